@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test with AddressSanitizer and UndefinedBehavior-
+# Sanitizer, and runs them all through ctest (headless GL, null audio).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+BUILD=${VEXA_TEST_BUILD:-build/asan}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_TESTS=ON -DVEXA_BENCH=ON >/dev/null
+cmake --build "$BUILD"
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

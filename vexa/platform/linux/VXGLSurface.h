@@ -1,0 +1,59 @@
+// Linux stand-in: the drawable an OpenGL ES 2.0 context renders into.
+//
+// Takes the place of the phone's GL layer and context. Two backends:
+// - VXWindowSDL: an SDL2 window (or SDL's offscreen driver when headless);
+// - VXSurfacelessEGL: Mesa's surfaceless EGL platform rendering into a frame buffer
+//   object, tried only when headless and SDL cannot give a context.
+// Dependencies: SDL2, EGL and GLES2 (Mesa). Limitations: one surface per process; no
+// multisampled window surfaces (a request for samples is logged and dropped).
+#ifndef VEXA_PLATFORM_LINUX_VXGLSURFACE_H
+#define VEXA_PLATFORM_LINUX_VXGLSURFACE_H
+
+#include <string>
+
+#include "platform/VXPlatformMacros.h"
+
+struct SDL_Window;
+
+NS_VX_BEGIN
+
+struct VXSurfaceConfig {
+    int width = 800;
+    int height = 480;
+    bool headless = false;
+    bool rgb565 = false;  // 16-bit colour instead of 8 bits per channel
+    int depthBits = 24;   // 0 for none
+    int stencilBits = 8;  // 0 for none
+    bool resizable = true;
+    std::string title = "Vexa";
+};
+
+class VXGLSurface {
+public:
+    virtual ~VXGLSurface() = default;
+
+    /** Opens a surface as `config` asks: SDL first, then surfaceless EGL when headless.
+     *  Returns null and fills `error` with one line when no GL ES 2.0 context can be made. */
+    static VXGLSurface* create(const VXSurfaceConfig& config, std::string* error);
+
+    virtual bool makeCurrent() = 0;
+    virtual void swapBuffers() = 0;
+    /** Size of the drawable in pixels. */
+    virtual int getWidth() const = 0;
+    virtual int getHeight() const = 0;
+    /** Frame buffer that stands for the screen (0 for a window; an FBO when surfaceless). */
+    virtual unsigned getDefaultFramebuffer() const { return 0; }
+    virtual bool isHeadless() const = 0;
+    /** True when swapBuffers waits for the display's refresh; otherwise frames need a timer. */
+    virtual bool isVsynced() const { return false; }
+    /** The SDL window, when there is one (events, focus and resizing come from it). */
+    virtual SDL_Window* getSDLWindow() const { return nullptr; }
+    /** Follows a new drawable size (window resized); the surface keeps its pixel content undefined. */
+    virtual void resize(int width, int height) { (void)width; (void)height; }
+    /** Name of the backend for log lines. */
+    virtual const char* backendName() const = 0;
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXGLSURFACE_H

@@ -1,0 +1,88 @@
+#include "platform/linux/VXLaunchOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+NS_VX_BEGIN
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+}  // namespace
+
+VXLaunchOptions& VXLaunchOptions::shared() {
+    static VXLaunchOptions options;
+    return options;
+}
+
+bool VXLaunchOptions::hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+bool VXLaunchOptions::parse(int argc, const char* const* argv, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--frames") {
+            if (!value(&v)) return fail("--frames needs a number");
+            char* end = nullptr;
+            errno = 0;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (errno || end == v.c_str() || *end || n < 0) return fail("--frames needs a number >= 0, not '" + v + "'");
+            frames = n;
+        } else if (arg == "--screenshot") {
+            if (!value(&screenshot) || screenshot.empty()) return fail("--screenshot needs a file name");
+        } else if (arg == "--bundle") {
+            if (!value(&v) || v.empty()) return fail("--bundle needs a folder");
+            bundleDir = withSlash(v);
+        } else if (arg == "--data") {
+            if (!value(&v) || v.empty()) return fail("--data needs a folder");
+            dataDir = withSlash(v);
+        } else if (arg == "--language") {
+            if (!value(&language) || language.empty()) return fail("--language needs a code such as pt_BR");
+        } else {
+            return fail("unknown argument '" + arg + "'");
+        }
+    }
+    if (!hasDisplay()) headless = true;
+    return true;
+}
+
+void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std::string& appName) {
+    if (bundleDir.empty()) {
+        const size_t slash = executablePath.rfind('/');
+        const std::string dir = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
+        bundleDir = dir + "Resources/";
+    }
+    const std::string home = envOr("HOME", "/tmp");
+    if (dataDir.empty()) {
+        dataDir = withSlash(envOr("XDG_DATA_HOME", home + "/.local/share")) + appName + "/";
+        if (cacheDir.empty()) cacheDir = withSlash(envOr("XDG_CACHE_HOME", home + "/.cache")) + appName + "/";
+    }
+    if (cacheDir.empty()) cacheDir = dataDir + "caches/";
+}
+
+NS_VX_END

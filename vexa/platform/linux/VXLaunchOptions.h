@@ -1,0 +1,38 @@
+// Linux stand-in: what the phone's launch gives the application (its bundle, its writable
+// folders, whether a screen exists), taken here from the command line and the environment.
+#ifndef VEXA_PLATFORM_LINUX_VXLAUNCHOPTIONS_H
+#define VEXA_PLATFORM_LINUX_VXLAUNCHOPTIONS_H
+
+#include <string>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+struct VXLaunchOptions {
+    bool headless = false;   // offscreen GL, no window
+    long frames = -1;        // stop after this many frames; -1 runs until the window closes
+    std::string screenshot;  // PNG of the last frame, when set
+    std::string bundleDir;   // read-only resources, ends in "/"
+    std::string dataDir;     // writable data (documents, caches, preferences), ends in "/"
+    std::string cacheDir;    // writable caches, ends in "/"
+    std::string language;    // overrides the environment's language when set
+
+    /** The options of this process (filled by `parse`, defaults otherwise). */
+    static VXLaunchOptions& shared();
+
+    /** Reads `--headless`, `--frames N`, `--screenshot FILE`, `--bundle DIR`, `--data DIR`,
+     *  `--language CODE`. Returns false with a one-line `error` on a bad argument. */
+    bool parse(int argc, const char* const* argv, std::string* error);
+
+    /** Fills unset folders: the bundle is "Resources/" beside the executable; data and
+     *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). */
+    void applyDefaults(const std::string& executablePath, const std::string& appName);
+
+    /** True when the environment names an X11 or Wayland display. */
+    static bool hasDisplay();
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXLAUNCHOPTIONS_H

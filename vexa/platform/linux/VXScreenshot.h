@@ -1,0 +1,26 @@
+// Linux stand-in: saving what GL drew to a PNG file (the phone has no such facility;
+// headless runs and failing pixel tests need one). Dependencies: libpng.
+#ifndef VEXA_PLATFORM_LINUX_VXSCREENSHOT_H
+#define VEXA_PLATFORM_LINUX_VXSCREENSHOT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+/** Reads the bound frame buffer's rectangle as RGBA rows, bottom row first (GL order). */
+std::vector<uint8_t> vxReadPixels(int x, int y, int width, int height);
+
+/** Writes RGBA pixels to `path` as an 8-bit RGBA PNG. `bottomUp` says the first row in
+ *  `rgba` is the image's bottom row. Returns false (and logs) when the file cannot be written. */
+bool vxWritePNG(const std::string& path, const uint8_t* rgba, int width, int height, bool bottomUp);
+
+/** Reads the bound frame buffer and writes it to `path`. */
+bool vxSaveScreenshot(const std::string& path, int width, int height);
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXSCREENSHOT_H

@@ -1,0 +1,97 @@
+#include "platform/linux/VXSurfacelessEGL.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include "platform/VXGL.h"
+
+NS_VX_BEGIN
+
+namespace {
+void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+}  // namespace
+
+VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::string* error) {
+    auto fail = [&](const char* what) -> VXSurfacelessEGL* {
+        if (error) *error = what;
+        return nullptr;
+    };
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return fail("EGL has no eglGetPlatformDisplayEXT");
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+        return fail("EGL has no surfaceless display");
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                    EGL_NONE};
+    EGLConfig eglConfig = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttribs, &eglConfig, 1, &count) || count < 1) {
+        eglTerminate(display);
+        return fail("EGL has no OpenGL ES 2.0 configuration");
+    }
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, eglConfig, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+        eglTerminate(display);
+        return fail("cannot create an OpenGL ES 2.0 context on the surfaceless EGL display");
+    }
+    vxglLoadExtensions(&eglProc);
+
+    auto* s = new VXSurfacelessEGL();
+    s->m_display = display;
+    s->m_context = context;
+    if (!s->createFramebuffer(config, error)) {
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
+bool VXSurfacelessEGL::createFramebuffer(const VXSurfaceConfig& config, std::string* error) {
+    m_width = config.width;
+    m_height = config.height;
+    glGenFramebuffers(1, &m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glGenRenderbuffers(1, &m_colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, config.rgb565 ? GL_RGB565 : GL_RGBA8_OES, m_width, m_height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    if (config.depthBits > 0 || config.stencilBits > 0) {
+        glGenRenderbuffers(1, &m_depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the surfaceless frame buffer is incomplete";
+        return false;
+    }
+    glViewport(0, 0, m_width, m_height);
+    return true;
+}
+
+VXSurfacelessEGL::~VXSurfacelessEGL() {
+    if (m_display && m_context && makeCurrent()) {
+        if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
+        if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
+        if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+    }
+    if (m_display) {
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_context) eglDestroyContext(m_display, m_context);
+        eglTerminate(m_display);
+    }
+}
+
+bool VXSurfacelessEGL::makeCurrent() {
+    return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+}
+
+void VXSurfacelessEGL::swapBuffers() { glFlush(); }
+
+NS_VX_END
