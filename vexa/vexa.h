@@ -1,4 +1,5 @@
 // The engine's public API: include this and `using namespace vexa;`.
+// Each area keeps its own block below; add a header to the block of its folder.
 #ifndef VEXA_VEXA_H
 #define VEXA_VEXA_H
 
@@ -7,5 +8,21 @@
 #include "platform/VXCommon.h"
 #include "platform/VXClock.h"
 #include "platform/VXGL.h"
+
+// foundation: objects, containers, values
+
+// support: files, compression, XML, text, vmath
+
+// scheduler, director, configuration, camera
+
+// base_nodes, layers_scenes_transitions_nodes, menu_nodes
+
+// actions
+
+// touch_dispatcher, keypad_dispatcher, text_input_node
+
+// platform services: application, GL view, files, images, preferences, accelerometer
+
+// rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 
 #endif  // VEXA_VEXA_H
