@@ -12,6 +12,7 @@
 // foundation: objects, containers, values
 
 // support: files, compression, XML, text, vmath
+#include "vmath/vmath.h"
 
 // scheduler, director, configuration, camera
 
