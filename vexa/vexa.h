@@ -7,6 +7,7 @@
 #include "platform/VXPlatformMacros.h"
 #include "platform/VXCommon.h"
 #include "platform/VXClock.h"
+#include "platform/VXTime.h"
 #include "platform/VXGL.h"
 
 // foundation: objects, containers, values
@@ -15,6 +16,7 @@
 #include "vmath/vmath.h"
 
 // scheduler, director, configuration, camera
+#include "VXVersion.h"
 
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
 
