@@ -25,6 +25,9 @@
 #include "foundation/VXInteger.h"
 #include "foundation/VXFloat.h"
 #include "foundation/VXDouble.h"
+#include "foundation/VXString.h"
+#include "foundation/VXDictionary.h"
+#include "foundation/VXFileReadHooks.h"
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
 
