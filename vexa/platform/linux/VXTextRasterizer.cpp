@@ -456,26 +456,34 @@ bool vxRasterizeText(const VXTextRequest& request, VXRasterizedText* out) {
     const float fr = unit(request.fillR), fg = unit(request.fillG), fb = unit(request.fillB);
     const float sr = unit(request.strokeR), sg = unit(request.strokeG), sb = unit(request.strokeB);
     const float shadowAlpha = 1.0f / 3.0f;
+    auto byte = [](float v) { return static_cast<unsigned char>(v * 255.0f + 0.5f); };
+    const unsigned fillBytes[3] = {byte(fr), byte(fg), byte(fb)};
     std::unique_ptr<unsigned char[]> rgba(new unsigned char[pixels * 4]);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const size_t p = static_cast<size_t>(y) * width + x;
-            float r = 0, gr = 0, b = 0, a = 0;
+            unsigned char* o = rgba.get() + p * 4;
+            float a = 0;
             if (!shadow.empty()) {
                 const long sx = x - shiftX, sy = y - shiftY;
                 if (sx >= 0 && sx < width && sy >= 0 && sy < height) a = shadowAlpha * shadow[static_cast<size_t>(sy) * width + sx];
             }
-            const float fa = fill[p] / 255.0f;
-            r = fr * fa + r * (1 - fa), gr = fg * fa + gr * (1 - fa), b = fb * fa + b * (1 - fa), a = fa + a * (1 - fa);
-            if (stroking) {
-                const float ka = stroke[p] / 255.0f;
-                r = sr * ka + r * (1 - ka), gr = sg * ka + gr * (1 - ka), b = sb * ka + b * (1 - ka), a = ka + a * (1 - ka);
+            const unsigned coverage = fill[p], strokeCoverage = stroking ? stroke[p] : 0;
+            if (a == 0 && strokeCoverage == 0) {
+                // Fill alone (most pixels): premultiplied colour in integers.
+                o[0] = static_cast<unsigned char>((fillBytes[0] * coverage + 127) / 255);
+                o[1] = static_cast<unsigned char>((fillBytes[1] * coverage + 127) / 255);
+                o[2] = static_cast<unsigned char>((fillBytes[2] * coverage + 127) / 255);
+                o[3] = static_cast<unsigned char>(coverage);
+                continue;
             }
-            unsigned char* o = rgba.get() + p * 4;
-            o[0] = static_cast<unsigned char>(std::lround(r * 255));
-            o[1] = static_cast<unsigned char>(std::lround(gr * 255));
-            o[2] = static_cast<unsigned char>(std::lround(b * 255));
-            o[3] = static_cast<unsigned char>(std::lround(a * 255));
+            // Shadow, then fill over it, then stroke over both.
+            float r = 0, gr = 0, b = 0;
+            const float fa = coverage / 255.0f;
+            r = fr * fa, gr = fg * fa, b = fb * fa, a = fa + a * (1 - fa);
+            const float ka = strokeCoverage / 255.0f;
+            r = sr * ka + r * (1 - ka), gr = sg * ka + gr * (1 - ka), b = sb * ka + b * (1 - ka), a = ka + a * (1 - ka);
+            o[0] = byte(r), o[1] = byte(gr), o[2] = byte(b), o[3] = byte(a);
         }
     }
     out->data = std::move(rgba);
