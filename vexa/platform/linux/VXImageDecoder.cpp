@@ -75,7 +75,10 @@ bool decodePng(const unsigned char* bytes, size_t length, PngJob* job) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-    if (!vxImageSizeAllowed(width, height)) png_error(png, "size");
+    if (!vxImageSizeAllowed(width, height)) {
+        VXLog("PNG image of %u x %u pixels refused: too large", static_cast<unsigned>(width), static_cast<unsigned>(height));
+        png_error(png, "size");
+    }
 
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     job->hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour;
@@ -153,7 +156,10 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
     jpeg_read_header(&cinfo, TRUE);
-    if (!vxImageSizeAllowed(cinfo.image_width, cinfo.image_height)) longjmp(err.jump, 1);
+    if (!vxImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        VXLog("JPEG image of %u x %u pixels refused: too large", cinfo.image_width, cinfo.image_height);
+        longjmp(err.jump, 1);
+    }
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
