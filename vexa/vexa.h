@@ -27,9 +27,12 @@
 #include "foundation/VXDouble.h"
 #include "foundation/VXString.h"
 #include "foundation/VXDictionary.h"
+#include "foundation/VXSet.h"
+#include "foundation/VXPrettyPrinter.h"
 #include "foundation/VXFileReadHooks.h"
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
+#include "support/VXNotificationCenter.h"
 
 // support: files, compression, XML, text, vmath
 
