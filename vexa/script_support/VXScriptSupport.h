@@ -67,11 +67,16 @@ public:
 /** Holds the process's script engine, which is always null: nothing installs one. */
 class VXScriptEngineManager {
 public:
-    static VXScriptEngineManager* sharedManager();
+    static VXScriptEngineManager* sharedManager() {
+        if (!s_pSharedScriptEngineManager) s_pSharedScriptEngineManager = new VXScriptEngineManager();
+        return s_pSharedScriptEngineManager;
+    }
     VXScriptEngine* getScriptEngine() const { return m_pScriptEngine; }
 
 private:
     VXScriptEngineManager() : m_pScriptEngine(nullptr) {}
+
+    static VXScriptEngineManager* s_pSharedScriptEngineManager;
 
     VXScriptEngine* m_pScriptEngine;
 };
