@@ -2,13 +2,12 @@
 
 NS_VX_BEGIN
 
-VXScriptEngineManager* VXScriptEngineManager::s_pSharedScriptEngineManager = nullptr;
-
 namespace {
 int s_nScriptHandlerEntryCount = 0;
 }  // namespace
 
-VXScriptHandlerEntry::VXScriptHandlerEntry(int nHandler) : m_nHandler(nHandler), m_nEntryId(++s_nScriptHandlerEntryCount) {}
+VXScriptHandlerEntry::VXScriptHandlerEntry(int nHandler)
+    : m_nHandler(nHandler), m_nEntryId(++s_nScriptHandlerEntryCount) {}
 
 VXScriptHandlerEntry* VXScriptHandlerEntry::create(int nHandler) {
     VXScriptHandlerEntry* entry = new VXScriptHandlerEntry(nHandler);

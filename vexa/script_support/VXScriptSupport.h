@@ -67,16 +67,15 @@ public:
 /** Holds the process's script engine, which is always null: nothing installs one. */
 class VXScriptEngineManager {
 public:
+    /** Created on first use; every object's destruction asks it, on any thread. */
     static VXScriptEngineManager* sharedManager() {
-        if (!s_pSharedScriptEngineManager) s_pSharedScriptEngineManager = new VXScriptEngineManager();
-        return s_pSharedScriptEngineManager;
+        static VXScriptEngineManager s_sharedScriptEngineManager;
+        return &s_sharedScriptEngineManager;
     }
     VXScriptEngine* getScriptEngine() const { return m_pScriptEngine; }
 
 private:
     VXScriptEngineManager() : m_pScriptEngine(nullptr) {}
-
-    static VXScriptEngineManager* s_pSharedScriptEngineManager;
 
     VXScriptEngine* m_pScriptEngine;
 };
