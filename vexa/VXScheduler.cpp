@@ -1,5 +1,6 @@
 #include "VXScheduler.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include <uthash.h>
