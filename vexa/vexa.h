@@ -40,12 +40,25 @@
 
 // scheduler, director, configuration, camera
 #include "VXVersion.h"
+#include "VXScheduler.h"
+#include "VXConfiguration.h"
+#include "VXCamera.h"
 
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
 
 // actions
 
 // touch_dispatcher, keypad_dispatcher, text_input_node
+#include "touch_dispatcher/EGLTouchDelegate.h"
+#include "touch_dispatcher/VXTouch.h"
+#include "touch_dispatcher/VXTouchDelegate.h"
+#include "touch_dispatcher/VXTouchHandler.h"
+#include "touch_dispatcher/VXStandardTouchHandler.h"
+#include "touch_dispatcher/VXTargetedTouchHandler.h"
+#include "touch_dispatcher/VXTouchDispatcher.h"
+#include "keypad_dispatcher/VXKeypadDelegate.h"
+#include "keypad_dispatcher/VXKeypadHandler.h"
+#include "keypad_dispatcher/VXKeypadDispatcher.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
 
