@@ -34,6 +34,8 @@
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
 #include "support/VXNotificationCenter.h"
+#include "support/component/VXComponent.h"
+#include "support/component/VXComponentContainer.h"
 
 // support: files, compression, XML, text, vmath
 #include "vmath/vmath.h"
@@ -43,10 +45,17 @@
 #include "VXScheduler.h"
 #include "VXConfiguration.h"
 #include "VXCamera.h"
+#include "VXProtocols.h"
+#include "VXDirector.h"
+#include "VXDirectorHooks.h"
 
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
+#include "base_nodes/VXNode.h"
+#include "layers_scenes_transitions_nodes/VXScene.h"
 
 // actions
+#include "actions/VXAction.h"
+#include "actions/VXActionManager.h"
 
 // touch_dispatcher, keypad_dispatcher, text_input_node
 #include "touch_dispatcher/EGLTouchDelegate.h"
@@ -61,6 +70,7 @@
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "platform/VXEGLViewProtocol.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 
