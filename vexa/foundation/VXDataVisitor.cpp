@@ -6,6 +6,7 @@
 #include "foundation/VXDouble.h"
 #include "foundation/VXFloat.h"
 #include "foundation/VXInteger.h"
+#include "foundation/VXSet.h"
 #include "foundation/VXString.h"
 
 NS_VX_BEGIN
@@ -17,5 +18,6 @@ void VXDataVisitor::visit(const VXDouble* p) { visitObject(p); }
 void VXDataVisitor::visit(const VXString* p) { visitObject(p); }
 void VXDataVisitor::visit(const VXArray* p) { visitObject(p); }
 void VXDataVisitor::visit(const VXDictionary* p) { visitObject(p); }
+void VXDataVisitor::visit(const VXSet* p) { visitObject(p); }
 
 NS_VX_END

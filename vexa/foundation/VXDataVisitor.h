@@ -31,6 +31,7 @@ public:
     virtual void visit(const VXString* p);
     virtual void visit(const VXArray* p);
     virtual void visit(const VXDictionary* p);
+    virtual void visit(const VXSet* p);
 };
 
 NS_VX_END

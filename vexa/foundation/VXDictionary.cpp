@@ -200,8 +200,7 @@ VXObject* VXDictionary::copyWithZone(VXZone* pZone) {
     VX_UNUSED_PARAM(pZone);
     VXDictionary* copy = new VXDictionary();
     copy->m_eDictType = m_eDictType;
-    VXDictElement* element = nullptr;
-    VXDICT_FOREACH(this, element) {
+    for (VXDictElement* element = m_pElements; element; element = static_cast<VXDictElement*>(element->hh.next)) {
         VXObject* value = element->m_pObject->copy();
         if (!value) {
             VXLog("VXDictionary copy: the value of a key cannot be copied and was left out");
