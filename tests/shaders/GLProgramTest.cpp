@@ -1,10 +1,13 @@
 // Building programs, their uniform cache and built-in uniforms, and the shader cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "DrawHelpers.h"
 #include "VXGLSpy.h"
+#include "VXDirector.h"
+#include "VXDirectorHooks.h"
 #include "VXTestGL.h"
 #include "shaders/VXGLProgram.h"
 #include "shaders/VXShaderCache.h"
@@ -81,7 +84,9 @@ TEST_F(GLProgramTest, PurgeBuildsFreshProgramsAndDeletesTheOldOnes) {
     const GLuint oldName = before->getProgram();
     before->use();
 
-    VXShaderCache::purgeSharedShaderCache();
+    // The director's purge reaches the cache through its hook.
+    ASSERT_NE(vxDirectorHooks().purge[kVXPurgeShaderCache], nullptr);
+    vxDirectorHooks().purge[kVXPurgeShaderCache]();
     GLint deleted = GL_TRUE;  // still current in GL, so it may only be flagged for deletion
     if (glIsProgram(oldName)) glGetProgramiv(oldName, GL_DELETE_STATUS, &deleted);
     EXPECT_EQ(deleted, GL_TRUE);
@@ -241,5 +246,44 @@ TEST_F(GLProgramTest, RandomUniformIsSetWhenAProgramReadsIt) {
     EXPECT_FLOAT_EQ(value[0], expected);
     EXPECT_GE(value[3], 0.0f);
     EXPECT_LT(value[3], 1.0f);
+    program->release();
+}
+
+TEST_F(GLProgramTest, TimeUniformsCountFramesAtTheAnimationInterval) {
+    static const char* const kFrag = R"(
+        #ifdef GL_ES
+        precision highp float;
+        #endif
+        varying vec4 v_fragmentColor;
+        void main() { gl_FragColor = v_fragmentColor * (VX_Time + VX_SinTime + VX_CosTime); }
+    )";
+    VXGLProgram* program = new VXGLProgram();
+    ASSERT_TRUE(program->initWithVertexShaderByteArray(vxPositionColor_vert, kFrag));
+    ASSERT_TRUE(program->link());
+    program->updateUniforms();
+    ASSERT_TRUE(program->usesTime());
+
+    VXDirector* director = VXDirector::sharedDirector();
+    const unsigned framesBefore = director->getTotalFrames();
+    for (int i = 0; i < 90; ++i) director->drawScene();
+    resetDrawState();
+    const float t =
+        static_cast<float>(static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval());
+    ASSERT_EQ(director->getTotalFrames(), framesBefore + 90);
+
+    program->use();
+    program->setUniformsForBuiltins();
+    GLfloat time[4] = {}, sinTime[4] = {}, cosTime[4] = {};
+    glGetUniformfv(program->getProgram(), program->getUniformLocation(kVXUniformTime), time);
+    glGetUniformfv(program->getProgram(), program->getUniformLocation(kVXUniformSinTime), sinTime);
+    glGetUniformfv(program->getProgram(), program->getUniformLocation(kVXUniformCosTime), cosTime);
+    EXPECT_FLOAT_EQ(time[0], t / 10);
+    EXPECT_FLOAT_EQ(time[1], t);
+    EXPECT_FLOAT_EQ(time[2], 2 * t);
+    EXPECT_FLOAT_EQ(time[3], 4 * t);
+    EXPECT_FLOAT_EQ(sinTime[0], t / 8);
+    EXPECT_FLOAT_EQ(sinTime[3], std::sin(t));
+    EXPECT_FLOAT_EQ(cosTime[2], t / 2);
+    EXPECT_FLOAT_EQ(cosTime[3], std::cos(t));
     program->release();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "VXDirectorHooks.h"
 #include "VXGLSpy.h"
 #include "VXTestGL.h"
 #include "platform/VXGL.h"
@@ -197,4 +198,18 @@ TEST_F(GLStateCacheTest, InvalidationMakesEveryNextCallReachGL) {
     EXPECT_EQ(spy.count("BindTexture"), 1);
     EXPECT_EQ(spy.count("EnableVertexAttribArray"), 1);
     vxGLDeleteTexture(texture);
+}
+
+TEST_F(GLStateCacheTest, DirectorReachesTheCacheThroughItsHooks) {
+    VXDirectorHooks& hooks = vxDirectorHooks();
+    ASSERT_NE(hooks.blendFunc, nullptr);
+    ASSERT_NE(hooks.purge[kVXPurgeGLStateCache], nullptr);
+    GLSpy spy;
+    hooks.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(spy.count("BlendFunc"), 1);
+
+    hooks.purge[kVXPurgeGLStateCache]();  // the director's purge forgets every value
+    vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(spy.count("BlendFunc"), 2);
 }

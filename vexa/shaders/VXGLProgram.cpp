@@ -7,6 +7,7 @@
 
 #include <uthash.h>
 
+#include "VXDirector.h"
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
 #include "shaders/vxGLStateCache.h"
@@ -234,7 +235,15 @@ void VXGLProgram::setUniformsForBuiltins() {
     setUniformLocationWithMatrix4fv(m_uUniforms[kVXUniformMVMatrix], matrixMV.mat, 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kVXUniformMVPMatrix], matrixMVP.mat, 1);
 
-    // DIRECTOR-PENDING: time uniforms
+    if (m_bUsesTime) {
+        // Time is counted in frames, so it advances with the frame rate the game assumes.
+        VXDirector* director = VXDirector::sharedDirector();
+        const float time =
+            static_cast<float>(static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval());
+        setUniformLocationWith4f(m_uUniforms[kVXUniformTime], time / 10.0f, time, time * 2, time * 4);
+        setUniformLocationWith4f(m_uUniforms[kVXUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f, sinf(time));
+        setUniformLocationWith4f(m_uUniforms[kVXUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f, cosf(time));
+    }
 
     if (m_uUniforms[kVXUniformRandom01] != -1) {
         const float scale = 4.656613e-10f;  // 2^-31

@@ -1,5 +1,6 @@
 #include "shaders/VXShaderCache.h"
 
+#include "VXDirectorHooks.h"
 #include "foundation/VXDictionary.h"
 #include "platform/VXCommon.h"
 #include "shaders/VXGLProgram.h"
@@ -11,6 +12,10 @@ NS_VX_BEGIN
 namespace {
 
 VXShaderCache* s_sharedShaderCache = nullptr;
+
+struct DirectorHooks {
+    DirectorHooks() { vxDirectorHooks().purge[kVXPurgeShaderCache] = &VXShaderCache::purgeSharedShaderCache; }
+} s_directorHooks;
 
 struct AttributeBinding {
     const char* name;
