@@ -41,6 +41,7 @@
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
 
 // actions
+#include "actions/vxEaseCurves.h"
 
 // touch_dispatcher, keypad_dispatcher, text_input_node
 
