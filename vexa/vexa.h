@@ -7,6 +7,7 @@
 #include "platform/VXPlatformMacros.h"
 #include "platform/VXCommon.h"
 #include "platform/VXClock.h"
+#include "platform/VXTime.h"
 #include "platform/VXGL.h"
 
 // foundation: objects, containers, values
@@ -33,19 +34,43 @@
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
 #include "support/VXNotificationCenter.h"
+#include "support/component/VXComponent.h"
+#include "support/component/VXComponentContainer.h"
 
 // support: files, compression, XML, text, vmath
+#include "vmath/vmath.h"
 
 // scheduler, director, configuration, camera
+#include "VXVersion.h"
+#include "VXScheduler.h"
+#include "VXConfiguration.h"
+#include "VXCamera.h"
+#include "VXProtocols.h"
+#include "VXDirector.h"
+#include "VXDirectorHooks.h"
 
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
+#include "base_nodes/VXNode.h"
+#include "layers_scenes_transitions_nodes/VXScene.h"
 
 // actions
-#include "actions/vxEaseCurves.h"
+#include "actions/VXAction.h"
+#include "actions/VXActionManager.h"
 
 // touch_dispatcher, keypad_dispatcher, text_input_node
+#include "touch_dispatcher/EGLTouchDelegate.h"
+#include "touch_dispatcher/VXTouch.h"
+#include "touch_dispatcher/VXTouchDelegate.h"
+#include "touch_dispatcher/VXTouchHandler.h"
+#include "touch_dispatcher/VXStandardTouchHandler.h"
+#include "touch_dispatcher/VXTargetedTouchHandler.h"
+#include "touch_dispatcher/VXTouchDispatcher.h"
+#include "keypad_dispatcher/VXKeypadDelegate.h"
+#include "keypad_dispatcher/VXKeypadHandler.h"
+#include "keypad_dispatcher/VXKeypadDispatcher.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "platform/VXEGLViewProtocol.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 

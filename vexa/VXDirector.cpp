@@ -1,0 +1,680 @@
+#include "VXDirector.h"
+
+#include <cstdio>
+
+#include "VXConfiguration.h"
+#include "VXDirectorHooks.h"
+#include "VXScheduler.h"
+#include "actions/VXActionManager.h"
+#include "base_nodes/VXNode.h"
+#include "foundation/VXAutoreleasePool.h"
+#include "keypad_dispatcher/VXKeypadDispatcher.h"
+#include "layers_scenes_transitions_nodes/VXScene.h"
+#include "platform/VXCommon.h"
+#include "platform/VXEGLViewProtocol.h"
+#include "platform/VXGL.h"
+#include "support/VXNotificationCenter.h"
+#include "touch_dispatcher/VXTouchDispatcher.h"
+#include "vmath/vmGLMatrix.h"
+#include "vmath/vmVec3.h"
+
+NS_VX_BEGIN
+
+unsigned int g_uNumberOfDraws = 0;
+
+namespace {
+
+VXDisplayLinkDirector* s_SharedDirector = nullptr;
+
+VXDirectorHooks s_hooks = {};
+
+// The statistics are refreshed once more than this has accumulated.
+const float kStatsInterval = 0.5f;
+
+bool isTransition(VXScene* pScene) { return pScene != nullptr && pScene->isTransitionScene(); }
+
+void setLabelText(VXNode* pLabel, const char* text) {
+    if (VXLabelProtocol* pText = dynamic_cast<VXLabelProtocol*>(pLabel)) {
+        pText->setString(text);
+    }
+}
+
+// Seconds from `from` to `to`, as the frame timing measures them.
+float secondsBetween(const vx_timeval& from, const vx_timeval& to) {
+    return static_cast<float>(to.tv_sec - from.tv_sec) +
+           static_cast<float>(static_cast<int>(to.tv_usec - from.tv_usec)) / 1000000.0f;
+}
+
+}  // namespace
+
+VXDirectorHooks& vxDirectorHooks() { return s_hooks; }
+
+VXDirector* VXDirector::sharedDirector() {
+    if (!s_SharedDirector) {
+        s_SharedDirector = new VXDisplayLinkDirector();
+        s_SharedDirector->init();
+    }
+    return s_SharedDirector;
+}
+
+VXDirector::VXDirector()
+    : m_pScheduler(nullptr),
+      m_pActionManager(nullptr),
+      m_pTouchDispatcher(nullptr),
+      m_pKeypadDispatcher(nullptr),
+      m_fDeltaTime(0.0f),
+      m_bPurgeDirecotorInNextLoop(false),
+      m_pobOpenGLView(nullptr),
+      m_dAnimationInterval(0.0),
+      m_dOldAnimationInterval(0.0),
+      m_bDisplayStats(false),
+      m_fAccumDt(0.0f),
+      m_fFrameRate(0.0f),
+      m_pFPSLabel(nullptr),
+      m_pSPFLabel(nullptr),
+      m_pDrawsLabel(nullptr),
+      m_bPaused(false),
+      m_uTotalFrames(0),
+      m_uFrames(0),
+      m_fSecondsPerFrame(0.0f),
+      m_pRunningScene(nullptr),
+      m_pNextScene(nullptr),
+      m_bSendCleanupToScene(false),
+      m_pobScenesStack(nullptr),
+      m_sLastUpdate(),
+      m_eProjection(kVXDirectorProjectionDefault),
+      m_obWinSizeInPoints(VXSizeZero),
+      m_fContentScaleFactor(1.0f),
+      m_szFPS(),
+      m_pNotificationNode(nullptr),
+      m_pProjectionDelegate(nullptr) {}
+
+bool VXDirector::init() {
+    setDefaultValues();
+
+    m_pNotificationNode = nullptr;
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack = new VXArray();
+    m_pProjectionDelegate = nullptr;
+
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_pFPSLabel = m_pSPFLabel = m_pDrawsLabel = nullptr;
+    m_uTotalFrames = m_uFrames = 0;
+    m_fSecondsPerFrame = 0.0f;
+    m_bPaused = false;
+    m_sLastUpdate = vx_timeval();
+    m_bPurgeDirecotorInNextLoop = false;
+    m_obWinSizeInPoints = VXSizeZero;
+    m_pobOpenGLView = nullptr;
+    m_fContentScaleFactor = 1.0f;
+
+    // Actions run before every other per-frame update.
+    m_pScheduler = new VXScheduler();
+    m_pActionManager = new VXActionManager();
+    m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kVXPrioritySystem, false);
+
+    m_pTouchDispatcher = new VXTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new VXKeypadDispatcher();
+
+    // Everything autoreleased during a frame goes back when the main loop drains this pool.
+    VXPoolManager::sharedPoolManager()->push();
+    return true;
+}
+
+VXDirector::~VXDirector() {
+    VX_SAFE_RELEASE(m_pFPSLabel);
+    VX_SAFE_RELEASE(m_pSPFLabel);
+    VX_SAFE_RELEASE(m_pDrawsLabel);
+
+    VX_SAFE_RELEASE(m_pRunningScene);
+    VX_SAFE_RELEASE(m_pNotificationNode);
+    VX_SAFE_RELEASE(m_pobScenesStack);
+    VX_SAFE_RELEASE(m_pScheduler);
+    VX_SAFE_RELEASE(m_pActionManager);
+    VX_SAFE_RELEASE(m_pTouchDispatcher);
+    VX_SAFE_RELEASE(m_pKeypadDispatcher);
+
+    VXPoolManager::sharedPoolManager()->pop();
+    VXPoolManager::purgePoolManager();
+
+    s_SharedDirector = nullptr;
+}
+
+unsigned int VXDirector::getClassTypeInfo() {
+    static const unsigned int id = vxTypeNameHash("N4vexa10VXDirectorE");
+    return id;
+}
+
+void VXDirector::setDefaultValues() {
+    VXConfiguration* conf = VXConfiguration::sharedConfiguration();
+
+    m_dOldAnimationInterval = m_dAnimationInterval = 1.0 / conf->getNumber("vexa.fps", 60);
+    m_bDisplayStats = conf->getBool("vexa.display_fps", false);
+
+    const std::string projection = conf->getCString("vexa.gl.projection", "3d");
+    if (projection == "3d") {
+        m_eProjection = kVXDirectorProjection3D;
+    } else if (projection == "2d") {
+        m_eProjection = kVXDirectorProjection2D;
+    } else if (projection == "custom") {
+        m_eProjection = kVXDirectorProjectionCustom;
+    }
+
+    const std::string pixelFormat = conf->getCString("vexa.texture.pixel_format_for_png", "rgba8888");
+    int format = -1;
+    if (pixelFormat == "rgba8888") {
+        format = 0;
+    } else if (pixelFormat == "rgba4444") {
+        format = 6;
+    } else if (pixelFormat == "rgba5551") {
+        format = 7;
+    }
+    if (format >= 0 && s_hooks.setDefaultPixelFormatForPNG) {
+        s_hooks.setDefaultPixelFormatForPNG(format);
+    }
+
+    const bool pvrAlphaPremultiplied = conf->getBool("vexa.texture.pvrv2_has_alpha_premultiplied", false);
+    if (s_hooks.setPVRImagesHavePremultipliedAlpha) {
+        s_hooks.setPVRImagesHavePremultipliedAlpha(pvrAlphaPremultiplied);
+    }
+}
+
+void VXDirector::setGLDefaultValues() {
+    if (s_hooks.blendFunc) {
+        s_hooks.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDisable(GL_DEPTH_TEST);
+    setProjection(m_eProjection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// Frames.
+
+void VXDirector::drawScene() {
+    calculateDeltaTime();
+
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // After the scheduler step: a scene handed over during it starts this very frame.
+    if (m_pNextScene) {
+        setNextScene();
+    }
+
+    vmGLPushMatrix();
+    if (m_pRunningScene) {
+        m_pRunningScene->visit();
+    }
+    if (m_pNotificationNode) {
+        m_pNotificationNode->visit();
+    }
+    if (m_bDisplayStats) {
+        showStats();
+    }
+    vmGLPopMatrix();
+
+    m_uTotalFrames++;
+
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->swapBuffers();
+    }
+    if (m_bDisplayStats) {
+        calculateMPF();
+    }
+}
+
+void VXDirector::calculateDeltaTime() {
+    vx_timeval now;
+    if (VXTime::gettimeofdayVexa(&now, nullptr) != 0) {
+        // An unreadable clock gives a still frame; the last stamp is kept.
+        m_fDeltaTime = 0;
+        return;
+    }
+    m_fDeltaTime = secondsBetween(m_sLastUpdate, now);
+    // A clock that stepped back never gives a negative delta.
+    if (m_fDeltaTime < 0) {
+        m_fDeltaTime = 0;
+    }
+    m_sLastUpdate = now;
+}
+
+float VXDirector::getDeltaTime() { return m_fDeltaTime; }
+
+void VXDirector::calculateMPF() {
+    vx_timeval now;
+    if (VXTime::gettimeofdayVexa(&now, nullptr) != 0) {
+        return;
+    }
+    m_fSecondsPerFrame = secondsBetween(m_sLastUpdate, now);
+}
+
+void VXDirector::setProjection(vxDirectorProjection kProjection) {
+    const VXSize size = m_obWinSizeInPoints;
+
+    setViewport();
+
+    switch (kProjection) {
+        case kVXDirectorProjection2D: {
+            vmGLMatrixMode(VM_GL_PROJECTION);
+            vmGLLoadIdentity();
+            vmMat4 orthoMatrix;
+            vmMat4OrthographicProjection(&orthoMatrix, 0, size.width, 0, size.height, -1024, 1024);
+            vmGLMultMatrix(&orthoMatrix);
+            vmGLMatrixMode(VM_GL_MODELVIEW);
+            vmGLLoadIdentity();
+            break;
+        }
+        case kVXDirectorProjection3D: {
+            const float zeye = size.height / 1.1566f;
+            vmMat4 matrixPerspective;
+            vmMat4 matrixLookup;
+            // Stays the identity when the window has no size yet.
+            vmMat4Identity(&matrixPerspective);
+
+            vmGLMatrixMode(VM_GL_PROJECTION);
+            vmGLLoadIdentity();
+            vmMat4PerspectiveProjection(&matrixPerspective, 60, size.width / size.height, 0.1f, zeye * 2);
+            vmGLMultMatrix(&matrixPerspective);
+
+            vmGLMatrixMode(VM_GL_MODELVIEW);
+            vmGLLoadIdentity();
+            vmVec3 eye, center, up;
+            vmVec3Fill(&eye, size.width / 2, size.height / 2, zeye);
+            vmVec3Fill(&center, size.width / 2, size.height / 2, 0.0f);
+            vmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+            vmMat4LookAt(&matrixLookup, &eye, &center, &up);
+            vmGLMultMatrix(&matrixLookup);
+            break;
+        }
+        case kVXDirectorProjectionCustom:
+            if (m_pProjectionDelegate) {
+                m_pProjectionDelegate->updateProjection();
+            }
+            break;
+        default:
+            break;
+    }
+
+    m_eProjection = kProjection;
+    if (s_hooks.setProjectionMatrixDirty) {
+        s_hooks.setProjectionMatrixDirty();
+    }
+}
+
+void VXDirector::setViewport() {
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
+}
+
+void VXDirector::setOpenGLView(VXEGLViewProtocol* pobOpenGLView) {
+    if (m_pobOpenGLView == pobOpenGLView) {
+        return;
+    }
+
+    VXConfiguration* conf = VXConfiguration::sharedConfiguration();
+    conf->gatherGPUInfo();
+    conf->dumpInfo();
+
+    delete m_pobOpenGLView;
+    m_pobOpenGLView = pobOpenGLView;
+
+    m_obWinSizeInPoints = m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize() : VXSizeZero;
+
+    createStatsLabel();
+
+    if (m_pobOpenGLView) {
+        setGLDefaultValues();
+        m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+        m_pTouchDispatcher->setDispatchEvents(true);
+    }
+}
+
+// Coordinates.
+
+namespace {
+
+// Clip space from GL coordinates: projection × model-view.
+void GLToClipTransform(vmMat4* transformOut) {
+    vmMat4 projection;
+    vmGLGetMatrix(VM_GL_PROJECTION, &projection);
+    vmMat4 modelview;
+    vmGLGetMatrix(VM_GL_MODELVIEW, &modelview);
+    vmMat4Multiply(transformOut, &projection, &modelview);
+}
+
+}  // namespace
+
+VXPoint VXDirector::convertToGL(const VXPoint& uiPoint) {
+    if (!m_pobOpenGLView) {
+        VXLog("VXDirector::convertToGL: no GL view");
+        return VXPointZero;
+    }
+    vmMat4 transform;
+    GLToClipTransform(&transform);
+
+    vmMat4 transformInv;
+    vmMat4Identity(&transformInv);
+    vmMat4Inverse(&transformInv, &transform);
+
+    // The clip-space depth of the plane z = 0.
+    const float zClip = transform.mat[14] / transform.mat[15];
+
+    const VXSize glSize = m_pobOpenGLView->getDesignResolutionSize();
+    vmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
+
+    vmVec3 glCoord;
+    vmVec3TransformCoord(&glCoord, &clipCoord, &transformInv);
+    return VXPoint(glCoord.x, glCoord.y);
+}
+
+VXPoint VXDirector::convertToUI(const VXPoint& glPoint) {
+    if (!m_pobOpenGLView) {
+        VXLog("VXDirector::convertToUI: no GL view");
+        return VXPointZero;
+    }
+    vmMat4 transform;
+    GLToClipTransform(&transform);
+
+    vmVec3 clipCoord;
+    // The point on the plane z = 0.
+    vmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
+    vmVec3TransformCoord(&clipCoord, &glCoord, &transform);
+
+    const VXSize glSize = m_pobOpenGLView->getDesignResolutionSize();
+    return VXPoint(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
+}
+
+VXSize VXDirector::getWinSizeInPixels() {
+    return VXSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+VXSize VXDirector::getVisibleSize() {
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : VXSizeZero;
+}
+
+VXPoint VXDirector::getVisibleOrigin() {
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : VXPointZero;
+}
+
+// Scenes.
+
+void VXDirector::runWithScene(VXScene* pScene) {
+    if (pScene == nullptr) {
+        VXLog("VXDirector::runWithScene: refused a null scene");
+        return;
+    }
+    pushScene(pScene);
+    startAnimation();
+}
+
+void VXDirector::pushScene(VXScene* pScene) {
+    if (pScene == nullptr) {
+        VXLog("VXDirector::pushScene: refused a null scene");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+}
+
+void VXDirector::replaceScene(VXScene* pScene) {
+    if (pScene == nullptr) {
+        VXLog("VXDirector::replaceScene: refused a null scene");
+        return;
+    }
+    const unsigned int index = m_pobScenesStack->count();
+    if (index == 0) {
+        VXLog("VXDirector::replaceScene: refused, no scene is on the stack (run one first)");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
+    m_pNextScene = pScene;
+}
+
+void VXDirector::popScene() {
+    const unsigned int count = m_pobScenesStack->count();
+    if (count == 0) {
+        VXLog("VXDirector::popScene: refused, the scene stack is empty");
+        return;
+    }
+    m_pobScenesStack->removeObjectAtIndex(count - 1);
+    if (count == 1) {
+        // The popped scene may have been the pending one; the stack no longer holds it.
+        m_pNextScene = nullptr;
+        end();
+    } else {
+        m_bSendCleanupToScene = true;
+        m_pNextScene = static_cast<VXScene*>(m_pobScenesStack->objectAtIndex(count - 2));
+    }
+}
+
+void VXDirector::setNextScene() {
+    const bool runningIsTransition = isTransition(m_pRunningScene);
+    const bool newIsTransition = isTransition(m_pNextScene);
+
+    // A transition drives the exit and entry of the scenes it links itself.
+    if (!newIsTransition && m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene) {
+            m_pRunningScene->cleanup();
+        }
+    }
+
+    if (m_pRunningScene) {
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+
+    if (!runningIsTransition && m_pRunningScene) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void VXDirector::setNotificationNode(VXNode* node) {
+    VX_SAFE_RETAIN(node);
+    VX_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+void VXDirector::end() { m_bPurgeDirecotorInNextLoop = true; }
+
+void VXDirector::pause() {
+    if (m_bPaused) {
+        return;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    // Drawing goes on at 4 frames per second; nothing is stepped.
+    setAnimationInterval(1 / 4.0);
+    m_bPaused = true;
+}
+
+void VXDirector::resume() {
+    if (!m_bPaused) {
+        return;
+    }
+    setAnimationInterval(m_dOldAnimationInterval);
+    VXTime::gettimeofdayVexa(&m_sLastUpdate, nullptr);
+    m_bPaused = false;
+    m_fDeltaTime = 0;
+}
+
+void VXDirector::purgeDirector() {
+    getScheduler()->unscheduleAll();
+    m_pTouchDispatcher->removeAllDelegates();
+
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    VX_SAFE_RELEASE_NULL(m_pFPSLabel);
+    VX_SAFE_RELEASE_NULL(m_pSPFLabel);
+    VX_SAFE_RELEASE_NULL(m_pDrawsLabel);
+
+    for (int slot = 0; slot < kVXPurgeSlotCount; ++slot) {
+        if (s_hooks.purge[slot]) s_hooks.purge[slot]();
+        if (slot == kVXPurgeFileUtils) VXConfiguration::purgeConfiguration();
+        if (slot == kVXPurgeUserDefault) VXNotificationCenter::purgeNotificationCenter();
+    }
+
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->end();
+        m_pobOpenGLView = nullptr;
+    }
+
+    // Destroys the director; the next sharedDirector() makes a fresh one.
+    release();
+}
+
+// Statistics.
+
+void VXDirector::showStats() {
+    m_uFrames++;
+    m_fAccumDt += m_fDeltaTime;
+
+    if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
+        if (m_fAccumDt > kStatsInterval) {
+            snprintf(m_szFPS, sizeof(m_szFPS), "%.3f", m_fSecondsPerFrame);
+            setLabelText(m_pSPFLabel, m_szFPS);
+
+            m_fFrameRate = m_uFrames / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0;
+
+            snprintf(m_szFPS, sizeof(m_szFPS), "%.1f", m_fFrameRate);
+            setLabelText(m_pFPSLabel, m_szFPS);
+
+            snprintf(m_szFPS, sizeof(m_szFPS), "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            setLabelText(m_pDrawsLabel, m_szFPS);
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
+    }
+
+    g_uNumberOfDraws = 0;
+}
+
+void VXDirector::createStatsLabel() {
+    if (m_pFPSLabel && m_pSPFLabel) {
+        VX_SAFE_RELEASE_NULL(m_pFPSLabel);
+        VX_SAFE_RELEASE_NULL(m_pSPFLabel);
+        VX_SAFE_RELEASE_NULL(m_pDrawsLabel);
+    }
+    if (!s_hooks.createStatsLabels || !m_pobOpenGLView) {
+        return;
+    }
+
+    const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
+    VXNode* pFPS = nullptr;
+    VXNode* pSPF = nullptr;
+    VXNode* pDraws = nullptr;
+    if (!s_hooks.createStatsLabels(factor, &pFPS, &pSPF, &pDraws)) {
+        return;
+    }
+    m_pFPSLabel = pFPS;
+    m_pSPFLabel = pSPF;
+    m_pDrawsLabel = pDraws;
+
+    const VXPoint origin = getVisibleOrigin();
+    m_pDrawsLabel->setPosition(VXPoint(0, 34 * factor) + origin);
+    m_pSPFLabel->setPosition(VXPoint(0, 17 * factor) + origin);
+    m_pFPSLabel->setPosition(origin);
+}
+
+// Owned services.
+
+VXScheduler* VXDirector::getScheduler() { return m_pScheduler; }
+
+void VXDirector::setScheduler(VXScheduler* pScheduler) {
+    if (m_pScheduler != pScheduler) {
+        VX_SAFE_RETAIN(pScheduler);
+        VX_SAFE_RELEASE(m_pScheduler);
+        m_pScheduler = pScheduler;
+    }
+}
+
+VXActionManager* VXDirector::getActionManager() { return m_pActionManager; }
+
+void VXDirector::setActionManager(VXActionManager* pActionManager) {
+    if (m_pActionManager != pActionManager) {
+        VX_SAFE_RETAIN(pActionManager);
+        VX_SAFE_RELEASE(m_pActionManager);
+        m_pActionManager = pActionManager;
+    }
+}
+
+VXTouchDispatcher* VXDirector::getTouchDispatcher() { return m_pTouchDispatcher; }
+
+void VXDirector::setTouchDispatcher(VXTouchDispatcher* pTouchDispatcher) {
+    if (m_pTouchDispatcher != pTouchDispatcher) {
+        VX_SAFE_RETAIN(pTouchDispatcher);
+        VX_SAFE_RELEASE(m_pTouchDispatcher);
+        m_pTouchDispatcher = pTouchDispatcher;
+    }
+}
+
+VXKeypadDispatcher* VXDirector::getKeypadDispatcher() { return m_pKeypadDispatcher; }
+
+void VXDirector::setKeypadDispatcher(VXKeypadDispatcher* pKeypadDispatcher) {
+    VX_SAFE_RETAIN(pKeypadDispatcher);
+    VX_SAFE_RELEASE(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = pKeypadDispatcher;
+}
+
+// The display-link director.
+
+void VXDisplayLinkDirector::mainLoop() {
+    if (m_bPurgeDirecotorInNextLoop) {
+        m_bPurgeDirecotorInNextLoop = false;
+        purgeDirector();
+    } else if (!m_bInvalid) {
+        drawScene();
+        // Gives back what was autoreleased during the frame.
+        VXPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+void VXDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
+
+void VXDisplayLinkDirector::startAnimation() {
+    VXTime::gettimeofdayVexa(&m_sLastUpdate, nullptr);
+    m_bInvalid = false;
+    if (s_hooks.applyAnimationInterval) {
+        s_hooks.applyAnimationInterval(m_dAnimationInterval);
+    }
+}
+
+void VXDisplayLinkDirector::setAnimationInterval(double dValue) {
+    m_dAnimationInterval = dValue;
+    if (!m_bInvalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+NS_VX_END
