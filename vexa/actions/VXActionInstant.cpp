@@ -153,8 +153,11 @@ void VXCallFunc::update(float time) {
 }
 
 void VXCallFunc::execute() {
+    // Through locals: GCC 12's vptr sanitizer miscompiles the member-pointer call on fields.
     // A callback without an object to call it on is refused rather than called on null.
-    if (m_pCallFunc && m_pSelectorTarget) (m_pSelectorTarget->*m_pCallFunc)();
+    VXObject* pSelectorTarget = m_pSelectorTarget;
+    const SEL_CallFunc pCallFunc = m_pCallFunc;
+    if (pCallFunc && pSelectorTarget) (pSelectorTarget->*pCallFunc)();
     if (m_nScriptHandler) {
         if (VXScriptEngine* pEngine = VXScriptEngineManager::sharedManager()->getScriptEngine()) {
             pEngine->callFuncEvent(this, nullptr);
@@ -195,7 +198,11 @@ VXObject* VXCallFuncN::copyWithZone(VXZone* pZone) {
 }
 
 void VXCallFuncN::execute() {
-    if (m_pCallFuncN && m_pSelectorTarget) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    // Through locals: GCC 12's vptr sanitizer miscompiles the member-pointer call on fields.
+    VXObject* pSelectorTarget = m_pSelectorTarget;
+    const SEL_CallFuncN pCallFuncN = m_pCallFuncN;
+    VXNode* pNode = m_pTarget;
+    if (pCallFuncN && pSelectorTarget) (pSelectorTarget->*pCallFuncN)(pNode);
     if (m_nScriptHandler) {
         if (VXScriptEngine* pEngine = VXScriptEngineManager::sharedManager()->getScriptEngine()) {
             pEngine->callFuncEvent(this, m_pTarget);
