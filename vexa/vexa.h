@@ -12,6 +12,10 @@
 // foundation: objects, containers, values
 
 // support: files, compression, XML, text, vmath
+#include "support/base64.h"
+#include "support/ConvertUTF.h"
+#include "support/vxUTF8.h"
+#include "support/zip_support/ZipUtils.h"
 
 // scheduler, director, configuration, camera
 
