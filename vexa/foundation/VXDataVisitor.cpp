@@ -1,0 +1,17 @@
+#include "foundation/VXDataVisitor.h"
+
+#include "foundation/VXArray.h"
+#include "foundation/VXBool.h"
+#include "foundation/VXDouble.h"
+#include "foundation/VXFloat.h"
+#include "foundation/VXInteger.h"
+
+NS_VX_BEGIN
+
+void VXDataVisitor::visit(const VXBool* p) { visitObject(p); }
+void VXDataVisitor::visit(const VXInteger* p) { visitObject(p); }
+void VXDataVisitor::visit(const VXFloat* p) { visitObject(p); }
+void VXDataVisitor::visit(const VXDouble* p) { visitObject(p); }
+void VXDataVisitor::visit(const VXArray* p) { visitObject(p); }
+
+NS_VX_END
