@@ -25,8 +25,14 @@
 #include "foundation/VXInteger.h"
 #include "foundation/VXFloat.h"
 #include "foundation/VXDouble.h"
+#include "foundation/VXString.h"
+#include "foundation/VXDictionary.h"
+#include "foundation/VXSet.h"
+#include "foundation/VXPrettyPrinter.h"
+#include "foundation/VXFileReadHooks.h"
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
+#include "support/VXNotificationCenter.h"
 
 // support: files, compression, XML, text, vmath
 #include "support/base64.h"
