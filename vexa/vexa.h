@@ -49,6 +49,8 @@
 // touch_dispatcher, keypad_dispatcher, text_input_node
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 
 NS_VX_BEGIN
 
@@ -16,6 +17,16 @@ const unsigned int kDefaultInflateHint = 256 * 1024;
 // Buffer sizes are kept below 2^31 so lengths fit the int results; growth stops at 1 GiB.
 const unsigned int kMaxInflateBuffer = 1u << 30;
 const unsigned int kGZipChunk = 512 * 1024;
+
+// The container's header, all fields big-endian.
+const unsigned long kCCZHeaderSize = 16;
+const unsigned int kCCZMaxVersion = 2;
+
+unsigned int readBE16(const unsigned char* p) { return (unsigned int)p[0] << 8 | p[1]; }
+
+unsigned int readBE32(const unsigned char* p) {
+    return (unsigned int)p[0] << 24 | (unsigned int)p[1] << 16 | (unsigned int)p[2] << 8 | p[3];
+}
 
 }  // namespace
 
@@ -150,6 +161,56 @@ int ZipUtils::vxInflateGZipFile(const char* filename, unsigned char** out) {
     gzclose(file);
     if (error != Z_OK) {
         VXLog("ZipUtils: %s ends inside its gzip stream", filename);
+        std::free(buffer);
+        return -1;
+    }
+    *out = buffer;
+    return static_cast<int>(length);
+}
+
+int ZipUtils::vxInflateCCZFile(const char* filename, unsigned char** out) {
+    if (!out) return -1;
+    *out = nullptr;
+    if (!filename) return -1;
+
+    unsigned long fileLength = 0;
+    unsigned char* data = VXFileUtils::sharedFileUtils()->getFileData(filename, "rb", &fileLength);
+    if (!data || fileLength == 0) {
+        delete[] data;
+        return -1;
+    }
+    if (fileLength < kCCZHeaderSize) {
+        VXLog("ZipUtils: %s is too short for a compressed container", filename);
+        delete[] data;
+        return -1;
+    }
+    if (std::memcmp(data, "CCZ!", 4) != 0) {
+        VXLog("ZipUtils: %s is not a supported compressed container", filename);
+        delete[] data;
+        return -1;
+    }
+    const unsigned int type = readBE16(data + 4);
+    const unsigned int version = readBE16(data + 6);
+    const unsigned int length = readBE32(data + 12);
+    // Deflate cannot expand a byte into more than 1032, so a larger claim cannot be honoured.
+    const unsigned long long body = fileLength - kCCZHeaderSize;
+    if (version > kCCZMaxVersion || type != 0 || length > body * 1032 + 1024 || length > INT_MAX) {
+        VXLog("ZipUtils: %s has an unsupported or damaged container header", filename);
+        delete[] data;
+        return -1;
+    }
+
+    // One spare byte keeps malloc(0) from returning null for an empty payload.
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(length + 1));
+    if (!buffer) {
+        delete[] data;
+        return -1;
+    }
+    uLongf destLength = length;
+    const int status = uncompress(buffer, &destLength, data + kCCZHeaderSize, static_cast<uLong>(body));
+    delete[] data;
+    if (status != Z_OK || destLength != length) {
+        VXLog("ZipUtils: %s does not inflate to its stated length", filename);
         std::free(buffer);
         return -1;
     }
