@@ -22,10 +22,11 @@ const unsigned int kGZipChunk = 512 * 1024;
 const unsigned long kCCZHeaderSize = 16;
 const unsigned int kCCZMaxVersion = 2;
 
-unsigned int readBE16(const unsigned char* p) { return (unsigned int)p[0] << 8 | p[1]; }
+unsigned int readBE16(const unsigned char* p) { return static_cast<unsigned int>(p[0]) << 8 | p[1]; }
 
 unsigned int readBE32(const unsigned char* p) {
-    return (unsigned int)p[0] << 24 | (unsigned int)p[1] << 16 | (unsigned int)p[2] << 8 | p[3];
+    return static_cast<unsigned int>(p[0]) << 24 | static_cast<unsigned int>(p[1]) << 16 |
+           static_cast<unsigned int>(p[2]) << 8 | p[3];
 }
 
 }  // namespace
