@@ -39,6 +39,10 @@
 
 // support: files, compression, XML, text, vmath
 #include "vmath/vmath.h"
+#include "support/base64.h"
+#include "support/ConvertUTF.h"
+#include "support/vxUTF8.h"
+#include "support/zip_support/ZipUtils.h"
 
 // scheduler, director, configuration, camera
 #include "VXVersion.h"
@@ -71,6 +75,8 @@
 
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXEGLViewProtocol.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 
