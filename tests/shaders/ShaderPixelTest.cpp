@@ -179,7 +179,7 @@ TEST_F(ShaderPixelTest, LengthTextureDrawsAPremultipliedDisc) {
     q.x = 100, q.y = 100, q.w = 200, q.h = 200;
     q.u0 = -1, q.v0 = -1, q.u1 = 1, q.v1 = 1;
     for (vxColor4B& c : q.colors) c = {255, 255, 0, 128};
-    drawQuad(program(kVXShader_PositionLengthTexureColor), q);
+    drawQuad(program(kVXShader_PositionLengthTextureColor), q);
     Frame f = readFrame();
     const RGBA inside{128, 128, 0, 255};  // premultiplied
     EXPECT_TRUE(regionNear(f, 180, 180, 40, 40, inside, 2));  // centre
