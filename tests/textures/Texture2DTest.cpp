@@ -194,6 +194,16 @@ TEST_F(Texture2DTest, ImageTextureHasTheImageSizeAndFlags) {
     VXTexture2D* none = new VXTexture2D();
     EXPECT_FALSE(none->initWithImage(nullptr));
     none->release();
+
+    // Asking for more pixels than the image holds would read past its buffer.
+    VXImage* small = rawImage(std::vector<uint8_t>(16, 0xFF), 2, 2);
+    VXTexture2D* tooLarge = new VXTexture2D();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tooLarge->initPremultipliedATextureWithImage(small, 2, 3));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
+    EXPECT_EQ(tooLarge->getName(), 0u);
+    tooLarge->release();
+    small->release();
 }
 
 TEST_F(Texture2DTest, ContentSmallerThanTheGLImageSetsMaxSAndT) {
