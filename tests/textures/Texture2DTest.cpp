@@ -81,7 +81,7 @@ protected:
 
     /** Draws the texture with its own program over (100, 100)-(200, 200), first row on top. */
     static void drawTexture(VXTexture2D* texture) {
-        QuadSpec q;
+        QuadDesc q;
         q.x = 100, q.y = 100, q.w = 100, q.h = 100;
         q.v0 = 1, q.v1 = 0;
         texture->setAliasTexParameters();
@@ -334,7 +334,7 @@ TEST_F(Texture2DTest, TextIsPlacedByTheDefinitionsAlignments) {
     ASSERT_EQ(texture->getPixelsWide(), 200u);
     ASSERT_EQ(texture->getPixelsHigh(), 100u);
 
-    QuadSpec q;
+    QuadDesc q;
     q.w = 200, q.h = 100;
     q.v0 = 1, q.v1 = 0;
     vxGLBindTexture2D(texture->getName());
