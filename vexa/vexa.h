@@ -22,6 +22,7 @@
 // touch_dispatcher, keypad_dispatcher, text_input_node
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "support/user_default/VXUserDefault.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 
