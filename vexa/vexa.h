@@ -10,6 +10,29 @@
 #include "platform/VXGL.h"
 
 // foundation: objects, containers, values
+#include "vxMacros.h"
+#include "vxTypes.h"
+#include "foundation/VXObject.h"
+#include "foundation/VXTypeInfo.h"
+#include "foundation/VXGeometry.h"
+#include "foundation/VXAffineTransform.h"
+#include "support/VXPointExtension.h"
+#include "support/vxUtils.h"
+#include "support/data_support/vxCArray.h"
+#include "foundation/VXArray.h"
+#include "foundation/VXAutoreleasePool.h"
+#include "foundation/VXBool.h"
+#include "foundation/VXInteger.h"
+#include "foundation/VXFloat.h"
+#include "foundation/VXDouble.h"
+#include "foundation/VXString.h"
+#include "foundation/VXDictionary.h"
+#include "foundation/VXSet.h"
+#include "foundation/VXPrettyPrinter.h"
+#include "foundation/VXFileReadHooks.h"
+#include "foundation/VXDataVisitor.h"
+#include "script_support/VXScriptSupport.h"
+#include "support/VXNotificationCenter.h"
 
 // support: files, compression, XML, text, vmath
 
