@@ -35,6 +35,10 @@
 #include "support/VXNotificationCenter.h"
 
 // support: files, compression, XML, text, vmath
+#include "support/base64.h"
+#include "support/ConvertUTF.h"
+#include "support/vxUTF8.h"
+#include "support/zip_support/ZipUtils.h"
 
 // scheduler, director, configuration, camera
 
@@ -45,6 +49,8 @@
 // touch_dispatcher, keypad_dispatcher, text_input_node
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
 #include "support/user_default/VXUserDefault.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
