@@ -205,6 +205,79 @@ TEST_F(NodeTest, ActionsAndSchedulesWaitForEntry) {
     EXPECT_TRUE(events().empty());
 }
 
+// Removes itself from its parent (with cleanup) from its own update and its own timer.
+class Quitter : public LoggingNode {
+public:
+    using LoggingNode::LoggingNode;
+    static Quitter* make(const std::string& name) {
+        Quitter* q = new Quitter(name);
+        q->init();
+        q->autorelease();
+        return q;
+    }
+    void update(float dt) override {
+        LoggingNode::update(dt);
+        removeFromParent();
+        events().push_back(name() + ".after");  // still alive here
+    }
+    void quit(float) {
+        removeFromParent();
+        events().push_back(name() + ".quit");
+    }
+};
+
+TEST_F(NodeTest, NodeRemovingItselfDuringItsOwnStep) {
+    LoggingNode* parent = LoggingNode::make("P");
+    parent->retain();
+    parent->onEnter();
+    Quitter* byUpdate = Quitter::make("U");
+    Quitter* byTimer = Quitter::make("T");
+    parent->addChild(byUpdate);
+    parent->addChild(byTimer);
+    byTimer->schedule(schedule_selector(Quitter::quit));
+    VXPoolManager::sharedPoolManager()->pop();  // the children live through the parent
+    step();  // starts the timer
+    byUpdate->scheduleUpdate();
+
+    events().clear();
+    step();
+    EXPECT_EQ(events(), (std::vector<std::string>{"U.update", "U.onExitTransitionDidStart", "U.onExit",
+                                                 "U.cleanup(parented)", "U.after", "T.onExitTransitionDidStart",
+                                                 "T.onExit", "T.cleanup(parented)", "T.quit", "T.destroyed",
+                                                 "U.destroyed"}));
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    parent->onExit();
+    parent->release();
+}
+
+TEST_F(NodeTest, ChildRemovingASiblingDuringTheLifeCycleWalk) {
+    class SiblingRemover : public LoggingNode {
+    public:
+        SiblingRemover() : LoggingNode("A") {}
+        void onExit() override {
+            LoggingNode::onExit();
+            if (getParent()) getParent()->removeChildByTag(2);
+        }
+    };
+    LoggingNode* parent = LoggingNode::make("P");
+    parent->retain();
+    SiblingRemover* a = new SiblingRemover();
+    parent->addChild(a, 0, 1);
+    a->release();
+    parent->addChild(LoggingNode::make("B"), 0, 2);
+    parent->addChild(LoggingNode::make("C"), 0, 3);
+    VXPoolManager::sharedPoolManager()->pop();
+    parent->onEnter();
+
+    events().clear();
+    parent->onExit();
+    // B was exited by its removal and is gone; the walk went on without reading freed storage.
+    EXPECT_EQ(events(), (std::vector<std::string>{"P.onExit", "A.onExit", "B.cleanup(parented)", "B.destroyed",
+                                                 "C.onExit"}));
+    EXPECT_EQ(parent->getChildrenCount(), 2u);
+    parent->release();
+}
+
 TEST_F(NodeTest, ScheduleOnceFiresOnce) {
     LoggingNode* node = LoggingNode::make("N");
     node->onEnter();

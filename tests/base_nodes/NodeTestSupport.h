@@ -62,8 +62,10 @@ public:
     bool transformDirty() const { return m_bTransformDirty; }
     bool inverseDirty() const { return m_bInverseDirty; }
 
-private:
+protected:
     explicit LoggingNode(std::string name) : m_name(std::move(name)) {}
+
+private:
     std::string m_name;
 };
 

@@ -161,6 +161,17 @@ TEST_F(TransformTest, TransformMultipliesOntoModelViewWithVertexZ) {
     EXPECT_FLOAT_EQ(mv.mat[12], 103);
     EXPECT_FLOAT_EQ(mv.mat[13], 54);
     EXPECT_FLOAT_EQ(mv.mat[14], -7);
+
+    // A node's camera starts as the identity: asking for it changes nothing.
+    node->getCamera();
+    vmGLPushMatrix();
+    vmGLLoadIdentity();
+    node->transform();
+    vmMat4 withCamera;
+    vmGLGetMatrix(VM_GL_MODELVIEW, &withCamera);
+    vmGLPopMatrix();
+    EXPECT_FLOAT_EQ(withCamera.mat[12], 3);
+    EXPECT_FLOAT_EQ(withCamera.mat[14], -7);
 }
 
 TEST_F(TransformTest, SceneIsAWorldSpaceRoot) {
