@@ -46,7 +46,7 @@ struct ReverseRow {
     std::function<void(VXFiniteTimeAction* reversed, VXNodeRGBA* node)> check;
 };
 
-TEST_F(ReverseTest, EveryClassReversesAsSpecified) {
+TEST_F(ReverseTest, EveryClassHasItsReverse) {
     Callee* f = keep(Callee::make("f"));
     const ReverseRow rows[] = {
         {"ActionInterval",
