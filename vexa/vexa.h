@@ -60,6 +60,11 @@
 // actions
 #include "actions/VXAction.h"
 #include "actions/VXActionManager.h"
+#include "actions/vxEaseCurves.h"
+#include "actions/VXActionInterval.h"
+#include "actions/VXActionInstant.h"
+#include "actions/VXActionEase.h"
+#include "actions/VXActionProgressTimer.h"
 
 // touch_dispatcher, keypad_dispatcher, text_input_node
 #include "touch_dispatcher/EGLTouchDelegate.h"
