@@ -25,10 +25,20 @@
 #include "foundation/VXInteger.h"
 #include "foundation/VXFloat.h"
 #include "foundation/VXDouble.h"
+#include "foundation/VXString.h"
+#include "foundation/VXDictionary.h"
+#include "foundation/VXSet.h"
+#include "foundation/VXPrettyPrinter.h"
+#include "foundation/VXFileReadHooks.h"
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
+#include "support/VXNotificationCenter.h"
 
 // support: files, compression, XML, text, vmath
+#include "support/base64.h"
+#include "support/ConvertUTF.h"
+#include "support/vxUTF8.h"
+#include "support/zip_support/ZipUtils.h"
 
 // scheduler, director, configuration, camera
 
@@ -39,6 +49,8 @@
 // touch_dispatcher, keypad_dispatcher, text_input_node
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
 #include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes

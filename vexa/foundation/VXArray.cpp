@@ -62,9 +62,8 @@ void VXArray::replaceObjectAtIndex(unsigned int index, VXObject* object, bool bR
 VXObject* VXArray::copyWithZone(VXZone* pZone) {
     VX_UNUSED_PARAM(pZone);
     VXArray* array = new VXArray(data->num > 0 ? data->num : 1);
-    VXObject* object = nullptr;
-    VXARRAY_FOREACH(this, object) {
-        VXObject* copy = object->copy();
+    for (unsigned int i = 0; i < data->num && data->arr[i]; ++i) {
+        VXObject* copy = data->arr[i]->copy();
         if (!copy) {
             VXLog("VXArray copy: an element that cannot be copied was left out");
             continue;

@@ -28,7 +28,10 @@ public:
     virtual void visit(const VXInteger* p);
     virtual void visit(const VXFloat* p);
     virtual void visit(const VXDouble* p);
+    virtual void visit(const VXString* p);
     virtual void visit(const VXArray* p);
+    virtual void visit(const VXDictionary* p);
+    virtual void visit(const VXSet* p);
 };
 
 NS_VX_END

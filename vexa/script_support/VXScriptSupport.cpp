@@ -3,16 +3,11 @@
 NS_VX_BEGIN
 
 namespace {
-VXScriptEngineManager* s_pSharedScriptEngineManager = nullptr;
 int s_nScriptHandlerEntryCount = 0;
 }  // namespace
 
-VXScriptEngineManager* VXScriptEngineManager::sharedManager() {
-    if (!s_pSharedScriptEngineManager) s_pSharedScriptEngineManager = new VXScriptEngineManager();
-    return s_pSharedScriptEngineManager;
-}
-
-VXScriptHandlerEntry::VXScriptHandlerEntry(int nHandler) : m_nHandler(nHandler), m_nEntryId(++s_nScriptHandlerEntryCount) {}
+VXScriptHandlerEntry::VXScriptHandlerEntry(int nHandler)
+    : m_nHandler(nHandler), m_nEntryId(++s_nScriptHandlerEntryCount) {}
 
 VXScriptHandlerEntry* VXScriptHandlerEntry::create(int nHandler) {
     VXScriptHandlerEntry* entry = new VXScriptHandlerEntry(nHandler);

@@ -67,7 +67,11 @@ public:
 /** Holds the process's script engine, which is always null: nothing installs one. */
 class VXScriptEngineManager {
 public:
-    static VXScriptEngineManager* sharedManager();
+    /** Created on first use; every object's destruction asks it, on any thread. */
+    static VXScriptEngineManager* sharedManager() {
+        static VXScriptEngineManager s_sharedScriptEngineManager;
+        return &s_sharedScriptEngineManager;
+    }
     VXScriptEngine* getScriptEngine() const { return m_pScriptEngine; }
 
 private:
