@@ -85,6 +85,9 @@
 #include "platform/VXSAXParser.h"
 #include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
+#include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"
