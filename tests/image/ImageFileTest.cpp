@@ -10,8 +10,8 @@
 using namespace vexa;
 using namespace vexa::testkit;
 
-// This binary links no platform file utilities: while a test runs, a plain subclass over the real
-// file system, rooted at the test's bundle folder, is the shared instance.
+// While a test runs, a plain subclass over the real file system, rooted at the test's bundle
+// folder, is installed as the shared instance.
 class BundleFileUtils : public VXFileUtils {
 public:
     explicit BundleFileUtils(const std::string& bundle) {
@@ -26,8 +26,6 @@ public:
         return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     }
 };
-
-VXFileUtils* VXFileUtils::sharedFileUtils() { return s_sharedFileUtils; }
 
 namespace {
 
