@@ -45,7 +45,6 @@ public:
     bool initWithAction(VXActionInterval* pAction, float fRate);
 
     float getRate() const { return m_fRate; }
-    void setRate(float fRate) { m_fRate = fRate; }
 
 protected:
     float m_fRate;
@@ -146,7 +145,6 @@ public:
     bool initWithAction(VXActionInterval* pAction, float fPeriod = 0.3f);
 
     float getPeriod() const { return m_fPeriod; }
-    void setPeriod(float fPeriod) { m_fPeriod = fPeriod; }
 
 protected:
     float m_fPeriod;

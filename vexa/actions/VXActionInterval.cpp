@@ -59,7 +59,7 @@ VXActionInterval::~VXActionInterval() {}
 
 bool VXActionInterval::initWithDuration(float d) {
     m_fDuration = d;
-    // Zero would divide by zero in step; the smallest step that still takes two frames.
+    // An empty interval still takes two steps: the first leaves elapsed at 0, below epsilon.
     if (m_fDuration == 0) m_fDuration = FLT_EPSILON;
     m_elapsed = 0;
     m_bFirstTick = true;
@@ -290,10 +290,6 @@ bool VXRepeat::initWithAction(VXFiniteTimeAction* pAction, unsigned int times) {
     return true;
 }
 
-void VXRepeat::setInnerAction(VXFiniteTimeAction* pAction) {
-    if (m_pInnerAction != pAction) replaceRetained(m_pInnerAction, pAction);
-}
-
 VXObject* VXRepeat::copyWithZone(VXZone* pZone) {
     VXRepeat* pCopy = vxActionCopyTarget<VXRepeat>(pZone);
     VXZone zone(pCopy);
@@ -379,10 +375,6 @@ bool VXRepeatForever::initWithAction(VXActionInterval* pAction) {
     }
     replaceRetained(m_pInnerAction, pAction);
     return true;
-}
-
-void VXRepeatForever::setInnerAction(VXActionInterval* pAction) {
-    if (m_pInnerAction != pAction) replaceRetained(m_pInnerAction, pAction);
 }
 
 VXObject* VXRepeatForever::copyWithZone(VXZone* pZone) {
@@ -1127,7 +1119,8 @@ void VXTintTo::update(float time) {
 // VXAnimate
 //
 // Sprites and frame animations live in the rendering area; until their headers are part of the
-// build, no animation can exist and a VXAnimate cannot be made.
+// build, no animation can exist and a VXAnimate cannot be made. (A build that gains those headers
+// must recompile this file: nothing else tells the build tool it depends on them.)
 
 VXAnimate::VXAnimate() : m_pAnimation(nullptr), m_nNextFrame(0), m_pOrigFrame(nullptr), m_uExecutedLoops(0) {}
 

@@ -109,7 +109,6 @@ public:
     bool initWithAction(VXFiniteTimeAction* pAction, unsigned int times);
 
     VXFiniteTimeAction* getInnerAction() { return m_pInnerAction; }
-    void setInnerAction(VXFiniteTimeAction* pAction);
 
     virtual VXObject* copyWithZone(VXZone* pZone);
     virtual void startWithTarget(VXNode* pTarget);
@@ -142,7 +141,6 @@ public:
     bool initWithAction(VXActionInterval* pAction);
 
     VXActionInterval* getInnerAction() { return m_pInnerAction; }
-    void setInnerAction(VXActionInterval* pAction);
 
     virtual VXObject* copyWithZone(VXZone* pZone);
     virtual void startWithTarget(VXNode* pTarget);

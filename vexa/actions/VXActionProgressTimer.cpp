@@ -4,7 +4,8 @@
 #include "base_nodes/VXNode.h"
 
 // Progress timers live in the rendering area; until their header is part of the build no node is
-// one, and the action runs its time without touching its target.
+// one, and the action runs its time without touching its target. (A build that gains the header
+// must recompile this file: nothing else tells the build tool it depends on it.)
 #if __has_include("misc_nodes/VXProgressTimer.h")
 #include "misc_nodes/VXProgressTimer.h"
 #define VX_ACTIONS_HAVE_PROGRESS_TIMER 1
