@@ -70,8 +70,16 @@
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
+#include "platform/VXImage.h"
 #include "platform/VXEGLViewProtocol.h"
+#include "platform/VXFontDefinition.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
+#include "shaders/vxGLStateCache.h"
+#include "shaders/vxShaders.h"
+#include "shaders/VXGLProgram.h"
+#include "shaders/VXShaderCache.h"
+#include "textures/VXTexture2D.h"
+#include "textures/VXTextureAtlas.h"
 
 #endif  // VEXA_VEXA_H

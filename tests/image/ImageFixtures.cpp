@@ -1,0 +1,159 @@
+#include "ImageFixtures.h"
+
+#include <png.h>
+#include <stdio.h>
+#include <jpeglib.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace fixtures {
+
+namespace {
+
+void pngWrite(png_structp png, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+void pngFlush(png_structp) {}
+
+void put32(std::string* s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+std::string png(int w, int h, PngKind kind, uint32_t (*colour)(int x, int y)) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png encode");
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
+    int type = PNG_COLOR_TYPE_RGBA, depth = 8, interlace = PNG_INTERLACE_NONE, bytes = 4;
+    switch (kind) {
+        case PngKind::RGBA: break;
+        case PngKind::RGB: type = PNG_COLOR_TYPE_RGB, bytes = 3; break;
+        case PngKind::Gray16: type = PNG_COLOR_TYPE_GRAY, depth = 16, bytes = 2; break;
+        case PngKind::PaletteWithTransparency: type = PNG_COLOR_TYPE_PALETTE, bytes = 1; break;
+        case PngKind::GrayAlphaInterlaced: type = PNG_COLOR_TYPE_GRAY_ALPHA, interlace = PNG_INTERLACE_ADAM7, bytes = 2; break;
+    }
+    png_set_IHDR(png, info, w, h, depth, type, interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    std::vector<std::vector<png_byte>> rows(h, std::vector<png_byte>(static_cast<size_t>(w) * bytes));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            const png_byte r = c >> 24, g = (c >> 16) & 0xff, b = (c >> 8) & 0xff, a = c & 0xff;
+            png_byte* p = rows[y].data() + static_cast<size_t>(x) * bytes;
+            switch (kind) {
+                case PngKind::RGBA: p[0] = r, p[1] = g, p[2] = b, p[3] = a; break;
+                case PngKind::RGB: p[0] = r, p[1] = g, p[2] = b; break;
+                case PngKind::Gray16: p[0] = r, p[1] = 0x80; break;
+                case PngKind::GrayAlphaInterlaced: p[0] = r, p[1] = a; break;
+                case PngKind::PaletteWithTransparency: {
+                    // Entry 0 is the transparent one.
+                    if (palette.empty()) palette.push_back({0, 0, 0});
+                    size_t i = 0;
+                    if (a >= 128) {
+                        for (i = 1; i < palette.size(); ++i)
+                            if (palette[i].red == r && palette[i].green == g && palette[i].blue == b) break;
+                        if (i == palette.size()) palette.push_back({r, g, b});
+                    }
+                    p[0] = static_cast<png_byte>(i);
+                    break;
+                }
+            }
+        }
+    }
+    if (kind == PngKind::PaletteWithTransparency) {
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        png_byte transparent = 0;
+        png_set_tRNS(png, info, &transparent, 1, nullptr);
+    }
+    png_write_info(png, info);
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows) pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::string jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = gray ? 1 : 3;
+    c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    for (int x = 0; x < w; ++x) {
+        if (gray) row[x] = r;
+        else row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
+    }
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    free(buffer);
+    return out;
+}
+
+std::string webp(int w, int h, const std::vector<uint8_t>& rgba, bool lossy) {
+    uint8_t* data = nullptr;
+    const size_t n = lossy ? WebPEncodeRGBA(rgba.data(), w, h, w * 4, 90, &data)
+                           : WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &data);
+    if (n == 0) throw std::runtime_error("webp encode");
+    std::string out(reinterpret_cast<char*>(data), n);
+    WebPFree(data);
+    return out;
+}
+
+std::string pngHeaderOnly(uint32_t w, uint32_t h) {
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string chunk = "IHDR";
+    put32(&chunk, w);
+    put32(&chunk, h);
+    chunk += std::string("\x08\x06\x00\x00\x00", 5);
+    put32(&out, 13);
+    out += chunk;
+    put32(&out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size())));
+    return out;
+}
+
+std::string jpegWithSize(const std::string& jpg, uint16_t w, uint16_t h) {
+    std::string out = jpg;
+    for (size_t i = 2; i + 9 < out.size(); ++i) {
+        if (static_cast<uint8_t>(out[i]) == 0xff && static_cast<uint8_t>(out[i + 1]) == 0xc0) {
+            out[i + 5] = static_cast<char>(h >> 8), out[i + 6] = static_cast<char>(h & 0xff);
+            out[i + 7] = static_cast<char>(w >> 8), out[i + 8] = static_cast<char>(w & 0xff);
+            return out;
+        }
+    }
+    throw std::runtime_error("no frame header");
+}
+
+std::string webpWithSize(const std::string& webp, uint32_t w, uint32_t h) {
+    std::string out = webp;
+    const size_t at = out.find("VP8L");
+    if (at == std::string::npos || at + 13 > out.size()) throw std::runtime_error("not lossless");
+    uint32_t bits = 0;
+    std::memcpy(&bits, out.data() + at + 9, 4);  // little-endian machine
+    bits = (bits & ~0x0fffffffu) | ((w - 1) & 0x3fff) | (((h - 1) & 0x3fff) << 14);
+    std::memcpy(&out[at + 9], &bits, 4);
+    return out;
+}
+
+}  // namespace fixtures

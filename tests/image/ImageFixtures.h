@@ -1,0 +1,34 @@
+// Encoders for the images the tests decode: made here with the same libraries, never stored.
+#ifndef VEXA_TESTS_IMAGE_IMAGEFIXTURES_H
+#define VEXA_TESTS_IMAGE_IMAGEFIXTURES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+enum class PngKind { RGBA, RGB, Gray16, PaletteWithTransparency, GrayAlphaInterlaced };
+
+/** A w × h PNG of `kind` whose pixel (x, y) is `colour(x, y)` (RGBA; channels the kind lacks are
+ *  dropped, the palette kind maps alpha < 128 to its transparent entry). */
+std::string png(int w, int h, PngKind kind, uint32_t (*colour)(int x, int y));
+
+/** A w × h baseline JPEG, RGB (or grayscale when `gray`), of one flat colour at high quality. */
+std::string jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray = false);
+
+/** A w × h WebP (lossless unless `lossy`) of straight RGBA pixels. */
+std::string webp(int w, int h, const std::vector<uint8_t>& rgba, bool lossy = false);
+
+/** The first 8 + 25 bytes of a PNG: signature and an IHDR claiming w × h RGBA, nothing after. */
+std::string pngHeaderOnly(uint32_t w, uint32_t h);
+
+/** `jpeg` output with the frame header's size changed to w × h. */
+std::string jpegWithSize(const std::string& jpg, uint16_t w, uint16_t h);
+
+/** `webp` lossless output with the bitstream's size changed to w × h (at most 16384 each). */
+std::string webpWithSize(const std::string& webp, uint32_t w, uint32_t h);
+
+}  // namespace fixtures
+
+#endif  // VEXA_TESTS_IMAGE_IMAGEFIXTURES_H

@@ -1,0 +1,103 @@
+#include "platform/VXImage.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/VXCommon.h"
+#include "platform/VXImageLimits.h"
+#include "platform/linux/VXImageDecoder.h"
+#include "platform/linux/VXTextRasterizer.h"
+
+NS_VX_BEGIN
+
+namespace {
+
+// The font a name stands for: its last path component without the extension.
+std::string fontNameOf(const char* name) {
+    std::string s = name ? name : "";
+    const size_t slash = s.find_last_of('/');
+    if (slash != std::string::npos) s.erase(0, slash + 1);
+    const size_t dot = s.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) s.erase(dot);
+    return s;
+}
+
+}  // namespace
+
+VXImage::VXImage()
+    : m_nWidth(0), m_nHeight(0), m_nBitsPerComponent(0), m_pData(nullptr), m_bHasAlpha(false), m_bPreMulti(false) {}
+
+VXImage::~VXImage() { delete[] m_pData; }
+
+void VXImage::setPixels(unsigned char* pixels, unsigned width, unsigned height, int bitsPerComponent,
+                        bool premultiplied) {
+    delete[] m_pData;
+    m_pData = pixels;
+    m_nWidth = static_cast<unsigned short>(width);
+    m_nHeight = static_cast<unsigned short>(height);
+    m_nBitsPerComponent = bitsPerComponent;
+    m_bHasAlpha = true;
+    m_bPreMulti = premultiplied;
+}
+
+bool VXImage::initWithImageData(const void* pData, long nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
+                                int nBitsPerComponent) {
+    if (!pData || nDataLen < 1) return false;
+    if (eFmt == kFmtWebp) return _initWithWebpData(pData, nDataLen);
+    if (eFmt == kFmtRawData) return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent, false);
+
+    VXDecodedImage decoded;
+    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded)) return false;
+    setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.hasAlpha);
+    return true;
+}
+
+bool VXImage::_initWithRawData(const void* pData, long nDataLen, int nWidth, int nHeight, int nBitsPerComponent,
+                               bool bPreMulti) {
+    VX_UNUSED_PARAM(bPreMulti);
+    if (!pData || nWidth == 0 || nHeight == 0) return false;
+    if (nWidth < 0 || nHeight < 0 || !vxImageSizeAllowed(static_cast<uint64_t>(nWidth), static_cast<uint64_t>(nHeight))) {
+        VXLog("raw image of %d x %d pixels refused: size out of range", nWidth, nHeight);
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4;
+    if (nDataLen < 0 || static_cast<size_t>(nDataLen) < bytes) {
+        VXLog("raw image of %d x %d pixels refused: %ld bytes given, %zu needed", nWidth, nHeight, nDataLen, bytes);
+        return false;
+    }
+    unsigned char* pixels = new unsigned char[bytes];
+    std::memcpy(pixels, pData, bytes);
+    setPixels(pixels, static_cast<unsigned>(nWidth), static_cast<unsigned>(nHeight), nBitsPerComponent, false);
+    return true;
+}
+
+bool VXImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHeight, ETextAlign eAlignMask,
+                                         const char* pFontName, int nSize, float textTintR, float textTintG,
+                                         float textTintB, bool shadow, float shadowOffsetX, float shadowOffsetY,
+                                         float shadowOpacity, float shadowBlur, bool stroke, float strokeR,
+                                         float strokeG, float strokeB, float strokeSize) {
+    if (!pText) return false;
+    VXTextRequest request;
+    request.text = pText;
+    request.fontName = fontNameOf(pFontName);
+    request.fontSize = nSize;
+    request.layout.boxWidth = nWidth;
+    request.layout.boxHeight = nHeight;
+    request.layout.align = static_cast<unsigned>(eAlignMask) & 0xff;
+    request.layout.shadow = shadow;
+    request.layout.shadowOffsetX = shadowOffsetX;
+    request.layout.shadowOffsetY = shadowOffsetY;
+    request.layout.stroke = stroke;
+    request.layout.strokeSize = strokeSize;
+    request.fillR = textTintR, request.fillG = textTintG, request.fillB = textTintB;
+    request.strokeR = strokeR, request.strokeG = strokeG, request.strokeB = strokeB;
+    request.shadowOpacity = shadowOpacity;
+    request.shadowBlur = shadowBlur;
+
+    VXRasterizedText text;
+    if (!vxRasterizeText(request, &text)) return false;
+    setPixels(text.data.release(), static_cast<unsigned>(text.width), static_cast<unsigned>(text.height), 8, true);
+    return true;
+}
+
+NS_VX_END

@@ -1,0 +1,221 @@
+#include "platform/linux/VXImageDecoder.h"
+
+#include <png.h>
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/VXCommon.h"
+#include "platform/VXImageLimits.h"
+
+NS_VX_BEGIN
+
+namespace {
+
+void premultiply(unsigned char* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, rgba += 4) {
+        const unsigned a = rgba[3];
+        if (a == 255) continue;
+        rgba[0] = static_cast<unsigned char>((rgba[0] * a + 127) / 255);
+        rgba[1] = static_cast<unsigned char>((rgba[1] * a + 127) / 255);
+        rgba[2] = static_cast<unsigned char>((rgba[2] * a + 127) / 255);
+    }
+}
+
+// ---- PNG ----
+
+struct PngSource {
+    const unsigned char* bytes;
+    size_t length;
+    size_t offset;
+};
+
+// State that must survive a longjmp out of libpng lives behind a pointer, never in registers.
+struct PngJob {
+    unsigned char* pixels = nullptr;
+    png_bytep* rows = nullptr;
+    unsigned width = 0, height = 0;
+    bool hasAlpha = false;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t count) {
+    PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > src->length - src->offset) png_error(png, "truncated");
+    std::memcpy(out, src->bytes + src->offset, count);
+    src->offset += count;
+}
+
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+bool decodePng(const unsigned char* bytes, size_t length, PngJob* job) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource src{bytes, length, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        delete[] job->rows;
+        delete[] job->pixels;
+        job->rows = nullptr;
+        job->pixels = nullptr;
+        return false;
+    }
+    png_set_read_fn(png, &src, pngRead);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+    if (!vxImageSizeAllowed(width, height)) {
+        VXLog("PNG image of %u x %u pixels refused: too large", static_cast<unsigned>(width), static_cast<unsigned>(height));
+        png_error(png, "size");
+    }
+
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    job->hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour;
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparentColour) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if (!job->hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
+
+    const size_t stride = static_cast<size_t>(width) * 4;
+    job->pixels = new unsigned char[stride * height];
+    job->rows = new png_bytep[height];
+    for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->pixels + stride * y;
+    png_read_image(png, job->rows);
+    // The end chunks carry nothing the pixels need; a file cut after its image data still decodes.
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete[] job->rows;
+    job->rows = nullptr;
+    job->width = width;
+    job->height = height;
+    return true;
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+    bool truncated;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+
+// libjpeg pads a cut-off stream with an end marker and only warns; a cut-off file is a failure here.
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
+}
+
+struct JpegJob {
+    unsigned char* pixels = nullptr;
+    unsigned char* cmykRow = nullptr;
+    unsigned width = 0, height = 0;
+};
+
+void cmykToRgba(const unsigned char* cmyk, unsigned char* rgba, unsigned width, bool inverted) {
+    for (unsigned x = 0; x < width; ++x, cmyk += 4, rgba += 4) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        rgba[0] = static_cast<unsigned char>((c * k + 127) / 255);
+        rgba[1] = static_cast<unsigned char>((m * k + 127) / 255);
+        rgba[2] = static_cast<unsigned char>((y * k + 127) / 255);
+        rgba[3] = 255;
+    }
+}
+
+bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegMessage;
+    err.truncated = false;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        delete[] job->pixels;
+        delete[] job->cmykRow;
+        job->pixels = nullptr;
+        job->cmykRow = nullptr;
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!vxImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        VXLog("JPEG image of %u x %u pixels refused: too large", cinfo.image_width, cinfo.image_height);
+        longjmp(err.jump, 1);
+    }
+
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    if (err.truncated || cinfo.output_components != 4) longjmp(err.jump, 1);
+
+    const unsigned width = cinfo.output_width, height = cinfo.output_height;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    job->pixels = new unsigned char[stride * height];
+    if (cmyk) job->cmykRow = new unsigned char[stride];
+    while (cinfo.output_scanline < height) {
+        unsigned char* row = job->pixels + stride * cinfo.output_scanline;
+        JSAMPROW target = cmyk ? job->cmykRow : row;
+        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1 || err.truncated) longjmp(err.jump, 1);
+        if (cmyk) cmykToRgba(job->cmykRow, row, width, cinfo.saw_Adobe_marker);
+    }
+    jpeg_finish_decompress(&cinfo);
+    if (err.truncated) longjmp(err.jump, 1);
+    jpeg_destroy_decompress(&cinfo);
+    delete[] job->cmykRow;
+    job->cmykRow = nullptr;
+    job->width = width;
+    job->height = height;
+    return true;
+}
+
+bool isTiff(const unsigned char* b, size_t n) {
+    return n >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                      (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
+}
+
+}  // namespace
+
+bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out) {
+    if (!bytes || !out) return false;
+    if (length >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
+        PngJob job;
+        if (!decodePng(bytes, length, &job)) return false;
+        if (job.hasAlpha) premultiply(job.pixels, static_cast<size_t>(job.width) * job.height);
+        out->data.reset(job.pixels);
+        out->width = job.width;
+        out->height = job.height;
+        out->hasAlpha = job.hasAlpha;
+        return true;
+    }
+    if (length >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
+        JpegJob job;
+        if (!decodeJpeg(bytes, length, &job)) return false;
+        out->data.reset(job.pixels);
+        out->width = job.width;
+        out->height = job.height;
+        out->hasAlpha = false;
+        return true;
+    }
+    if (isTiff(bytes, length)) VXLog("warning: TIFF images are not supported on this platform");
+    return false;
+}
+
+NS_VX_END

@@ -1,0 +1,495 @@
+#include "platform/linux/VXTextRasterizer.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/VXCommon.h"
+
+NS_VX_BEGIN
+
+namespace {
+
+const char* const kSystemFamily = "DejaVu Sans";
+const char* const kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const int kMaxFontSize = 4096;  // far past any label; keeps FreeType's 16-bit sizes in range
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    bool operator<(const FontFile& o) const { return path != o.path ? path < o.path : index < o.index; }
+};
+
+// Process-wide fonts: FreeType, fontconfig, opened faces and name lookups. FreeType faces are not
+// thread-safe, so every use holds the mutex.
+class FontStore {
+public:
+    std::mutex mutex;
+
+    ~FontStore() {
+        for (auto& f : m_faces)
+            if (f.second) FT_Done_Face(f.second);
+        if (m_library) FT_Done_FreeType(m_library);
+        if (m_config) FcConfigDestroy(m_config);
+    }
+
+    FT_Library library() {
+        if (!m_library && FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+        return m_library;
+    }
+
+    FT_Face face(const FontFile& file) {
+        auto it = m_faces.find(file);
+        if (it != m_faces.end()) return it->second;
+        FT_Face face = nullptr;
+        if (library() && FT_New_Face(m_library, file.path.c_str(), file.index, &face) != 0) face = nullptr;
+        if (face && !FT_IS_SCALABLE(face) && face->num_fixed_sizes == 0) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        m_faces[file] = face;
+        return face;
+    }
+
+    // The installed font answering to `name`, or an empty path.
+    FontFile installed(const std::string& name) {
+        auto it = m_names.find(name);
+        if (it != m_names.end()) return it->second;
+        FontFile found = lookUp(name);
+        m_names[name] = found;
+        return found;
+    }
+
+    FontFile system() {
+        FontFile f = installed(kSystemFamily);
+        if (f.path.empty()) f.path = kSystemFontPath;
+        return f;
+    }
+
+private:
+    FcConfig* config() {
+        if (!m_config) m_config = FcInitLoadConfigAndFonts();
+        return m_config;
+    }
+
+    static FontFile fileOf(FcPattern* p) {
+        FontFile f;
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(p, FC_FILE, 0, &path) == FcResultMatch && path) f.path = reinterpret_cast<char*>(path);
+        if (FcPatternGetInteger(p, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
+        return f;
+    }
+
+    // First font whose `property` is exactly `name` (any case).
+    FontFile listed(const char* property, const std::string& name) {
+        FontFile f;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, nullptr);
+        if (pattern && objects) {
+            FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(name.c_str()));
+            if (FcFontSet* set = FcFontList(config(), pattern, objects)) {
+                if (set->nfont > 0) f = fileOf(set->fonts[0]);
+                FcFontSetDestroy(set);
+            }
+        }
+        if (objects) FcObjectSetDestroy(objects);
+        if (pattern) FcPatternDestroy(pattern);
+        return f;
+    }
+
+    FontFile lookUp(const std::string& name) {
+        FontFile f;
+        if (name.empty() || !config()) return f;
+        // Family: let fontconfig pick the regular style, but only accept a font of that family
+        // (fontconfig always answers with something).
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        FcConfigSubstitute(config(), pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config(), pattern, &result)) {
+            FcChar8* family = nullptr;
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+                if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) {
+                    f = fileOf(match);
+                    break;
+                }
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        if (f.path.empty()) f = listed(FC_POSTSCRIPT_NAME, name);
+        if (f.path.empty()) f = listed(FC_FULLNAME, name);
+        return f;
+    }
+
+    FT_Library m_library = nullptr;
+    FcConfig* m_config = nullptr;
+    std::map<FontFile, FT_Face> m_faces;
+    std::map<std::string, FontFile> m_names;
+};
+
+FontStore& store() {
+    static FontStore s;
+    return s;
+}
+
+// Caller holds the store's mutex.
+FontFile chooseFont(const VXTextRequest& r, FT_Face* face) {
+    FontStore& s = store();
+    FontFile file;
+    if (!r.fontFile.empty()) {
+        file.path = r.fontFile;
+        if ((*face = s.face(file))) return file;
+        VXLog("warning: cannot open font file %s", r.fontFile.c_str());
+    }
+    if (!r.fontName.empty()) {
+        file = s.installed(r.fontName);
+        if (!file.path.empty() && (*face = s.face(file))) return file;
+    }
+    file = s.system();
+    *face = s.face(file);
+    if (!*face) file.path.clear();
+    return file;
+}
+
+char32_t nextCodePoint(const std::string& s, size_t* i) {
+    const unsigned char c = static_cast<unsigned char>(s[(*i)++]);
+    if (c < 0x80) return c;
+    int extra = 0;
+    char32_t cp = 0, min = 0;
+    if ((c & 0xe0) == 0xc0) extra = 1, cp = c & 0x1f, min = 0x80;
+    else if ((c & 0xf0) == 0xe0) extra = 2, cp = c & 0x0f, min = 0x800;
+    else if ((c & 0xf8) == 0xf0) extra = 3, cp = c & 0x07, min = 0x10000;
+    else return 0xfffd;
+    for (int k = 0; k < extra; ++k) {
+        if (*i >= s.size() || (static_cast<unsigned char>(s[*i]) & 0xc0) != 0x80) return 0xfffd;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[(*i)++]) & 0x3f);
+    }
+    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0xfffd;
+    return cp;
+}
+
+struct PlacedGlyph {
+    FT_UInt index;
+    double x;  // pen position from the line's left edge, pixels
+};
+
+struct LaidLine {
+    std::vector<PlacedGlyph> glyphs;
+    double width = 0;
+};
+
+struct Layout {
+    std::vector<LaidLine> lines;         // every drawn line, wrapped, from the top
+    std::vector<VXTextLineSize> sizes;   // one per line of the text
+    double lineHeight = 0;
+    double ascender = 0;
+};
+
+class Typesetter {
+public:
+    explicit Typesetter(FT_Face face) : m_face(face), m_kerning(FT_HAS_KERNING(face)) {}
+
+    double advance(FT_UInt index) {
+        auto it = m_advances.find(index);
+        if (it != m_advances.end()) return it->second;
+        double a = 0;
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
+            a = m_face->glyph->advance.x / 64.0;
+        m_advances[index] = a;
+        return a;
+    }
+
+    double kern(FT_UInt left, FT_UInt right) {
+        if (!m_kerning || !left || !right) return 0;
+        FT_Vector delta{0, 0};
+        if (FT_Get_Kerning(m_face, left, right, FT_KERNING_DEFAULT, &delta) != 0) return 0;
+        return delta.x / 64.0;
+    }
+
+    // Breaks one line of the text into lines no wider than maxWidth, at spaces where possible.
+    void wrap(const std::string& text, double maxWidth, std::vector<LaidLine>* out) {
+        struct Item {
+            FT_UInt index;
+            bool space;
+        };
+        std::vector<Item> items;
+        for (size_t i = 0; i < text.size();) {
+            char32_t cp = nextCodePoint(text, &i);
+            if (cp == '\r') continue;
+            if (cp == '\t') cp = ' ';
+            items.push_back({FT_Get_Char_Index(m_face, cp), cp == ' ' || cp == 0x3000});
+        }
+        LaidLine line;
+        double pen = 0, ink = 0;
+        FT_UInt previous = 0;
+        auto place = [&](const Item& item) {
+            if (!line.glyphs.empty()) pen += kern(previous, item.index);
+            line.glyphs.push_back({item.index, pen});
+            pen += advance(item.index);
+            previous = item.index;
+        };
+        auto finish = [&](double width) {
+            line.width = width;
+            out->push_back(std::move(line));
+            line = LaidLine();
+            pen = ink = 0;
+            previous = 0;
+        };
+        size_t i = 0;
+        while (i < items.size()) {
+            size_t j = i;
+            while (j < items.size() && !items[j].space) ++j;
+            double word = 0;
+            for (size_t k = i; k < j; ++k) word += (k > i ? kern(items[k - 1].index, items[k].index) : 0) + advance(items[k].index);
+            if (j > i && !line.glyphs.empty() && pen + kern(previous, items[i].index) + word > maxWidth) finish(ink);
+            if (line.glyphs.empty() && word > maxWidth) {
+                // A word wider than the box is broken between characters.
+                for (size_t k = i; k < j; ++k) {
+                    if (!line.glyphs.empty() && pen + kern(previous, items[k].index) + advance(items[k].index) > maxWidth) finish(pen);
+                    place(items[k]);
+                }
+            } else {
+                for (size_t k = i; k < j; ++k) place(items[k]);
+            }
+            ink = pen;
+            while (j < items.size() && items[j].space) place(items[j++]);
+            i = j;
+        }
+        // Spaces at a break are dropped; the last line keeps its own as far as the box allows.
+        finish(std::min(pen, std::max(ink, maxWidth)));
+    }
+
+private:
+    FT_Face m_face;
+    bool m_kerning;
+    std::unordered_map<FT_UInt, double> m_advances;
+};
+
+bool setSize(FT_Face face, int size) {
+    if (size <= 0 || size > kMaxFontSize) return false;
+    if (FT_IS_SCALABLE(face)) return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
+    // Bitmap-only font: the strike nearest the size.
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i)
+        if (std::abs(face->available_sizes[i].height - size) < std::abs(face->available_sizes[best].height - size)) best = i;
+    return FT_Select_Size(face, best) == 0;
+}
+
+// Caller holds the store's mutex.
+bool typeset(const VXTextRequest& r, FT_Face* faceOut, Layout* layout) {
+    FT_Face face = nullptr;
+    chooseFont(r, &face);
+    if (!face || !setSize(face, r.fontSize)) return false;
+    *faceOut = face;
+    const FT_Size_Metrics& m = face->size->metrics;
+    layout->lineHeight = m.height / 64.0;
+    layout->ascender = m.ascender / 64.0;
+    if (layout->lineHeight <= 0) layout->lineHeight = (m.ascender - m.descender) / 64.0;
+    if (r.text.empty()) return true;
+
+    const double maxWidth = vxTextConstraintWidth(r.layout.boxWidth);
+    const double maxHeight = vxTextConstraintHeight(r.layout.boxHeight);
+    const size_t maxLines = layout->lineHeight > 0 ? std::max<size_t>(1, static_cast<size_t>(std::min(maxHeight / layout->lineHeight, 1e9))) : 1;
+    Typesetter setter(face);
+    size_t start = 0;
+    while (true) {
+        const size_t end = r.text.find('\n', start);
+        std::vector<LaidLine> wrapped;
+        setter.wrap(r.text.substr(start, end == std::string::npos ? std::string::npos : end - start), maxWidth, &wrapped);
+        if (wrapped.size() > maxLines) wrapped.resize(maxLines);
+        VXTextLineSize size;
+        for (LaidLine& l : wrapped) {
+            size.width = std::max(size.width, static_cast<float>(l.width));
+            layout->lines.push_back(std::move(l));
+        }
+        size.height = static_cast<float>(wrapped.size() * layout->lineHeight);
+        layout->sizes.push_back(size);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Adds a glyph's coverage into an 8-bit mask, clipped to it.
+void blit(const FT_Bitmap& bitmap, int left, int top, unsigned char* mask, int width, int height) {
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = top + static_cast<int>(row);
+        if (y < 0 || y >= height) continue;
+        const unsigned char* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+        for (unsigned col = 0; col < bitmap.width; ++col) {
+            const int x = left + static_cast<int>(col);
+            if (x < 0 || x >= width) continue;
+            unsigned v;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) v = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+            else v = src[col];
+            unsigned char& d = mask[static_cast<size_t>(y) * width + x];
+            d = static_cast<unsigned char>(std::min(255u, d + v));
+        }
+    }
+}
+
+bool drawGlyph(FT_Glyph glyph, int penX, int baseline, unsigned char* mask, int width, int height) {
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+        FT_Done_Glyph(glyph);
+        return false;
+    }
+    FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    const bool drawable = bg->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bg->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (drawable) blit(bg->bitmap, penX + bg->left, baseline - bg->top, mask, width, height);
+    FT_Done_Glyph(glyph);
+    return drawable;
+}
+
+// Three box passes along rows, then along columns: close to a Gaussian of the blur radius.
+void blur(std::vector<float>* values, int width, int height, double radius) {
+    const double sigma = radius / 2;
+    const int r = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    if (r <= 0) return;
+    std::vector<float>& v = *values;
+    std::vector<float> line(static_cast<size_t>(std::max(width, height)));
+    const float scale = 1.0f / static_cast<float>(2 * r + 1);
+    auto pass = [&](size_t first, size_t step, int count) {
+        for (int k = 0; k < count; ++k) line[k] = v[first + k * step];
+        float sum = 0;
+        for (int k = 0; k <= r && k < count; ++k) sum += line[k];
+        for (int k = 0; k < count; ++k) {
+            v[first + k * step] = sum * scale;
+            if (k + r + 1 < count) sum += line[k + r + 1];
+            if (k - r >= 0) sum -= line[k - r];
+        }
+    };
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < height; ++y) pass(static_cast<size_t>(y) * width, 1, width);
+    for (int p = 0; p < 3; ++p)
+        for (int x = 0; x < width; ++x) pass(static_cast<size_t>(x), static_cast<size_t>(width), height);
+}
+
+float unit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+}  // namespace
+
+std::string vxTextFontFile(const VXTextRequest& request) {
+    std::lock_guard<std::mutex> lock(store().mutex);
+    FT_Face face = nullptr;
+    return chooseFont(request, &face).path;
+}
+
+bool vxMeasureText(const VXTextRequest& request, std::vector<VXTextLineSize>* lines) {
+    std::lock_guard<std::mutex> lock(store().mutex);
+    FT_Face face = nullptr;
+    Layout layout;
+    if (!typeset(request, &face, &layout)) return false;
+    if (lines) *lines = layout.sizes;
+    return true;
+}
+
+bool vxRasterizeText(const VXTextRequest& request, VXRasterizedText* out) {
+    if (!out) return false;
+    std::lock_guard<std::mutex> lock(store().mutex);
+    FT_Face face = nullptr;
+    Layout layout;
+    if (!typeset(request, &face, &layout)) return false;
+    const VXTextGeometry g = vxTextGeometry(request.layout, layout.sizes.data(), layout.sizes.size());
+    const int width = g.pixelsWide(), height = g.pixelsHigh();
+    if (width <= 0 || height <= 0) return false;
+
+    const VXTextLayoutRequest& lr = request.layout;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    std::vector<unsigned char> fill(pixels, 0), stroke;
+    const bool stroking = lr.stroke && lr.strokeSize > 0;
+    FT_Stroker stroker = nullptr;
+    if (stroking) {
+        if (FT_Stroker_New(store().library(), &stroker) != 0) return false;
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(std::min(lr.strokeSize, 1000.0f) * 32.0f), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+        stroke.assign(pixels, 0);
+    }
+
+    bool skipped = false;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const LaidLine& line = layout.lines[i];
+        double x = g.textLeft();
+        if (g.hAlign == 3) x += (g.rectWidth - line.width) / 2;
+        else if (g.hAlign == 2) x += g.rectWidth - line.width;
+        const double baselineY = g.textTop() + layout.ascender + static_cast<double>(i) * layout.lineHeight;
+        if (baselineY - layout.lineHeight > height) break;
+        const int baseline = static_cast<int>(std::lround(baselineY));
+        for (const PlacedGlyph& pg : line.glyphs) {
+            const int penX = static_cast<int>(std::lround(x + pg.x));
+            if (FT_Load_Glyph(face, pg.index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) continue;
+            FT_Glyph glyph = nullptr;
+            if (FT_Get_Glyph(face->glyph, &glyph) != 0) continue;
+            if (stroking && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Glyph outline = nullptr;
+                if (FT_Glyph_Copy(glyph, &outline) == 0) {
+                    if (FT_Glyph_Stroke(&outline, stroker, 1) == 0) drawGlyph(outline, penX, baseline, stroke.data(), width, height);
+                    else FT_Done_Glyph(outline);
+                }
+            }
+            if (!drawGlyph(glyph, penX, baseline, fill.data(), width, height)) skipped = true;
+        }
+    }
+    if (stroker) FT_Stroker_Done(stroker);
+    if (skipped) VXLog("warning: colour glyphs are not drawn on this platform");
+
+    std::vector<float> shadow;
+    long shiftX = 0, shiftY = 0;
+    if (lr.shadow) {
+        shadow.resize(pixels);
+        for (size_t p = 0; p < pixels; ++p) shadow[p] = std::max<int>(fill[p], stroking ? stroke[p] : 0) / 255.0f;
+        blur(&shadow, width, height, std::min(static_cast<double>(request.shadowBlur), 256.0));
+        shiftX = std::lround(std::max(-1e6f, std::min(1e6f, lr.shadowOffsetX)));
+        shiftY = -std::lround(std::max(-1e6f, std::min(1e6f, lr.shadowOffsetY)));  // a positive offset moves it up
+    }
+
+    const float fr = unit(request.fillR), fg = unit(request.fillG), fb = unit(request.fillB);
+    const float sr = unit(request.strokeR), sg = unit(request.strokeG), sb = unit(request.strokeB);
+    const float shadowAlpha = 1.0f / 3.0f;
+    auto byte = [](float v) { return static_cast<unsigned char>(v * 255.0f + 0.5f); };
+    const unsigned fillBytes[3] = {byte(fr), byte(fg), byte(fb)};
+    std::unique_ptr<unsigned char[]> rgba(new unsigned char[pixels * 4]);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t p = static_cast<size_t>(y) * width + x;
+            unsigned char* o = rgba.get() + p * 4;
+            float a = 0;
+            if (!shadow.empty()) {
+                const long sx = x - shiftX, sy = y - shiftY;
+                if (sx >= 0 && sx < width && sy >= 0 && sy < height) a = shadowAlpha * shadow[static_cast<size_t>(sy) * width + sx];
+            }
+            const unsigned coverage = fill[p], strokeCoverage = stroking ? stroke[p] : 0;
+            if (a == 0 && strokeCoverage == 0) {
+                // Fill alone (most pixels): premultiplied colour in integers.
+                o[0] = static_cast<unsigned char>((fillBytes[0] * coverage + 127) / 255);
+                o[1] = static_cast<unsigned char>((fillBytes[1] * coverage + 127) / 255);
+                o[2] = static_cast<unsigned char>((fillBytes[2] * coverage + 127) / 255);
+                o[3] = static_cast<unsigned char>(coverage);
+                continue;
+            }
+            // Shadow, then fill over it, then stroke over both.
+            float r = 0, gr = 0, b = 0;
+            const float fa = coverage / 255.0f;
+            r = fr * fa, gr = fg * fa, b = fb * fa, a = fa + a * (1 - fa);
+            const float ka = strokeCoverage / 255.0f;
+            r = sr * ka + r * (1 - ka), gr = sg * ka + gr * (1 - ka), b = sb * ka + b * (1 - ka), a = ka + a * (1 - ka);
+            o[0] = byte(r), o[1] = byte(gr), o[2] = byte(b), o[3] = byte(a);
+        }
+    }
+    out->data = std::move(rgba);
+    out->width = width;
+    out->height = height;
+    return true;
+}
+
+NS_VX_END
