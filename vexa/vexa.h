@@ -39,6 +39,10 @@
 
 // support: files, compression, XML, text, vmath
 #include "vmath/vmath.h"
+#include "support/base64.h"
+#include "support/ConvertUTF.h"
+#include "support/vxUTF8.h"
+#include "support/zip_support/ZipUtils.h"
 
 // scheduler, director, configuration, camera
 #include "VXVersion.h"
@@ -73,6 +77,8 @@
 #include "platform/VXImage.h"
 #include "platform/VXEGLViewProtocol.h"
 #include "platform/VXFontDefinition.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"

@@ -1,0 +1,304 @@
+#include "platform/VXFileUtils.h"
+
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <new>
+
+#include "foundation/VXDictionary.h"
+#include "foundation/VXFileReadHooks.h"
+#include "foundation/VXString.h"
+#include "platform/VXCommon.h"
+
+NS_VX_BEGIN
+
+namespace {
+
+bool s_popupNotify = true;
+
+// Deflate cannot expand one byte into more than 1032, so a larger claim is a lie.
+bool plausibleInflatedSize(unsigned long long inflated, unsigned long long compressed) {
+    return inflated <= compressed * 1032 + 1024 && inflated <= static_cast<unsigned long long>(INT_MAX);
+}
+
+// The containers and strings read files through these, always via the shared instance.
+unsigned char* hookGetFileData(const char* path, const char* mode, unsigned long* size) {
+    return VXFileUtils::sharedFileUtils()->getFileData(path, mode, size);
+}
+
+VXDictionary* hookCreateDictionary(const char* path) {
+    return VXFileUtils::sharedFileUtils()->createVXDictionaryWithContentsOfFile(path ? path : "");
+}
+
+}  // namespace
+
+VXFileUtils* VXFileUtils::s_sharedFileUtils = nullptr;
+
+void VXFileUtils::purgeFileUtils() { VX_SAFE_DELETE(s_sharedFileUtils); }
+
+unsigned int VXFileUtils::getClassTypeInfo() {
+    static const unsigned int id = vxTypeNameHash("N4vexa11VXFileUtilsE");
+    return id;
+}
+
+VXFileUtils::VXFileUtils() : m_pFilenameLookupDict(nullptr) {
+    VXFileReadHooks hooks;
+    hooks.getFileData = hookGetFileData;
+    hooks.createDictionaryWithContentsOfFile = hookCreateDictionary;
+    vxSetFileReadHooks(hooks);
+}
+
+VXFileUtils::~VXFileUtils() { VX_SAFE_RELEASE(m_pFilenameLookupDict); }
+
+bool VXFileUtils::init() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_searchPathArray.assign(1, m_strDefaultResRootPath);
+    m_searchResolutionsOrderArray.assign(1, "");
+    return true;
+}
+
+void VXFileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fullPathCache.clear();
+}
+
+unsigned char* VXFileUtils::getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize) {
+    if (pSize) *pSize = 0;
+    if (!pszFileName || !pszMode) return nullptr;
+
+    const std::string fullPath = fullPathForFilename(pszFileName);
+    // fopen accepts folders and devices and blocks on a pipe; only a regular file has a size
+    // worth trusting. Checked again on the open file in case the path changed in between.
+    struct stat info;
+    if (stat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    FILE* fp = std::fopen(fullPath.c_str(), pszMode);
+    if (!fp) return nullptr;
+
+    unsigned char* buffer = nullptr;
+    if (fstat(fileno(fp), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(fp, 0, SEEK_END) == 0) {
+        const long size = std::ftell(fp);
+        if (size >= 0 && std::fseek(fp, 0, SEEK_SET) == 0) {
+            buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
+            if (buffer) {
+                const size_t read = std::fread(buffer, 1, static_cast<size_t>(size), fp);
+                if (pSize) *pSize = read;
+            }
+        }
+    }
+    std::fclose(fp);
+    return buffer;
+}
+
+unsigned char* VXFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
+                                               unsigned long* pSize) {
+    if (pSize) *pSize = 0;
+    if (!pszZipFilePath || !pszFileName || !*pszZipFilePath) return nullptr;
+
+    unzFile zip = unzOpen(pszZipFilePath);
+    if (!zip) return nullptr;
+
+    unsigned char* buffer = nullptr;
+    do {
+        if (unzLocateFile(zip, pszFileName, 1) != UNZ_OK) break;
+        char entryName[260];
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (!plausibleInflatedSize(info.uncompressed_size, info.compressed_size)) {
+            VXLog("VXFileUtils: zip entry %s claims an impossible size", pszFileName);
+            break;
+        }
+        if (unzOpenCurrentFile(zip) != UNZ_OK) break;
+
+        const unsigned int size = static_cast<unsigned int>(info.uncompressed_size);
+        buffer = new (std::nothrow) unsigned char[size];
+        const int read = buffer ? unzReadCurrentFile(zip, buffer, size) : -1;
+        // Closing checks the CRC once the whole entry has been read.
+        const int closed = unzCloseCurrentFile(zip);
+        if (read < 0 || static_cast<unsigned int>(read) != size || closed != UNZ_OK) {
+            if (buffer) VXLog("VXFileUtils: zip entry %s is damaged", pszFileName);
+            VX_SAFE_DELETE_ARRAY(buffer);
+            break;
+        }
+        if (pSize) *pSize = size;
+    } while (0);
+
+    unzClose(zip);
+    return buffer;
+}
+
+std::string VXFileUtils::fullPathForFilename(const char* pszFileName) {
+    if (!pszFileName) return "";
+    const std::string name(pszFileName);
+    if (isAbsolutePath(name)) return name;
+
+    std::vector<std::string> searchPaths, resolutions;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto cached = m_fullPathCache.find(name);
+        if (cached != m_fullPathCache.end()) return cached->second;
+        searchPaths = m_searchPathArray;
+        resolutions = m_searchResolutionsOrderArray;
+    }
+
+    const std::string newName = getNewFilename(pszFileName);
+    for (const std::string& searchPath : searchPaths) {
+        for (const std::string& resolution : resolutions) {
+            const std::string fullPath = getPathForFilename(newName, resolution, searchPath);
+            if (!fullPath.empty()) {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_fullPathCache[name] = fullPath;
+                return fullPath;
+            }
+        }
+    }
+    // Misses are not remembered: the file may appear later.
+    return name;
+}
+
+void VXFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename) {
+    const std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty()) return;
+    VXDictionary* dict = VXDictionary::createWithContentsOfFile(fullPath.c_str());
+    if (!dict) return;
+    VXDictionary* metadata = dynamic_cast<VXDictionary*>(dict->objectForKey("metadata"));
+    if (!metadata) return;
+    VXString* version = dynamic_cast<VXString*>(metadata->objectForKey("version"));
+    if (!version || version->intValue() != 1) {
+        VXLog("VXFileUtils: %s is not a version 1 name lookup file", fullPath.c_str());
+        return;
+    }
+    setFilenameLookupDictionary(dynamic_cast<VXDictionary*>(dict->objectForKey("filenames")));
+}
+
+void VXFileUtils::setFilenameLookupDictionary(VXDictionary* pFilenameLookupDict) {
+    VX_SAFE_RETAIN(pFilenameLookupDict);
+    VXDictionary* old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_fullPathCache.clear();
+        old = m_pFilenameLookupDict;
+        m_pFilenameLookupDict = pFilenameLookupDict;
+    }
+    VX_SAFE_RELEASE(old);
+}
+
+const char* VXFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile) {
+    const std::string relative = pszRelativeFile ? pszRelativeFile : "";
+    const size_t slash = relative.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash + 1);
+    return VXString::create(folder + getNewFilename(pszFilename))->getCString();
+}
+
+void VXFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fullPathCache.clear();
+    m_searchResolutionsOrderArray.clear();
+    bool hasEmpty = false;
+    for (const std::string& entry : searchResolutionsOrder) {
+        if (entry.empty()) hasEmpty = true;
+        if (!entry.empty() && entry.back() != '/') {
+            m_searchResolutionsOrderArray.push_back(entry + "/");
+        } else {
+            m_searchResolutionsOrderArray.push_back(entry);
+        }
+    }
+    if (!hasEmpty) m_searchResolutionsOrderArray.push_back("");
+}
+
+void VXFileUtils::addSearchResolutionsOrder(const char* order) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_searchResolutionsOrderArray.push_back(order ? order : "");
+}
+
+const std::vector<std::string>& VXFileUtils::getSearchResolutionsOrder() { return m_searchResolutionsOrderArray; }
+
+std::string VXFileUtils::normaliseSearchPath(const std::string& path) {
+    std::string result = isAbsolutePath(path) ? path : m_strDefaultResRootPath + path;
+    if (!result.empty() && result.back() != '/') result += '/';
+    return result;
+}
+
+void VXFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
+    std::vector<std::string> normalised;
+    bool hasRoot = false;
+    for (const std::string& entry : searchPaths) {
+        normalised.push_back(normaliseSearchPath(entry));
+        if (normalised.back() == m_strDefaultResRootPath) hasRoot = true;
+    }
+    if (!hasRoot) normalised.push_back(m_strDefaultResRootPath);
+
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fullPathCache.clear();
+    m_searchPathArray.swap(normalised);
+}
+
+void VXFileUtils::addSearchPath(const char* path) {
+    const std::string entry = normaliseSearchPath(path ? path : "");
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_searchPathArray.push_back(entry);
+}
+
+void VXFileUtils::removeSearchPath(const char* path) {
+    const std::string entry = normaliseSearchPath(path ? path : "");
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto it = m_searchPathArray.begin(); it != m_searchPathArray.end(); ++it) {
+        if (*it == entry) {
+            m_searchPathArray.erase(it);
+            break;
+        }
+    }
+}
+
+const std::vector<std::string>& VXFileUtils::getSearchPaths() { return m_searchPathArray; }
+
+bool VXFileUtils::isAbsolutePath(const std::string& strPath) { return !strPath.empty() && strPath[0] == '/'; }
+
+void VXFileUtils::setPopupNotify(bool bNotify) { s_popupNotify = bNotify; }
+
+bool VXFileUtils::isPopupNotify() { return s_popupNotify; }
+
+std::string VXFileUtils::getNewFilename(const char* pszFileName) {
+    const std::string name = pszFileName ? pszFileName : "";
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_pFilenameLookupDict) return name;
+    VXString* replacement = dynamic_cast<VXString*>(m_pFilenameLookupDict->objectForKey(name));
+    if (!replacement || replacement->length() == 0) return name;
+    return replacement->getCString();
+}
+
+std::string VXFileUtils::getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
+                                            const std::string& searchPath) {
+    const size_t slash = filename.rfind('/');
+    std::string folder, file = filename;
+    if (slash != std::string::npos) {
+        folder = filename.substr(0, slash + 1);
+        file = filename.substr(slash + 1);
+    }
+    return getFullPathForDirectoryAndFilename(searchPath + folder + resolutionDirectory, file);
+}
+
+std::string VXFileUtils::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                            const std::string& strFilename) {
+    const std::string fullPath = strDirectory + strFilename;
+    return isFileExist(fullPath) ? fullPath : std::string();
+}
+
+VXDictionary* VXFileUtils::createVXDictionaryWithContentsOfFile(const std::string& filename) {
+    VX_UNUSED_PARAM(filename);
+    return nullptr;
+}
+
+bool VXFileUtils::writeToFile(VXDictionary* dict, const std::string& fullPath) {
+    VX_UNUSED_PARAM(dict);
+    VX_UNUSED_PARAM(fullPath);
+    return false;
+}
+
+VXArray* VXFileUtils::createVXArrayWithContentsOfFile(const std::string& filename) {
+    VX_UNUSED_PARAM(filename);
+    return nullptr;
+}
+
+NS_VX_END
