@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.applyDefaults(argv[0], "tamber");
+    if (!options.createFolders(&error)) std::fprintf(stderr, "tamber: %s; saved progress will not be kept\n", error.c_str());
 
     VXSurfaceConfig config;
     config.headless = options.headless;

@@ -79,6 +79,7 @@
 #include "platform/VXFontDefinition.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"
+#include "support/user_default/VXUserDefault.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"

@@ -1,5 +1,7 @@
 #include "platform/linux/VXLaunchOptions.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,20 @@ std::string withSlash(std::string dir) {
 std::string envOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return (v && *v) ? std::string(v) : fallback;
+}
+
+bool makeFolders(const std::string& folder, std::string* error) {
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        const std::string part = folder.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) == 0) continue;
+        const int err = errno;
+        struct stat st;
+        if (err == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        if (error) *error = "cannot create folder " + part + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,6 +99,17 @@ void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std
         if (cacheDir.empty()) cacheDir = withSlash(envOr("XDG_CACHE_HOME", home + "/.cache")) + appName + "/";
     }
     if (cacheDir.empty()) cacheDir = dataDir + "caches/";
+}
+
+std::string VXLaunchOptions::documentsDir() const {
+    return dataDir.empty() ? std::string() : dataDir + "documents/";
+}
+
+bool VXLaunchOptions::createFolders(std::string* error) const {
+    for (const std::string& folder : {dataDir, documentsDir(), cacheDir}) {
+        if (!folder.empty() && !makeFolders(folder, error)) return false;
+    }
+    return true;
 }
 
 NS_VX_END

@@ -29,6 +29,13 @@ struct VXLaunchOptions {
      *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). */
     void applyDefaults(const std::string& executablePath, const std::string& appName);
 
+    /** The writable documents folder: "documents/" in the data folder ("" without one). */
+    std::string documentsDir() const;
+
+    /** Creates the data, documents and cache folders with their parents. Returns false with a
+     *  one-line `error` naming a folder that cannot be made. */
+    bool createFolders(std::string* error) const;
+
     /** True when the environment names an X11 or Wayland display. */
     static bool hasDisplay();
 };

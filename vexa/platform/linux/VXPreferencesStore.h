@@ -1,0 +1,77 @@
+// Linux stand-in for the phone's preferences database: one SQLite file of integer and text values
+// under string keys. Every set is committed and flushed to disk before it returns, so a crash or a
+// power cut loses nothing already set. A database that cannot be read (corrupt, not a database,
+// not openable) is reported and renamed aside with a ".corrupt-<time>" suffix, never overwritten;
+// when no file can be used at all, values live in memory for this run only (logged).
+// The values are also held in memory, so a get never touches the disk and setting a value that
+// is already there costs nothing. Limitations: main thread only; no float values; changes that
+// another process makes while the store is open are not seen. Dependencies: SQLite 3.
+#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
+#define VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/VXPlatformMacros.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+NS_VX_BEGIN
+
+class VXPreferencesStore {
+public:
+    /** Opens the store at `path`, creating the file and its folder when missing. An empty path
+     *  keeps the values in memory. */
+    explicit VXPreferencesStore(const std::string& path);
+    ~VXPreferencesStore();
+    VXPreferencesStore(const VXPreferencesStore&) = delete;
+    VXPreferencesStore& operator=(const VXPreferencesStore&) = delete;
+
+    /** "UserDefault.sqlite" in the launch options' data folder; "" when no data folder is set. */
+    static std::string defaultPath();
+
+    /** The user's caches folder without a final "/" (the launch options' cache folder); "" when
+     *  none is set. */
+    static std::string cachesFolder();
+
+    /** False when the values are kept in memory only. */
+    bool isPersistent() const { return m_persistent; }
+    const std::string& getPath() const { return m_path; }
+
+    /** The entry under `key` as an integer (a text entry gives its leading decimal number, or 0).
+     *  False when there is no entry. */
+    bool getInteger(const char* key, int64_t* value);
+    /** The entry under `key` as text (an integer entry gives its decimal text). */
+    bool getText(const char* key, std::string* value);
+
+    /** Store `value` under `key`; true once it is on disk (or in memory for a memory store).
+     *  A failure is logged and leaves the previous value. */
+    bool setInteger(const char* key, int64_t value);
+    bool setText(const char* key, const std::string& value);
+
+private:
+    struct Value {
+        bool isText = false;
+        int64_t integer = 0;
+        std::string text;
+        bool operator==(const Value& o) const {
+            return isText == o.isText && (isText ? text == o.text : integer == o.integer);
+        }
+    };
+
+    int open(const std::string& path, std::string* detail);
+    void close();
+    bool set(const char* key, Value value);
+
+    sqlite3* m_db = nullptr;  // null: values live in memory only
+    sqlite3_stmt* m_set = nullptr;
+    std::unordered_map<std::string, Value> m_values;
+    std::string m_path;
+    bool m_persistent = false;
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H

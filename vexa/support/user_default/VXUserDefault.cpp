@@ -1,0 +1,183 @@
+#include "support/user_default/VXUserDefault.h"
+
+#include <tinyxml2.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/VXCommon.h"
+#include "platform/linux/VXAtomicFile.h"
+#include "platform/linux/VXPreferencesStore.h"
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+
+NS_VX_BEGIN
+
+VXUserDefault* VXUserDefault::m_spUserDefault = nullptr;
+std::string VXUserDefault::m_sFilePath;
+bool VXUserDefault::m_sbIsFilePathInitialized = false;
+
+namespace {
+
+const char* const kLegacyFileName = "UserDefault.xml";
+
+int clampToInt(long long v) {
+    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
+}
+
+bool readWholeFile(const std::string& path, std::string* bytes) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[16 * 1024];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// The legacy file's entry for `key`, with `doc` owning the parsed file; null when the key is not
+// there. A file whose root has no entries left is deleted.
+XMLElement* getXMLNodeForKey(const char* key, const std::string& path, std::unique_ptr<XMLDocument>* doc) {
+    if (!key || !VXUserDefault::isXMLFileExist()) return nullptr;
+    auto parsed = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    std::string bytes;
+    if (!readWholeFile(path, &bytes)) {
+        VXLog("can not read xml file");
+        return nullptr;
+    }
+    parsed->Parse(bytes.data(), bytes.size());
+    XMLElement* root = parsed->RootElement();
+    if (!root) {
+        VXLog("read root node error");
+        return nullptr;
+    }
+    XMLElement* node = root->FirstChildElement();
+    if (!node) {
+        std::remove(path.c_str());
+        return nullptr;
+    }
+    for (; node; node = node->NextSiblingElement()) {
+        if (std::strcmp(node->Name(), key) == 0) {
+            *doc = std::move(parsed);
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// Unlinks the entry and saves the file, replacing it only with a complete new one.
+void deleteNode(XMLDocument* doc, XMLElement* node, const std::string& path) {
+    node->Parent()->DeleteChild(node);
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    doc->Print(&printer);
+    vxWriteFileAtomically(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+}
+
+}  // namespace
+
+VXUserDefault::VXUserDefault() : m_store(new VXPreferencesStore(VXPreferencesStore::defaultPath())) {}
+
+VXUserDefault::~VXUserDefault() = default;
+
+VXUserDefault* VXUserDefault::sharedUserDefault() {
+    initXMLFilePath();
+    if (!m_spUserDefault) m_spUserDefault = new VXUserDefault();
+    return m_spUserDefault;
+}
+
+void VXUserDefault::purgeSharedUserDefault() {
+    delete m_spUserDefault;
+    m_spUserDefault = nullptr;
+    // The folders are taken again with the next instance.
+    m_sbIsFilePathInitialized = false;
+}
+
+void VXUserDefault::initXMLFilePath() {
+    if (m_sbIsFilePathInitialized) return;
+    const std::string caches = VXPreferencesStore::cachesFolder();
+    m_sFilePath = caches.empty() ? std::string() : caches + "/" + kLegacyFileName;
+    m_sbIsFilePathInitialized = true;
+}
+
+const std::string& VXUserDefault::getXMLFilePath() { return m_sFilePath; }
+
+bool VXUserDefault::isXMLFileExist() {
+    if (m_sFilePath.empty()) return false;
+    FILE* f = std::fopen(m_sFilePath.c_str(), "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool VXUserDefault::getBoolForKey(const char* pKey) { return getBoolForKey(pKey, false); }
+
+int VXUserDefault::getIntegerForKey(const char* pKey) { return getIntegerForKey(pKey, 0); }
+
+bool VXUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
+    int64_t stored = 0;
+    // A store that is not on disk leaves the legacy file alone, so a value set in this run
+    // must win over the file's.
+    if (!m_store->isPersistent() && m_store->getInteger(pKey, &stored)) return stored != 0;
+
+    std::unique_ptr<XMLDocument> doc;
+    if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) {
+        if (const char* text = node->GetText()) {
+            const bool value = std::strcmp(text, "true") == 0;
+            if (m_store->setInteger(pKey, value ? 1 : 0) && m_store->isPersistent()) {
+                deleteNode(doc.get(), node, m_sFilePath);
+            }
+            return value;
+        }
+        deleteNode(doc.get(), node, m_sFilePath);
+    }
+    return m_store->getInteger(pKey, &stored) ? stored != 0 : defaultValue;
+}
+
+int VXUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
+    int64_t stored = 0;
+    if (!m_store->isPersistent() && m_store->getInteger(pKey, &stored)) return clampToInt(stored);
+
+    std::unique_ptr<XMLDocument> doc;
+    if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) {
+        if (const char* text = node->GetText()) {
+            const int value = clampToInt(std::strtoll(text, nullptr, 10));
+            if (m_store->setInteger(pKey, value) && m_store->isPersistent()) {
+                deleteNode(doc.get(), node, m_sFilePath);
+            }
+            return value;
+        }
+        deleteNode(doc.get(), node, m_sFilePath);
+    }
+    return m_store->getInteger(pKey, &stored) ? clampToInt(stored) : defaultValue;
+}
+
+std::string VXUserDefault::getStringForKey(const char* pKey, const std::string& defaultValue) {
+    std::string value;
+    return m_store->getText(pKey, &value) ? value : defaultValue;
+}
+
+void VXUserDefault::setBoolForKey(const char* pKey, bool value) {
+    if (m_store->setInteger(pKey, value ? 1 : 0)) removeLegacyEntry(pKey);
+}
+
+void VXUserDefault::setIntegerForKey(const char* pKey, int value) {
+    if (m_store->setInteger(pKey, value)) removeLegacyEntry(pKey);
+}
+
+void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) {
+    if (m_store->setText(pKey, value)) removeLegacyEntry(pKey);
+}
+
+// Only once the new value is safely kept: a crash in between then brings back the file's older
+// value rather than nothing.
+void VXUserDefault::removeLegacyEntry(const char* pKey) {
+    if (!m_store->isPersistent()) return;
+    std::unique_ptr<XMLDocument> doc;
+    if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) deleteNode(doc.get(), node, m_sFilePath);
+}
+
+NS_VX_END

@@ -1,0 +1,68 @@
+// Small values kept from one launch to the next under string keys: the game's saved progress.
+#ifndef VEXA_SUPPORT_USER_DEFAULT_VXUSERDEFAULT_H
+#define VEXA_SUPPORT_USER_DEFAULT_VXUSERDEFAULT_H
+
+#include <memory>
+#include <string>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+class VXPreferencesStore;
+
+/**
+ * Booleans, 32-bit integers and texts under string keys, in the platform's preferences store.
+ * Every set is on disk when it returns. Values still held in the legacy "UserDefault.xml" of the
+ * caches folder move into the store key by key: the first read of a key found there takes its
+ * value and removes it from the file, and a set of such a key removes it too. Main thread only.
+ */
+class VXUserDefault {
+public:
+    ~VXUserDefault();
+
+    /** The value under `pKey`; `defaultValue` (false) when no entry exists. Any non-zero number
+     *  reads as true. */
+    bool getBoolForKey(const char* pKey);
+    bool getBoolForKey(const char* pKey, bool defaultValue);
+
+    /** The value under `pKey`; `defaultValue` (0) when no entry exists. A boolean reads as 0 or
+     *  1. */
+    int getIntegerForKey(const char* pKey);
+    int getIntegerForKey(const char* pKey, int defaultValue);
+
+    /** The text under `pKey` (an integer entry gives its decimal text); `defaultValue` when no
+     *  entry exists. */
+    std::string getStringForKey(const char* pKey, const std::string& defaultValue = std::string());
+
+    void setBoolForKey(const char* pKey, bool value);
+    void setIntegerForKey(const char* pKey, int value);
+    void setStringForKey(const char* pKey, const std::string& value);
+
+    /** The one instance, created on first use. */
+    static VXUserDefault* sharedUserDefault();
+    /** Drops the instance (closing the store); the next `sharedUserDefault` opens it again. */
+    static void purgeSharedUserDefault();
+    /** True when the legacy file can be opened for reading. */
+    static bool isXMLFileExist();
+    /** Full path of the legacy file ("" before the first `sharedUserDefault`). */
+    static const std::string& getXMLFilePath();
+
+private:
+    VXUserDefault();
+    VXUserDefault(const VXUserDefault&) = delete;
+    VXUserDefault& operator=(const VXUserDefault&) = delete;
+
+    static void initXMLFilePath();
+    void removeLegacyEntry(const char* pKey);
+
+    std::unique_ptr<VXPreferencesStore> m_store;
+
+    static VXUserDefault* m_spUserDefault;
+    static std::string m_sFilePath;
+    static bool m_sbIsFilePathInitialized;
+};
+
+NS_VX_END
+
+#endif  // VEXA_SUPPORT_USER_DEFAULT_VXUSERDEFAULT_H
