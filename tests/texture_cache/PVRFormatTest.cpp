@@ -12,7 +12,7 @@ using namespace vexa;
 
 namespace {
 
-const VXPVRSupport kMesa{true, false, true};       // NPOT and BGRA, no PVRTC
+const VXPVRSupport kMesa{true, false, true};  // NPOT and BGRA, no PVRTC
 const VXPVRSupport kEverything{true, true, true};
 const VXPVRSupport kNothing{false, false, false};
 
@@ -42,18 +42,18 @@ TEST(PVRLevelLayout, BlocksAreCountedAndRaisedToTwoByTwo) {
         uint32_t w, h;
         uint64_t size, upload;
     } cases[] = {
-        {12, 8, 8, 32, 32},    // PVRTC 4 bits: 2 × 2 blocks of 16 pixels
-        {12, 4, 4, 32, 32},    // raised from 1 × 1 blocks
-        {12, 2, 2, 32, 32},
-        {12, 32, 16, 256, 256},
-        {10, 16, 8, 32, 32},   // PVRTC 2 bits: blocks of 8 × 4 pixels
-        {10, 8, 8, 32, 32},
-        {1, 4, 2, 32, 32},     // RGBA8888
-        {1, 2, 1, 16, 8},      // counted as 2 × 2, uploads 2 × 1
-        {1, 1, 1, 16, 4},
-        {4, 1, 1, 8, 2},       // RGB565
-        {5, 3, 1, 18, 9},      // RGB888, rows unpadded
-        {6, 5, 5, 25, 25},     // A8
+        {12, 8, 8, 32, 32},      // PVRTC 4 bits: 2 × 2 blocks of 16 pixels
+        {12, 4, 4, 32, 32},      // raised from 1 × 1 blocks
+        {12, 2, 2, 32, 32},      // raised from 0 × 0 blocks
+        {12, 32, 16, 256, 256},  // 8 × 4 blocks
+        {10, 16, 8, 32, 32},     // PVRTC 2 bits: blocks of 8 × 4 pixels
+        {10, 8, 8, 32, 32},      // raised from 1 × 2 blocks
+        {1, 4, 2, 32, 32},       // RGBA8888
+        {1, 2, 1, 16, 8},        // counted as 2 × 2, uploads 2 × 1
+        {1, 1, 1, 16, 4},        // counted as 2 × 2, uploads 1 × 1
+        {4, 1, 1, 8, 2},         // RGB565
+        {5, 3, 1, 18, 9},        // RGB888, rows unpadded
+        {6, 5, 5, 25, 25},       // A8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " " << c.w << "x" << c.h);
@@ -82,7 +82,7 @@ TEST(PVRv2, FormatCodesMapToTheirRows) {
         uint32_t code;
         unsigned row;
         int pixelFormat;
-    } cases[] = {{0x1A, 0, 0}, {0x12, 1, 0}, {0x10, 2, 6}, {0x11, 3, 7}, {0x13, 4, 2}, {0x15, 5, 1},
+    } cases[] = {{0x1A, 0, 0}, {0x12, 1, 0}, {0x10, 2, 6}, {0x11, 3, 7},  {0x13, 4, 2}, {0x15, 5, 1},
                  {0x1B, 6, 3}, {0x16, 7, 4}, {0x17, 8, 5}, {0x18, 10, 9}, {0x19, 12, 8}};
     for (const Case& c : cases) {
         // The flags' upper bits carry other things; only the low byte is the format.
@@ -134,8 +134,14 @@ TEST(PVRv3, FormatKeysMapToTheirRows) {
     struct Case {
         uint64_t format;
         unsigned row;
-    } cases[] = {{fixtures::kV3BGRA8888, 0}, {fixtures::kV3RGBA8888, 1}, {fixtures::kV3RGB565, 4},
-                 {fixtures::kV3A8, 6}, {0, 9}, {1, 10}, {2, 11}, {fixtures::kV3PVRTC4RGBA, 12}};
+    } cases[] = {{fixtures::kV3BGRA8888, 0},
+                 {fixtures::kV3RGBA8888, 1},
+                 {fixtures::kV3RGB565, 4},
+                 {fixtures::kV3A8, 6},
+                 {0, 9},
+                 {1, 10},
+                 {2, 11},
+                 {fixtures::kV3PVRTC4RGBA, 12}};
     for (const Case& c : cases) {
         Parsed p = parse(3, fixtures::pvrV3(c.format, 8, 8, 1, std::string(256, 'x')), kEverything);
         ASSERT_EQ(p.result, VXPVRParseResult::Parsed) << std::hex << c.format << " " << p.reason;
@@ -166,16 +172,20 @@ TEST(PVRHeaders, MalformedFilesAreRejected) {
         const char* reason;
     } cases[] = {
         {"v2 data length past the end", 2, fixtures::pvrV2(2, 2, 0x12, 1000, std::string(16, 'x')), "past the end"},
-        {"v2 data length near 4 GiB", 2, fixtures::pvrV2(2, 2, 0x12, 0xFFFFFFF0u, std::string(16, 'x')), "past the end"},
+        {"v2 data length near 4 GiB", 2, fixtures::pvrV2(2, 2, 0x12, 0xFFFFFFF0u, std::string(16, 'x')),
+         "past the end"},
         {"v2 seventeen levels", 2, fixtures::pvrV2(1, 1, 0x12, std::string(17 * 16, 'x')), "16"},
         {"v2 level shorter than its upload", 2, fixtures::pvrV2(64, 64, 0x12, std::string(100, 'x')), "past the end"},
         {"v2 enormous size", 2, fixtures::pvrV2(0xFFFFFFFFu, 0xFFFFFFFFu, 0x12, std::string(64, 'x')), "past the end"},
         {"v3 seventeen levels", 3, fixtures::pvrV3(fixtures::kV3A8, 1, 1, 17, std::string(17 * 4, 'x')), "16"},
         {"v3 metadata past the end", 3, fixtures::pvrV3(fixtures::kV3A8, 1, 1, 1, "xxxx", "", 0xFFFFFFF0u), "metadata"},
         {"v3 metadata one byte too long", 3, fixtures::pvrV3(fixtures::kV3A8, 1, 1, 0, "", "abc", 4), "metadata"},
-        {"v3 level shorter than its upload", 3, fixtures::pvrV3(fixtures::kV3RGBA8888, 4, 4, 1, std::string(63, 'x')), "past the end"},
-        {"v3 levels beyond the data", 3, fixtures::pvrV3(fixtures::kV3RGBA8888, 4, 4, 3, std::string(64 + 16, 'x')), "past the end"},
-        {"v3 enormous size", 3, fixtures::pvrV3(fixtures::kV3RGBA8888, 0x80000000u, 0x80000000u, 1, std::string(16, 'x')), "past the end"},
+        {"v3 level shorter than its upload", 3, fixtures::pvrV3(fixtures::kV3RGBA8888, 4, 4, 1, std::string(63, 'x')),
+         "past the end"},
+        {"v3 levels beyond the data", 3, fixtures::pvrV3(fixtures::kV3RGBA8888, 4, 4, 3, std::string(64 + 16, 'x')),
+         "past the end"},
+        {"v3 enormous size", 3,
+         fixtures::pvrV3(fixtures::kV3RGBA8888, 0x80000000u, 0x80000000u, 1, std::string(16, 'x')), "past the end"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.version, c.file, kEverything);

@@ -53,14 +53,16 @@ inline std::string pvrV3(uint64_t format, uint32_t width, uint32_t height, uint3
     putLE32(s, 36, 1);
     putLE32(s, 40, 1);
     putLE32(s, 44, levels);
-    putLE32(s, 48, metadataLengthOverride == UINT32_MAX ? static_cast<uint32_t>(metadata.size()) : metadataLengthOverride);
+    putLE32(s, 48,
+            metadataLengthOverride == UINT32_MAX ? static_cast<uint32_t>(metadata.size()) : metadataLengthOverride);
     return s + metadata + body;
 }
 
 /** `count` pixels of one RGBA colour. */
 inline std::string rgbaPixels(size_t count, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     std::string s;
-    for (size_t i = 0; i < count; ++i) s += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
+    for (size_t i = 0; i < count; ++i)
+        s += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
     return s;
 }
 
@@ -68,7 +70,8 @@ inline std::string rgbaPixels(size_t count, uint8_t r, uint8_t g, uint8_t b, uin
 std::string deflate(const std::string& bytes, bool gzip);
 
 /** The compressed container: "CCZ!", type, version, reserved, length (big-endian), zlib stream. */
-std::string ccz(const std::string& bytes, uint16_t version = 2, uint16_t type = 0, uint32_t lengthOverride = UINT32_MAX);
+std::string ccz(const std::string& bytes, uint16_t version = 2, uint16_t type = 0,
+                uint32_t lengthOverride = UINT32_MAX);
 
 /** A w × h RGBA PNG / lossless WebP / RGB JPEG of the given top-first RGBA pixels. */
 std::string png(int w, int h, const std::string& rgba);

@@ -1,9 +1,11 @@
 #include "platform/VXImage.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 #include "platform/VXImageLimits.h"
 #include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXTextRasterizer.h"
@@ -38,6 +40,18 @@ void VXImage::setPixels(unsigned char* pixels, unsigned width, unsigned height, 
     m_nBitsPerComponent = bitsPerComponent;
     m_bHasAlpha = true;
     m_bPreMulti = premultiplied;
+}
+
+bool VXImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
+    if (!strPath) return false;
+    VXFileUtils* fileUtils = VXFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(strPath);
+    unsigned long size = 0;
+    unsigned char* data = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
+    const bool ok = data && size > 0 && size <= static_cast<unsigned long>(LONG_MAX) &&
+                    initWithImageData(data, static_cast<long>(size), imageType, 0, 0, 8);
+    delete[] data;
+    return ok;
 }
 
 bool VXImage::initWithImageData(const void* pData, long nDataLen, EImageFormat eFmt, int nWidth, int nHeight,

@@ -32,7 +32,7 @@ struct V2Code {
 
 // Searched in this order; without PVRTC support only the first nine.
 const V2Code kV2Codes[] = {
-    {0x1A, 0}, {0x12, 1}, {0x10, 2}, {0x11, 3}, {0x13, 4}, {0x15, 5},
+    {0x1A, 0}, {0x12, 1}, {0x10, 2}, {0x11, 3},  {0x13, 4},  {0x15, 5},
     {0x1B, 6}, {0x16, 7}, {0x17, 8}, {0x18, 10}, {0x19, 12},
 };
 const unsigned kV2UncompressedCodes = 9;
