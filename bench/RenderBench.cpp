@@ -30,6 +30,16 @@ VXGLSurface* surface() {
         VXGLSurface* made = VXGLSurface::create(config, &error);
         if (made) {
             made->makeCurrent();
+            glBindFramebuffer(GL_FRAMEBUFFER, made->getDefaultFramebuffer());
+            glViewport(0, 0, made->getWidth(), made->getHeight());
+            // Pixel coordinates, so every quad lands on the surface and is rasterised.
+            vmMat4 ortho;
+            vmMat4OrthographicProjection(&ortho, 0, float(made->getWidth()), 0, float(made->getHeight()), -1024, 1024);
+            vmGLMatrixMode(VM_GL_PROJECTION);
+            vmGLLoadIdentity();
+            vmGLMultMatrix(&ortho);
+            vmGLMatrixMode(VM_GL_MODELVIEW);
+            vmGLLoadIdentity();
         } else {
             std::fprintf(stderr, "no GL context: %s\n", error.c_str());
         }
@@ -71,7 +81,7 @@ void drawAtlas(benchmark::State& state, bool changeEveryFrame) {
     VXGLProgram* program = VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTextureColor);
     float offset = 0;
     for (auto _ : state) {
-        if (changeEveryFrame) fillQuads(atlas, n, offset += 0.25f);
+        if (changeEveryFrame) fillQuads(atlas, n, offset = offset >= 4 ? 0 : offset + 0.25f);
         program->use();
         program->setUniformsForBuiltins();
         vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

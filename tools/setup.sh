@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev
   libopenal-dev libsndfile1-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth locales
 )
 
 missing=()

@@ -60,6 +60,11 @@
 // actions
 #include "actions/VXAction.h"
 #include "actions/VXActionManager.h"
+#include "actions/vxEaseCurves.h"
+#include "actions/VXActionInterval.h"
+#include "actions/VXActionInstant.h"
+#include "actions/VXActionEase.h"
+#include "actions/VXActionProgressTimer.h"
 
 // touch_dispatcher, keypad_dispatcher, text_input_node
 #include "touch_dispatcher/EGLTouchDelegate.h"
@@ -76,10 +81,13 @@
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXImage.h"
 #include "platform/VXEGLViewProtocol.h"
-#include "platform/VXFontDefinition.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"
+#include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
+#include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"

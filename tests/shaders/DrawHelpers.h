@@ -42,7 +42,7 @@ inline void resetDrawState() {
 
 /** One quad (x, y, w, h in pixels) with the given vertex colours (bl, br, tl, tr) and texture
  *  coordinates spanning (u0, v0) at the bottom-left to (u1, v1) at the top-right. */
-struct QuadSpec {
+struct QuadDesc {
     float x = 0, y = 0, w = 0, h = 0;
     vxColor4B colors[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -50,7 +50,7 @@ struct QuadSpec {
 
 /** Draws a quad with `program` (already set up by the caller's uniforms), feeding position,
  *  colour and texture coordinates at their fixed attribute indices. */
-inline void drawQuad(VXGLProgram* program, const QuadSpec& q, unsigned attribs = kVXVertexAttribFlag_PosColorTex) {
+inline void drawQuad(VXGLProgram* program, const QuadDesc& q, unsigned attribs = kVXVertexAttribFlag_PosColorTex) {
     const GLfloat positions[] = {q.x, q.y, q.x + q.w, q.y, q.x, q.y + q.h, q.x + q.w, q.y + q.h};
     const GLfloat texCoords[] = {q.u0, q.v0, q.u1, q.v0, q.u0, q.v1, q.u1, q.v1};
     program->use();

@@ -22,7 +22,7 @@ namespace {
 const char* const kAllKeys[] = {
     kVXShader_PositionTextureColor,  kVXShader_PositionTextureColorAlphaTest, kVXShader_PositionColor,
     kVXShader_PositionTexture,       kVXShader_PositionTexture_uColor,        kVXShader_PositionTextureA8Color,
-    kVXShader_Position_uColor,       kVXShader_PositionLengthTexureColor,     kVXShader_ControlSwitch,
+    kVXShader_Position_uColor,       kVXShader_PositionLengthTextureColor,     kVXShader_ControlSwitch,
 };
 
 class GLProgramTest : public GLTest {
@@ -61,7 +61,7 @@ TEST_F(GLProgramTest, AllNineBuiltInProgramsCompileAndLink) {
         EXPECT_NE(program->getUniformLocation(kVXUniformMVPMatrix), -1);
         EXPECT_FALSE(program->usesTime());
         // Attributes sit at the engine's fixed indices.
-        if (std::string(key) != kVXShader_PositionLengthTexureColor) {
+        if (std::string(key) != kVXShader_PositionLengthTextureColor) {
             const GLint pos = glGetAttribLocation(program->getProgram(), "a_position");
             EXPECT_EQ(pos, kVXVertexAttrib_Position);
         }
@@ -69,7 +69,7 @@ TEST_F(GLProgramTest, AllNineBuiltInProgramsCompileAndLink) {
     EXPECT_EQ(cache->programForKey("NoSuchShader"), nullptr);
     EXPECT_EQ(cache->programForKey(nullptr), nullptr);
 
-    VXGLProgram* length = cache->programForKey(kVXShader_PositionLengthTexureColor);
+    VXGLProgram* length = cache->programForKey(kVXShader_PositionLengthTextureColor);
     EXPECT_EQ(glGetAttribLocation(length->getProgram(), "a_texcoord"), kVXVertexAttrib_TexCoords);
     EXPECT_EQ(glGetAttribLocation(length->getProgram(), "a_color"), kVXVertexAttrib_Color);
 

@@ -50,8 +50,8 @@ protected:
     }
 
     /** A 100 x 100 quad at (100, 100) showing the texture's first row at its top. */
-    static QuadSpec texturedQuad() {
-        QuadSpec q;
+    static QuadDesc texturedQuad() {
+        QuadDesc q;
         q.x = 100, q.y = 100, q.w = 100, q.h = 100;
         q.v0 = 1, q.v1 = 0;
         return q;
@@ -77,7 +77,7 @@ const unsigned char kQuadrants[] = {
 }  // namespace
 
 TEST_F(ShaderPixelTest, PositionColorInterpolatesVertexColours) {
-    QuadSpec q;
+    QuadDesc q;
     q.x = 0, q.y = 0, q.w = 200, q.h = 100;
     q.colors[0] = {255, 0, 0, 255};  // bottom-left
     q.colors[1] = {255, 0, 0, 255};  // bottom-right
@@ -102,7 +102,7 @@ TEST_F(ShaderPixelTest, PositionTextureShowsTheTexels) {
 TEST_F(ShaderPixelTest, PositionTextureColorMultipliesByVertexColour) {
     m_texture = makeTexture(kQuadrants, 2, 2);
     vxGLBindTexture2D(m_texture->getName());
-    QuadSpec q = texturedQuad();
+    QuadDesc q = texturedQuad();
     for (vxColor4B& c : q.colors) c = {255, 128, 0, 255};
     drawQuad(program(kVXShader_PositionTextureColor), q);
     expectQuadrants(readFrame(), kRed, RGBA{0, 128, 0, 255}, RGBA{0, 0, 0, 255}, RGBA{255, 128, 0, 255});
@@ -120,7 +120,7 @@ TEST_F(ShaderPixelTest, AlphaTestDiscardsAlphaAtOrBelowTheThreshold) {
     p->use();
     p->setUniformLocationWith1f(p->getUniformLocationForName(kVXUniformAlphaTestValue), 0.5f);
     vxGLBindTexture2D(m_texture->getName());
-    QuadSpec q = texturedQuad();
+    QuadDesc q = texturedQuad();
     for (vxColor4B& c : q.colors) c = {0, 255, 0, 255};
     drawQuad(p, q);
     Frame f = readFrame();
@@ -143,7 +143,7 @@ TEST_F(ShaderPixelTest, A8ColorTakesColourFromVerticesAndAlphaFromTheTexture) {
     m_texture = makeTexture(alphas, 2, 2, kVXTexture2DPixelFormat_A8);
     vxGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     vxGLBindTexture2D(m_texture->getName());
-    QuadSpec q = texturedQuad();
+    QuadDesc q = texturedQuad();
     for (vxColor4B& c : q.colors) c = {0, 255, 255, 255};
     drawQuad(program(kVXShader_PositionTextureA8Color), q);
     Frame f = readFrame();
@@ -158,7 +158,7 @@ TEST_F(ShaderPixelTest, PositionUColorFillsWithTheUniformAndSizesPoints) {
     p->use();
     p->setUniformLocationWith4f(p->getUniformLocationForName("u_color"), 1.0f, 1.0f, 0.0f, 1.0f);
     p->setUniformLocationWith1f(p->getUniformLocationForName("u_pointSize"), 9.0f);
-    QuadSpec q;
+    QuadDesc q;
     q.x = 10, q.y = 10, q.w = 50, q.h = 50;
     drawQuad(p, q, kVXVertexAttribFlag_Position);
 
@@ -175,11 +175,11 @@ TEST_F(ShaderPixelTest, PositionUColorFillsWithTheUniformAndSizesPoints) {
 TEST_F(ShaderPixelTest, LengthTextureDrawsAPremultipliedDisc) {
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    QuadSpec q;
+    QuadDesc q;
     q.x = 100, q.y = 100, q.w = 200, q.h = 200;
     q.u0 = -1, q.v0 = -1, q.u1 = 1, q.v1 = 1;
     for (vxColor4B& c : q.colors) c = {255, 255, 0, 128};
-    drawQuad(program(kVXShader_PositionLengthTexureColor), q);
+    drawQuad(program(kVXShader_PositionLengthTextureColor), q);
     Frame f = readFrame();
     const RGBA inside{128, 128, 0, 255};  // premultiplied
     EXPECT_TRUE(regionNear(f, 180, 180, 40, 40, inside, 2));  // centre

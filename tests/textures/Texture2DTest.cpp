@@ -81,7 +81,7 @@ protected:
 
     /** Draws the texture with its own program over (100, 100)-(200, 200), first row on top. */
     static void drawTexture(VXTexture2D* texture) {
-        QuadSpec q;
+        QuadDesc q;
         q.x = 100, q.y = 100, q.w = 100, q.h = 100;
         q.v0 = 1, q.v1 = 0;
         texture->setAliasTexParameters();
@@ -194,6 +194,16 @@ TEST_F(Texture2DTest, ImageTextureHasTheImageSizeAndFlags) {
     VXTexture2D* none = new VXTexture2D();
     EXPECT_FALSE(none->initWithImage(nullptr));
     none->release();
+
+    // Asking for more pixels than the image holds would read past its buffer.
+    VXImage* small = rawImage(std::vector<uint8_t>(16, 0xFF), 2, 2);
+    VXTexture2D* tooLarge = new VXTexture2D();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tooLarge->initPremultipliedATextureWithImage(small, 2, 3));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
+    EXPECT_EQ(tooLarge->getName(), 0u);
+    tooLarge->release();
+    small->release();
 }
 
 TEST_F(Texture2DTest, ContentSmallerThanTheGLImageSetsMaxSAndT) {
@@ -324,7 +334,7 @@ TEST_F(Texture2DTest, TextIsPlacedByTheDefinitionsAlignments) {
     ASSERT_EQ(texture->getPixelsWide(), 200u);
     ASSERT_EQ(texture->getPixelsHigh(), 100u);
 
-    QuadSpec q;
+    QuadDesc q;
     q.w = 200, q.h = 100;
     q.v0 = 1, q.v1 = 0;
     vxGLBindTexture2D(texture->getName());

@@ -13,7 +13,7 @@ NS_VX_BEGIN
 /** Turns a walk over a parsed document into the parser's events. */
 class XmlSaxHander : public tinyxml2::XMLVisitor {
 public:
-    explicit XmlSaxHander(VXSAXParser* parser) : m_ccsaxParserImp(parser) {}
+    explicit XmlSaxHander(VXSAXParser* parser) : m_pParser(parser) {}
 
     // Documents, declarations and comments keep the base behaviour: continue, no event.
     using tinyxml2::XMLVisitor::Visit;
@@ -27,25 +27,25 @@ public:
             m_attributes.push_back(a->Value());
         }
         m_attributes.push_back(nullptr);
-        VXSAXParser::startElement(m_ccsaxParserImp, element.Value(), m_attributes.data());
+        VXSAXParser::startElement(m_pParser, element.Value(), m_attributes.data());
         return true;
     }
 
     bool VisitExit(const tinyxml2::XMLElement& element) override {
-        VXSAXParser::endElement(m_ccsaxParserImp, element.Value());
+        VXSAXParser::endElement(m_pParser, element.Value());
         return true;
     }
 
     bool Visit(const tinyxml2::XMLText& text) override {
         const char* s = text.Value();
-        VXSAXParser::textHandler(m_ccsaxParserImp, s, static_cast<int>(std::strlen(s)));
+        VXSAXParser::textHandler(m_pParser, s, static_cast<int>(std::strlen(s)));
         return true;
     }
 
     bool Visit(const tinyxml2::XMLUnknown&) override { return true; }
 
 private:
-    VXSAXParser* m_ccsaxParserImp;
+    VXSAXParser* m_pParser;
     // Reused between elements; each array only has to live through its own call.
     std::vector<const char*> m_attributes;
 };

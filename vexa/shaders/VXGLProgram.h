@@ -29,7 +29,7 @@ enum {
 #define kVXShader_PositionTexture_uColor "ShaderPositionTexture_uColor"
 #define kVXShader_PositionTextureA8Color "ShaderPositionTextureA8Color"
 #define kVXShader_Position_uColor "ShaderPosition_uColor"
-#define kVXShader_PositionLengthTexureColor "ShaderPositionLengthTextureColor"
+#define kVXShader_PositionLengthTextureColor "ShaderPositionLengthTextureColor"
 #define kVXShader_ControlSwitch "Shader_ControlSwitch"
 
 // Names of the built-in uniforms.

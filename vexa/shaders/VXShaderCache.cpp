@@ -58,7 +58,7 @@ const BuiltinProgram kBuiltins[kVXShaderType_MAX] = {
     {kVXShader_Position_uColor, &vxPosition_uColor_vert, &vxPositionColor_frag,
      {{kVXAttributeNamePosition, kVXVertexAttrib_Position}},
      1},
-    {kVXShader_PositionLengthTexureColor, &vxPositionColorLengthTexture_vert, &vxPositionColorLengthTexture_frag,
+    {kVXShader_PositionLengthTextureColor, &vxPositionColorLengthTexture_vert, &vxPositionColorLengthTexture_frag,
      {{kVXAttributeNamePosition, kVXVertexAttrib_Position},
       {"a_texcoord", kVXVertexAttrib_TexCoords},
       {kVXAttributeNameColor, kVXVertexAttrib_Color}},

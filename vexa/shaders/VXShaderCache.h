@@ -18,7 +18,7 @@ enum {
     kVXShaderType_PositionTexture_uColor,
     kVXShaderType_PositionTextureA8Color,
     kVXShaderType_Position_uColor,
-    kVXShaderType_PositionLengthTexureColor,
+    kVXShaderType_PositionLengthTextureColor,
     kVXShaderType_ControlSwitch,
     kVXShaderType_MAX,
 };

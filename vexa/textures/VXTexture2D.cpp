@@ -189,6 +189,11 @@ bool VXTexture2D::initWithImage(VXImage* image) {
 }
 
 bool VXTexture2D::initPremultipliedATextureWithImage(VXImage* image, unsigned width, unsigned height) {
+    // The conversion and the upload read width x height pixels from the image's own buffer.
+    if (!image || width > image->getWidth() || height > image->getHeight()) {
+        VXLog("VXTexture2D: %u x %u pixels asked of a smaller image (refused)", width, height);
+        return false;
+    }
     const unsigned char* pixels = image->getData();
     const bool hasAlpha = image->hasAlpha();
     const VXSize imageSize(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
