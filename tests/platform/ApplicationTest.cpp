@@ -131,3 +131,10 @@ TEST_F(ApplicationTest, PauseChangesTheFrameDriverToFifteenRefreshesPerFrame) {
     loop.removeSource(token);
     EXPECT_EQ(framesPaused, 4u) << "a paused director draws four frames a second";
 }
+
+TEST(ApplicationDeathTest, OneApplicationObjectAtATime) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(VXApplication::sharedApplication(), "sm_pSharedApplication");
+    TestApp first([] { return false; });
+    EXPECT_DEATH(TestApp([] { return false; }), "! ?sm_pSharedApplication");
+}

@@ -388,3 +388,30 @@ TEST_F(DesktopViewTest, IncompleteFrameBufferAfterResizeIsLoggedAndNotDrawn) {
     view->layoutSubviews();
     EXPECT_EQ(director->getTotalFrames(), frames + 1);
 }
+
+TEST(DesktopViewFailure, NoContextIsReportedAndLeavesNoView) {
+    // A window needs a display; the test's video driver has none, so no context can be made.
+    VXLaunchOptions::shared().headless = false;
+    ::testing::internal::CaptureStderr();
+    VXDesktopGLView* view = VXDesktopGLView::viewWithFrame(VXRect(0, 0, 320, 200));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    VXLaunchOptions::shared().headless = true;
+    EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(VXDesktopGLView::sharedEGLView(), nullptr);
+    EXPECT_NE(log.find("OpenGL ES 2.O is required."), std::string::npos) << log;
+}
+
+TEST(EngineGLViewDeathTest, ContentScaleOnlyBeforeADesignResolution) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    VXLaunchOptions::shared().headless = true;
+    ASSERT_NE(VXDesktopGLView::viewWithFrame(VXRect(0, 0, 480, 320)), nullptr);
+    {
+        VXEGLView engineView;
+        EXPECT_TRUE(engineView.setContentScaleFactor(2));
+        EXPECT_EQ(engineView.getScaleX(), 2);
+        EXPECT_EQ(engineView.getScaleY(), 2);
+        engineView.setDesignResolutionSize(800, 480, kResolutionExactFit);
+        EXPECT_DEATH(engineView.setContentScaleFactor(1), "m_eResolutionPolicy == kResolutionUnKnown");
+    }
+    VXDesktopGLView::sharedEGLView()->removeFromSuperview();
+}
