@@ -88,6 +88,7 @@
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"
 #include "platform/VXAccelerometerDelegate.h"
+#include "platform/VXAccelerometer.h"
 #include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
 
@@ -98,5 +99,10 @@
 #include "shaders/VXShaderCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "draw_nodes/VXDrawingPrimitives.h"
+#include "draw_nodes/VXDrawNode.h"
+#include "misc_nodes/VXClippingNode.h"
+#include "effects/VXGrabber.h"
+#include "effects/VXGridBase.h"
 
 #endif  // VEXA_VEXA_H
