@@ -91,6 +91,9 @@
 #include "platform/VXAccelerometer.h"
 #include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
+#include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"
@@ -104,5 +107,15 @@
 #include "misc_nodes/VXClippingNode.h"
 #include "effects/VXGrabber.h"
 #include "effects/VXGridBase.h"
+#include "textures/vxPVRFormat.h"
+#include "textures/VXTexturePVR.h"
+#include "textures/VXTextureETC.h"
+#include "textures/VXTextureCache.h"
+#include "sprite_nodes/VXSpriteFrame.h"
+#include "sprite_nodes/VXSpriteFrameCache.h"
+#include "sprite_nodes/VXSprite.h"
+#include "sprite_nodes/VXSpriteBatchNode.h"
+#include "sprite_nodes/VXAnimation.h"
+#include "sprite_nodes/VXAnimationCache.h"
 
 #endif  // VEXA_VEXA_H
