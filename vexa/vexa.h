@@ -105,6 +105,7 @@
 #include "draw_nodes/VXDrawingPrimitives.h"
 #include "draw_nodes/VXDrawNode.h"
 #include "misc_nodes/VXClippingNode.h"
+#include "misc_nodes/VXRenderTexture.h"
 #include "effects/VXGrabber.h"
 #include "effects/VXGridBase.h"
 #include "textures/vxPVRFormat.h"
