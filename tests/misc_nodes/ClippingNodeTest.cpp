@@ -2,14 +2,16 @@
 // running out of stencil bits, stale bits, and the GL state around a clip.
 #include <gtest/gtest.h>
 
-#include "../layers/LayersSupport.h"
+#include "MiscNodesSupport.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "draw_nodes/VXDrawNode.h"
 #include "misc_nodes/VXClippingNode.h"
+#include "shaders/VXShaderCache.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
+using namespace vexa::miscnodestest;
 
 namespace {
 
@@ -125,6 +127,29 @@ TEST_F(ClippingNodeTest, StaleStencilBitsAreClearedWhateverTheParentsTransform) 
     EXPECT_TRUE(regionNear(f, 405, 245, 90, 90, kRed));
     EXPECT_TRUE(pixelNear(f, 100, 100, kBlack));
     EXPECT_TRUE(pixelNear(f, 700, 400, kBlack));
+}
+
+TEST_F(ClippingNodeTest, AlphaThresholdKeepsOnlyTheStencilsMoreOpaquePixels) {
+    // A 200 x 100 sprite: opaque on the left, alpha 100 (below half) on the right.
+    VXTexture2D* texture = halvesTexture(200, 100, RGBA{255, 255, 255, 255}, RGBA{255, 255, 255, 100});
+    VXSprite* stencil = spriteAt(texture, 100, 100);
+    texture->release();
+    VXClippingNode* clip = clipping(stencil, redEverywhere());
+    scene->addChild(clip);
+    EXPECT_EQ(clip->getAlphaThreshold(), 1.0f);
+
+    // The default counts every pixel the sprite draws, the faint ones too.
+    Frame f = draw();
+    EXPECT_TRUE(regionNear(f, 105, 105, 190, 90, kRed));
+    EXPECT_TRUE(pixelNear(f, 350, 150, kBlack));
+
+    clip->setAlphaThreshold(0.5f);
+    f = draw();
+    EXPECT_TRUE(regionNear(f, 105, 105, 90, 90, kRed));
+    EXPECT_TRUE(regionNear(f, 205, 105, 90, 90, kBlack));
+    // The stencil keeps the alpha-testing program after the visit.
+    EXPECT_EQ(stencil->getShaderProgram(),
+              VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTextureColorAlphaTest));
 }
 
 TEST_F(ClippingNodeTest, WithoutStencilNothingIsDrawn) {
