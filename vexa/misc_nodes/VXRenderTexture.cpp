@@ -26,7 +26,7 @@ bool needsTextureCopy() { return VXConfiguration::sharedConfiguration()->checkFo
 VXRenderTexture::VXRenderTexture()
     : m_pSprite(nullptr),
       m_uFBO(0),
-      m_uDepthRenderBufffer(0),
+      m_uDepthRenderBuffer(0),
       m_nOldFBO(0),
       m_pTexture(nullptr),
       m_pTextureCopy(nullptr),
@@ -37,7 +37,7 @@ VXRenderTexture::~VXRenderTexture() {
     VX_SAFE_RELEASE(m_pSprite);
     VX_SAFE_RELEASE(m_pTextureCopy);
     if (m_uFBO) glDeleteFramebuffers(1, &m_uFBO);
-    if (m_uDepthRenderBufffer) glDeleteRenderbuffers(1, &m_uDepthRenderBufffer);
+    if (m_uDepthRenderBuffer) glDeleteRenderbuffers(1, &m_uDepthRenderBuffer);
     VX_SAFE_RELEASE(m_pTexture);
 }
 
@@ -100,13 +100,13 @@ bool VXRenderTexture::initWithWidthAndHeight(int w, int h, VXTexture2DPixelForma
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
 
     if (uDepthStencilFormat != 0) {
-        glGenRenderbuffers(1, &m_uDepthRenderBufffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_uDepthRenderBufffer);
+        glGenRenderbuffers(1, &m_uDepthRenderBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_uDepthRenderBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, uDepthStencilFormat, static_cast<GLsizei>(powW),
                               static_cast<GLsizei>(powH));
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBufffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
         if (uDepthStencilFormat == GL_DEPTH24_STENCIL8_OES) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBufffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
         }
     }
 

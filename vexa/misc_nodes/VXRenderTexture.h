@@ -65,7 +65,7 @@ protected:
 
     VXSprite* m_pSprite;
     unsigned int m_uFBO;
-    unsigned int m_uDepthRenderBufffer;
+    unsigned int m_uDepthRenderBuffer;
     int m_nOldFBO;
     VXTexture2D* m_pTexture;      // retained while the frame buffer draws into it
     VXTexture2D* m_pTextureCopy;  // only on GPUs that need it
