@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
+#include "TextureDrawing.h"
 #include "TextureFixtures.h"
 #include "VXConfiguration.h"
 #include "VXDirectorHooks.h"
@@ -82,7 +82,7 @@ class SpriteFrameCacheTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        resetDrawState();
+        resetTextureDrawing();
         saved = VXLaunchOptions::shared();
         VXLaunchOptions::shared().bundleDir = dirs.bundle();
         VXLaunchOptions::shared().dataDir = dirs.root();
@@ -98,7 +98,7 @@ protected:
         VXTextureCache::purgeSharedTextureCache();
         VXFileUtils::purgeFileUtils();
         VXLaunchOptions::shared() = saved;
-        resetDrawState();
+        resetTextureDrawing();
         GLTest::TearDown();
     }
 
@@ -350,15 +350,7 @@ TEST_F(SpriteFrameCacheTest, ARotatedFrameDrawsUpright) {
     const float x = 100, y = 100, w = r.size.width * 11, h = r.size.height * 11;
     const GLfloat positions[] = {x, y, x + w, y, x, y + h, x + w, y + h};  // bl, br, tl, tr
     const GLfloat texCoords[] = {left, top, left, bottom, right, top, right, bottom};
-    VXGLProgram* program = VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTexture);
-    ASSERT_NE(program, nullptr);
-    program->use();
-    program->setUniformsForBuiltins();
-    vxGLBindTexture2D(texture->getName());
-    vxGLEnableVertexAttribs(kVXVertexAttribFlag_Position | kVXVertexAttribFlag_TexCoords);
-    glVertexAttribPointer(kVXVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, positions);
-    glVertexAttribPointer(kVXVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ASSERT_TRUE(drawTexture(texture, positions, texCoords));
 
     const Frame drawn = readFrame();
     for (int py = 0; py < 2; ++py) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
+#include "TextureDrawing.h"
 #include "TextureFixtures.h"
 #include "VXConfiguration.h"
 #include "VXDirectorHooks.h"
@@ -48,7 +48,7 @@ class TextureCacheTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        resetDrawState();
+        resetTextureDrawing();
         saved = VXLaunchOptions::shared();
         VXLaunchOptions::shared().bundleDir = dirs.bundle();
         VXLaunchOptions::shared().dataDir = dirs.root();
@@ -62,25 +62,14 @@ protected:
         VXTextureCache::purgeSharedTextureCache();
         VXFileUtils::purgeFileUtils();
         VXLaunchOptions::shared() = saved;
-        resetDrawState();
+        resetTextureDrawing();
         GLTest::TearDown();
     }
 
     void put(const std::string& name, const std::string& bytes) { dirs.write("bundle/" + name, bytes); }
 
-    // Draws the texture upright (its first row at the top) over x, y, w, h surface pixels.
     void draw(VXTexture2D* texture, float x, float y, float w, float h) {
-        VXGLProgram* program = VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTexture);
-        ASSERT_NE(program, nullptr);
-        vxGLBindTexture2D(texture->getName());
-        QuadSpec q;
-        q.x = x;
-        q.y = y;
-        q.w = w;
-        q.h = h;
-        q.v0 = 1;  // bottom of the quad samples the last row
-        q.v1 = 0;
-        drawQuad(program, q, kVXVertexAttribFlag_Position | kVXVertexAttribFlag_TexCoords);
+        ASSERT_TRUE(drawTextureUpright(texture, x, y, w, h));
     }
 
     // Draws a 2 × 2 quadrant texture at 100 × 100 and checks each quadrant's centre.
