@@ -49,6 +49,15 @@ public:
     virtual const char* getString() = 0;
 };
 
+class VXTexture2D;
+
+/** A node drawn from one texture (sprites, batch nodes, atlas nodes, particles). */
+class VXTextureProtocol : public VXBlendProtocol {
+public:
+    virtual VXTexture2D* getTexture() = 0;
+    virtual void setTexture(VXTexture2D* texture) = 0;
+};
+
 /** Rebuilds the projection when the director's projection is the custom one. */
 class VXDirectorDelegate {
 public:
