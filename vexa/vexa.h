@@ -93,5 +93,9 @@
 #include "shaders/VXShaderCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "tilemap_parallax_nodes/VXTMXTilesetInfo.h"
+#include "tilemap_parallax_nodes/VXTMXLayerInfo.h"
+#include "tilemap_parallax_nodes/VXTMXObjectGroup.h"
+#include "tilemap_parallax_nodes/VXTMXMapInfo.h"
 
 #endif  // VEXA_VEXA_H

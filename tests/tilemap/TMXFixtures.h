@@ -1,0 +1,109 @@
+// TMX text, layer data and tileset images made by the tile-map tests, and a bundle folder that
+// the shared file utilities read from while a test runs.
+#ifndef VEXA_TESTS_TILEMAP_TMXFIXTURES_H
+#define VEXA_TESTS_TILEMAP_TMXFIXTURES_H
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../support/SupportFixtures.h"
+#include "VXTempDirs.h"
+#include "foundation/VXAutoreleasePool.h"
+#include "foundation/VXGeometry.h"
+#include "platform/VXFileUtils.h"
+#include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXScreenshot.h"
+
+// Exact comparison and printing of geometry values for the expectations.
+namespace vexa {
+inline bool operator==(const VXPoint& a, const VXPoint& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const VXSize& a, const VXSize& b) { return a.width == b.width && a.height == b.height; }
+inline bool operator==(const VXRect& a, const VXRect& b) { return a.origin == b.origin && a.size == b.size; }
+inline std::ostream& operator<<(std::ostream& os, const VXPoint& p) { return os << "(" << p.x << ", " << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const VXSize& s) {
+    return os << "(" << s.width << " x " << s.height << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const VXRect& r) { return os << r.origin << " " << r.size; }
+}  // namespace vexa
+
+namespace tmx {
+
+/** GIDs as the file stores them: four bytes each, little-endian. */
+inline std::string gidBytes(const std::vector<uint32_t>& gids) {
+    std::string out;
+    for (uint32_t g : gids) {
+        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(g >> shift);
+    }
+    return out;
+}
+
+/** A base64 "data" element; compression "", "gzip" or "zlib". */
+inline std::string data(const std::vector<uint32_t>& gids, const std::string& compression = "") {
+    std::string bytes = gidBytes(gids);
+    if (compression == "gzip") bytes = fixtures::gzipBytes(bytes);
+    if (compression == "zlib") bytes = fixtures::deflateBytes(bytes);
+    const std::string attr = compression.empty() ? "" : " compression=\"" + compression + "\"";
+    return "<data encoding=\"base64\"" + attr + ">\n   " + fixtures::base64Encode(bytes) + "\n  </data>";
+}
+
+inline std::string layer(const std::string& name, int w, int h, const std::string& body,
+                         const std::string& extra = "") {
+    return " <layer name=\"" + name + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\"" + extra + ">\n  " + body + "\n </layer>\n";
+}
+
+inline std::string tileset(unsigned firstGid, const std::string& image, int tw, int th, int imageW, int imageH,
+                           const std::string& extra = "") {
+    return " <tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"set" + std::to_string(firstGid) +
+           "\" tilewidth=\"" + std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"" + extra +
+           ">\n  <image source=\"" + image + "\" width=\"" + std::to_string(imageW) + "\" height=\"" +
+           std::to_string(imageH) + "\"/>\n </tileset>\n";
+}
+
+inline std::string map(const std::string& orientation, int w, int h, int tw, int th, const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"" + orientation +
+           "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
+           std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\">\n" + body + "</map>\n";
+}
+
+/** Writes an RGBA image (rows from the top) as PNG. */
+inline bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
+    return vexa::vxWritePNG(path, rgba.data(), w, h, false);
+}
+
+/** While it lives, the shared file utilities read from `dirs.bundle()` and an autorelease pool
+ *  of its own collects what the test autoreleases. */
+class Bundle {
+public:
+    Bundle() {
+        m_saved = vexa::VXLaunchOptions::shared();
+        vexa::VXLaunchOptions::shared().bundleDir = dirs.bundle();
+        vexa::VXLaunchOptions::shared().dataDir = dirs.root();
+        vexa::VXLaunchOptions::shared().cacheDir = dirs.caches();
+        vexa::VXFileUtils::purgeFileUtils();
+        vexa::VXPoolManager::sharedPoolManager()->push();
+    }
+    ~Bundle() {
+        vexa::VXPoolManager::sharedPoolManager()->pop();
+        vexa::VXFileUtils::purgeFileUtils();
+        vexa::VXLaunchOptions::shared() = m_saved;
+    }
+    Bundle(const Bundle&) = delete;
+    Bundle& operator=(const Bundle&) = delete;
+
+    /** Writes a file into the bundle; returns its full path. */
+    std::string write(const std::string& name, const std::string& bytes) const {
+        return dirs.write("bundle/" + name, bytes);
+    }
+
+    vexa::testkit::TempDirs dirs;
+
+private:
+    vexa::VXLaunchOptions m_saved;
+};
+
+}  // namespace tmx
+
+#endif  // VEXA_TESTS_TILEMAP_TMXFIXTURES_H
