@@ -85,6 +85,9 @@
 #include "platform/VXSAXParser.h"
 #include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXSAXParser.h"
+#include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"
@@ -97,5 +100,11 @@
 #include "tilemap_parallax_nodes/VXTMXLayerInfo.h"
 #include "tilemap_parallax_nodes/VXTMXObjectGroup.h"
 #include "tilemap_parallax_nodes/VXTMXMapInfo.h"
+#include "textures/vxPVRFormat.h"
+#include "textures/VXTexturePVR.h"
+#include "textures/VXTextureETC.h"
+#include "textures/VXTextureCache.h"
+#include "sprite_nodes/VXSpriteFrame.h"
+#include "sprite_nodes/VXSpriteFrameCache.h"
 
 #endif  // VEXA_VEXA_H

@@ -1,9 +1,13 @@
 #include "platform/VXImage.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 #include "platform/VXImageLimits.h"
 #include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXTextRasterizer.h"
@@ -22,6 +26,29 @@ std::string fontNameOf(const char* name) {
     return s;
 }
 
+bool hasFontExtension(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    const char* ext = name.c_str() + dot;
+    return strcasecmp(ext, ".ttf") == 0 || strcasecmp(ext, ".otf") == 0 || strcasecmp(ext, ".ttc") == 0;
+}
+
+// A font file for the name among the application's resources: the name itself when it is a font
+// file's, else the name with a font file's extension. "" when there is none.
+std::string bundleFontFile(const char* name) {
+    if (!name || !*name) return "";
+    VXFileUtils* files = VXFileUtils::sharedFileUtils();
+    if (!files) return "";
+    const std::string base = name;
+    const std::vector<std::string> candidates =
+        hasFontExtension(base) ? std::vector<std::string>{base} : std::vector<std::string>{base + ".ttf", base + ".otf"};
+    for (const std::string& candidate : candidates) {
+        const std::string path = files->fullPathForFilename(candidate.c_str());
+        if (files->isFileExist(path)) return path;
+    }
+    return "";
+}
+
 }  // namespace
 
 VXImage::VXImage()
@@ -38,6 +65,18 @@ void VXImage::setPixels(unsigned char* pixels, unsigned width, unsigned height, 
     m_nBitsPerComponent = bitsPerComponent;
     m_bHasAlpha = true;
     m_bPreMulti = premultiplied;
+}
+
+bool VXImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
+    VXFileUtils* files = VXFileUtils::sharedFileUtils();
+    if (!strPath || !files) return false;
+    const std::string fullPath = files->fullPathForFilename(strPath);
+    unsigned long size = 0;
+    unsigned char* buffer = files->getFileData(fullPath.c_str(), "rb", &size);
+    bool ok = false;
+    if (buffer && size > 0) ok = initWithImageData(buffer, static_cast<long>(size), imageType, 0, 0, 8);
+    delete[] buffer;
+    return ok;
 }
 
 bool VXImage::initWithImageData(const void* pData, long nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
@@ -80,6 +119,7 @@ bool VXImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     VXTextRequest request;
     request.text = pText;
     request.fontName = fontNameOf(pFontName);
+    request.fontFile = bundleFontFile(pFontName);
     request.fontSize = nSize;
     request.layout.boxWidth = nWidth;
     request.layout.boxHeight = nHeight;

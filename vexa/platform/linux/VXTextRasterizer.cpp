@@ -28,6 +28,36 @@ struct FontFile {
     bool operator<(const FontFile& o) const { return path != o.path ? path < o.path : index < o.index; }
 };
 
+// A glyph's coverage at one size, filled or stroked, ready to add into a mask.
+struct GlyphBitmap {
+    int left = 0, top = 0, width = 0, rows = 0;
+    std::vector<unsigned char> coverage;
+    bool colour = false;  // a colour bitmap glyph, which is not drawn
+};
+
+struct GlyphKey {
+    FT_Face face;
+    unsigned size;      // pixels per em
+    FT_UInt index;
+    long strokeRadius;  // 26.6 pixels; 0 for the filled glyph
+    bool operator==(const GlyphKey& o) const {
+        return face == o.face && size == o.size && index == o.index && strokeRadius == o.strokeRadius;
+    }
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        size_t h = std::hash<const void*>()(k.face);
+        h = h * 31 + k.size;
+        h = h * 31 + k.index;
+        return h * 31 + static_cast<size_t>(k.strokeRadius);
+    }
+};
+
+const FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+const size_t kMaxCachedGlyphs = 4096;
+const size_t kMaxCachedGlyphBytes = 8u << 20;
+
 // Process-wide fonts: FreeType, fontconfig, opened faces and name lookups. FreeType faces are not
 // thread-safe, so every use holds the mutex.
 class FontStore {
@@ -66,6 +96,57 @@ public:
         FontFile found = lookUp(name);
         m_names[name] = found;
         return found;
+    }
+
+    // Advance of a glyph at the face's current size, in pixels.
+    double advance(FT_Face face, FT_UInt index) {
+        const GlyphKey key{face, face->size->metrics.y_ppem, index, -1};
+        auto it = m_advances.find(key);
+        if (it != m_advances.end()) return it->second;
+        double a = 0;
+        if (FT_Load_Glyph(face, index, kLoadFlags) == 0) a = face->glyph->advance.x / 64.0;
+        if (m_advances.size() >= kMaxCachedGlyphs) m_advances.clear();
+        m_advances[key] = a;
+        return a;
+    }
+
+    // The glyph's coverage at the face's current size; stroked when `stroker` is given. The
+    // result stays valid until the next call.
+    const GlyphBitmap& glyph(FT_Face face, FT_UInt index, FT_Stroker stroker, long strokeRadius) {
+        const GlyphKey key{face, face->size->metrics.y_ppem, index, stroker ? strokeRadius : 0};
+        auto it = m_glyphs.find(key);
+        if (it != m_glyphs.end()) return it->second;
+        if (m_glyphs.size() >= kMaxCachedGlyphs || m_glyphBytes >= kMaxCachedGlyphBytes) {
+            m_glyphs.clear();
+            m_glyphBytes = 0;
+        }
+        GlyphBitmap& out = m_glyphs[key];
+        FT_Glyph g = nullptr;
+        if (FT_Load_Glyph(face, index, kLoadFlags) != 0 || FT_Get_Glyph(face->glyph, &g) != 0) return out;
+        if (stroker && (g->format != FT_GLYPH_FORMAT_OUTLINE || FT_Glyph_Stroke(&g, stroker, 1) != 0)) {
+            FT_Done_Glyph(g);
+            return out;
+        }
+        if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+            const FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(g);
+            const FT_Bitmap& b = bg->bitmap;
+            if (b.pixel_mode == FT_PIXEL_MODE_GRAY || b.pixel_mode == FT_PIXEL_MODE_MONO) {
+                out.left = bg->left, out.top = bg->top;
+                out.width = static_cast<int>(b.width), out.rows = static_cast<int>(b.rows);
+                out.coverage.resize(static_cast<size_t>(b.width) * b.rows);
+                m_glyphBytes += out.coverage.size();
+                for (unsigned y = 0; y < b.rows; ++y) {
+                    const unsigned char* src = b.buffer + static_cast<long>(y) * b.pitch;
+                    unsigned char* dst = out.coverage.data() + static_cast<size_t>(y) * b.width;
+                    for (unsigned x = 0; x < b.width; ++x)
+                        dst[x] = b.pixel_mode == FT_PIXEL_MODE_GRAY ? src[x] : ((src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0);
+                }
+            } else {
+                out.colour = true;
+            }
+        }
+        FT_Done_Glyph(g);
+        return out;
     }
 
     FontFile system() {
@@ -136,6 +217,9 @@ private:
     FcConfig* m_config = nullptr;
     std::map<FontFile, FT_Face> m_faces;
     std::map<std::string, FontFile> m_names;
+    std::unordered_map<GlyphKey, GlyphBitmap, GlyphKeyHash> m_glyphs;
+    size_t m_glyphBytes = 0;
+    std::unordered_map<GlyphKey, double, GlyphKeyHash> m_advances;
 };
 
 FontStore& store() {
@@ -200,15 +284,7 @@ class Typesetter {
 public:
     explicit Typesetter(FT_Face face) : m_face(face), m_kerning(FT_HAS_KERNING(face)) {}
 
-    double advance(FT_UInt index) {
-        auto it = m_advances.find(index);
-        if (it != m_advances.end()) return it->second;
-        double a = 0;
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
-            a = m_face->glyph->advance.x / 64.0;
-        m_advances[index] = a;
-        return a;
-    }
+    double advance(FT_UInt index) { return store().advance(m_face, index); }
 
     double kern(FT_UInt left, FT_UInt right) {
         if (!m_kerning || !left || !right) return 0;
@@ -273,7 +349,6 @@ public:
 private:
     FT_Face m_face;
     bool m_kerning;
-    std::unordered_map<FT_UInt, double> m_advances;
 };
 
 bool setSize(FT_Face face, int size) {
@@ -322,37 +397,19 @@ bool typeset(const VXTextRequest& r, FT_Face* faceOut, Layout* layout) {
 }
 
 // Adds a glyph's coverage into an 8-bit mask, clipped to it.
-void blit(const FT_Bitmap& bitmap, int left, int top, unsigned char* mask, int width, int height) {
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const int y = top + static_cast<int>(row);
-        if (y < 0 || y >= height) continue;
-        const unsigned char* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-        for (unsigned col = 0; col < bitmap.width; ++col) {
-            const int x = left + static_cast<int>(col);
-            if (x < 0 || x >= width) continue;
-            unsigned v;
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) v = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-            else v = src[col];
-            unsigned char& d = mask[static_cast<size_t>(y) * width + x];
-            d = static_cast<unsigned char>(std::min(255u, d + v));
-        }
+void blit(const GlyphBitmap& g, int penX, int baseline, unsigned char* mask, int width, int height) {
+    const int left = penX + g.left, top = baseline - g.top;
+    const int x0 = std::max(0, -left), x1 = std::min(g.width, width - left);
+    for (int row = std::max(0, -top); row < g.rows && top + row < height; ++row) {
+        const unsigned char* src = g.coverage.data() + static_cast<size_t>(row) * g.width;
+        unsigned char* dst = mask + static_cast<size_t>(top + row) * width;
+        for (int col = x0; col < x1; ++col) dst[left + col] = static_cast<unsigned char>(std::min(255, dst[left + col] + src[col]));
     }
-}
-
-bool drawGlyph(FT_Glyph glyph, int penX, int baseline, unsigned char* mask, int width, int height) {
-    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
-        FT_Done_Glyph(glyph);
-        return false;
-    }
-    FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
-    const bool drawable = bg->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bg->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (drawable) blit(bg->bitmap, penX + bg->left, baseline - bg->top, mask, width, height);
-    FT_Done_Glyph(glyph);
-    return drawable;
 }
 
 // Three box passes along rows, then along columns: close to a Gaussian of the blur radius.
 void blur(std::vector<float>* values, int width, int height, double radius) {
+    if (!(radius > 0)) return;
     const double sigma = radius / 2;
     const int r = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
     if (r <= 0) return;
@@ -409,10 +466,11 @@ bool vxRasterizeText(const VXTextRequest& request, VXRasterizedText* out) {
     std::vector<unsigned char> fill(pixels, 0), stroke;
     const bool stroking = lr.stroke && lr.strokeSize > 0;
     FT_Stroker stroker = nullptr;
+    // The stroke is centred on the outline, as wide as the stroke size.
+    const long strokeRadius = stroking ? std::max(1L, std::lround(std::min(lr.strokeSize, 1000.0f) * 32.0f)) : 0;
     if (stroking) {
         if (FT_Stroker_New(store().library(), &stroker) != 0) return false;
-        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(std::min(lr.strokeSize, 1000.0f) * 32.0f), FT_STROKER_LINECAP_ROUND,
-                       FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Stroker_Set(stroker, strokeRadius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
         stroke.assign(pixels, 0);
     }
 
@@ -427,17 +485,10 @@ bool vxRasterizeText(const VXTextRequest& request, VXRasterizedText* out) {
         const int baseline = static_cast<int>(std::lround(baselineY));
         for (const PlacedGlyph& pg : line.glyphs) {
             const int penX = static_cast<int>(std::lround(x + pg.x));
-            if (FT_Load_Glyph(face, pg.index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) continue;
-            FT_Glyph glyph = nullptr;
-            if (FT_Get_Glyph(face->glyph, &glyph) != 0) continue;
-            if (stroking && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                FT_Glyph outline = nullptr;
-                if (FT_Glyph_Copy(glyph, &outline) == 0) {
-                    if (FT_Glyph_Stroke(&outline, stroker, 1) == 0) drawGlyph(outline, penX, baseline, stroke.data(), width, height);
-                    else FT_Done_Glyph(outline);
-                }
-            }
-            if (!drawGlyph(glyph, penX, baseline, fill.data(), width, height)) skipped = true;
+            if (stroker) blit(store().glyph(face, pg.index, stroker, strokeRadius), penX, baseline, stroke.data(), width, height);
+            const GlyphBitmap& filled = store().glyph(face, pg.index, nullptr, 0);
+            skipped |= filled.colour;
+            blit(filled, penX, baseline, fill.data(), width, height);
         }
     }
     if (stroker) FT_Stroker_Done(stroker);
