@@ -121,7 +121,7 @@ TEST_F(MapInfoTest, LayerDataEncodings) {
                              tmx::layer("plain again", 3, 2, tmx::data(gids)) +
                              tmx::layer("unknown compression", 3, 2,
                                         "<data encoding=\"base64\" compression=\"lzma\">" +
-                                            fixtures::base64Encode(tmx::gidBytes(gids)) + "</data>") +
+                                            tmx::base64(tmx::gidBytes(gids)) + "</data>") +
                              tmx::layer("csv", 3, 2, "<data encoding=\"csv\">0,1,2,3,4,5</data>") +
                              tmx::layer("xml", 3, 2, "<data><tile gid=\"1\"/></data>") +
                              tmx::layer("after xml", 3, 2, tmx::data(gids, "zlib"));
@@ -142,12 +142,12 @@ TEST_F(MapInfoTest, LayerDataEncodings) {
 // Data that decodes to fewer bytes than the layer's cells need gives the layer no tiles.
 TEST_F(MapInfoTest, ShortOrBrokenDataGivesNoTiles) {
     const std::vector<uint32_t> five = {1, 2, 3, 4, 5};
-    std::string corrupt = fixtures::deflateBytes(tmx::gidBytes({1, 2, 3, 4, 5, 6}));
+    std::string corrupt = tmx::deflateBytes(tmx::gidBytes({1, 2, 3, 4, 5, 6}));
     corrupt[corrupt.size() / 2] ^= 0x55;
     const std::string body =
         tmx::layer("short", 3, 2, tmx::data(five)) + tmx::layer("short gzip", 3, 2, tmx::data(five, "gzip")) +
         tmx::layer("short zlib", 3, 2, tmx::data(five, "zlib")) +
-        tmx::layer("corrupt", 3, 2, "<data encoding=\"base64\" compression=\"zlib\">" + fixtures::base64Encode(corrupt) + "</data>") +
+        tmx::layer("corrupt", 3, 2, "<data encoding=\"base64\" compression=\"zlib\">" + tmx::base64(corrupt) + "</data>") +
         tmx::layer("not base64 at all", 3, 2, "<data encoding=\"base64\">T=</data>") +
         tmx::layer("empty", 3, 2, "<data encoding=\"base64\"></data>") +
         tmx::layer("more data than cells", 3, 2, tmx::data({1, 2, 3, 4, 5, 6, 7, 8, 9})) +

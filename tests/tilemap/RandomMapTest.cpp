@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,10 +62,12 @@ std::string rewrite(std::mt19937& rng, std::string s) {
                 s.resize(rng() % s.size());
                 break;
             case 3: {  // a new attribute value
-                static const std::regex value("\"[^\"]*\"");
-                std::vector<std::pair<size_t, size_t>> spots;
-                for (auto it = std::sregex_iterator(s.begin(), s.end(), value); it != std::sregex_iterator(); ++it) {
-                    spots.emplace_back(it->position(), it->length());
+                std::vector<std::pair<size_t, size_t>> spots;  // quoted texts: start and length
+                for (size_t open = s.find('"'); open != std::string::npos;) {
+                    const size_t close = s.find('"', open + 1);
+                    if (close == std::string::npos) break;
+                    spots.emplace_back(open, close - open + 1);
+                    open = s.find('"', close + 1);
                 }
                 if (spots.empty()) break;
                 const auto spot = spots[rng() % spots.size()];

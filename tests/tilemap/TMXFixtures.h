@@ -3,12 +3,14 @@
 #ifndef VEXA_TESTS_TILEMAP_TMXFIXTURES_H
 #define VEXA_TESTS_TILEMAP_TMXFIXTURES_H
 
+#include <zlib.h>
+
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "../support/SupportFixtures.h"
 #include "VXTempDirs.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "foundation/VXGeometry.h"
@@ -30,6 +32,34 @@ inline std::ostream& operator<<(std::ostream& os, const VXRect& r) { return os <
 
 namespace tmx {
 
+/** windowBits 15 gives a zlib stream, 31 a gzip one. */
+inline std::string deflateBytes(const std::string& bytes, int windowBits = 15) {
+    z_stream s;
+    std::memset(&s, 0, sizeof(s));
+    if (deflateInit2(&s, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+    std::string out(deflateBound(&s, bytes.size()) + 64, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    s.avail_in = static_cast<uInt>(bytes.size());
+    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+inline std::string base64(const std::string& bytes) {
+    static const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? letters[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
 /** GIDs as the file stores them: four bytes each, little-endian. */
 inline std::string gidBytes(const std::vector<uint32_t>& gids) {
     std::string out;
@@ -42,10 +72,10 @@ inline std::string gidBytes(const std::vector<uint32_t>& gids) {
 /** A base64 "data" element; compression "", "gzip" or "zlib". */
 inline std::string data(const std::vector<uint32_t>& gids, const std::string& compression = "") {
     std::string bytes = gidBytes(gids);
-    if (compression == "gzip") bytes = fixtures::gzipBytes(bytes);
-    if (compression == "zlib") bytes = fixtures::deflateBytes(bytes);
+    if (compression == "gzip") bytes = deflateBytes(bytes, 31);
+    if (compression == "zlib") bytes = deflateBytes(bytes);
     const std::string attr = compression.empty() ? "" : " compression=\"" + compression + "\"";
-    return "<data encoding=\"base64\"" + attr + ">\n   " + fixtures::base64Encode(bytes) + "\n  </data>";
+    return "<data encoding=\"base64\"" + attr + ">\n   " + base64(bytes) + "\n  </data>";
 }
 
 inline std::string layer(const std::string& name, int w, int h, const std::string& body,

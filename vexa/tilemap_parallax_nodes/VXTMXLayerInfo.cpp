@@ -1,10 +1,18 @@
 #include "tilemap_parallax_nodes/VXTMXLayerInfo.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/VXDictionary.h"
 
 NS_VX_BEGIN
+
+size_t vxTMXLayerCellCount(const VXSize& layerSize) {
+    const double w = layerSize.width, h = layerSize.height;
+    if (!(w >= 0.0 && h >= 0.0) || w != std::floor(w) || h != std::floor(h)) return 0;
+    const double cells = w * h;
+    return cells * 4.0 < 2147483648.0 ? static_cast<size_t>(cells) : 0;
+}
 
 VXTMXLayerInfo::VXTMXLayerInfo()
     : m_pProperties(new VXDictionary()),

@@ -2,6 +2,7 @@
 #ifndef VEXA_TILEMAP_PARALLAX_NODES_VXTMXLAYERINFO_H
 #define VEXA_TILEMAP_PARALLAX_NODES_VXTMXLAYERINFO_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,10 @@ enum : uint32_t {
     kVXTMXTileFlippedAll = kVXTMXTileHorizontalFlag | kVXTMXTileVerticalFlag | kVXTMXTileDiagonalFlag,
     kVXTMXTileFlippedMask = ~kVXTMXTileFlippedAll,
 };
+
+/** The number of cells a layer of this size (in tiles) holds tile data for: 0 unless both sides
+ *  are whole and non-negative and the data fits one inflate buffer (under 2^31 bytes). */
+size_t vxTMXLayerCellCount(const VXSize& layerSize);
 
 class VXTMXLayerInfo : public VXObject {
 public:

@@ -87,16 +87,6 @@ VXString* intString(int value) {
     return VXString::create(buffer);
 }
 
-// The number of cells of a layer whose tile data can be accepted: whole, non-negative sizes
-// whose data stays within what one inflate buffer may hold. 0 refuses the layer's tiles.
-size_t layerCells(const VXSize& size) {
-    const double w = size.width, h = size.height;
-    if (!(w >= 0.0 && h >= 0.0) || w != std::floor(w) || h != std::floor(h)) return 0;
-    const double cells = w * h;
-    if (cells * 4.0 >= 2147483648.0) return 0;
-    return static_cast<size_t>(cells);
-}
-
 // GIDs are stored little-endian.
 void tilesFromLittleEndian(uint32_t* tiles, size_t count) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -412,7 +402,7 @@ void VXTMXMapInfo::endData() {
     VXTMXLayerInfo* layer = getLayers() ? static_cast<VXTMXLayerInfo*>(getLayers()->lastObject()) : nullptr;
     if (!layer) return;
     // Every cell is read later on, so data shorter than the layer asks for is no data at all.
-    const size_t cells = layerCells(layer->m_tLayerSize);
+    const size_t cells = vxTMXLayerCellCount(layer->m_tLayerSize);
     if (cells == 0) {
         VXLog("VXTMXMapInfo: layer \"%s\" has no usable size; it gets no tiles", layer->m_sName.c_str());
         return;
