@@ -105,6 +105,8 @@
 #include "tilemap_parallax_nodes/VXTMXLayerInfo.h"
 #include "tilemap_parallax_nodes/VXTMXObjectGroup.h"
 #include "tilemap_parallax_nodes/VXTMXMapInfo.h"
+#include "tilemap_parallax_nodes/VXTMXLayer.h"
+#include "tilemap_parallax_nodes/VXTMXTiledMap.h"
 #include "textures/vxPVRFormat.h"
 #include "textures/VXTexturePVR.h"
 #include "textures/VXTextureETC.h"

@@ -13,6 +13,7 @@
 #include "tilemap_parallax_nodes/VXTMXLayerInfo.h"
 #include "tilemap_parallax_nodes/VXTMXMapInfo.h"
 #include "tilemap_parallax_nodes/VXTMXObjectGroup.h"
+#include "tilemap_parallax_nodes/VXTMXTiledMap.h"
 #include "tilemap_parallax_nodes/VXTMXTilesetInfo.h"
 
 using namespace vexa;
@@ -159,4 +160,37 @@ TEST(RandomMaps, DamagedFilesParseOrFailCleanly) {
     }
     // Most rewrites keep the XML well-formed, so the handlers saw real work.
     EXPECT_GT(parsed, 100u);
+}
+
+// The same damage through the map node: layers are made, set up and drawn from whatever the
+// parser accepted.
+class RandomMapNodes : public tmx::TileMapGLTest {};
+
+TEST_F(RandomMapNodes, DamagedFilesBuildOrFailCleanly) {
+    ASSERT_TRUE(tmx::writeTileset(bundle.dirs.bundle() + "a.png", 4, 2, 32, [](int tile, int, int) {
+        return tmx::pixels(1, static_cast<uint8_t>(tile * 30), 200, 100);
+    }));
+    ASSERT_TRUE(tmx::writeTileset(bundle.dirs.bundle() + "e.png", 2, 2, 16,
+                                  [](int, int, int) { return tmx::pixels(1, 10, 20, 30); }));
+    bundle.write("ext.tsx", "<tileset name=\"ext\" tilewidth=\"16\" tileheight=\"16\"><image source=\"e.png\"/></tileset>");
+    bundle.write("loop.tsx", "<tileset firstgid=\"1\" source=\"loop.tsx\"/>");
+    const std::string good = fullMap();
+    bundle.write("good.tmx", good);
+    VXTMXTiledMap* reference = VXTMXTiledMap::create("good.tmx");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->getChildrenCount(), 2u);
+
+    std::mt19937 rng(2024);
+    unsigned built = 0;
+    for (int i = 0; i < 150; ++i) {
+        bundle.write("r.tmx", rewrite(rng, good));
+        VXPoolManager::sharedPoolManager()->push();
+        if (VXTMXTiledMap* map = VXTMXTiledMap::create("r.tmx")) {
+            ++built;
+            if (i % 10 == 0) render(map);
+            map->objectGroupNamed("enemy");
+        }
+        VXPoolManager::sharedPoolManager()->pop();
+    }
+    EXPECT_GT(built, 30u);
 }

@@ -11,10 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "VXPixels.h"
 #include "VXTempDirs.h"
+#include "VXTestGL.h"
+#include "VXConfiguration.h"
+#include "base_nodes/VXNode.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "foundation/VXGeometry.h"
 #include "platform/VXFileUtils.h"
+#include "platform/VXGL.h"
+#include "shaders/vxGLStateCache.h"
+#include "textures/VXTextureCache.h"
+#include "vmath/vmGLMatrix.h"
+#include "vmath/vmMat4.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXScreenshot.h"
 
@@ -132,6 +141,76 @@ public:
 
 private:
     vexa::VXLaunchOptions m_saved;
+};
+
+/** `count` RGBA pixels of one colour. */
+inline std::string pixels(size_t count, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += {char(r), char(g), char(b), char(a)};
+    return s;
+}
+
+/** A tileset image of `columns` × `rows` square tiles of `side` pixels, each tile filled by
+ *  `paint(tileIndex, x, y)` (x, y inside the tile, from its top-left), written as PNG. */
+template <class Paint>
+bool writeTileset(const std::string& path, int columns, int rows, int side, Paint paint) {
+    const int w = columns * side, h = rows * side;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::string c = paint((y / side) * columns + x / side, x % side, y % side);
+            std::memcpy(&rgba[(static_cast<size_t>(y) * w + x) * 4], c.data(), 4);
+        }
+    }
+    return writePNG(path, rgba, w, h);
+}
+
+/**
+ * Drawing tile maps: a bundle as above, a fresh texture cache, and a pixel projection (surface
+ * pixels = node points) over a cleared surface, with GL's state cache reset around each test.
+ */
+class TileMapGLTest : public vexa::testkit::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        resetState();
+        // Texture limits come from the context.
+        vexa::VXConfiguration::sharedConfiguration()->gatherGPUInfo();
+        vexa::VXTextureCache::purgeSharedTextureCache();
+    }
+    void TearDown() override {
+        vexa::VXTextureCache::purgeSharedTextureCache();
+        resetState();
+        GLTest::TearDown();
+    }
+
+    static void resetState() {
+        vexa::vxGLInvalidateStateCache();
+        glUseProgram(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        vexa::vxGLInvalidateStateCache();
+    }
+
+    /** Clears to `background` and draws `node` through its visit, as a frame would. */
+    static vexa::testkit::Frame render(vexa::VXNode* node, vexa::testkit::RGBA background = {0, 0, 0, 255}) {
+        glClearColor(background.r / 255.f, background.g / 255.f, background.b / 255.f, background.a / 255.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        vmMat4 ortho;
+        vmMat4OrthographicProjection(&ortho, 0, vexa::testkit::kSurfaceWidth, 0, vexa::testkit::kSurfaceHeight, -1024,
+                                     1024);
+        vmGLMatrixMode(VM_GL_PROJECTION);
+        vmGLLoadIdentity();
+        vmGLMultMatrix(&ortho);
+        vmGLMatrixMode(VM_GL_MODELVIEW);
+        vmGLLoadIdentity();
+        node->visit();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return vexa::testkit::readFrame();
+    }
+
+    Bundle bundle;
 };
 
 }  // namespace tmx
