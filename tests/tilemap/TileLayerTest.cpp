@@ -329,3 +329,20 @@ TEST_F(TileLayerTest, PropertiesAndRecordOwnership) {
     EXPECT_EQ(first->propertyNamed("late"), nullptr);
     EXPECT_EQ(VXTMXLayer::create(nullptr, record, info), nullptr);
 }
+
+// One batch holds at most 16384 quads (16-bit indices): a layer with more tiles draws the
+// first ones in cell order and leaves the rest out.
+TEST_F(TileLayerTest, TilesBeyondOneBatchAreLeftOut) {
+    const int side = 130;  // 16900 cells
+    VXTMXTiledMap* map = mapOf("orthogonal", side, side, std::vector<uint32_t>(side * side, 2));
+    ASSERT_NE(map, nullptr);
+    VXTMXLayer* layer = layerChild(map, 0);
+    ASSERT_NE(layer, nullptr);
+    const unsigned limit = VXTextureAtlas::kMaxCapacity;
+    ASSERT_EQ(layer->getTextureAtlas()->getTotalQuads(), limit);
+    const vxV3F_C4B_T2F_Quad& last = quad(layer, limit - 1);
+    EXPECT_FLOAT_EQ(last.bl.vertices.x, ((limit - 1) % side) * 16.f);
+    EXPECT_FLOAT_EQ(last.bl.vertices.y, (side - 1 - (limit - 1) / side) * 16.f);
+    map->setScale(0.1f);
+    render(map);
+}

@@ -146,6 +146,11 @@ void VXTMXLayer::setupTiles() {
             if (gid == 0) continue;
             // A GID below the tileset's first has no image in it.
             if ((gid & kVXTMXTileFlippedMask) < m_pTileSet->m_uFirstGid) continue;
+            if (m_pAtlasIndexArray->num >= VXTextureAtlas::kMaxCapacity) {
+                VXLog("VXTMXLayer: layer \"%s\" has more tiles than one batch can draw (%u); the rest are left out",
+                      m_sLayerName.c_str(), VXTextureAtlas::kMaxCapacity);
+                return;
+            }
             appendTileForGID(gid, VXPoint(static_cast<float>(x), static_cast<float>(y)));
             if (gid < m_uMinGID) m_uMinGID = gid;
             if (gid > m_uMaxGID) m_uMaxGID = gid;
