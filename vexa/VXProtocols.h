@@ -33,6 +33,14 @@ public:
     virtual void updateDisplayedOpacity(unsigned char parentOpacity) = 0;
 };
 
+/** A node drawn with a blend function of its own. */
+class VXBlendProtocol {
+public:
+    virtual ~VXBlendProtocol() {}
+    virtual void setBlendFunc(vxBlendFunc blendFunc) = 0;
+    virtual vxBlendFunc getBlendFunc() = 0;
+};
+
 /** A node that shows a text (the label classes). */
 class VXLabelProtocol {
 public:
