@@ -101,5 +101,11 @@
 #include "shaders/VXShaderCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "textures/vxPVRFormat.h"
+#include "textures/VXTexturePVR.h"
+#include "textures/VXTextureETC.h"
+#include "textures/VXTextureCache.h"
+#include "sprite_nodes/VXSpriteFrame.h"
+#include "sprite_nodes/VXSpriteFrameCache.h"
 
 #endif  // VEXA_VEXA_H
