@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VXDirector.h"
+#include "VXTestGL.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "particle_nodes/VXParticleSystem.h"
 
@@ -71,9 +72,11 @@ public:
 };
 
 /** Installs the scripted generator and tears the engine down after each test. */
-class ParticleTest : public ::testing::Test {
+template <typename Base>
+class WithScriptedDraws : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         Script::reset();
         VXParticleSystem::setRandomSource(&Script::next);
     }
@@ -82,8 +85,12 @@ protected:
         VXPoolManager::sharedPoolManager()->pop();
         VXDirector::sharedDirector()->end();
         VXDirector::sharedDirector()->mainLoop();
+        Base::TearDown();
     }
 };
+
+typedef WithScriptedDraws<::testing::Test> ParticleTest;
+typedef WithScriptedDraws<testkit::GLTest> ParticleGLTest;
 
 }  // namespace particletest
 

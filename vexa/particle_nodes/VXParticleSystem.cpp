@@ -5,11 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
+#include "foundation/VXDictionary.h"
+#include "foundation/VXString.h"
 #include "particle_nodes/VXParticleBatchNode.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 #include "platform/VXGL.h"
+#include "platform/VXImage.h"
 #include "support/VXPointExtension.h"
+#include "support/base64.h"
 #include "textures/VXTexture2D.h"
+#include "textures/VXTextureCache.h"
 
 NS_VX_BEGIN
 
@@ -29,6 +37,60 @@ float perSecond(float delta, float timeToLive) {
 }
 
 bool isBlend(const vxBlendFunc& f, unsigned int src, unsigned int dst) { return f.src == src && f.dst == dst; }
+
+/** Largest embedded image accepted once unpacked: far above any particle texture's file, far
+ *  below what a small description crafted to inflate without end could claim. */
+const size_t kMaxEmbeddedImageBytes = 16u * 1024 * 1024;
+
+/** Inflates zlib or gzip data into a buffer that grows from 256 KiB and never passes
+ *  kMaxEmbeddedImageBytes. The buffer (release with free) or null. */
+unsigned char* inflateBounded(const unsigned char* in, size_t inLength, size_t* outLength) {
+    *outLength = 0;
+    size_t capacity = 256 * 1024;
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(capacity));
+    if (!out) return nullptr;
+
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    stream.next_in = const_cast<unsigned char*>(in);
+    stream.avail_in = static_cast<uInt>(inLength);
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(capacity);
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {  // zlib or gzip header, detected
+        std::free(out);
+        return nullptr;
+    }
+    for (;;) {
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) break;
+        // Anything but progress into a full buffer is a broken or truncated stream.
+        if ((status != Z_OK && status != Z_BUF_ERROR) || stream.avail_out > 0 || capacity >= kMaxEmbeddedImageBytes) {
+            inflateEnd(&stream);
+            std::free(out);
+            return nullptr;
+        }
+        const size_t grown = std::min(capacity * 2, kMaxEmbeddedImageBytes);
+        unsigned char* bigger = static_cast<unsigned char*>(std::realloc(out, grown));
+        if (!bigger) {
+            inflateEnd(&stream);
+            std::free(out);
+            return nullptr;
+        }
+        out = bigger;
+        stream.next_out = out + capacity;
+        stream.avail_out = static_cast<uInt>(grown - capacity);
+        capacity = grown;
+    }
+    *outLength = capacity - stream.avail_out;
+    inflateEnd(&stream);
+    return out;
+}
+
+/** The description's value under `key` as text; a missing key reads as "". */
+const VXString* valueOf(VXDictionary* dictionary, const char* key) { return dictionary->valueForKey(key); }
+
+float floatOf(VXDictionary* dictionary, const char* key) { return valueOf(dictionary, key)->floatValue(); }
+int intOf(VXDictionary* dictionary, const char* key) { return valueOf(dictionary, key)->intValue(); }
 
 }  // namespace
 
@@ -119,6 +181,142 @@ bool VXParticleSystem::initWithTotalParticles(unsigned int numberOfParticles) {
     m_bIsAutoRemoveOnFinish = false;
 
     scheduleUpdateWithPriority(1);
+    return true;
+}
+
+bool VXParticleSystem::initWithFile(const char* plistFile) {
+    if (!plistFile) return false;
+    m_sPlistFile = VXFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
+    VXDictionary* dictionary = VXDictionary::createWithContentsOfFileThreadSafe(m_sPlistFile.c_str());
+    if (!dictionary) {
+        VXLog("VXParticleSystem: cannot read the description %s", plistFile);
+        return false;
+    }
+    // Textures are looked up beside the name as given, not beside the resolved path.
+    const std::string name(plistFile);
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const bool result = initWithDictionary(dictionary, folder.c_str());
+    dictionary->release();
+    return result;
+}
+
+bool VXParticleSystem::initWithDictionary(VXDictionary* dictionary, const char* dirname) {
+    if (!dictionary) return false;
+    const std::string folder = dirname ? dirname : "";
+
+    if (!initWithTotalParticles(static_cast<unsigned int>(intOf(dictionary, "maxParticles")))) return false;
+
+    m_fAngle = floatOf(dictionary, "angle");
+    m_fAngleVar = floatOf(dictionary, "angleVariance");
+    m_fDuration = floatOf(dictionary, "duration");
+    m_tBlendFunc.src = static_cast<unsigned int>(intOf(dictionary, "blendFuncSource"));
+    m_tBlendFunc.dst = static_cast<unsigned int>(intOf(dictionary, "blendFuncDestination"));
+
+    m_tStartColor = vxc4f(floatOf(dictionary, "startColorRed"), floatOf(dictionary, "startColorGreen"),
+                          floatOf(dictionary, "startColorBlue"), floatOf(dictionary, "startColorAlpha"));
+    m_tStartColorVar = vxc4f(floatOf(dictionary, "startColorVarianceRed"), floatOf(dictionary, "startColorVarianceGreen"),
+                             floatOf(dictionary, "startColorVarianceBlue"), floatOf(dictionary, "startColorVarianceAlpha"));
+    m_tEndColor = vxc4f(floatOf(dictionary, "finishColorRed"), floatOf(dictionary, "finishColorGreen"),
+                        floatOf(dictionary, "finishColorBlue"), floatOf(dictionary, "finishColorAlpha"));
+    m_tEndColorVar = vxc4f(floatOf(dictionary, "finishColorVarianceRed"), floatOf(dictionary, "finishColorVarianceGreen"),
+                           floatOf(dictionary, "finishColorVarianceBlue"), floatOf(dictionary, "finishColorVarianceAlpha"));
+
+    m_fStartSize = floatOf(dictionary, "startParticleSize");
+    m_fStartSizeVar = floatOf(dictionary, "startParticleSizeVariance");
+    m_fEndSize = floatOf(dictionary, "finishParticleSize");
+    m_fEndSizeVar = floatOf(dictionary, "finishParticleSizeVariance");
+
+    // The editor's source position places the node; the source position itself stays (0, 0).
+    setPosition(VXPoint(floatOf(dictionary, "sourcePositionx"), floatOf(dictionary, "sourcePositiony")));
+    m_tPosVar = VXPoint(floatOf(dictionary, "sourcePositionVariancex"), floatOf(dictionary, "sourcePositionVariancey"));
+
+    m_fStartSpin = floatOf(dictionary, "rotationStart");
+    m_fStartSpinVar = floatOf(dictionary, "rotationStartVariance");
+    m_fEndSpin = floatOf(dictionary, "rotationEnd");
+    m_fEndSpinVar = floatOf(dictionary, "rotationEndVariance");
+
+    m_nEmitterMode = intOf(dictionary, "emitterType");
+    if (m_nEmitterMode == kVXParticleModeGravity) {
+        m_tGravity = VXPoint(floatOf(dictionary, "gravityx"), floatOf(dictionary, "gravityy"));
+        m_fSpeed = floatOf(dictionary, "speed");
+        m_fSpeedVar = floatOf(dictionary, "speedVariance");
+        m_fRadialAccel = floatOf(dictionary, "radialAcceleration");
+        m_fRadialAccelVar = floatOf(dictionary, "radialAccelVariance");
+        m_fTangentialAccel = floatOf(dictionary, "tangentialAcceleration");
+        m_fTangentialAccelVar = floatOf(dictionary, "tangentialAccelVariance");
+        m_bRotationIsDir = valueOf(dictionary, "rotationIsDir")->boolValue();
+    } else if (m_nEmitterMode == kVXParticleModeRadius) {
+        m_fStartRadius = floatOf(dictionary, "maxRadius");
+        m_fStartRadiusVar = floatOf(dictionary, "maxRadiusVariance");
+        m_fEndRadius = floatOf(dictionary, "minRadius");
+        m_fEndRadiusVar = 0;
+        m_fRotatePerSecond = floatOf(dictionary, "rotatePerSecond");
+        m_fRotatePerSecondVar = floatOf(dictionary, "rotatePerSecondVariance");
+    } else {
+        VXLog("VXParticleSystem: unknown emitter type %d", m_nEmitterMode);
+        return false;
+    }
+
+    m_fLife = floatOf(dictionary, "particleLifespan");
+    m_fLifeVar = floatOf(dictionary, "particleLifespanVariance");
+    // A life of 0 gives an infinite rate: the system fills up at its first update.
+    m_fEmissionRate = static_cast<float>(m_uTotalParticles) / m_fLife;
+
+    if (m_pBatchNode) return true;
+    m_bOpacityModifyRGB = false;
+
+    // The texture lies in the description's folder, whatever folder its name mentions.
+    std::string textureName = valueOf(dictionary, "textureFileName")->getCString();
+    const size_t slash = textureName.rfind('/');
+    if (slash != std::string::npos) {
+        if (textureName.compare(0, slash + 1, folder) != 0) textureName = folder + textureName.substr(slash + 1);
+    } else {
+        textureName = folder + textureName;
+    }
+
+    if (!textureName.empty()) {
+        VXFileUtils* files = VXFileUtils::sharedFileUtils();
+        const bool notify = files->isPopupNotify();
+        files->setPopupNotify(false);
+        VXTexture2D* texture = VXTextureCache::sharedTextureCache()->addImage(textureName.c_str());
+        files->setPopupNotify(notify);
+        if (texture) {
+            setTexture(texture);
+            return true;
+        }
+    }
+
+    // Fallback: an image file embedded as base64 text of its gzip- or zlib-packed bytes.
+    const VXString* embedded = valueOf(dictionary, "textureImageData");
+    if (embedded->length() == 0) return true;
+
+    unsigned char* decoded = nullptr;
+    const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(embedded->getCString()),
+                                           embedded->length(), &decoded);
+    if (!decoded) {
+        VXLog("VXParticleSystem: the embedded image of %s is not base64", textureName.c_str());
+        return false;
+    }
+    size_t inflatedLength = 0;
+    unsigned char* inflated = inflateBounded(decoded, static_cast<size_t>(decodedLength), &inflatedLength);
+    std::free(decoded);
+    if (!inflated) {
+        VXLog("VXParticleSystem: the embedded image of %s does not unpack (broken, or over %zu bytes)",
+              textureName.c_str(), kMaxEmbeddedImageBytes);
+        return false;
+    }
+
+    VXImage* image = new VXImage();
+    const bool decodedImage = image->initWithImageData(inflated, static_cast<long>(inflatedLength));
+    std::free(inflated);
+    if (!decodedImage) {
+        VXLog("VXParticleSystem: the embedded image of %s does not decode", textureName.c_str());
+        image->release();
+        return false;
+    }
+    setTexture(VXTextureCache::sharedTextureCache()->addUIImage(image, textureName.c_str()));
+    image->release();
     return true;
 }
 
