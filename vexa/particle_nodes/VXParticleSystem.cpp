@@ -291,19 +291,20 @@ bool VXParticleSystem::initWithDictionary(VXDictionary* dictionary, const char* 
     const VXString* embedded = valueOf(dictionary, "textureImageData");
     if (embedded->length() == 0) return true;
 
+    const char* source = m_sPlistFile.empty() ? "a description" : m_sPlistFile.c_str();
     unsigned char* decoded = nullptr;
     const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(embedded->getCString()),
                                            embedded->length(), &decoded);
     if (!decoded) {
-        VXLog("VXParticleSystem: the embedded image of %s is not base64", textureName.c_str());
+        VXLog("VXParticleSystem: the embedded image of %s is not base64", source);
         return false;
     }
     size_t inflatedLength = 0;
     unsigned char* inflated = inflateBounded(decoded, static_cast<size_t>(decodedLength), &inflatedLength);
     std::free(decoded);
     if (!inflated) {
-        VXLog("VXParticleSystem: the embedded image of %s does not unpack (broken, or over %zu bytes)",
-              textureName.c_str(), kMaxEmbeddedImageBytes);
+        VXLog("VXParticleSystem: the embedded image of %s does not unpack (broken, or over %zu bytes)", source,
+              kMaxEmbeddedImageBytes);
         return false;
     }
 
@@ -311,7 +312,7 @@ bool VXParticleSystem::initWithDictionary(VXDictionary* dictionary, const char* 
     const bool decodedImage = image->initWithImageData(inflated, static_cast<long>(inflatedLength));
     std::free(inflated);
     if (!decodedImage) {
-        VXLog("VXParticleSystem: the embedded image of %s does not decode", textureName.c_str());
+        VXLog("VXParticleSystem: the embedded image of %s does not decode", source);
         image->release();
         return false;
     }
