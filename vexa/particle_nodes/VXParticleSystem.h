@@ -224,15 +224,12 @@ public:
 
     /** Full path of the description the system was loaded from. */
     const std::string& getPlistFile() const { return m_sPlistFile; }
-    /** Particle `index` of the allocated array (live ones first), or null past it. */
-    const sVXParticle* getParticle(unsigned int index) const {
-        return index < m_uAllocatedParticles ? &m_pParticles[index] : nullptr;
-    }
 
-protected:
     /** With the default blend function: premultiplied textures colour by opacity, others get
      *  (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA). Nothing without a texture. */
     virtual void updateBlendFunc();
+
+protected:
     /** The emitter's reference point for the position type: world origin, position or zero. */
     VXPoint emitterReferencePoint();
 

@@ -46,7 +46,6 @@ public:
 
     const vxV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
     const unsigned short* getIndices() const { return m_pIndices; }
-    unsigned int getVAOName() const { return m_uVAOname; }
     unsigned int getVertexBufferName() const { return m_pBuffersVBO[0]; }
 
 protected:
