@@ -66,14 +66,20 @@ protected:
     }
     enum Phase { Begin, Move, End, Cancel };
     void touches(Phase phase, std::initializer_list<int> list, float x = 10, float y = 20) {
-        std::vector<int> ids(list);
-        std::vector<float> xs(ids.size(), x), ys(ids.size(), y);
-        const int n = static_cast<int>(ids.size());
+        int ids[8];
+        float xs[8], ys[8];
+        int n = 0;
+        for (int id : list) {
+            ids[n] = id;
+            xs[n] = x;
+            ys[n] = y;
+            ++n;
+        }
         switch (phase) {
-            case Begin: view->handleTouchesBegin(n, ids.data(), xs.data(), ys.data()); break;
-            case Move: view->handleTouchesMove(n, ids.data(), xs.data(), ys.data()); break;
-            case End: view->handleTouchesEnd(n, ids.data(), xs.data(), ys.data()); break;
-            case Cancel: view->handleTouchesCancel(n, ids.data(), xs.data(), ys.data()); break;
+            case Begin: view->handleTouchesBegin(n, ids, xs, ys); break;
+            case Move: view->handleTouchesMove(n, ids, xs, ys); break;
+            case End: view->handleTouchesEnd(n, ids, xs, ys); break;
+            case Cancel: view->handleTouchesCancel(n, ids, xs, ys); break;
         }
     }
     RecordingDelegate delegate;

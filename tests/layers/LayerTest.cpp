@@ -255,6 +255,13 @@ TEST_F(LayerTest, CascadedColourDoesNotRebuildTheVertexColours) {
     EXPECT_FLOAT_EQ(layer->getSquareColors()[0].a, 128 / 255.0f);
 }
 
+VXLayerGradient* gradient(const vxColor4B& start, const vxColor4B& end, const VXPoint& v) {
+    VXLayerGradient* g = new VXLayerGradient();
+    g->initWithColor(start, end, v);
+    g->autorelease();
+    return g;
+}
+
 struct GradientCase {
     const char* name;
     vxColor4B start, end;
@@ -274,7 +281,7 @@ TEST_F(LayerTest, GradientVertexColours) {
     };
     for (const GradientCase& c : cases) {
         SCOPED_TRACE(c.name);
-        VXLayerGradient* g = VXLayerGradient::create(c.start, c.end, c.vector);
+        VXLayerGradient* g = gradient(c.start, c.end, c.vector);
         g->setCompressedInterpolation(c.compressed);
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(g->getSquareColors()[i].r, c.k[i], 1e-6) << "vertex " << i;
@@ -283,7 +290,9 @@ TEST_F(LayerTest, GradientVertexColours) {
     }
 
     // Opacities: the end opacity at the bottom, scaled by the layer's own opacity.
-    VXLayerGradient* g = VXLayerGradient::create(vxc4(255, 0, 0, 255), vxc4(0, 0, 255, 51));
+    VXLayerGradient* g = new VXLayerGradient();
+    g->initWithColor(vxc4(255, 0, 0, 255), vxc4(0, 0, 255, 51));  // top to bottom
+    g->autorelease();
     EXPECT_EQ(g->getStartOpacity(), 255);
     EXPECT_EQ(g->getEndOpacity(), 51);
     EXPECT_EQ(g->getOpacity(), 255);

@@ -198,7 +198,9 @@ TEST_F(FadeTest, FadeToTheRunningSceneIsRefused) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST(FadeCreation, WithoutARunningSceneTheOutgoingSceneIsEmpty) {
+using FadeCreation = LayersTest;
+
+TEST_F(FadeCreation, WithoutARunningSceneTheOutgoingSceneIsEmpty) {
     VXScene* b = VXScene::create();
     VXTransitionFade* fade = VXTransitionFade::create(0.5f, b, vxc3(10, 20, 30));
     ASSERT_NE(fade->getOutScene(), nullptr);
@@ -209,7 +211,6 @@ TEST(FadeCreation, WithoutARunningSceneTheOutgoingSceneIsEmpty) {
     EXPECT_EQ(fade->getColor().b, 30);
     EXPECT_EQ(fade->getColor().a, 0);
     EXPECT_TRUE(fade->isTransitionScene());
-    VXPoolManager::sharedPoolManager()->pop();
 }
 
 // Pixels: a scene that is a green colour layer fades through white into a blue one.

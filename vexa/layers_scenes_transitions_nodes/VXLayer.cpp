@@ -595,26 +595,6 @@ VXLayerGradient* VXLayerGradient::create() {
     return pRet;
 }
 
-VXLayerGradient* VXLayerGradient::create(const vxColor4B& start, const vxColor4B& end) {
-    VXLayerGradient* pRet = new VXLayerGradient();
-    if (pRet->initWithColor(start, end)) {
-        pRet->autorelease();
-    } else {
-        VX_SAFE_DELETE(pRet);
-    }
-    return pRet;
-}
-
-VXLayerGradient* VXLayerGradient::create(const vxColor4B& start, const vxColor4B& end, const VXPoint& v) {
-    VXLayerGradient* pRet = new VXLayerGradient();
-    if (pRet->initWithColor(start, end, v)) {
-        pRet->autorelease();
-    } else {
-        VX_SAFE_DELETE(pRet);
-    }
-    return pRet;
-}
-
 bool VXLayerGradient::init() {
     return initWithColor(vxc4(0, 0, 0, 255), vxc4(0, 0, 0, 255));
 }

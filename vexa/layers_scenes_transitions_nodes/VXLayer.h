@@ -193,11 +193,8 @@ public:
     VXLayerGradient();
     virtual ~VXLayerGradient();
 
-    /** Opaque black to opaque black, or null. */
+    /** Opaque black to opaque black over the window, or null. */
     static VXLayerGradient* create();
-    /** Top (start) to bottom (end). */
-    static VXLayerGradient* create(const vxColor4B& start, const vxColor4B& end);
-    static VXLayerGradient* create(const vxColor4B& start, const vxColor4B& end, const VXPoint& v);
 
     virtual bool init();
     virtual void updateColor();
