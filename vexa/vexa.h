@@ -130,5 +130,9 @@
 #include "sprite_nodes/VXSpriteBatchNode.h"
 #include "sprite_nodes/VXAnimation.h"
 #include "sprite_nodes/VXAnimationCache.h"
+#include "particle_nodes/VXParticleSystem.h"
+#include "particle_nodes/VXParticleBatchNode.h"
+#include "particle_nodes/VXParticleSystemQuad.h"
+#include "misc_nodes/VXProgressTimer.h"
 
 #endif  // VEXA_VEXA_H
