@@ -67,11 +67,12 @@ double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool b
     VXLayer* layer = new VXLayer();
     layer->init();
     // 16-bit indices: one batch node per 16384 sprites, as the raw program draws in chunks.
+    const unsigned maxQuads = VXTextureAtlas::kMaxCapacity;
     VXNode* parent = layer;
     std::vector<VXSprite*> sprites(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        if (batched && i % VXTextureAtlas::kMaxCapacity == 0) {
-            const unsigned capacity = std::min<unsigned>(unsigned(n - i), VXTextureAtlas::kMaxCapacity);
+        if (batched && unsigned(i) % maxQuads == 0) {
+            const unsigned capacity = std::min(unsigned(n - i), maxQuads);
             VXSpriteBatchNode* batch = VXSpriteBatchNode::createWithTexture(texture, capacity);
             batch->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
             layer->addChild(batch);
