@@ -18,6 +18,7 @@
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
 #include "platform/linux/VXScreenshot.h"
+#include "SpriteDemo.h"
 #include "vexa.h"
 
 using namespace vexa;
@@ -37,11 +38,9 @@ public:
         director->setDisplayStats(false);
         director->setAnimationInterval(1.0 / 60);
 
-        VXScene* scene = VXScene::create();
+        // Until the game's own scenes exist, a scene of moving sprites that needs no resources.
+        VXScene* scene = tamber::createSpriteDemoScene(VXSize(kDesignWidth, kDesignHeight));
         if (!scene) return false;
-        // A layer rather than the clear colour: the director resets that whenever the design
-        // resolution is applied again (a resized window).
-        if (VXLayerColor* background = VXLayerColor::create(vxc4(26, 51, 77, 255))) scene->addChild(background);
         director->runWithScene(scene);
         return true;
     }

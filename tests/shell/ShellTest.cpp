@@ -88,12 +88,16 @@ TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
     ASSERT_EQ(image.width, 800u);
     ASSERT_EQ(image.height, 480u);
-    for (const auto& at : {std::make_pair(0u, 0u), std::make_pair(400u, 240u), std::make_pair(799u, 479u)}) {
-        const png_byte* p = &pixels[(at.second * image.width + at.first) * 4];
-        EXPECT_NEAR(p[0], 26, 8) << at.first << "," << at.second;
-        EXPECT_NEAR(p[1], 51, 8) << at.first << "," << at.second;
-        EXPECT_NEAR(p[2], 77, 8) << at.first << "," << at.second;
+    // The demo scene: most of the frame is its dark backdrop, the rest its sprites.
+    size_t backdrop = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        if (std::abs(pixels[i] - 20) <= 8 && std::abs(pixels[i + 1] - 24) <= 8 && std::abs(pixels[i + 2] - 48) <= 8) {
+            ++backdrop;
+        }
     }
+    const size_t total = pixels.size() / 4;
+    EXPECT_GT(backdrop, total / 2);
+    EXPECT_LT(backdrop, total - total / 50) << "no sprites drawn";
 }
 
 TEST(Shell, BadArgumentsAreRefused) {

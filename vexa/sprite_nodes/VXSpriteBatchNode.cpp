@@ -1,5 +1,7 @@
 #include "sprite_nodes/VXSpriteBatchNode.h"
 
+#include "effects/VXGridBase.h"
+
 #include <utility>
 
 #include "platform/VXCommon.h"
@@ -314,9 +316,15 @@ void VXSpriteBatchNode::swap(unsigned int oldIndex, unsigned int newIndex) {
 void VXSpriteBatchNode::visit() {
     if (!m_bVisible) return;
     vmGLPushMatrix();
+    const bool grid = m_pGrid && m_pGrid->isActive();
+    if (grid) {
+        m_pGrid->beforeDraw();
+        transformAncestors();
+    }
     sortAllChildren();
     transform();
     draw();
+    if (grid) m_pGrid->afterDraw(this);
     vmGLPopMatrix();
     setOrderOfArrival(0);
 }
