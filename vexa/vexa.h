@@ -77,6 +77,8 @@
 #include "keypad_dispatcher/VXKeypadDelegate.h"
 #include "keypad_dispatcher/VXKeypadHandler.h"
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
+#include "text_input_node/VXIMEDelegate.h"
+#include "text_input_node/VXIMEDispatcher.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXImage.h"
@@ -96,5 +98,6 @@
 #include "shaders/VXShaderCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "label_nodes/VXBMFontConfiguration.h"
 
 #endif  // VEXA_VEXA_H
