@@ -99,5 +99,11 @@
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
 #include "label_nodes/VXBMFontConfiguration.h"
+#include "textures/vxPVRFormat.h"
+#include "textures/VXTexturePVR.h"
+#include "textures/VXTextureETC.h"
+#include "textures/VXTextureCache.h"
+#include "sprite_nodes/VXSpriteFrame.h"
+#include "sprite_nodes/VXSpriteFrameCache.h"
 
 #endif  // VEXA_VEXA_H

@@ -13,6 +13,8 @@
 #include "shaders/VXGLProgram.h"
 #include "shaders/VXShaderCache.h"
 #include "shaders/vxGLStateCache.h"
+#include "textures/VXTextureETC.h"
+#include "textures/VXTexturePVR.h"
 
 NS_VX_BEGIN
 
@@ -272,6 +274,42 @@ bool VXTexture2D::initWithString(const char* text, _vxFontDefinition* definition
         shadowDY, shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize);
     const bool ok = rendered && initWithImage(image);
     image->release();
+    return ok;
+}
+
+bool VXTexture2D::initWithPVRFile(const char* file) {
+    VXTexturePVR* pvr = new VXTexturePVR();
+    if (!pvr->initWithContentsOfFile(file)) return false;  // the reader has released itself
+
+    pvr->setRetainName(true);
+    m_uName = pvr->getName();
+    m_fMaxS = 1.0f;
+    m_fMaxT = 1.0f;
+    m_uPixelsWide = pvr->getWidth();
+    m_uPixelsHigh = pvr->getHeight();
+    m_tContentSize = VXSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = g_PVRHaveAlphaPremultiplied;
+    m_ePixelFormat = pvr->getFormat();
+    m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+    setShaderProgram(VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTexture));
+    pvr->release();
+    return true;
+}
+
+bool VXTexture2D::initWithETCFile(const char* file) {
+    VXTextureETC* etc = new VXTextureETC();
+    const bool ok = etc->initWithFile(file);
+    if (ok) {
+        m_uName = etc->getName();
+        m_fMaxS = 1.0f;
+        m_fMaxT = 1.0f;
+        m_uPixelsWide = etc->getWidth();
+        m_uPixelsHigh = etc->getHeight();
+        m_tContentSize = VXSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+        m_bHasPremultipliedAlpha = true;
+        setShaderProgram(VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTexture));
+    }
+    etc->release();
     return ok;
 }
 

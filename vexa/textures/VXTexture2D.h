@@ -51,6 +51,13 @@ public:
     /** Renders `text` as `definition` describes and makes it the texture. */
     bool initWithString(const char* text, _vxFontDefinition* definition);
 
+    /** Loads a PVR file (a full path; ".ccz" and ".gz" names are unpacked first) with all its
+     *  mipmap levels. False when the reader fails; the texture then has no GL name. */
+    bool initWithPVRFile(const char* file);
+
+    /** Loads an ETC1 PKM file (a full path). False when the reader fails. */
+    bool initWithETCFile(const char* file);
+
     /** Nearest-neighbour sampling (render textures, tile layers). */
     void setAliasTexParameters();
 
