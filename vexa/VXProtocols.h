@@ -33,12 +33,29 @@ public:
     virtual void updateDisplayedOpacity(unsigned char parentOpacity) = 0;
 };
 
+/** A node drawn with a blend function of its own. */
+class VXBlendProtocol {
+public:
+    virtual ~VXBlendProtocol() {}
+    virtual void setBlendFunc(vxBlendFunc blendFunc) = 0;
+    virtual vxBlendFunc getBlendFunc() = 0;
+};
+
 /** A node that shows a text (the label classes). */
 class VXLabelProtocol {
 public:
     virtual ~VXLabelProtocol() {}
     virtual void setString(const char* label) = 0;
     virtual const char* getString() = 0;
+};
+
+class VXTexture2D;
+
+/** A node drawn from one texture (sprites, batch nodes, atlas nodes, particles). */
+class VXTextureProtocol : public VXBlendProtocol {
+public:
+    virtual VXTexture2D* getTexture() = 0;
+    virtual void setTexture(VXTexture2D* texture) = 0;
 };
 
 /** Rebuilds the projection when the director's projection is the custom one. */

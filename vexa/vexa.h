@@ -105,5 +105,9 @@
 #include "textures/VXTextureCache.h"
 #include "sprite_nodes/VXSpriteFrame.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
+#include "sprite_nodes/VXSprite.h"
+#include "sprite_nodes/VXSpriteBatchNode.h"
+#include "sprite_nodes/VXAnimation.h"
+#include "sprite_nodes/VXAnimationCache.h"
 
 #endif  // VEXA_VEXA_H

@@ -9,20 +9,9 @@
 #include "base_nodes/VXNode.h"
 #include "foundation/VXArray.h"
 #include "platform/VXCommon.h"
-
-#if __has_include("sprite_nodes/VXSprite.h") && __has_include("sprite_nodes/VXAnimation.h")
-#define VX_ACTIONS_HAVE_SPRITES 1
 #include "sprite_nodes/VXAnimation.h"
-#if __has_include("sprite_nodes/VXAnimationFrame.h")
-#include "sprite_nodes/VXAnimationFrame.h"
-#endif
-#if __has_include("sprite_nodes/VXSpriteFrame.h")
-#include "sprite_nodes/VXSpriteFrame.h"
-#endif
 #include "sprite_nodes/VXSprite.h"
-#else
-#define VX_ACTIONS_HAVE_SPRITES 0
-#endif
+#include "sprite_nodes/VXSpriteFrame.h"
 
 NS_VX_BEGIN
 
@@ -1118,9 +1107,6 @@ void VXTintTo::update(float time) {
 //
 // VXAnimate
 //
-// Sprites and frame animations live in the rendering area; until their headers are part of the
-// build, no animation can exist and a VXAnimate cannot be made. (A build that gains those headers
-// must recompile this file: nothing else tells the build tool it depends on them.)
 
 VXAnimate::VXAnimate() : m_pAnimation(nullptr), m_nNextFrame(0), m_pOrigFrame(nullptr), m_uExecutedLoops(0) {}
 
@@ -1133,8 +1119,6 @@ VXAnimate* VXAnimate::create(VXAnimation* pAnimation) {
     pAnimate->autorelease();
     return pAnimate;
 }
-
-#if VX_ACTIONS_HAVE_SPRITES
 
 VXAnimate::~VXAnimate() {
     VX_SAFE_RELEASE(m_pAnimation);
@@ -1243,33 +1227,5 @@ VXActionInterval* VXAnimate::reverse() {
     pNewAnim->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());
     return VXAnimate::create(pNewAnim);
 }
-
-#else  // no sprites in this build: nothing can hold an animation
-
-VXAnimate::~VXAnimate() {}
-
-bool VXAnimate::initWithAnimation(VXAnimation* pAnimation) {
-    VXLog(pAnimation ? "VXAnimate: frame animations are not part of this build" : "VXAnimate: the animation is null");
-    return false;
-}
-
-void VXAnimate::setAnimation(VXAnimation* pAnimation) { VX_UNUSED_PARAM(pAnimation); }
-
-VXObject* VXAnimate::copyWithZone(VXZone* pZone) {
-    VXAnimate* pCopy = vxActionCopyTarget<VXAnimate>(pZone);
-    VXZone zone(pCopy);
-    VXActionInterval::copyWithZone(&zone);
-    return pCopy;
-}
-
-void VXAnimate::startWithTarget(VXNode* pTarget) { VXActionInterval::startWithTarget(pTarget); }
-
-void VXAnimate::stop() { VXActionInterval::stop(); }
-
-void VXAnimate::update(float t) { VX_UNUSED_PARAM(t); }
-
-VXActionInterval* VXAnimate::reverse() { return nullptr; }
-
-#endif  // VX_ACTIONS_HAVE_SPRITES
 
 NS_VX_END

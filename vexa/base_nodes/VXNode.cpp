@@ -8,6 +8,7 @@
 #include "actions/VXActionManager.h"
 #include "platform/VXCommon.h"
 #include "script_support/VXScriptSupport.h"
+#include "shaders/VXGLProgram.h"
 #include "support/component/VXComponentContainer.h"
 #include "vmath/vmGLMatrix.h"
 
@@ -61,6 +62,7 @@ VXNode::VXNode()
       m_nTag(kVXNodeTagInvalid),
       m_pUserData(nullptr),
       m_pUserObject(nullptr),
+      m_pShaderProgram(nullptr),
       m_eGLServerState(0),
       m_uOrderOfArrival(0),
       m_pScheduler(nullptr),
@@ -102,6 +104,7 @@ VXNode::~VXNode() {
     VX_SAFE_RELEASE(m_pActionManager);
     VX_SAFE_RELEASE(m_pScheduler);
     VX_SAFE_RELEASE(m_pCamera);
+    VX_SAFE_RELEASE(m_pShaderProgram);
     VX_SAFE_RELEASE(m_pUserObject);
 
     // Children outlive this node only through other references; they must not point back.
@@ -271,6 +274,13 @@ void VXNode::setUserObject(VXObject* pUserObject) {
     VX_SAFE_RETAIN(pUserObject);
     VX_SAFE_RELEASE(m_pUserObject);
     m_pUserObject = pUserObject;
+}
+
+VXGLProgram* VXNode::getShaderProgram() { return m_pShaderProgram; }
+void VXNode::setShaderProgram(VXGLProgram* pShaderProgram) {
+    VX_SAFE_RETAIN(pShaderProgram);
+    VX_SAFE_RELEASE(m_pShaderProgram);
+    m_pShaderProgram = pShaderProgram;
 }
 
 VXCamera* VXNode::getCamera() {

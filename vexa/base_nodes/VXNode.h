@@ -11,6 +11,7 @@
 NS_VX_BEGIN
 
 class VXCamera;
+class VXGLProgram;
 class VXAction;
 class VXActionManager;
 class VXScheduler;
@@ -151,6 +152,9 @@ public:
     /** Retained. */
     virtual VXObject* getUserObject();
     virtual void setUserObject(VXObject* pUserObject);
+    /** The program the node draws with. Retained. */
+    virtual VXGLProgram* getShaderProgram();
+    virtual void setShaderProgram(VXGLProgram* pShaderProgram);
 
     /** The node's camera, created on first call. */
     virtual VXCamera* getCamera();
@@ -273,6 +277,7 @@ protected:
     int m_nTag;
     void* m_pUserData;
     VXObject* m_pUserObject;
+    VXGLProgram* m_pShaderProgram;
     unsigned int m_eGLServerState;
     unsigned int m_uOrderOfArrival;
     VXScheduler* m_pScheduler;
