@@ -98,6 +98,8 @@
 #include "shaders/VXShaderCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "base_nodes/VXAtlasNode.h"
+#include "label_nodes/VXLabelAtlas.h"
 #include "label_nodes/VXBMFontConfiguration.h"
 #include "textures/vxPVRFormat.h"
 #include "textures/VXTexturePVR.h"
