@@ -101,6 +101,7 @@
 #include "base_nodes/VXAtlasNode.h"
 #include "label_nodes/VXLabelAtlas.h"
 #include "label_nodes/VXBMFontConfiguration.h"
+#include "label_nodes/VXLabelBMFont.h"
 #include "textures/vxPVRFormat.h"
 #include "textures/VXTexturePVR.h"
 #include "textures/VXTextureETC.h"

@@ -7,17 +7,30 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "VXTestGL.h"
+#include "foundation/VXGeometry.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXGL.h"
 #include "shaders/vxGLStateCache.h"
 #include "vmath/vmGLMatrix.h"
 
 namespace vexa {
+
+// Exact comparisons and printing of geometry for the expectations.
+inline bool operator==(const VXPoint& a, const VXPoint& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const VXSize& a, const VXSize& b) { return a.width == b.width && a.height == b.height; }
+inline bool operator==(const VXRect& a, const VXRect& b) { return a.origin == b.origin && a.size == b.size; }
+inline std::ostream& operator<<(std::ostream& os, const VXPoint& p) { return os << "(" << p.x << ", " << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const VXSize& s) {
+    return os << "(" << s.width << " x " << s.height << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const VXRect& r) { return os << r.origin << " " << r.size; }
+
 namespace testkit {
 
 // A plain subclass over the real file system, installed as the shared instance while it lives.
