@@ -56,6 +56,10 @@
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
 #include "base_nodes/VXNode.h"
 #include "layers_scenes_transitions_nodes/VXScene.h"
+#include "layers_scenes_transitions_nodes/VXLayer.h"
+#include "layers_scenes_transitions_nodes/VXTransition.h"
+#include "menu_nodes/VXMenuItem.h"
+#include "menu_nodes/VXMenu.h"
 
 // actions
 #include "actions/VXAction.h"
@@ -83,6 +87,7 @@
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXImage.h"
 #include "platform/VXEGLViewProtocol.h"
+#include "platform/VXAccelerometerDelegate.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"
 #include "platform/VXFontDefinition.h"

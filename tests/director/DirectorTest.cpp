@@ -29,7 +29,9 @@ public:
         ++s_ends;
         delete this;
     }
+    bool isOpenGLReady() override { return true; }
     void swapBuffers() override { ++s_swaps; }
+    void setIMEKeyboardState(bool) override {}
     const VXSize& getDesignResolutionSize() const override { return m_design; }
     VXSize getVisibleSize() const override { return m_design; }
     VXPoint getVisibleOrigin() const override { return m_origin; }

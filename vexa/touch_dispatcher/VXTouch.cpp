@@ -1,5 +1,7 @@
 #include "touch_dispatcher/VXTouch.h"
 
+#include "VXDirector.h"
+
 NS_VX_BEGIN
 
 VXTouch::VXTouch()
@@ -16,6 +18,10 @@ void VXTouch::setTouchInfo(int id, float x, float y) {
         m_startPoint = m_point;
         m_startPointCaptured = true;
     }
+}
+
+VXPoint VXTouch::getLocation() const {
+    return VXDirector::sharedDirector()->convertToGL(m_point);
 }
 
 NS_VX_END

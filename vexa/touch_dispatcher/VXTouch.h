@@ -20,6 +20,8 @@ public:
      *  fixes the start point. */
     void setTouchInfo(int id, float x, float y);
 
+    /** The current point in GL coordinates (y up), through the director's view. */
+    VXPoint getLocation() const;
     VXPoint getLocationInView() const { return m_point; }
     VXPoint getPreviousLocationInView() const { return m_prevPoint; }
     VXPoint getStartLocationInView() const { return m_startPoint; }
