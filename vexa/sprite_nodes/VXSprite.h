@@ -26,7 +26,7 @@ extern const char* const kVXSpriteWhiteTextureKey;
 class VXSprite : public VXNodeRGBA, public VXTextureProtocol {
 public:
     /** Atlas index of a sprite that holds no slot. */
-    static const unsigned int kIndexNotInitialized = 0xffffffffu;
+    static constexpr unsigned int kIndexNotInitialized = 0xffffffffu;
 
     VXSprite();
     virtual ~VXSprite();
