@@ -1,16 +1,97 @@
-// The desktop shell of the game: opens the GL surface and drives frames until the window
-// closes or the requested number of frames has been drawn.
+// The desktop shell of the game: reads the launch options, creates the GL view (the window, or
+// an offscreen surface when headless) and starts the application through VXApplication::run.
+// The application delegate here is a placeholder that runs the director with an empty scene
+// cleared to one colour; the game's own delegate takes its place.
+//
+// --frames N ends the application after the director's N-th frame; with --headless the frames
+// are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/linux/VXGLSurface.h"
+#include "platform/VXApplication.h"
+#include "platform/VXEGLView.h"
+#include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXRunLoop.h"
 #include "platform/linux/VXScreenshot.h"
 #include "vexa.h"
 
 using namespace vexa;
+
+namespace {
+
+const float kDesignWidth = 800;
+const float kDesignHeight = 480;
+
+class ShellApplication : public VXApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        VXDirector* director = VXDirector::sharedDirector();
+        VXEGLView* view = VXEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionExactFit);
+        director->setDisplayStats(false);
+        director->setAnimationInterval(1.0 / 60);
+
+        VXScene* scene = VXScene::create();
+        if (!scene) return false;
+        // A layer rather than the clear colour: the director resets that whenever the design
+        // resolution is applied again (a resized window).
+        if (VXLayerColor* background = VXLayerColor::create(vxc4(26, 51, 77, 255))) scene->addChild(background);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { VXDirector::sharedDirector()->stopAnimation(); }
+    void applicationWillEnterForeground() override { VXDirector::sharedDirector()->startAnimation(); }
+};
+
+// Writes the frame about to be presented, at the requested frame or, without a frame count,
+// keeps each frame so the last one can be written at exit.
+class FrameCapture {
+public:
+    FrameCapture(const VXLaunchOptions& options, VXDesktopGLView* view) : m_options(options), m_view(view) {}
+
+    void onSwap() {
+        VXDirector* director = VXDirector::sharedDirector();
+        const int width = m_view->getWidth();
+        const int height = m_view->getHeight();
+        if (m_options.frames >= 0) {
+            if (m_done || static_cast<long>(director->getTotalFrames()) < m_options.frames) return;
+            m_done = true;
+            std::printf("tamber: %u frames drawn\n", director->getTotalFrames());
+            if (!m_options.screenshot.empty()) m_saved = vxSaveScreenshot(m_options.screenshot, width, height);
+            director->end();
+        } else if (!m_options.screenshot.empty()) {
+            m_pixels = vxReadPixels(0, 0, width, height);
+            m_width = width;
+            m_height = height;
+        }
+    }
+
+    bool finish() {
+        if (m_options.screenshot.empty()) return true;
+        if (m_options.frames < 0 && !m_pixels.empty()) {
+            m_saved = vxWritePNG(m_options.screenshot, m_pixels.data(), m_width, m_height, true);
+        }
+        if (!m_saved) std::fprintf(stderr, "tamber: no screenshot written to %s\n", m_options.screenshot.c_str());
+        return m_saved;
+    }
+
+private:
+    const VXLaunchOptions& m_options;
+    VXDesktopGLView* m_view;
+    std::vector<uint8_t> m_pixels;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_done = false;
+    bool m_saved = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     VXLaunchOptions& options = VXLaunchOptions::shared();
@@ -20,39 +101,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.applyDefaults(argv[0], "tamber");
-    if (!options.createFolders(&error)) std::fprintf(stderr, "tamber: %s; saved progress will not be kept\n", error.c_str());
+    if (!options.createFolders(&error)) {
+        std::fprintf(stderr, "tamber: %s; saved progress will not be kept\n", error.c_str());
+    }
 
-    VXSurfaceConfig config;
-    config.headless = options.headless;
-    config.title = "Tamber";
-    std::unique_ptr<VXGLSurface> surface(VXGLSurface::create(config, &error));
-    if (!surface) {
-        std::fprintf(stderr, "tamber: %s\n", error.c_str());
+    // The GL library stays loaded until the process exits: unloading it with the last window
+    // would leave the driver's own leftovers in leak checks as allocations of no known module.
+    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+
+    VXDesktopGLView::setWindowTitle("Tamber");
+    VXDesktopGLView* view = VXDesktopGLView::viewWithFrame(VXRect(0, 0, kDesignWidth, kDesignHeight),
+                                                           kVXColorFormatRGB565, GL_DEPTH24_STENCIL8_OES);
+    if (!view) {
+        std::fprintf(stderr, "tamber: cannot open an OpenGL ES 2.0 surface%s\n",
+                     options.headless ? "" : " (try --headless)");
         return 1;
     }
+    FrameCapture capture(options, view);
+    if (options.frames >= 0 || !options.screenshot.empty()) view->setSwapObserver([&capture] { capture.onSwap(); });
+    if (options.headless && options.frames >= 0) VXRunLoop::main().setStepped(true);
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 tick = frequency / 60;
-    Uint64 next = SDL_GetPerformanceCounter();
-    bool running = true;
-    for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) running = false;
-        }
-        glViewport(0, 0, surface->getWidth(), surface->getHeight());
-        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const bool last = !running || frame + 1 == options.frames;
-        if (last && !options.screenshot.empty()) {
-            vxSaveScreenshot(options.screenshot, surface->getWidth(), surface->getHeight());
-        }
-        surface->swapBuffers();
-        if (!surface->isVsynced()) {
-            next += tick;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
-        }
-    }
-    return 0;
+    ShellApplication app;
+    int status = app.run();
+    // A launch that failed leaves the view open.
+    if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();
+    if (!capture.finish() && status == 0) status = 1;
+    return status;
 }

@@ -87,6 +87,11 @@
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXImage.h"
 #include "platform/VXEGLViewProtocol.h"
+#include "platform/VXEGLView.h"
+#include "platform/VXApplicationProtocol.h"
+#include "platform/VXApplication.h"
+#include "platform/VXThread.h"
+#include "platform/VXIMEHooks.h"
 #include "platform/VXAccelerometerDelegate.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"

@@ -4,8 +4,8 @@
 // - VXWindowSDL: an SDL2 window (or SDL's offscreen driver when headless);
 // - VXSurfacelessEGL: Mesa's surfaceless EGL platform rendering into a frame buffer
 //   object, tried only when headless and SDL cannot give a context.
-// Dependencies: SDL2, EGL and GLES2 (Mesa). Limitations: one surface per process; no
-// multisampled window surfaces (a request for samples is logged and dropped).
+// Dependencies: SDL2, EGL and GLES2 (Mesa). Limitations: one surface per process; only windows
+// are multisampled (the surfaceless backend logs a request for samples and drops it).
 #ifndef VEXA_PLATFORM_LINUX_VXGLSURFACE_H
 #define VEXA_PLATFORM_LINUX_VXGLSURFACE_H
 
@@ -24,6 +24,7 @@ struct VXSurfaceConfig {
     bool rgb565 = false;  // 16-bit colour instead of 8 bits per channel
     int depthBits = 24;   // 0 for none
     int stencilBits = 8;  // 0 for none
+    int samples = 0;      // multisampling: samples per pixel asked for, 0 for none
     bool resizable = true;
     std::string title = "Vexa";
 };
@@ -44,6 +45,8 @@ public:
     /** Frame buffer that stands for the screen (0 for a window; an FBO when surfaceless). */
     virtual unsigned getDefaultFramebuffer() const { return 0; }
     virtual bool isHeadless() const = 0;
+    /** Samples per pixel of the drawable (0 when it is not multisampled). */
+    virtual int getSamples() const { return 0; }
     /** True when swapBuffers waits for the display's refresh; otherwise frames need a timer. */
     virtual bool isVsynced() const { return false; }
     /** The SDL window, when there is one (events, focus and resizing come from it). */

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include "platform/VXCommon.h"
 #include "platform/VXGL.h"
 
 NS_VX_BEGIN
@@ -41,6 +42,7 @@ VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::str
     }
     vxglLoadExtensions(&eglProc);
 
+    if (config.samples > 0) VXLog("surfaceless EGL: multisampling is not available; %d samples dropped", config.samples);
     auto* s = new VXSurfacelessEGL();
     s->m_display = display;
     s->m_context = context;
@@ -61,11 +63,15 @@ bool VXSurfacelessEGL::createFramebuffer(const VXSurfaceConfig& config, std::str
     glRenderbufferStorage(GL_RENDERBUFFER, config.rgb565 ? GL_RGB565 : GL_RGBA8_OES, m_width, m_height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
     if (config.depthBits > 0 || config.stencilBits > 0) {
+        // Stencil comes only packed with depth; depth alone takes the smallest format that holds it.
+        const bool packed = config.stencilBits > 0;
+        const GLenum format = packed ? GL_DEPTH24_STENCIL8_OES
+                                     : (config.depthBits > 16 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16);
         glGenRenderbuffers(1, &m_depthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, m_width, m_height);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, m_width, m_height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        if (packed) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         if (error) *error = "the surfaceless frame buffer is incomplete";

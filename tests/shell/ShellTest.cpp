@@ -1,0 +1,229 @@
+// The desktop shell as a program: a headless run of a given number of frames with a screenshot,
+// and, under Xvfb, a real window whose mouse click reaches a targeted touch handler at the right
+// design coordinates and whose closing ends the application with status 0.
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VXTempDirs.h"
+#include "platform/VXApplication.h"
+#include "platform/VXEGLView.h"
+#include "platform/linux/VXDesktopGLView.h"
+#include "platform/linux/VXGLSurface.h"
+#include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXRunLoop.h"
+#include "vexa.h"
+
+using namespace vexa;
+using namespace vexa::testkit;
+
+namespace {
+
+std::string selfPath() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string besideSelf(const std::string& name) {
+    const std::string self = selfPath();
+    return self.substr(0, self.rfind('/') + 1) + name;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs a shell command line; gives its exit status (-1 when it did not exit) and its output.
+int runCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) output->append(buf, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
+    TempDirs dirs;
+    const std::string png = dirs.root() + "f.png";
+    std::string output;
+    const int status = runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) +
+                                      " --headless --frames 120 --screenshot " + quoted(png) + " --data " +
+                                      quoted(dirs.root() + "data"),
+                                  &output);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
+
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << "no PNG at " << png;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    ASSERT_EQ(image.width, 800u);
+    ASSERT_EQ(image.height, 480u);
+    for (const auto& at : {std::make_pair(0u, 0u), std::make_pair(400u, 240u), std::make_pair(799u, 479u)}) {
+        const png_byte* p = &pixels[(at.second * image.width + at.first) * 4];
+        EXPECT_NEAR(p[0], 26, 8) << at.first << "," << at.second;
+        EXPECT_NEAR(p[1], 51, 8) << at.first << "," << at.second;
+        EXPECT_NEAR(p[2], 77, 8) << at.first << "," << at.second;
+    }
+}
+
+TEST(Shell, BadArgumentsAreRefused) {
+    std::string output;
+    EXPECT_EQ(runCommand(quoted(besideSelf("tamber")) + " --frames many", &output), 2) << output;
+}
+
+namespace {
+
+// The window scenario, run inside Xvfb by the test below.
+class TouchProbe : public VXLayer {
+public:
+    static TouchProbe* create() {
+        TouchProbe* layer = new TouchProbe();
+        layer->init();
+        layer->setTouchMode(kVXTouchesOneByOne);
+        layer->setTouchEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    bool vxTouchBegan(VXTouch* touch, VXEvent*) override {
+        s_location = touch->getLocation();
+        s_locationInView = touch->getLocationInView();
+        ++s_began;
+        return true;
+    }
+    void vxTouchEnded(VXTouch*, VXEvent*) override { ++s_ended; }
+
+    static VXPoint s_location;
+    static VXPoint s_locationInView;
+    static int s_began;
+    static int s_ended;
+};
+VXPoint TouchProbe::s_location;
+VXPoint TouchProbe::s_locationInView;
+int TouchProbe::s_began = 0;
+int TouchProbe::s_ended = 0;
+
+class WindowApp : public VXApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        VXDirector* director = VXDirector::sharedDirector();
+        director->setOpenGLView(VXEGLView::sharedOpenGLView());
+        VXEGLView::sharedOpenGLView()->setDesignResolutionSize(800, 480, kResolutionExactFit);
+        director->setAnimationInterval(1.0 / 60);
+        VXScene* scene = VXScene::create();
+        scene->addChild(TouchProbe::create());
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+void pushToWindow(Uint32 type, Uint32 windowID, int x, int y, Uint8 windowEvent = 0) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_WINDOWEVENT) {
+        e.window.windowID = windowID;
+        e.window.event = windowEvent;
+    } else {
+        e.button.windowID = windowID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void runWindowScenario() {
+    // The GL library stays loaded after the window closes (see the shell).
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_LoadLibrary(nullptr);
+
+    VXLaunchOptions::shared().headless = false;
+    VXDesktopGLView* view =
+        VXDesktopGLView::viewWithFrame(VXRect(0, 0, 400, 240), kVXColorFormatRGB565, GL_DEPTH24_STENCIL8_OES);
+    ASSERT_NE(view, nullptr) << "no window on the X server";
+    ASSERT_NE(view->context()->getSDLWindow(), nullptr);
+    ASSERT_FALSE(view->context()->isHeadless());
+    const Uint32 windowID = SDL_GetWindowID(view->context()->getSDLWindow());
+
+    WindowApp app;
+    int refreshes = 0;
+    const int token = VXRunLoop::main().addSource([&] {
+        ++refreshes;
+        // A click at (100, 60) of the 400 x 240 window: (200, 120) of the 800 x 480 design.
+        if (refreshes == 10) pushToWindow(SDL_MOUSEBUTTONDOWN, windowID, 100, 60);
+        if (refreshes == 11) pushToWindow(SDL_MOUSEBUTTONUP, windowID, 100, 60);
+        if (refreshes == 20) pushToWindow(SDL_WINDOWEVENT, windowID, 0, 0, SDL_WINDOWEVENT_CLOSE);
+        if (refreshes == 600) VXRunLoop::main().stop();  // never reached when closing works
+    });
+    const int status = app.run();
+    VXRunLoop::main().removeSource(token);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(refreshes, 600) << "closing the window did not end the application";
+    EXPECT_EQ(TouchProbe::s_began, 1);
+    EXPECT_EQ(TouchProbe::s_ended, 1);
+    EXPECT_FLOAT_EQ(TouchProbe::s_locationInView.x, 200) << "design units, y down";
+    EXPECT_FLOAT_EQ(TouchProbe::s_locationInView.y, 120) << "design units, y down";
+    // Through the director's projection: GL coordinates, y up from the bottom.
+    EXPECT_NEAR(TouchProbe::s_location.x, 200, 0.5);
+    EXPECT_NEAR(TouchProbe::s_location.y, 360, 0.5);
+    EXPECT_EQ(VXDesktopGLView::sharedEGLView(), nullptr) << "the window is closed";
+    std::printf("window scenario: touch at %g,%g in the view after %d refreshes\n", TouchProbe::s_locationInView.x,
+                TouchProbe::s_locationInView.y, refreshes);
+}
+
+}  // namespace
+
+TEST(XvfbWindow, ClickReachesATargetedHandlerAndClosingExitsZero) {
+    if (std::getenv("VEXA_XVFB_CHILD")) {
+        runWindowScenario();
+        return;
+    }
+    if (!onPath("xvfb-run") || !onPath("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed (xvfb-run, Xvfb): the windowed test cannot run";
+    }
+    std::string output;
+    const int status = runCommand("env -u SDL_VIDEODRIVER VEXA_XVFB_CHILD=1 xvfb-run -a -s '-screen 0 1024x768x24' " +
+                                      quoted(selfPath()) + " --gtest_filter=XvfbWindow.*",
+                                  &output);
+    if (output.find("window scenario") == std::string::npos &&
+        (output.find("Xvfb failed") != std::string::npos || output.find("xvfb-run: error") != std::string::npos)) {
+        GTEST_SKIP() << "Xvfb could not start:\n" << output;
+    }
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("window scenario: touch at 200,120 in the view"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
