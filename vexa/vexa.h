@@ -83,6 +83,7 @@
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
 #include "text_input_node/VXIMEDelegate.h"
 #include "text_input_node/VXIMEDispatcher.h"
+#include "text_input_node/VXTextFieldTTF.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXImage.h"
@@ -112,6 +113,7 @@
 #include "label_nodes/VXLabelAtlas.h"
 #include "label_nodes/VXBMFontConfiguration.h"
 #include "label_nodes/VXLabelBMFont.h"
+#include "label_nodes/VXLabelTTF.h"
 #include "textures/vxPVRFormat.h"
 #include "textures/VXTexturePVR.h"
 #include "textures/VXTextureETC.h"
