@@ -104,9 +104,10 @@ bool VXLabelBMFont::initWithString(const char* theString, const char* fntFile, f
     m_tDisplayedColor = m_tRealColor = vxWHITE;
     m_bCascadeOpacityEnabled = true;
     m_bCascadeColorEnabled = true;
-    m_obContentSize = VXSizeZero;
+    VXNode::setContentSize(VXSizeZero);
     m_bIsOpacityModifyRGB = m_pobTextureAtlas->getTexture()->hasPremultipliedAlpha();
-    m_obAnchorPoint = VXPoint(0.5f, 0.5f);
+    // The node's own setter: the label's would lay out a text not yet set.
+    VXNode::setAnchorPoint(VXPoint(0.5f, 0.5f));
     m_tImageOffset = imageOffset;
 
     setString(theString, true);

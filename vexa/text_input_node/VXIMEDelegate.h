@@ -30,6 +30,8 @@ protected:
 
     /** Registers with the shared dispatcher, newest first. */
     VXIMEDelegate();
+    VXIMEDelegate(const VXIMEDelegate&) = delete;
+    VXIMEDelegate& operator=(const VXIMEDelegate&) = delete;
 
     /** Whether the delegate agrees to be attached / detached; false here. */
     virtual bool canAttachWithIME() { return false; }
