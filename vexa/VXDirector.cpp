@@ -10,6 +10,7 @@
 #include "foundation/VXAutoreleasePool.h"
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
 #include "layers_scenes_transitions_nodes/VXScene.h"
+#include "platform/VXAccelerometer.h"
 #include "platform/VXCommon.h"
 #include "platform/VXEGLViewProtocol.h"
 #include "platform/VXGL.h"
@@ -62,6 +63,7 @@ VXDirector::VXDirector()
       m_pActionManager(nullptr),
       m_pTouchDispatcher(nullptr),
       m_pKeypadDispatcher(nullptr),
+      m_pAccelerometer(nullptr),
       m_fDeltaTime(0.0f),
       m_bPurgeDirecotorInNextLoop(false),
       m_pobOpenGLView(nullptr),
@@ -118,6 +120,7 @@ bool VXDirector::init() {
     m_pTouchDispatcher = new VXTouchDispatcher();
     m_pTouchDispatcher->init();
     m_pKeypadDispatcher = new VXKeypadDispatcher();
+    m_pAccelerometer = new VXAccelerometer();
 
     // Everything autoreleased during a frame goes back when the main loop drains this pool.
     VXPoolManager::sharedPoolManager()->push();
@@ -136,6 +139,7 @@ VXDirector::~VXDirector() {
     VX_SAFE_RELEASE(m_pActionManager);
     VX_SAFE_RELEASE(m_pTouchDispatcher);
     VX_SAFE_RELEASE(m_pKeypadDispatcher);
+    VX_SAFE_DELETE(m_pAccelerometer);
 
     VXPoolManager::sharedPoolManager()->pop();
     VXPoolManager::purgePoolManager();
@@ -646,6 +650,15 @@ void VXDirector::setKeypadDispatcher(VXKeypadDispatcher* pKeypadDispatcher) {
     m_pKeypadDispatcher = pKeypadDispatcher;
 }
 
+VXAccelerometer* VXDirector::getAccelerometer() { return m_pAccelerometer; }
+
+void VXDirector::setAccelerometer(VXAccelerometer* pAccelerometer) {
+    if (m_pAccelerometer != pAccelerometer) {
+        VX_SAFE_DELETE(m_pAccelerometer);
+        m_pAccelerometer = pAccelerometer;
+    }
+}
+
 // The display-link director.
 
 void VXDisplayLinkDirector::mainLoop() {
@@ -653,6 +666,11 @@ void VXDisplayLinkDirector::mainLoop() {
         m_bPurgeDirecotorInNextLoop = false;
         purgeDirector();
     } else if (!m_bInvalid) {
+        // Samples received since the last refresh arrive before the frame, as the platform's
+        // run loop would deliver them.
+        if (m_pAccelerometer) {
+            m_pAccelerometer->dispatchPendingSamples();
+        }
         drawScene();
         // Gives back what was autoreleased during the frame.
         VXPoolManager::sharedPoolManager()->pop();

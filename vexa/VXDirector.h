@@ -17,6 +17,7 @@ class VXScheduler;
 class VXActionManager;
 class VXTouchDispatcher;
 class VXKeypadDispatcher;
+class VXAccelerometer;
 class VXEGLViewProtocol;
 
 /** Draw calls since the statistics last showed them: every draw call adds 1. */
@@ -143,6 +144,9 @@ public:
     virtual void setTouchDispatcher(VXTouchDispatcher* pTouchDispatcher);
     virtual VXKeypadDispatcher* getKeypadDispatcher();
     virtual void setKeypadDispatcher(VXKeypadDispatcher* pKeypadDispatcher);
+    /** Owned: deleted by the director and by a setter given another one. */
+    virtual VXAccelerometer* getAccelerometer();
+    virtual void setAccelerometer(VXAccelerometer* pAccelerometer);
     /** Seconds between the last two frames (0 after a clock that stepped back). */
     virtual float getDeltaTime();
 
@@ -161,6 +165,7 @@ protected:
     VXActionManager* m_pActionManager;
     VXTouchDispatcher* m_pTouchDispatcher;
     VXKeypadDispatcher* m_pKeypadDispatcher;
+    VXAccelerometer* m_pAccelerometer;
     float m_fDeltaTime;
     bool m_bPurgeDirecotorInNextLoop;
     VXEGLViewProtocol* m_pobOpenGLView;

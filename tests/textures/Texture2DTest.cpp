@@ -228,7 +228,9 @@ TEST_F(Texture2DTest, MaximumTextureSizeIsTheLastSizeThatLoads) {
         GLSpy spy;
         EXPECT_EQ(a->initWithImage(wide), extra == 0) << width;
         EXPECT_EQ(b->initWithImage(tall), extra == 0) << width;
-        if (extra) EXPECT_EQ(spy.total(), 0);  // refused before any GL call
+        if (extra) {
+            EXPECT_EQ(spy.total(), 0);  // refused before any GL call
+        }
         a->release();
         b->release();
         wide->release();

@@ -6,6 +6,7 @@
 #include "VXDirector.h"
 #include "VXScheduler.h"
 #include "actions/VXActionManager.h"
+#include "effects/VXGridBase.h"
 #include "platform/VXCommon.h"
 #include "script_support/VXScriptSupport.h"
 #include "shaders/VXGLProgram.h"
@@ -56,6 +57,7 @@ VXNode::VXNode()
       m_sTransform(VXAffineTransformMakeIdentity()),
       m_sInverse(VXAffineTransformMakeIdentity()),
       m_pCamera(nullptr),
+      m_pGrid(nullptr),
       m_nZOrder(0),
       m_pChildren(nullptr),
       m_pParent(nullptr),
@@ -104,6 +106,7 @@ VXNode::~VXNode() {
     VX_SAFE_RELEASE(m_pActionManager);
     VX_SAFE_RELEASE(m_pScheduler);
     VX_SAFE_RELEASE(m_pCamera);
+    VX_SAFE_RELEASE(m_pGrid);
     VX_SAFE_RELEASE(m_pShaderProgram);
     VX_SAFE_RELEASE(m_pUserObject);
 
@@ -283,6 +286,13 @@ void VXNode::setShaderProgram(VXGLProgram* pShaderProgram) {
     m_pShaderProgram = pShaderProgram;
 }
 
+VXGridBase* VXNode::getGrid() { return m_pGrid; }
+void VXNode::setGrid(VXGridBase* pGrid) {
+    VX_SAFE_RETAIN(pGrid);
+    VX_SAFE_RELEASE(m_pGrid);
+    m_pGrid = pGrid;
+}
+
 VXCamera* VXNode::getCamera() {
     if (!m_pCamera) {
         m_pCamera = new VXCamera();
@@ -460,6 +470,10 @@ void VXNode::visit() {
     }
     vmGLPushMatrix();
 
+    if (m_pGrid && m_pGrid->isActive()) {
+        m_pGrid->beforeDraw();
+    }
+
     transform();
 
     if (m_pChildren && m_pChildren->count() > 0) {
@@ -487,6 +501,10 @@ void VXNode::visit() {
 
     // Drawn nodes keep their relative order among equal-z siblings from now on.
     m_uOrderOfArrival = 0;
+
+    if (m_pGrid && m_pGrid->isActive()) {
+        m_pGrid->afterDraw(this);
+    }
 
     vmGLPopMatrix();
 }
@@ -734,7 +752,8 @@ void VXNode::transform() {
     transform4x4.mat[14] = m_fVertexZ;
     vmGLMultMatrix(&transform4x4);
 
-    if (m_pCamera != nullptr) {
+    // An active grid applies the camera itself, after it has drawn.
+    if (m_pCamera != nullptr && !(m_pGrid && m_pGrid->isActive())) {
         const bool translate = (m_obAnchorPointInPoints.x != 0.0f || m_obAnchorPointInPoints.y != 0.0f);
         if (translate) vmGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0);
         m_pCamera->locate();

@@ -11,6 +11,7 @@
 NS_VX_BEGIN
 
 class VXCamera;
+class VXGridBase;
 class VXGLProgram;
 class VXAction;
 class VXActionManager;
@@ -144,6 +145,10 @@ public:
     /** Sorts the children by z-order, then order of arrival, when a change asks for it. */
     virtual void sortAllChildren();
 
+    /** Draws the node through a grid while the grid is active. Retained. */
+    virtual VXGridBase* getGrid();
+    virtual void setGrid(VXGridBase* pGrid);
+
     virtual int getTag() const;
     virtual void setTag(int nTag);
     /** Never freed by the node. */
@@ -271,6 +276,7 @@ protected:
     VXAffineTransform m_sTransform;
     VXAffineTransform m_sInverse;
     VXCamera* m_pCamera;
+    VXGridBase* m_pGrid;
     int m_nZOrder;
     VXArray* m_pChildren;
     VXNode* m_pParent;

@@ -4,6 +4,7 @@
 
 #include "VXDirector.h"
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
+#include "platform/VXAccelerometer.h"
 #include "platform/VXGL.h"
 #include "script_support/VXScriptSupport.h"
 #include "shaders/VXGLProgram.h"
@@ -34,14 +35,14 @@ VXKeypadDispatcher* keypadDispatcher() {
     return pDirector ? pDirector->getKeypadDispatcher() : nullptr;
 }
 
-// The director has no accelerometer yet (it comes with the platform's sample source): until it
-// does, a layer keeps its accelerometer flag and these are the only places to wire it.
 void accelerometerSetDelegate(VXAccelerometerDelegate* pDelegate) {
-    VX_UNUSED_PARAM(pDelegate);
+    VXDirector* pDirector = VXDirector::sharedDirector();
+    if (pDirector && pDirector->getAccelerometer()) pDirector->getAccelerometer()->setDelegate(pDelegate);
 }
 
 void accelerometerSetInterval(float seconds) {
-    VX_UNUSED_PARAM(seconds);
+    VXDirector* pDirector = VXDirector::sharedDirector();
+    if (pDirector && pDirector->getAccelerometer()) pDirector->getAccelerometer()->setAccelerometerInterval(seconds);
 }
 
 }  // namespace
