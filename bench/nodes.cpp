@@ -1,5 +1,5 @@
 // What every frame pays for the node tree and the actions: visiting (with transforms), sorting
-// after a re-order, and stepping the action manager.
+// after a re-order, and stepping the action manager (with idle actions and with real moves).
 #include <benchmark/benchmark.h>
 
 #include "vexa.h"
@@ -101,3 +101,21 @@ static void StepActions(benchmark::State& state) {
     shutDown();
 }
 BENCHMARK(StepActions)->Arg(100)->Arg(1000);
+
+// N nodes, each moved by its own endless move: the manager's step plus the action's update and
+// the node's position setter.
+static void StepMoveActions(benchmark::State& state) {
+    const int targets = static_cast<int>(state.range(0));
+    VXActionManager* manager = new VXActionManager();
+    for (int i = 0; i < targets; ++i) {
+        VXNode* node = VXNode::create();
+        manager->addAction(VXMoveBy::create(1e9f, VXPoint(float(i % 7), 1)), node, false);
+    }
+    for (auto _ : state) {
+        manager->update(1.0f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * targets);
+    manager->release();
+    shutDown();
+}
+BENCHMARK(StepMoveActions)->Arg(100)->Arg(1000)->Arg(10000);

@@ -1,5 +1,7 @@
 #include "sprite_nodes/VXSpriteBatchNode.h"
 
+#include <utility>
+
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
 #include "shaders/VXGLProgram.h"

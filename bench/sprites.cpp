@@ -1,0 +1,158 @@
+// Sprite throughput: N moving 32 × 32 sprites of one texture for F frames on the headless
+// 800 × 480 surface, drawn once as plain sprites in a layer (one draw call each) and once as
+// children of a batch node (one draw call in all). Same texture, motion, blending and surface as
+// the peer programs, and the same output line: "<name> N F seconds fps".
+//
+// Usage: bench_sprites [N] [F] [plain|batch]   (defaults: 10000 300, both)
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/VXGLSurface.h"
+#include "vexa.h"
+
+using namespace vexa;
+
+namespace {
+
+struct Bunny {
+    float x, y, vx, vy;
+};
+
+// The peers' checker: opaque orange and half-transparent white, in 4-pixel diagonal bands.
+VXTexture2D* makeTexture() {
+    std::vector<unsigned char> rgba(32 * 32 * 4);
+    for (int i = 0; i < 32 * 32; ++i) {
+        const bool orange = ((i / 32 + i % 32) & 4) != 0;
+        const unsigned char px[4] = {static_cast<unsigned char>(orange ? 0xe0 : 0xff),
+                                     static_cast<unsigned char>(orange ? 0x80 : 0xff),
+                                     static_cast<unsigned char>(orange ? 0x30 : 0xff),
+                                     static_cast<unsigned char>(orange ? 0xff : 0x80)};
+        std::memcpy(&rgba[i * 4], px, 4);
+    }
+    VXTexture2D* texture = new VXTexture2D();
+    texture->initWithData(rgba.data(), kVXTexture2DPixelFormat_RGBA8888, 32, 32, VXSize(32, 32));
+    return texture;
+}
+
+void setPixelProjection(int width, int height) {
+    vmMat4 ortho;
+    vmMat4OrthographicProjection(&ortho, 0, float(width), 0, float(height), -1024, 1024);
+    vmGLMatrixMode(VM_GL_PROJECTION);
+    vmGLLoadIdentity();
+    vmGLMultMatrix(&ortho);
+    vmGLMatrixMode(VM_GL_MODELVIEW);
+    vmGLLoadIdentity();
+}
+
+// One run: builds the scene, then F frames of move, clear, visit, swap; returns seconds.
+double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool batched) {
+    VXAutoreleasePool* pool = new VXAutoreleasePool();  // what the scene's set-up autoreleases
+
+    std::vector<Bunny> bunnies(static_cast<size_t>(n));
+    srand(1);
+    for (Bunny& b : bunnies) {
+        b.x = float(rand() % 768);
+        b.y = float(rand() % 448);
+        b.vx = float(rand() % 200 - 100) / 50.f;
+        b.vy = float(rand() % 200 - 100) / 50.f;
+    }
+
+    VXLayer* layer = new VXLayer();
+    layer->init();
+    // 16-bit indices: one batch node per 16384 sprites, as the raw program draws in chunks.
+    const unsigned maxQuads = VXTextureAtlas::kMaxCapacity;
+    VXNode* parent = layer;
+    std::vector<VXSprite*> sprites(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if (batched && unsigned(i) % maxQuads == 0) {
+            const unsigned capacity = std::min(unsigned(n - i), maxQuads);
+            VXSpriteBatchNode* batch = VXSpriteBatchNode::createWithTexture(texture, capacity);
+            batch->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+            layer->addChild(batch);
+            parent = batch;
+        }
+        VXSprite* sprite = VXSprite::createWithTexture(texture);
+        sprite->setAnchorPoint(VXPointZero);
+        sprite->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+        sprite->setPosition(VXPoint(bunnies[i].x, bunnies[i].y));
+        parent->addChild(sprite);
+        sprites[i] = sprite;
+    }
+    pool->release();
+
+    glClearColor(0, 0, 0, 1);
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    for (int f = 0; f < frames; ++f) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int i = 0; i < n; ++i) {
+            Bunny& b = bunnies[i];
+            b.x += b.vx;
+            b.y += b.vy;
+            if (b.x < 0 || b.x > 768) b.vx = -b.vx;
+            if (b.y < 0 || b.y > 448) b.vy = -b.vy;
+            sprites[i]->setPosition(VXPoint(b.x, b.y));
+        }
+        vmGLPushMatrix();
+        layer->visit();
+        vmGLPopMatrix();
+        surface->swapBuffers();
+    }
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    const double seconds = double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
+
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) std::fprintf(stderr, "GL error 0x%04X\n", error);
+    layer->release();
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int frames = argc > 2 ? std::atoi(argv[2]) : 300;
+    const std::string only = argc > 3 ? argv[3] : "";
+    if (n <= 0 || frames <= 0 || (!only.empty() && only != "plain" && only != "batch")) {
+        std::fprintf(stderr, "usage: %s [N] [F] [plain|batch]\n", argv[0]);
+        return 2;
+    }
+
+    VXSurfaceConfig config;
+    config.headless = true;
+    config.resizable = false;
+    std::string error;
+    std::unique_ptr<VXGLSurface> surface(VXGLSurface::create(config, &error));
+    if (!surface) {
+        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+        return 1;
+    }
+    surface->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->getDefaultFramebuffer());
+    glViewport(0, 0, surface->getWidth(), surface->getHeight());
+    setPixelProjection(surface->getWidth(), surface->getHeight());
+
+    VXTexture2D* texture = makeTexture();
+    for (const char* kind : {"plain", "batch"}) {
+        if (!only.empty() && only != kind) continue;
+        const bool batched = std::strcmp(kind, "batch") == 0;
+        const double seconds = run(surface.get(), texture, n, frames, batched);
+        std::printf("vexa-%s %d %d %.3f %.1f\n", batched ? "batch" : "sprites", n, frames, seconds, frames / seconds);
+        std::fflush(stdout);
+    }
+    texture->release();
+
+    VXDirector::sharedDirector()->end();
+    VXDirector::sharedDirector()->mainLoop();
+    return 0;
+}

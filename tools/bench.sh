@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs them (see README, Benchmarks):
+#   tools/bench.sh [N] [F] [ROUNDS]    defaults: 10000 sprites, 300 frames, 3 rounds
+# 1. The peer sprite programs (raw GLES2, SDL2, SFML) through their own run.sh, when the peers
+#    folder is there ($VEXA_PEERS, default ../shared/peers beside the repository).
+# 2. ROUNDS rounds of: the raw GLES2 peer, then bench_sprites (plain sprites in a layer, then a
+#    batch node), all with N sprites for F frames on the headless 800 × 480 surface; then the
+#    median frames per second of each and the engine's ratios to the raw ceiling. Interleaving
+#    keeps the comparison fair on a machine whose load changes during the run.
+# 3. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+n=${1:-10000} f=${2:-300} rounds=${3:-3}
+shift $(( $# < 3 ? $# : 3 ))
+tools/setup.sh
+BUILD=build/release
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_BENCH=ON >/dev/null
+cmake --build "$BUILD"
+export SDL_VIDEODRIVER=offscreen
+
+peers=${VEXA_PEERS:-../shared/peers}
+raw=""
+if [ -x "$peers/run.sh" ]; then
+  echo "== peers"
+  "$peers/run.sh" "$n" "$f"
+  raw=${TMPDIR:-/tmp}/vexa-peers/raw_bunnies
+  [ -x "$raw" ] || raw=""
+else
+  echo "== peers: $peers/run.sh not found; the engine runs alone"
+fi
+
+echo "== sprites, $rounds rounds"
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+for ((r = 1; r <= rounds; r++)); do
+  if [ -n "$raw" ]; then "$raw" "$n" "$f" | tee -a "$results"; fi
+  "$BUILD/bin/bench_sprites" "$n" "$f" | tee -a "$results"
+done
+awk '
+  { fps[$1] = fps[$1] " " $5 }
+  function median(list,    a, k, i, j, t) {
+    k = split(list, a, " ")
+    for (i = 2; i <= k; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+  }
+  END {
+    for (name in fps) { m[name] = median(fps[name]); printf "median %-14s %7.1f fps\n", name, m[name] }
+    if (m["raw-gles2"] > 0) {
+      printf "ratio  vexa-batch / raw-gles2   %.2f\n", m["vexa-batch"] / m["raw-gles2"]
+      printf "ratio  vexa-sprites / raw-gles2 %.2f\n", m["vexa-sprites"] / m["raw-gles2"]
+    }
+  }' "$results"
+
+for program in "$BUILD"/bin/bench_*; do
+  [ "$(basename "$program")" = bench_sprites ] && continue
+  echo "== $(basename "$program")"
+  "$program" "$@"
+done
