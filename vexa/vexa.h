@@ -81,6 +81,9 @@
 #include "keypad_dispatcher/VXKeypadDelegate.h"
 #include "keypad_dispatcher/VXKeypadHandler.h"
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
+#include "text_input_node/VXIMEDelegate.h"
+#include "text_input_node/VXIMEDispatcher.h"
+#include "text_input_node/VXTextFieldTTF.h"
 
 // platform services: application, GL view, files, images, preferences, accelerometer
 #include "platform/VXImage.h"
@@ -108,6 +111,11 @@
 #include "shaders/VXShaderCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "base_nodes/VXAtlasNode.h"
+#include "label_nodes/VXLabelAtlas.h"
+#include "label_nodes/VXBMFontConfiguration.h"
+#include "label_nodes/VXLabelBMFont.h"
+#include "label_nodes/VXLabelTTF.h"
 #include "draw_nodes/VXDrawingPrimitives.h"
 #include "draw_nodes/VXDrawNode.h"
 #include "misc_nodes/VXClippingNode.h"
