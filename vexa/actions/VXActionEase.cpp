@@ -1,25 +1,11 @@
 #include "actions/VXActionEase.h"
 
 #include "actions/vxActionCopy.h"
+#include "actions/vxActionCreate.h"
 #include "actions/vxEaseCurves.h"
 #include "platform/VXCommon.h"
 
 NS_VX_BEGIN
-
-namespace {
-
-template <class T, class... Params>
-T* newEase(VXActionInterval* pAction, Params... params) {
-    T* pRet = new T();
-    if (!pRet->initWithAction(pAction, params...)) {
-        pRet->release();
-        return nullptr;
-    }
-    pRet->autorelease();
-    return pRet;
-}
-
-}  // namespace
 
 //
 // VXActionEase
@@ -29,7 +15,7 @@ VXActionEase::VXActionEase() : m_pInner(nullptr) {}
 
 VXActionEase::~VXActionEase() { VX_SAFE_RELEASE(m_pInner); }
 
-VXActionEase* VXActionEase::create(VXActionInterval* pAction) { return newEase<VXActionEase>(pAction); }
+VXActionEase* VXActionEase::create(VXActionInterval* pAction) { return vxNewWrappingAction<VXActionEase>(pAction); }
 
 bool VXActionEase::initWithAction(VXActionInterval* pAction) {
     if (!pAction) {
@@ -91,7 +77,7 @@ bool VXEaseRateAction::initWithAction(VXActionInterval* pAction, float fRate) {
 }
 
 VXEaseOut* VXEaseOut::create(VXActionInterval* pAction, float fRate) {
-    return newEase<VXEaseOut>(pAction, fRate);
+    return vxNewWrappingAction<VXEaseOut>(pAction, fRate);
 }
 
 VXObject* VXEaseOut::copyWithZone(VXZone* pZone) {
@@ -110,7 +96,7 @@ VXActionInterval* VXEaseOut::reverse() {
 }
 
 VXEaseInOut* VXEaseInOut::create(VXActionInterval* pAction, float fRate) {
-    return newEase<VXEaseInOut>(pAction, fRate);
+    return vxNewWrappingAction<VXEaseInOut>(pAction, fRate);
 }
 
 VXObject* VXEaseInOut::copyWithZone(VXZone* pZone) {
@@ -132,7 +118,9 @@ VXActionInterval* VXEaseInOut::reverse() {
 // Exponential and sine eases
 //
 
-VXEaseExponentialIn* VXEaseExponentialIn::create(VXActionInterval* pAction) { return newEase<VXEaseExponentialIn>(pAction); }
+VXEaseExponentialIn* VXEaseExponentialIn::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseExponentialIn>(pAction);
+}
 
 VXObject* VXEaseExponentialIn::copyWithZone(VXZone* pZone) {
     VXEaseExponentialIn* pCopy = vxActionCopyTarget<VXEaseExponentialIn>(pZone);
@@ -149,7 +137,9 @@ VXActionInterval* VXEaseExponentialIn::reverse() {
     return pReversed ? VXEaseExponentialOut::create(pReversed) : nullptr;
 }
 
-VXEaseExponentialOut* VXEaseExponentialOut::create(VXActionInterval* pAction) { return newEase<VXEaseExponentialOut>(pAction); }
+VXEaseExponentialOut* VXEaseExponentialOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseExponentialOut>(pAction);
+}
 
 VXObject* VXEaseExponentialOut::copyWithZone(VXZone* pZone) {
     VXEaseExponentialOut* pCopy = vxActionCopyTarget<VXEaseExponentialOut>(pZone);
@@ -166,7 +156,9 @@ VXActionInterval* VXEaseExponentialOut::reverse() {
     return pReversed ? VXEaseExponentialIn::create(pReversed) : nullptr;
 }
 
-VXEaseExponentialInOut* VXEaseExponentialInOut::create(VXActionInterval* pAction) { return newEase<VXEaseExponentialInOut>(pAction); }
+VXEaseExponentialInOut* VXEaseExponentialInOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseExponentialInOut>(pAction);
+}
 
 VXObject* VXEaseExponentialInOut::copyWithZone(VXZone* pZone) {
     VXEaseExponentialInOut* pCopy = vxActionCopyTarget<VXEaseExponentialInOut>(pZone);
@@ -183,7 +175,7 @@ VXActionInterval* VXEaseExponentialInOut::reverse() {
     return pReversed ? VXEaseExponentialInOut::create(pReversed) : nullptr;
 }
 
-VXEaseSineIn* VXEaseSineIn::create(VXActionInterval* pAction) { return newEase<VXEaseSineIn>(pAction); }
+VXEaseSineIn* VXEaseSineIn::create(VXActionInterval* pAction) { return vxNewWrappingAction<VXEaseSineIn>(pAction); }
 
 VXObject* VXEaseSineIn::copyWithZone(VXZone* pZone) {
     VXEaseSineIn* pCopy = vxActionCopyTarget<VXEaseSineIn>(pZone);
@@ -200,7 +192,7 @@ VXActionInterval* VXEaseSineIn::reverse() {
     return pReversed ? VXEaseSineOut::create(pReversed) : nullptr;
 }
 
-VXEaseSineOut* VXEaseSineOut::create(VXActionInterval* pAction) { return newEase<VXEaseSineOut>(pAction); }
+VXEaseSineOut* VXEaseSineOut::create(VXActionInterval* pAction) { return vxNewWrappingAction<VXEaseSineOut>(pAction); }
 
 VXObject* VXEaseSineOut::copyWithZone(VXZone* pZone) {
     VXEaseSineOut* pCopy = vxActionCopyTarget<VXEaseSineOut>(pZone);
@@ -217,7 +209,9 @@ VXActionInterval* VXEaseSineOut::reverse() {
     return pReversed ? VXEaseSineIn::create(pReversed) : nullptr;
 }
 
-VXEaseSineInOut* VXEaseSineInOut::create(VXActionInterval* pAction) { return newEase<VXEaseSineInOut>(pAction); }
+VXEaseSineInOut* VXEaseSineInOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseSineInOut>(pAction);
+}
 
 VXObject* VXEaseSineInOut::copyWithZone(VXZone* pZone) {
     VXEaseSineInOut* pCopy = vxActionCopyTarget<VXEaseSineInOut>(pZone);
@@ -246,10 +240,12 @@ bool VXEaseElastic::initWithAction(VXActionInterval* pAction, float fPeriod) {
     return true;
 }
 
-VXEaseElasticIn* VXEaseElasticIn::create(VXActionInterval* pAction) { return newEase<VXEaseElasticIn>(pAction, 0.3f); }
+VXEaseElasticIn* VXEaseElasticIn::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseElasticIn>(pAction, 0.3f);
+}
 
 VXEaseElasticIn* VXEaseElasticIn::create(VXActionInterval* pAction, float fPeriod) {
-    return newEase<VXEaseElasticIn>(pAction, fPeriod);
+    return vxNewWrappingAction<VXEaseElasticIn>(pAction, fPeriod);
 }
 
 VXObject* VXEaseElasticIn::copyWithZone(VXZone* pZone) {
@@ -267,10 +263,12 @@ VXActionInterval* VXEaseElasticIn::reverse() {
     return pReversed ? VXEaseElasticOut::create(pReversed, m_fPeriod) : nullptr;
 }
 
-VXEaseElasticOut* VXEaseElasticOut::create(VXActionInterval* pAction) { return newEase<VXEaseElasticOut>(pAction, 0.3f); }
+VXEaseElasticOut* VXEaseElasticOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseElasticOut>(pAction, 0.3f);
+}
 
 VXEaseElasticOut* VXEaseElasticOut::create(VXActionInterval* pAction, float fPeriod) {
-    return newEase<VXEaseElasticOut>(pAction, fPeriod);
+    return vxNewWrappingAction<VXEaseElasticOut>(pAction, fPeriod);
 }
 
 VXObject* VXEaseElasticOut::copyWithZone(VXZone* pZone) {
@@ -288,10 +286,12 @@ VXActionInterval* VXEaseElasticOut::reverse() {
     return pReversed ? VXEaseElasticIn::create(pReversed, m_fPeriod) : nullptr;
 }
 
-VXEaseElasticInOut* VXEaseElasticInOut::create(VXActionInterval* pAction) { return newEase<VXEaseElasticInOut>(pAction, 0.3f); }
+VXEaseElasticInOut* VXEaseElasticInOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseElasticInOut>(pAction, 0.3f);
+}
 
 VXEaseElasticInOut* VXEaseElasticInOut::create(VXActionInterval* pAction, float fPeriod) {
-    return newEase<VXEaseElasticInOut>(pAction, fPeriod);
+    return vxNewWrappingAction<VXEaseElasticInOut>(pAction, fPeriod);
 }
 
 VXObject* VXEaseElasticInOut::copyWithZone(VXZone* pZone) {
@@ -317,7 +317,9 @@ VXActionInterval* VXEaseElasticInOut::reverse() {
 
 float VXEaseBounce::bounceTime(float time) { return vxEaseBounceTime(time); }
 
-VXEaseBounceIn* VXEaseBounceIn::create(VXActionInterval* pAction) { return newEase<VXEaseBounceIn>(pAction); }
+VXEaseBounceIn* VXEaseBounceIn::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseBounceIn>(pAction);
+}
 
 VXObject* VXEaseBounceIn::copyWithZone(VXZone* pZone) {
     VXEaseBounceIn* pCopy = vxActionCopyTarget<VXEaseBounceIn>(pZone);
@@ -334,7 +336,9 @@ VXActionInterval* VXEaseBounceIn::reverse() {
     return pReversed ? VXEaseBounceOut::create(pReversed) : nullptr;
 }
 
-VXEaseBounceOut* VXEaseBounceOut::create(VXActionInterval* pAction) { return newEase<VXEaseBounceOut>(pAction); }
+VXEaseBounceOut* VXEaseBounceOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseBounceOut>(pAction);
+}
 
 VXObject* VXEaseBounceOut::copyWithZone(VXZone* pZone) {
     VXEaseBounceOut* pCopy = vxActionCopyTarget<VXEaseBounceOut>(pZone);
@@ -351,7 +355,9 @@ VXActionInterval* VXEaseBounceOut::reverse() {
     return pReversed ? VXEaseBounceIn::create(pReversed) : nullptr;
 }
 
-VXEaseBounceInOut* VXEaseBounceInOut::create(VXActionInterval* pAction) { return newEase<VXEaseBounceInOut>(pAction); }
+VXEaseBounceInOut* VXEaseBounceInOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseBounceInOut>(pAction);
+}
 
 VXObject* VXEaseBounceInOut::copyWithZone(VXZone* pZone) {
     VXEaseBounceInOut* pCopy = vxActionCopyTarget<VXEaseBounceInOut>(pZone);
@@ -372,7 +378,7 @@ VXActionInterval* VXEaseBounceInOut::reverse() {
 // Back eases
 //
 
-VXEaseBackIn* VXEaseBackIn::create(VXActionInterval* pAction) { return newEase<VXEaseBackIn>(pAction); }
+VXEaseBackIn* VXEaseBackIn::create(VXActionInterval* pAction) { return vxNewWrappingAction<VXEaseBackIn>(pAction); }
 
 VXObject* VXEaseBackIn::copyWithZone(VXZone* pZone) {
     VXEaseBackIn* pCopy = vxActionCopyTarget<VXEaseBackIn>(pZone);
@@ -389,7 +395,7 @@ VXActionInterval* VXEaseBackIn::reverse() {
     return pReversed ? VXEaseBackOut::create(pReversed) : nullptr;
 }
 
-VXEaseBackOut* VXEaseBackOut::create(VXActionInterval* pAction) { return newEase<VXEaseBackOut>(pAction); }
+VXEaseBackOut* VXEaseBackOut::create(VXActionInterval* pAction) { return vxNewWrappingAction<VXEaseBackOut>(pAction); }
 
 VXObject* VXEaseBackOut::copyWithZone(VXZone* pZone) {
     VXEaseBackOut* pCopy = vxActionCopyTarget<VXEaseBackOut>(pZone);
@@ -406,7 +412,9 @@ VXActionInterval* VXEaseBackOut::reverse() {
     return pReversed ? VXEaseBackIn::create(pReversed) : nullptr;
 }
 
-VXEaseBackInOut* VXEaseBackInOut::create(VXActionInterval* pAction) { return newEase<VXEaseBackInOut>(pAction); }
+VXEaseBackInOut* VXEaseBackInOut::create(VXActionInterval* pAction) {
+    return vxNewWrappingAction<VXEaseBackInOut>(pAction);
+}
 
 VXObject* VXEaseBackInOut::copyWithZone(VXZone* pZone) {
     VXEaseBackInOut* pCopy = vxActionCopyTarget<VXEaseBackInOut>(pZone);

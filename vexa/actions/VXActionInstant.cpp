@@ -1,6 +1,7 @@
 #include "actions/VXActionInstant.h"
 
 #include "actions/vxActionCopy.h"
+#include "actions/vxActionCreate.h"
 #include "base_nodes/VXNode.h"
 #include "script_support/VXScriptSupport.h"
 
@@ -81,10 +82,7 @@ VXFiniteTimeAction* VXHide::reverse() { return VXShow::create(); }
 VXRemoveSelf::VXRemoveSelf() : m_bIsNeedCleanUp(true) {}
 
 VXRemoveSelf* VXRemoveSelf::create(bool isNeedCleanUp) {
-    VXRemoveSelf* pRet = new VXRemoveSelf();
-    pRet->init(isNeedCleanUp);
-    pRet->autorelease();
-    return pRet;
+    return vxNewAction<VXRemoveSelf>([isNeedCleanUp](VXRemoveSelf* pNew) { return pNew->init(isNeedCleanUp); });
 }
 
 bool VXRemoveSelf::init(bool isNeedCleanUp) {
@@ -123,11 +121,10 @@ VXCallFunc::~VXCallFunc() {
 }
 
 VXCallFunc* VXCallFunc::create(VXObject* pSelectorTarget, SEL_CallFunc selector) {
-    VXCallFunc* pRet = new VXCallFunc();
-    pRet->initWithTarget(pSelectorTarget);
-    pRet->m_pCallFunc = selector;
-    pRet->autorelease();
-    return pRet;
+    return vxNewAction<VXCallFunc>([&](VXCallFunc* pNew) {
+        pNew->m_pCallFunc = selector;
+        return pNew->initWithTarget(pSelectorTarget);
+    });
 }
 
 bool VXCallFunc::initWithTarget(VXObject* pSelectorTarget) {
@@ -172,10 +169,7 @@ void VXCallFunc::execute() {
 VXCallFuncN::VXCallFuncN() : m_pCallFuncN(nullptr) {}
 
 VXCallFuncN* VXCallFuncN::create(VXObject* pSelectorTarget, SEL_CallFuncN selector) {
-    VXCallFuncN* pRet = new VXCallFuncN();
-    pRet->initWithTarget(pSelectorTarget, selector);
-    pRet->autorelease();
-    return pRet;
+    return vxNewAction<VXCallFuncN>([&](VXCallFuncN* pNew) { return pNew->initWithTarget(pSelectorTarget, selector); });
 }
 
 bool VXCallFuncN::initWithTarget(VXObject* pSelectorTarget, SEL_CallFuncN selector) {

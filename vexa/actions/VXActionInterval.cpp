@@ -5,6 +5,7 @@
 
 #include "VXProtocols.h"
 #include "actions/vxActionCopy.h"
+#include "actions/vxActionCreate.h"
 #include "actions/VXActionInstant.h"
 #include "base_nodes/VXNode.h"
 #include "foundation/VXArray.h"
@@ -34,6 +35,50 @@ void replaceRetained(T*& slot, T* pNew) {
     VX_SAFE_RETAIN(pNew);
     VX_SAFE_RELEASE(slot);
     slot = pNew;
+}
+
+// A pair composite T (sequence or spawn) of two actions.
+template <class T>
+T* newPair(VXFiniteTimeAction* pOne, VXFiniteTimeAction* pTwo) {
+    return vxNewAction<T>([&](T* pNew) { return pNew->initWithTwoActions(pOne, pTwo); });
+}
+
+// Nests a list of actions into pairs from the left: A, B, C is T(T(A, B), C). `next` hands out
+// the actions after `pFirst` and then null; a lone first action is paired with an ExtraAction.
+template <class T, class Next>
+T* nestFromLeft(VXFiniteTimeAction* pFirst, Next next) {
+    VXFiniteTimeAction* pNow = next();
+    if (!pNow) return newPair<T>(pFirst, ExtraAction::create());
+    VXFiniteTimeAction* pPrev = pFirst;
+    for (; pNow; pNow = next()) pPrev = newPair<T>(pPrev, pNow);
+    return static_cast<T*>(pPrev);
+}
+
+template <class T>
+T* nestVariableList(VXFiniteTimeAction* pFirst, va_list args) {
+    if (!pFirst) return nullptr;
+    return nestFromLeft<T>(pFirst, [&args] { return va_arg(args, VXFiniteTimeAction*); });
+}
+
+// The array holds no nulls (it refuses them), so null ends the walk only past its end.
+template <class T>
+T* nestArray(VXArray* arrayOfActions) {
+    const unsigned int count = arrayOfActions ? arrayOfActions->count() : 0;
+    if (count == 0) return nullptr;
+    unsigned int i = 0;
+    auto next = [&]() -> VXFiniteTimeAction* {
+        return ++i < count ? static_cast<VXFiniteTimeAction*>(arrayOfActions->objectAtIndex(i)) : nullptr;
+    };
+    return nestFromLeft<T>(static_cast<VXFiniteTimeAction*>(arrayOfActions->objectAtIndex(0)), next);
+}
+
+// Moves stack: the start first takes over whatever moved the node since the previous update
+// (another move, the game), then the node goes to start + offset.
+void moveStacked(VXNode* pTarget, VXPoint& start, VXPoint& previous, const VXPoint& offset) {
+    start = start + (pTarget->getPosition() - previous);
+    const VXPoint newPos = start + offset;
+    pTarget->setPosition(newPos);
+    previous = newPos;
 }
 
 }  // namespace
@@ -122,13 +167,7 @@ VXSequence::~VXSequence() {
 }
 
 VXSequence* VXSequence::createWithTwoActions(VXFiniteTimeAction* pActionOne, VXFiniteTimeAction* pActionTwo) {
-    VXSequence* pSequence = new VXSequence();
-    if (!pSequence->initWithTwoActions(pActionOne, pActionTwo)) {
-        pSequence->release();
-        return nullptr;
-    }
-    pSequence->autorelease();
-    return pSequence;
+    return newPair<VXSequence>(pActionOne, pActionTwo);
 }
 
 VXSequence* VXSequence::create(VXFiniteTimeAction* pAction1, ...) {
@@ -140,28 +179,10 @@ VXSequence* VXSequence::create(VXFiniteTimeAction* pAction1, ...) {
 }
 
 VXSequence* VXSequence::createWithVariableList(VXFiniteTimeAction* pAction1, va_list args) {
-    if (!pAction1) return nullptr;
-    VXFiniteTimeAction* pNow;
-    VXFiniteTimeAction* pPrev = pAction1;
-    bool bOneAction = true;
-    while ((pNow = va_arg(args, VXFiniteTimeAction*)) != nullptr) {
-        pPrev = createWithTwoActions(pPrev, pNow);
-        bOneAction = false;
-    }
-    if (bOneAction) pPrev = createWithTwoActions(pPrev, ExtraAction::create());
-    return static_cast<VXSequence*>(pPrev);
+    return nestVariableList<VXSequence>(pAction1, args);
 }
 
-VXSequence* VXSequence::create(VXArray* arrayOfActions) {
-    const unsigned int count = arrayOfActions ? arrayOfActions->count() : 0;
-    if (count == 0) return nullptr;
-    VXFiniteTimeAction* pPrev = static_cast<VXFiniteTimeAction*>(arrayOfActions->objectAtIndex(0));
-    if (count == 1) return createWithTwoActions(pPrev, ExtraAction::create());
-    for (unsigned int i = 1; i < count; ++i) {
-        pPrev = createWithTwoActions(pPrev, static_cast<VXFiniteTimeAction*>(arrayOfActions->objectAtIndex(i)));
-    }
-    return static_cast<VXSequence*>(pPrev);
-}
+VXSequence* VXSequence::create(VXArray* arrayOfActions) { return nestArray<VXSequence>(arrayOfActions); }
 
 bool VXSequence::initWithTwoActions(VXFiniteTimeAction* pActionOne, VXFiniteTimeAction* pActionTwo) {
     if (!pActionOne || !pActionTwo) {
@@ -252,13 +273,7 @@ VXRepeat::VXRepeat()
 VXRepeat::~VXRepeat() { VX_SAFE_RELEASE(m_pInnerAction); }
 
 VXRepeat* VXRepeat::create(VXFiniteTimeAction* pAction, unsigned int times) {
-    VXRepeat* pRepeat = new VXRepeat();
-    if (!pRepeat->initWithAction(pAction, times)) {
-        pRepeat->release();
-        return nullptr;
-    }
-    pRepeat->autorelease();
-    return pRepeat;
+    return vxNewWrappingAction<VXRepeat>(pAction, times);
 }
 
 bool VXRepeat::initWithAction(VXFiniteTimeAction* pAction, unsigned int times) {
@@ -348,13 +363,7 @@ VXRepeatForever::VXRepeatForever() : m_pInnerAction(nullptr) {}
 VXRepeatForever::~VXRepeatForever() { VX_SAFE_RELEASE(m_pInnerAction); }
 
 VXRepeatForever* VXRepeatForever::create(VXActionInterval* pAction) {
-    VXRepeatForever* pRet = new VXRepeatForever();
-    if (!pRet->initWithAction(pAction)) {
-        pRet->release();
-        return nullptr;
-    }
-    pRet->autorelease();
-    return pRet;
+    return vxNewWrappingAction<VXRepeatForever>(pAction);
 }
 
 bool VXRepeatForever::initWithAction(VXActionInterval* pAction) {
@@ -422,37 +431,13 @@ VXSpawn* VXSpawn::create(VXFiniteTimeAction* pAction1, ...) {
 }
 
 VXSpawn* VXSpawn::createWithVariableList(VXFiniteTimeAction* pAction1, va_list args) {
-    if (!pAction1) return nullptr;
-    VXFiniteTimeAction* pNow;
-    VXFiniteTimeAction* pPrev = pAction1;
-    bool bOneAction = true;
-    while ((pNow = va_arg(args, VXFiniteTimeAction*)) != nullptr) {
-        pPrev = createWithTwoActions(pPrev, pNow);
-        bOneAction = false;
-    }
-    if (bOneAction) pPrev = createWithTwoActions(pPrev, ExtraAction::create());
-    return static_cast<VXSpawn*>(pPrev);
+    return nestVariableList<VXSpawn>(pAction1, args);
 }
 
-VXSpawn* VXSpawn::create(VXArray* arrayOfActions) {
-    const unsigned int count = arrayOfActions ? arrayOfActions->count() : 0;
-    if (count == 0) return nullptr;
-    VXFiniteTimeAction* pPrev = static_cast<VXFiniteTimeAction*>(arrayOfActions->objectAtIndex(0));
-    if (count == 1) return createWithTwoActions(pPrev, ExtraAction::create());
-    for (unsigned int i = 1; i < count; ++i) {
-        pPrev = createWithTwoActions(pPrev, static_cast<VXFiniteTimeAction*>(arrayOfActions->objectAtIndex(i)));
-    }
-    return static_cast<VXSpawn*>(pPrev);
-}
+VXSpawn* VXSpawn::create(VXArray* arrayOfActions) { return nestArray<VXSpawn>(arrayOfActions); }
 
 VXSpawn* VXSpawn::createWithTwoActions(VXFiniteTimeAction* pAction1, VXFiniteTimeAction* pAction2) {
-    VXSpawn* pSpawn = new VXSpawn();
-    if (!pSpawn->initWithTwoActions(pAction1, pAction2)) {
-        pSpawn->release();
-        return nullptr;
-    }
-    pSpawn->autorelease();
-    return pSpawn;
+    return newPair<VXSpawn>(pAction1, pAction2);
 }
 
 bool VXSpawn::initWithTwoActions(VXFiniteTimeAction* pAction1, VXFiniteTimeAction* pAction2) {
@@ -515,12 +500,7 @@ VXActionInterval* VXSpawn::reverse() {
 // VXDelayTime
 //
 
-VXDelayTime* VXDelayTime::create(float d) {
-    VXDelayTime* pAction = new VXDelayTime();
-    pAction->initWithDuration(d);
-    pAction->autorelease();
-    return pAction;
-}
+VXDelayTime* VXDelayTime::create(float d) { return vxNewTimedAction<VXDelayTime>(d); }
 
 VXObject* VXDelayTime::copyWithZone(VXZone* pZone) {
     VXDelayTime* pCopy = vxActionCopyTarget<VXDelayTime>(pZone);
@@ -541,10 +521,7 @@ VXRotateTo::VXRotateTo()
     : m_fDstAngleX(0), m_fStartAngleX(0), m_fDiffAngleX(0), m_fDstAngleY(0), m_fStartAngleY(0), m_fDiffAngleY(0) {}
 
 VXRotateTo* VXRotateTo::create(float fDuration, float fDeltaAngle) {
-    VXRotateTo* pRotateTo = new VXRotateTo();
-    pRotateTo->initWithDuration(fDuration, fDeltaAngle, fDeltaAngle);
-    pRotateTo->autorelease();
-    return pRotateTo;
+    return vxNewTimedAction<VXRotateTo>(fDuration, fDeltaAngle, fDeltaAngle);
 }
 
 bool VXRotateTo::initWithDuration(float fDuration, float fDeltaAngleX, float fDeltaAngleY) {
@@ -591,17 +568,11 @@ void VXRotateTo::update(float time) {
 VXRotateBy::VXRotateBy() : m_fAngleX(0), m_fStartAngleX(0), m_fAngleY(0), m_fStartAngleY(0) {}
 
 VXRotateBy* VXRotateBy::create(float fDuration, float fDeltaAngle) {
-    VXRotateBy* pRotateBy = new VXRotateBy();
-    pRotateBy->initWithDuration(fDuration, fDeltaAngle);
-    pRotateBy->autorelease();
-    return pRotateBy;
+    return vxNewTimedAction<VXRotateBy>(fDuration, fDeltaAngle);
 }
 
 VXRotateBy* VXRotateBy::create(float fDuration, float fDeltaAngleX, float fDeltaAngleY) {
-    VXRotateBy* pRotateBy = new VXRotateBy();
-    pRotateBy->initWithDuration(fDuration, fDeltaAngleX, fDeltaAngleY);
-    pRotateBy->autorelease();
-    return pRotateBy;
+    return vxNewTimedAction<VXRotateBy>(fDuration, fDeltaAngleX, fDeltaAngleY);
 }
 
 bool VXRotateBy::initWithDuration(float fDuration, float fDeltaAngle) {
@@ -644,10 +615,7 @@ VXActionInterval* VXRotateBy::reverse() { return VXRotateBy::create(m_fDuration,
 VXMoveBy::VXMoveBy() {}
 
 VXMoveBy* VXMoveBy::create(float duration, const VXPoint& deltaPosition) {
-    VXMoveBy* pRet = new VXMoveBy();
-    pRet->initWithDuration(duration, deltaPosition);
-    pRet->autorelease();
-    return pRet;
+    return vxNewTimedAction<VXMoveBy>(duration, deltaPosition);
 }
 
 bool VXMoveBy::initWithDuration(float duration, const VXPoint& deltaPosition) {
@@ -671,11 +639,7 @@ void VXMoveBy::startWithTarget(VXNode* pTarget) {
 
 void VXMoveBy::update(float t) {
     if (!m_pTarget) return;
-    const VXPoint currentPos = m_pTarget->getPosition();
-    m_startPosition = m_startPosition + (currentPos - m_previousPosition);
-    const VXPoint newPos = m_startPosition + m_positionDelta * t;
-    m_pTarget->setPosition(newPos);
-    m_previousPosition = newPos;
+    moveStacked(m_pTarget, m_startPosition, m_previousPosition, m_positionDelta * t);
 }
 
 VXActionInterval* VXMoveBy::reverse() { return VXMoveBy::create(m_fDuration, -m_positionDelta); }
@@ -683,10 +647,7 @@ VXActionInterval* VXMoveBy::reverse() { return VXMoveBy::create(m_fDuration, -m_
 VXMoveTo::VXMoveTo() {}
 
 VXMoveTo* VXMoveTo::create(float duration, const VXPoint& position) {
-    VXMoveTo* pRet = new VXMoveTo();
-    pRet->initWithDuration(duration, position);
-    pRet->autorelease();
-    return pRet;
+    return vxNewTimedAction<VXMoveTo>(duration, position);
 }
 
 bool VXMoveTo::initWithDuration(float duration, const VXPoint& position) {
@@ -716,10 +677,7 @@ void VXMoveTo::startWithTarget(VXNode* pTarget) {
 VXJumpBy::VXJumpBy() : m_height(0), m_nJumps(0) {}
 
 VXJumpBy* VXJumpBy::create(float duration, const VXPoint& position, float height, unsigned int jumps) {
-    VXJumpBy* pJumpBy = new VXJumpBy();
-    pJumpBy->initWithDuration(duration, position, height, jumps);
-    pJumpBy->autorelease();
-    return pJumpBy;
+    return vxNewTimedAction<VXJumpBy>(duration, position, height, jumps);
 }
 
 bool VXJumpBy::initWithDuration(float duration, const VXPoint& position, float height, unsigned int jumps) {
@@ -748,12 +706,7 @@ void VXJumpBy::update(float t) {
     const float frac = fmodf(t * static_cast<float>(m_nJumps), 1.0f);
     const float y = (1 - frac) * (frac * (m_height * 4)) + m_delta.y * t;
     const float x = m_delta.x * t;
-
-    const VXPoint currentPos = m_pTarget->getPosition();
-    m_startPosition = m_startPosition + (currentPos - m_previousPos);
-    const VXPoint newPos = m_startPosition + VXPoint(x, y);
-    m_pTarget->setPosition(newPos);
-    m_previousPos = newPos;
+    moveStacked(m_pTarget, m_startPosition, m_previousPos, VXPoint(x, y));
 }
 
 VXActionInterval* VXJumpBy::reverse() {
@@ -772,12 +725,7 @@ inline float bezierAt(float a, float b, float c, float d, float t) {
 
 VXBezierBy::VXBezierBy() : m_sConfig() {}
 
-VXBezierBy* VXBezierBy::create(float t, const vxBezierConfig& c) {
-    VXBezierBy* pBezierBy = new VXBezierBy();
-    pBezierBy->initWithDuration(t, c);
-    pBezierBy->autorelease();
-    return pBezierBy;
-}
+VXBezierBy* VXBezierBy::create(float t, const vxBezierConfig& c) { return vxNewTimedAction<VXBezierBy>(t, c); }
 
 bool VXBezierBy::initWithDuration(float t, const vxBezierConfig& c) {
     VXActionInterval::initWithDuration(t);
@@ -802,12 +750,7 @@ void VXBezierBy::update(float time) {
     if (!m_pTarget) return;
     const float x = bezierAt(0, m_sConfig.controlPoint_1.x, m_sConfig.controlPoint_2.x, m_sConfig.endPosition.x, time);
     const float y = bezierAt(0, m_sConfig.controlPoint_1.y, m_sConfig.controlPoint_2.y, m_sConfig.endPosition.y, time);
-
-    const VXPoint currentPos = m_pTarget->getPosition();
-    m_startPosition = m_startPosition + (currentPos - m_previousPosition);
-    const VXPoint newPos = m_startPosition + VXPoint(x, y);
-    m_pTarget->setPosition(newPos);
-    m_previousPosition = newPos;
+    moveStacked(m_pTarget, m_startPosition, m_previousPosition, VXPoint(x, y));
 }
 
 VXActionInterval* VXBezierBy::reverse() {
@@ -820,12 +763,7 @@ VXActionInterval* VXBezierBy::reverse() {
 
 VXBezierTo::VXBezierTo() : m_sToConfig() {}
 
-VXBezierTo* VXBezierTo::create(float t, const vxBezierConfig& c) {
-    VXBezierTo* pBezierTo = new VXBezierTo();
-    pBezierTo->initWithDuration(t, c);
-    pBezierTo->autorelease();
-    return pBezierTo;
-}
+VXBezierTo* VXBezierTo::create(float t, const vxBezierConfig& c) { return vxNewTimedAction<VXBezierTo>(t, c); }
 
 bool VXBezierTo::initWithDuration(float t, const vxBezierConfig& c) {
     VXActionInterval::initWithDuration(t);
@@ -856,18 +794,10 @@ void VXBezierTo::startWithTarget(VXNode* pTarget) {
 VXScaleTo::VXScaleTo()
     : m_fStartScaleX(0), m_fStartScaleY(0), m_fEndScaleX(0), m_fEndScaleY(0), m_fDeltaX(0), m_fDeltaY(0) {}
 
-VXScaleTo* VXScaleTo::create(float duration, float s) {
-    VXScaleTo* pScaleTo = new VXScaleTo();
-    pScaleTo->initWithDuration(duration, s);
-    pScaleTo->autorelease();
-    return pScaleTo;
-}
+VXScaleTo* VXScaleTo::create(float duration, float s) { return vxNewTimedAction<VXScaleTo>(duration, s); }
 
 VXScaleTo* VXScaleTo::create(float duration, float sx, float sy) {
-    VXScaleTo* pScaleTo = new VXScaleTo();
-    pScaleTo->initWithDuration(duration, sx, sy);
-    pScaleTo->autorelease();
-    return pScaleTo;
+    return vxNewTimedAction<VXScaleTo>(duration, sx, sy);
 }
 
 bool VXScaleTo::initWithDuration(float duration, float s) { return initWithDuration(duration, s, s); }
@@ -901,18 +831,10 @@ void VXScaleTo::update(float time) {
     m_pTarget->setScaleY(m_fStartScaleY + m_fDeltaY * time);
 }
 
-VXScaleBy* VXScaleBy::create(float duration, float s) {
-    VXScaleBy* pScaleBy = new VXScaleBy();
-    pScaleBy->initWithDuration(duration, s);
-    pScaleBy->autorelease();
-    return pScaleBy;
-}
+VXScaleBy* VXScaleBy::create(float duration, float s) { return vxNewTimedAction<VXScaleBy>(duration, s); }
 
 VXScaleBy* VXScaleBy::create(float duration, float sx, float sy) {
-    VXScaleBy* pScaleBy = new VXScaleBy();
-    pScaleBy->initWithDuration(duration, sx, sy);
-    pScaleBy->autorelease();
-    return pScaleBy;
+    return vxNewTimedAction<VXScaleBy>(duration, sx, sy);
 }
 
 VXObject* VXScaleBy::copyWithZone(VXZone* pZone) {
@@ -938,12 +860,7 @@ VXActionInterval* VXScaleBy::reverse() {
 
 VXBlink::VXBlink() : m_nTimes(0), m_bOriginalState(false) {}
 
-VXBlink* VXBlink::create(float duration, unsigned int uBlinks) {
-    VXBlink* pBlink = new VXBlink();
-    pBlink->initWithDuration(duration, uBlinks);
-    pBlink->autorelease();
-    return pBlink;
-}
+VXBlink* VXBlink::create(float duration, unsigned int uBlinks) { return vxNewTimedAction<VXBlink>(duration, uBlinks); }
 
 bool VXBlink::initWithDuration(float duration, unsigned int uBlinks) {
     VXActionInterval::initWithDuration(duration);
@@ -984,12 +901,7 @@ VXActionInterval* VXBlink::reverse() { return VXBlink::create(m_fDuration, m_nTi
 // VXFadeIn, VXFadeOut, VXFadeTo
 //
 
-VXFadeIn* VXFadeIn::create(float d) {
-    VXFadeIn* pAction = new VXFadeIn();
-    pAction->initWithDuration(d);
-    pAction->autorelease();
-    return pAction;
-}
+VXFadeIn* VXFadeIn::create(float d) { return vxNewTimedAction<VXFadeIn>(d); }
 
 VXObject* VXFadeIn::copyWithZone(VXZone* pZone) {
     VXFadeIn* pCopy = vxActionCopyTarget<VXFadeIn>(pZone);
@@ -1004,12 +916,7 @@ void VXFadeIn::update(float time) {
 
 VXActionInterval* VXFadeIn::reverse() { return VXFadeOut::create(m_fDuration); }
 
-VXFadeOut* VXFadeOut::create(float d) {
-    VXFadeOut* pAction = new VXFadeOut();
-    pAction->initWithDuration(d);
-    pAction->autorelease();
-    return pAction;
-}
+VXFadeOut* VXFadeOut::create(float d) { return vxNewTimedAction<VXFadeOut>(d); }
 
 VXObject* VXFadeOut::copyWithZone(VXZone* pZone) {
     VXFadeOut* pCopy = vxActionCopyTarget<VXFadeOut>(pZone);
@@ -1027,10 +934,7 @@ VXActionInterval* VXFadeOut::reverse() { return VXFadeIn::create(m_fDuration); }
 VXFadeTo::VXFadeTo() : m_toOpacity(0), m_fromOpacity(0) {}
 
 VXFadeTo* VXFadeTo::create(float duration, unsigned char opacity) {
-    VXFadeTo* pFadeTo = new VXFadeTo();
-    pFadeTo->initWithDuration(duration, opacity);
-    pFadeTo->autorelease();
-    return pFadeTo;
+    return vxNewTimedAction<VXFadeTo>(duration, opacity);
 }
 
 bool VXFadeTo::initWithDuration(float duration, unsigned char opacity) {
@@ -1066,10 +970,7 @@ void VXFadeTo::update(float time) {
 VXTintTo::VXTintTo() : m_to(vxBLACK), m_from(vxBLACK) {}
 
 VXTintTo* VXTintTo::create(float duration, unsigned char red, unsigned char green, unsigned char blue) {
-    VXTintTo* pTintTo = new VXTintTo();
-    pTintTo->initWithDuration(duration, red, green, blue);
-    pTintTo->autorelease();
-    return pTintTo;
+    return vxNewTimedAction<VXTintTo>(duration, red, green, blue);
 }
 
 bool VXTintTo::initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue) {
@@ -1111,13 +1012,7 @@ void VXTintTo::update(float time) {
 VXAnimate::VXAnimate() : m_pAnimation(nullptr), m_nNextFrame(0), m_pOrigFrame(nullptr), m_uExecutedLoops(0) {}
 
 VXAnimate* VXAnimate::create(VXAnimation* pAnimation) {
-    VXAnimate* pAnimate = new VXAnimate();
-    if (!pAnimate->initWithAnimation(pAnimation)) {
-        pAnimate->release();
-        return nullptr;
-    }
-    pAnimate->autorelease();
-    return pAnimate;
+    return vxNewAction<VXAnimate>([pAnimation](VXAnimate* pNew) { return pNew->initWithAnimation(pAnimation); });
 }
 
 VXAnimate::~VXAnimate() {

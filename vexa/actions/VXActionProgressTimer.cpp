@@ -1,6 +1,7 @@
 #include "actions/VXActionProgressTimer.h"
 
 #include "actions/vxActionCopy.h"
+#include "actions/vxActionCreate.h"
 #include "base_nodes/VXNode.h"
 #include "misc_nodes/VXProgressTimer.h"
 
@@ -13,10 +14,7 @@ inline VXProgressTimer* progressTimerOf(VXNode* pNode) { return dynamic_cast<VXP
 VXProgressTo::VXProgressTo() : m_fTo(0), m_fFrom(0) {}
 
 VXProgressTo* VXProgressTo::create(float duration, float fPercent) {
-    VXProgressTo* pProgressTo = new VXProgressTo();
-    pProgressTo->initWithDuration(duration, fPercent);
-    pProgressTo->autorelease();
-    return pProgressTo;
+    return vxNewTimedAction<VXProgressTo>(duration, fPercent);
 }
 
 bool VXProgressTo::initWithDuration(float duration, float fPercent) {
