@@ -6,6 +6,8 @@
 #include "VXDirector.h"
 #include "VXScheduler.h"
 #include "actions/VXActionManager.h"
+#include "base_nodes/vxForEachChild.h"
+#include "base_nodes/vxRGBACascade.h"
 #include "effects/VXGridBase.h"
 #include "platform/VXCommon.h"
 #include "script_support/VXScriptSupport.h"
@@ -22,20 +24,6 @@ static unsigned int s_globalOrderOfArrival = 1;
 static const float kDegreesToRadians = 0.017453292f;
 
 namespace {
-
-// Calls `f` on each child in array order, stopping at the first null entry. Indexes are
-// re-checked after every call, so a callee that adds or removes children of this node never
-// makes the walk read freed storage; children appended during the walk are not visited.
-template <class F>
-void forEachChild(VXArray* pChildren, F f) {
-    if (pChildren == nullptr) return;
-    const unsigned int uCount = pChildren->count();
-    for (unsigned int i = 0; i < uCount && i < pChildren->count(); ++i) {
-        VXNode* pChild = static_cast<VXNode*>(pChildren->data->arr[i]);
-        if (pChild == nullptr) break;
-        f(pChild);
-    }
-}
 
 VXScriptEngine* scriptEngine() { return VXScriptEngineManager::sharedManager()->getScriptEngine(); }
 
@@ -405,7 +393,7 @@ void VXNode::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void VXNode::removeAllChildrenWithCleanup(bool cleanup) {
     if (m_pChildren && m_pChildren->count() > 0) {
-        forEachChild(m_pChildren, [&](VXNode* pChild) {
+        vxForEachChild(m_pChildren, [&](VXNode* pChild) {
             if (m_bRunning) {
                 pChild->onExitTransitionDidStart();
                 pChild->onExit();
@@ -526,7 +514,7 @@ void VXNode::onEnter() {
     // Set first, so that a child added by an override's own onEnter is entered only once.
     m_bRunning = true;
     scriptNodeEvent(kVXScriptNodeOnEnter);
-    forEachChild(m_pChildren, [](VXNode* pChild) {
+    vxForEachChild(m_pChildren, [](VXNode* pChild) {
         if (!pChild->isRunning()) pChild->onEnter();
     });
     resumeSchedulerAndActions();
@@ -534,18 +522,18 @@ void VXNode::onEnter() {
 
 void VXNode::onEnterTransitionDidFinish() {
     scriptNodeEvent(kVXScriptNodeOnEnterTransitionDidFinish);
-    forEachChild(m_pChildren, [](VXNode* pChild) { pChild->onEnterTransitionDidFinish(); });
+    vxForEachChild(m_pChildren, [](VXNode* pChild) { pChild->onEnterTransitionDidFinish(); });
 }
 
 void VXNode::onExitTransitionDidStart() {
-    forEachChild(m_pChildren, [](VXNode* pChild) { pChild->onExitTransitionDidStart(); });
+    vxForEachChild(m_pChildren, [](VXNode* pChild) { pChild->onExitTransitionDidStart(); });
     scriptNodeEvent(kVXScriptNodeOnExitTransitionDidStart);
 }
 
 void VXNode::onExit() {
     pauseSchedulerAndActions();
     m_bRunning = false;
-    forEachChild(m_pChildren, [](VXNode* pChild) { pChild->onExit(); });
+    vxForEachChild(m_pChildren, [](VXNode* pChild) { pChild->onExit(); });
     scriptNodeEvent(kVXScriptNodeOnExit);
 }
 
@@ -553,7 +541,7 @@ void VXNode::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     scriptNodeEvent(kVXScriptNodeOnCleanup);
-    forEachChild(m_pChildren, [](VXNode* pChild) { pChild->cleanup(); });
+    vxForEachChild(m_pChildren, [](VXNode* pChild) { pChild->cleanup(); });
 }
 
 void VXNode::registerScriptHandler(int nHandler) {
@@ -659,7 +647,7 @@ void VXNode::removeAllComponents() { m_pComponentContainer->removeAll(); }
 // Transforms.
 
 void VXNode::updateTransform() {
-    forEachChild(m_pChildren, [](VXNode* pChild) { pChild->updateTransform(); });
+    vxForEachChild(m_pChildren, [](VXNode* pChild) { pChild->updateTransform(); });
 }
 
 VXAffineTransform VXNode::nodeToParentTransform() {
@@ -770,15 +758,6 @@ void VXNode::transformAncestors() {
 
 // Colour and opacity.
 
-namespace {
-
-// Truncated real × parent / 255: the product as an integer, the division in double precision.
-unsigned char modulate(unsigned char real, unsigned char parent) {
-    return static_cast<unsigned char>(real * parent / 255.0);
-}
-
-}  // namespace
-
 VXNodeRGBA::VXNodeRGBA()
     : m_displayedOpacity(255),
       m_realOpacity(255),
@@ -815,26 +794,12 @@ unsigned char VXNodeRGBA::getDisplayedOpacity() { return m_displayedOpacity; }
 
 void VXNodeRGBA::setOpacity(unsigned char opacity) {
     m_displayedOpacity = m_realOpacity = opacity;
-    if (m_bCascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        VXRGBAProtocol* pParent = dynamic_cast<VXRGBAProtocol*>(m_pParent);
-        if (pParent && pParent->isCascadeOpacityEnabled()) {
-            parentOpacity = pParent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
-    }
+    if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(vxInheritedOpacity(m_pParent));
 }
 
 void VXNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity) {
-    m_displayedOpacity = modulate(m_realOpacity, parentOpacity);
-    if (m_bCascadeOpacityEnabled) {
-        const unsigned char displayed = m_displayedOpacity;
-        forEachChild(m_pChildren, [displayed](VXNode* pChild) {
-            if (VXRGBAProtocol* pItem = dynamic_cast<VXRGBAProtocol*>(pChild)) {
-                pItem->updateDisplayedOpacity(displayed);
-            }
-        });
-    }
+    m_displayedOpacity = vxModulateChannel(m_realOpacity, parentOpacity);
+    if (m_bCascadeOpacityEnabled) vxCascadeOpacity(m_pChildren, m_displayedOpacity);
 }
 
 bool VXNodeRGBA::isCascadeOpacityEnabled() { return m_bCascadeOpacityEnabled; }
@@ -847,28 +812,12 @@ const vxColor3B& VXNodeRGBA::getDisplayedColor() { return m_displayedColor; }
 
 void VXNodeRGBA::setColor(const vxColor3B& color) {
     m_displayedColor = m_realColor = color;
-    if (m_bCascadeColorEnabled) {
-        vxColor3B parentColor = vxWHITE;
-        VXRGBAProtocol* pParent = dynamic_cast<VXRGBAProtocol*>(m_pParent);
-        if (pParent && pParent->isCascadeColorEnabled()) {
-            parentColor = pParent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
-    }
+    if (m_bCascadeColorEnabled) updateDisplayedColor(vxInheritedColor(m_pParent));
 }
 
 void VXNodeRGBA::updateDisplayedColor(const vxColor3B& parentColor) {
-    m_displayedColor.r = modulate(m_realColor.r, parentColor.r);
-    m_displayedColor.g = modulate(m_realColor.g, parentColor.g);
-    m_displayedColor.b = modulate(m_realColor.b, parentColor.b);
-    if (m_bCascadeColorEnabled) {
-        const vxColor3B displayed = m_displayedColor;
-        forEachChild(m_pChildren, [&displayed](VXNode* pChild) {
-            if (VXRGBAProtocol* pItem = dynamic_cast<VXRGBAProtocol*>(pChild)) {
-                pItem->updateDisplayedColor(displayed);
-            }
-        });
-    }
+    m_displayedColor = vxModulateColor(m_realColor, parentColor);
+    if (m_bCascadeColorEnabled) vxCascadeColor(m_pChildren, m_displayedColor);
 }
 
 bool VXNodeRGBA::isCascadeColorEnabled() { return m_bCascadeColorEnabled; }

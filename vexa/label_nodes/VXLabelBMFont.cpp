@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "VXDirector.h"
+#include "base_nodes/vxRGBACascade.h"
 #include "foundation/VXArray.h"
 #include "label_nodes/VXBMFontConfiguration.h"
 #include "platform/VXCommon.h"
@@ -21,10 +22,6 @@ const unsigned short kLineFeed = '\n';
 
 void append(std::vector<unsigned short>& to, const std::vector<unsigned short>& from) {
     to.insert(to.end(), from.begin(), from.end());
-}
-
-unsigned char modulate(unsigned char real, unsigned char parent) {
-    return static_cast<unsigned char>(static_cast<double>(parent) * real / 255.0);
 }
 
 }  // namespace
@@ -452,20 +449,12 @@ unsigned char VXLabelBMFont::getDisplayedOpacity() { return m_cDisplayedOpacity;
 
 void VXLabelBMFont::setOpacity(unsigned char opacity) {
     m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (m_bCascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        VXRGBAProtocol* parent = dynamic_cast<VXRGBAProtocol*>(m_pParent);
-        if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-        updateDisplayedOpacity(parentOpacity);
-    }
+    if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(vxInheritedOpacity(m_pParent));
 }
 
 void VXLabelBMFont::updateDisplayedOpacity(unsigned char parentOpacity) {
-    m_cDisplayedOpacity = modulate(m_cRealOpacity, parentOpacity);
-    VXObject* object = nullptr;
-    VXARRAY_FOREACH(m_pChildren, object) {
-        if (VXRGBAProtocol* child = dynamic_cast<VXRGBAProtocol*>(object)) child->updateDisplayedOpacity(m_cDisplayedOpacity);
-    }
+    m_cDisplayedOpacity = vxModulateChannel(m_cRealOpacity, parentOpacity);
+    vxCascadeOpacity(m_pChildren, m_cDisplayedOpacity);
 }
 
 bool VXLabelBMFont::isCascadeOpacityEnabled() { return false; }
@@ -478,22 +467,12 @@ const vxColor3B& VXLabelBMFont::getDisplayedColor() { return m_tDisplayedColor; 
 
 void VXLabelBMFont::setColor(const vxColor3B& color) {
     m_tDisplayedColor = m_tRealColor = color;
-    if (m_bCascadeColorEnabled) {
-        vxColor3B parentColor = vxWHITE;
-        VXRGBAProtocol* parent = dynamic_cast<VXRGBAProtocol*>(m_pParent);
-        if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-        updateDisplayedColor(parentColor);
-    }
+    if (m_bCascadeColorEnabled) updateDisplayedColor(vxInheritedColor(m_pParent));
 }
 
 void VXLabelBMFont::updateDisplayedColor(const vxColor3B& parentColor) {
-    m_tDisplayedColor.r = modulate(m_tRealColor.r, parentColor.r);
-    m_tDisplayedColor.g = modulate(m_tRealColor.g, parentColor.g);
-    m_tDisplayedColor.b = modulate(m_tRealColor.b, parentColor.b);
-    VXObject* object = nullptr;
-    VXARRAY_FOREACH(m_pChildren, object) {
-        if (VXRGBAProtocol* child = dynamic_cast<VXRGBAProtocol*>(object)) child->updateDisplayedColor(m_tDisplayedColor);
-    }
+    m_tDisplayedColor = vxModulateColor(m_tRealColor, parentColor);
+    vxCascadeColor(m_pChildren, m_tDisplayedColor);
 }
 
 bool VXLabelBMFont::isCascadeColorEnabled() { return false; }

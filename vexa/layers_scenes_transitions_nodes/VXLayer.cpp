@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VXDirector.h"
+#include "base_nodes/vxRGBACascade.h"
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
 #include "platform/VXAccelerometer.h"
 #include "platform/VXGL.h"
@@ -15,11 +16,6 @@
 NS_VX_BEGIN
 
 namespace {
-
-// Real × parent / 255, truncated: 255 × 128 / 255 = 128, 100 × 100 / 255 = 39.
-unsigned char modulate(unsigned char real, unsigned char parent) {
-    return static_cast<unsigned char>(static_cast<int>(real) * static_cast<int>(parent) / 255.0);
-}
 
 VXScriptEngine* scriptEngine() {
     return VXScriptEngineManager::sharedManager()->getScriptEngine();
@@ -364,26 +360,12 @@ unsigned char VXLayerRGBA::getDisplayedOpacity() {
 
 void VXLayerRGBA::setOpacity(unsigned char opacity) {
     m_displayedOpacity = m_realOpacity = opacity;
-    if (m_bCascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        VXRGBAProtocol* pParent = dynamic_cast<VXRGBAProtocol*>(m_pParent);
-        if (pParent && pParent->isCascadeOpacityEnabled()) {
-            parentOpacity = pParent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
-    }
+    if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(vxInheritedOpacity(m_pParent));
 }
 
 void VXLayerRGBA::updateDisplayedOpacity(unsigned char parentOpacity) {
-    m_displayedOpacity = modulate(m_realOpacity, parentOpacity);
-    if (m_bCascadeOpacityEnabled && m_pChildren) {
-        VXObject* pObj = nullptr;
-        VXARRAY_FOREACH(m_pChildren, pObj) {
-            if (VXRGBAProtocol* pItem = dynamic_cast<VXRGBAProtocol*>(pObj)) {
-                pItem->updateDisplayedOpacity(m_displayedOpacity);
-            }
-        }
-    }
+    m_displayedOpacity = vxModulateChannel(m_realOpacity, parentOpacity);
+    if (m_bCascadeOpacityEnabled) vxCascadeOpacity(m_pChildren, m_displayedOpacity);
 }
 
 bool VXLayerRGBA::isCascadeOpacityEnabled() {
@@ -404,28 +386,12 @@ const vxColor3B& VXLayerRGBA::getDisplayedColor() {
 
 void VXLayerRGBA::setColor(const vxColor3B& color) {
     m_displayedColor = m_realColor = color;
-    if (m_bCascadeColorEnabled) {
-        vxColor3B parentColor = vxWHITE;
-        VXRGBAProtocol* pParent = dynamic_cast<VXRGBAProtocol*>(m_pParent);
-        if (pParent && pParent->isCascadeColorEnabled()) {
-            parentColor = pParent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
-    }
+    if (m_bCascadeColorEnabled) updateDisplayedColor(vxInheritedColor(m_pParent));
 }
 
 void VXLayerRGBA::updateDisplayedColor(const vxColor3B& parentColor) {
-    m_displayedColor.r = modulate(m_realColor.r, parentColor.r);
-    m_displayedColor.g = modulate(m_realColor.g, parentColor.g);
-    m_displayedColor.b = modulate(m_realColor.b, parentColor.b);
-    if (m_bCascadeColorEnabled && m_pChildren) {
-        VXObject* pObj = nullptr;
-        VXARRAY_FOREACH(m_pChildren, pObj) {
-            if (VXRGBAProtocol* pItem = dynamic_cast<VXRGBAProtocol*>(pObj)) {
-                pItem->updateDisplayedColor(m_displayedColor);
-            }
-        }
-    }
+    m_displayedColor = vxModulateColor(m_realColor, parentColor);
+    if (m_bCascadeColorEnabled) vxCascadeColor(m_pChildren, m_displayedColor);
 }
 
 bool VXLayerRGBA::isCascadeColorEnabled() {
