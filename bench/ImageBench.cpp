@@ -1,11 +1,11 @@
 // Decoding images and rendering label texts: what a scene load and a changing score cost.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <webp/encode.h>
 
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXTextRasterizer.h"
 
@@ -24,21 +24,8 @@ std::vector<uint8_t> pattern(int w, int h) {
     return rgba;
 }
 
-std::string encodePng(int w, int h) {
-    std::vector<uint8_t> rgba = pattern(w, h);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w, image.height = h, image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&image, &out[0], &size, 0, rgba.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
-
 void DecodePng512(benchmark::State& state) {
-    const std::string file = encodePng(512, 512);
+    const std::string file = bench::encodePng(512, 512, pattern(512, 512).data());
     for (auto _ : state) {
         VXDecodedImage img;
         benchmark::DoNotOptimize(vxDecodeImage(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &img));

@@ -2,40 +2,19 @@
 // character-map number, and a bitmap-font paragraph wrapped and centred.
 // Runs headless on Mesa; the fixtures are written to a temporary folder first.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "VXConfiguration.h"
+#include "BenchSupport.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "label_nodes/VXLabelAtlas.h"
 #include "label_nodes/VXLabelBMFont.h"
-#include "platform/linux/VXGLSurface.h"
 
 using namespace vexa;
 
 namespace {
-
-bool ready() {
-    static bool ok = [] {
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        std::string error;
-        VXGLSurface* surface = VXGLSurface::create(config, &error);
-        if (!surface) {
-            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-            return false;
-        }
-        surface->makeCurrent();
-        VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        return true;
-    }();
-    return ok;
-}
 
 // Removes the fixtures at exit.
 struct FixtureFolder {
@@ -52,21 +31,16 @@ struct FixtureFolder {
 const std::string& fixtures() {
     static FixtureFolder folder;
     static const std::string dir = [] {
-        char pattern[] = "/tmp/vexa-labelbench-XXXXXX";
-        const std::string d = std::string(mkdtemp(pattern)) + "/";
-        std::string rgba(128 * 128 * 4, '\xff');
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 128;
-        image.height = 128;
-        image.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&image, (d + "page.png").c_str(), 0, rgba.data(), 0, nullptr);
-        std::ofstream fnt(d + "font.fnt");
-        fnt << "common lineHeight=20 base=16 scaleW=128 scaleH=128 pages=1\npage id=0 file=\"page.png\"\n";
+        const std::string d = bench::makeTempFolder();
+        const std::string rgba(128 * 128 * 4, '\xff');
+        bench::writeFile(d + "page.png", bench::encodePng(128, 128, rgba.data()));
+        std::string fnt = "common lineHeight=20 base=16 scaleW=128 scaleH=128 pages=1\npage id=0 file=\"page.png\"\n";
         for (int c = 32; c < 128; ++c) {
-            fnt << "char id=" << c << " x=" << ((c - 32) % 12) * 10 << " y=" << ((c - 32) / 12) * 16
-                << " width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0\n";
+            fnt += "char id=" + std::to_string(c) + " x=" + std::to_string(((c - 32) % 12) * 10) +
+                   " y=" + std::to_string(((c - 32) / 12) * 16) +
+                   " width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0\n";
         }
+        bench::writeFile(d + "font.fnt", fnt);
         folder.path = d;
         return d;
     }();
@@ -74,7 +48,7 @@ const std::string& fixtures() {
 }
 
 void BM_LabelAtlasCounter(benchmark::State& state) {
-    if (!ready()) return state.SkipWithError("no GL");
+    if (!bench::surface()) return state.SkipWithError("no GL");
     VXLabelAtlas* label = VXLabelAtlas::create("0", (fixtures() + "page.png").c_str(), 10, 16, '0');
     label->retain();
     int n = 0;
@@ -85,7 +59,7 @@ void BM_LabelAtlasCounter(benchmark::State& state) {
 BENCHMARK(BM_LabelAtlasCounter);
 
 void BM_LabelBMFontWrapAndCentre(benchmark::State& state) {
-    if (!ready()) return state.SkipWithError("no GL");
+    if (!bench::surface()) return state.SkipWithError("no GL");
     std::string text;
     while (text.size() < static_cast<size_t>(state.range(0))) text += "The quick brown fox jumps over the lazy dog. ";
     text.resize(static_cast<size_t>(state.range(0)));

@@ -3,16 +3,12 @@
 // Runs headless on Mesa; drawing times include the driver's software rasteriser.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "particle_nodes/VXParticleSystemQuad.h"
-#include "platform/VXGL.h"
-#include "platform/linux/VXGLSurface.h"
 #include "shaders/vxGLStateCache.h"
-#include "textures/VXTexture2D.h"
-#include "vmath/vmGLMatrix.h"
 
 using namespace vexa;
 
@@ -20,32 +16,6 @@ namespace {
 
 const int kEmitters = 10;
 const unsigned kParticles = 200;
-
-VXGLSurface* surface() {
-    static VXGLSurface* s = [] {
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        std::string error;
-        VXGLSurface* made = VXGLSurface::create(config, &error);
-        if (made) {
-            made->makeCurrent();
-            glBindFramebuffer(GL_FRAMEBUFFER, made->getDefaultFramebuffer());
-            glViewport(0, 0, made->getWidth(), made->getHeight());
-            vmMat4 ortho;
-            vmMat4OrthographicProjection(&ortho, 0, float(made->getWidth()), 0, float(made->getHeight()), -1024, 1024);
-            vmGLMatrixMode(VM_GL_PROJECTION);
-            vmGLLoadIdentity();
-            vmGLMultMatrix(&ortho);
-            vmGLMatrixMode(VM_GL_MODELVIEW);
-            vmGLLoadIdentity();
-        } else {
-            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        }
-        return made;
-    }();
-    return s;
-}
 
 /** Emitters that stay full: long lives, births far faster than deaths, every simulation path
  *  in use (gravity, radial and tangential pushes, spin, colour and size changes). */
@@ -81,13 +51,11 @@ std::vector<VXParticleSystemQuad*> makeEmitters(VXTexture2D* texture) {
 }
 
 void runFrames(benchmark::State& state, bool draw) {
-    if (!surface()) {
+    if (!bench::surface()) {
         state.SkipWithError("no GL context");
         return;
     }
-    const unsigned char white[] = {255, 255, 255, 255};
-    VXTexture2D* texture = new VXTexture2D();
-    texture->initWithData(white, kVXTexture2DPixelFormat_RGBA8888, 1, 1, VXSize(1, 1));
+    VXTexture2D* texture = bench::whiteTexture(1, 1);
     std::vector<VXParticleSystemQuad*> emitters = makeEmitters(texture);
     vxGLInvalidateStateCache();
 

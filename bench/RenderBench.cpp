@@ -3,57 +3,19 @@
 // Runs headless on Mesa; GL timings include the driver's software rasteriser.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "foundation/VXAutoreleasePool.h"
-#include "platform/VXGL.h"
 #include "platform/VXImage.h"
-#include "platform/linux/VXGLSurface.h"
 #include "shaders/VXGLProgram.h"
 #include "shaders/VXShaderCache.h"
 #include "shaders/vxGLStateCache.h"
-#include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
-#include "vmath/vmGLMatrix.h"
 
 using namespace vexa;
 
 namespace {
-
-VXGLSurface* surface() {
-    static VXGLSurface* s = [] {
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        std::string error;
-        VXGLSurface* made = VXGLSurface::create(config, &error);
-        if (made) {
-            made->makeCurrent();
-            glBindFramebuffer(GL_FRAMEBUFFER, made->getDefaultFramebuffer());
-            glViewport(0, 0, made->getWidth(), made->getHeight());
-            // Pixel coordinates, so every quad lands on the surface and is rasterised.
-            vmMat4 ortho;
-            vmMat4OrthographicProjection(&ortho, 0, float(made->getWidth()), 0, float(made->getHeight()), -1024, 1024);
-            vmGLMatrixMode(VM_GL_PROJECTION);
-            vmGLLoadIdentity();
-            vmGLMultMatrix(&ortho);
-            vmGLMatrixMode(VM_GL_MODELVIEW);
-            vmGLLoadIdentity();
-        } else {
-            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        }
-        return made;
-    }();
-    return s;
-}
-
-VXTexture2D* whiteTexture() {
-    const unsigned char white[] = {255, 255, 255, 255};
-    VXTexture2D* t = new VXTexture2D();
-    t->initWithData(white, kVXTexture2DPixelFormat_RGBA8888, 1, 1, VXSize(1, 1));
-    return t;
-}
 
 void fillQuads(VXTextureAtlas* atlas, unsigned n, float offset) {
     for (unsigned i = 0; i < n; ++i) {
@@ -69,12 +31,12 @@ void fillQuads(VXTextureAtlas* atlas, unsigned n, float offset) {
 }
 
 void drawAtlas(benchmark::State& state, bool changeEveryFrame) {
-    if (!surface()) {
+    if (!bench::surface()) {
         state.SkipWithError("no GL context");
         return;
     }
     const unsigned n = static_cast<unsigned>(state.range(0));
-    VXTexture2D* texture = whiteTexture();
+    VXTexture2D* texture = bench::whiteTexture(1, 1);
     VXTextureAtlas* atlas = new VXTextureAtlas();
     atlas->initWithTexture(texture, n);
     fillQuads(atlas, n, 0);
@@ -97,7 +59,7 @@ void AtlasRefillAndDraw(benchmark::State& state) { drawAtlas(state, true); }
 void AtlasDrawUnchanged(benchmark::State& state) { drawAtlas(state, false); }
 
 void BuiltinUniformsUnchanged(benchmark::State& state) {
-    if (!surface()) {
+    if (!bench::surface()) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -107,7 +69,7 @@ void BuiltinUniformsUnchanged(benchmark::State& state) {
 }
 
 void TextureFromImage(benchmark::State& state) {
-    if (!surface()) {
+    if (!bench::surface()) {
         state.SkipWithError("no GL context");
         return;
     }

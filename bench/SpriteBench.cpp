@@ -3,42 +3,14 @@
 // plain sprites' frame (move, transform, one draw call each). Runs headless on Mesa.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include "platform/linux/VXGLSurface.h"
+#include "BenchSupport.h"
 #include "vexa.h"
 
 using namespace vexa;
 
 namespace {
-
-VXGLSurface* surface() {
-    static VXGLSurface* s = [] {
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        std::string error;
-        VXGLSurface* made = VXGLSurface::create(config, &error);
-        if (made) {
-            made->makeCurrent();
-            glBindFramebuffer(GL_FRAMEBUFFER, made->getDefaultFramebuffer());
-            glViewport(0, 0, made->getWidth(), made->getHeight());
-            vmMat4 ortho;
-            vmMat4OrthographicProjection(&ortho, 0, float(made->getWidth()), 0, float(made->getHeight()), -1024, 1024);
-            vmGLMatrixMode(VM_GL_PROJECTION);
-            vmGLLoadIdentity();
-            vmGLMultMatrix(&ortho);
-            vmGLMatrixMode(VM_GL_MODELVIEW);
-            vmGLLoadIdentity();
-        } else {
-            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        }
-        return made;
-    }();
-    return s;
-}
 
 // N small sprites of one texture under `parent` (a batch of that texture, or a plain node).
 struct Scene {
@@ -49,9 +21,7 @@ struct Scene {
 
     Scene(int n, bool batched) {
         VXAutoreleasePool* pool = new VXAutoreleasePool();
-        const std::vector<unsigned char> white(32 * 32 * 4, 255);
-        texture = new VXTexture2D();
-        texture->initWithData(white.data(), kVXTexture2DPixelFormat_RGBA8888, 32, 32, VXSize(32, 32));
+        texture = bench::whiteTexture(32, 32);
         root = new VXNode();
         VXNode* parent = root;
         if (batched) {
@@ -79,7 +49,7 @@ struct Scene {
 };
 
 void BatchedQuadsRecomputed(benchmark::State& state) {
-    if (!surface()) return state.SkipWithError("no GL context");
+    if (!bench::surface()) return state.SkipWithError("no GL context");
     Scene scene(static_cast<int>(state.range(0)), true);
     float offset = 0;
     for (auto _ : state) {
@@ -90,7 +60,7 @@ void BatchedQuadsRecomputed(benchmark::State& state) {
 }
 
 void frame(benchmark::State& state, bool batched) {
-    if (!surface()) return state.SkipWithError("no GL context");
+    if (!bench::surface()) return state.SkipWithError("no GL context");
     Scene scene(static_cast<int>(state.range(0)), batched);
     float offset = 0;
     for (auto _ : state) {

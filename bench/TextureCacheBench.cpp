@@ -2,22 +2,17 @@
 // (one path resolution and one dictionary lookup), a sprite frame by name and by alias; and the
 // one-off costs of parsing a PVR header and adding a large sheet's frames.
 #include <benchmark/benchmark.h>
-#include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "VXConfiguration.h"
+#include "BenchSupport.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
 #include "platform/VXFileUtils.h"
-#include "platform/linux/VXGLSurface.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
-#include "textures/VXTexture2D.h"
 #include "textures/VXTextureCache.h"
 #include "textures/vxPVRFormat.h"
 
@@ -25,50 +20,21 @@ using namespace vexa;
 
 namespace {
 
-VXGLSurface* surface() {
-    static VXGLSurface* s = [] {
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        std::string error;
-        VXGLSurface* made = VXGLSurface::create(config, &error);
-        if (made) {
-            made->makeCurrent();
-            VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        } else {
-            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        }
-        return made;
-    }();
-    return s;
-}
-
 // A bundle folder holding `count` small images named img0.png, img1.png, ...
 std::string makeBundle(int count) {
-    char folder[] = "/tmp/vexa-bench-XXXXXX";
-    if (!mkdtemp(folder)) return "";
-    const std::string bundle = std::string(folder) + "/";
+    const std::string bundle = bench::makeTempFolder();
     // One 2 × 2 PNG written under every name: the bench measures lookups, not decoding.
     const unsigned char pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 2;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> png(1024);
-    png_alloc_size_t size = png.size();
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr)) return "";
+    const std::string png = bench::encodePng(2, 2, pixels);
+    if (bundle.empty() || png.empty()) return "";
     for (int i = 0; i < count; ++i) {
-        FILE* f = std::fopen((bundle + "img" + std::to_string(i) + ".png").c_str(), "wb");
-        if (!f) return "";
-        std::fwrite(png.data(), 1, size, f);
-        std::fclose(f);
+        if (!bench::writeFile(bundle + "img" + std::to_string(i) + ".png", png)) return "";
     }
     return bundle;
 }
 
 void TextureCacheHit(benchmark::State& state) {
-    if (!surface()) {
+    if (!bench::surface()) {
         state.SkipWithError("no GL context");
         return;
     }

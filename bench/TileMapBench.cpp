@@ -2,21 +2,15 @@
 // layer and three object groups, read into records only and built into a map node with its
 // tile layers. The tileset texture stays cached between loads, as in a run.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "VXConfiguration.h"
+#include "BenchSupport.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "platform/VXFileUtils.h"
-#include "platform/VXGL.h"
-#include "platform/linux/VXGLSurface.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "textures/VXTextureCache.h"
 #include "tilemap_parallax_nodes/VXTMXMapInfo.h"
@@ -96,19 +90,13 @@ std::string segment() {
 
 struct Bundle {
     Bundle() {
-        char pattern[] = "/tmp/vexa-bench-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir = std::string(pattern) + "/";
-        std::ofstream(dir + "segment.tmx", std::ios::binary) << segment();
+        dir = bench::makeTempFolder();
+        if (dir.empty()) return;
+        bench::writeFile(dir + "segment.tmx", segment());
         // 8 × 4 tiles of 16 pixels.
         std::vector<unsigned char> rgba(128 * 64 * 4);
         for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : i * 7);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 128;
-        image.height = 64;
-        image.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&image, (dir + "road.png").c_str(), 0, rgba.data(), 0, nullptr);
+        bench::writeFile(dir + "road.png", bench::encodePng(128, 64, rgba.data()));
         VXLaunchOptions::shared().bundleDir = dir;
         VXFileUtils::purgeFileUtils();
     }
@@ -125,24 +113,6 @@ Bundle& bundle() {
     return b;
 }
 
-VXGLSurface* surface() {
-    static VXGLSurface* s = [] {
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        std::string error;
-        VXGLSurface* made = VXGLSurface::create(config, &error);
-        if (made) {
-            made->makeCurrent();
-            VXConfiguration::sharedConfiguration()->gatherGPUInfo();  // texture limits
-        } else {
-            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        }
-        return made;
-    }();
-    return s;
-}
-
 void ParseSegment(benchmark::State& state) {
     if (bundle().dir.empty()) return state.SkipWithError("no temporary folder");
     for (auto _ : state) {
@@ -156,7 +126,7 @@ void ParseSegment(benchmark::State& state) {
 
 void LoadSegmentNode(benchmark::State& state) {
     if (bundle().dir.empty()) return state.SkipWithError("no temporary folder");
-    if (!surface()) return state.SkipWithError("no GL context");
+    if (!bench::surface()) return state.SkipWithError("no GL context");
     for (auto _ : state) {
         VXPoolManager::sharedPoolManager()->push();
         VXTMXTiledMap* map = VXTMXTiledMap::create("segment.tmx");

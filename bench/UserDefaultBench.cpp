@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "support/user_default/VXUserDefault.h"
 
@@ -15,10 +15,7 @@ namespace {
 
 struct TempData {
     TempData() {
-        std::string pattern = "/tmp/vexa-bench-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) folder = std::string(buf.data()) + "/";
+        folder = bench::makeTempFolder();
         VXLaunchOptions::shared().dataDir = folder;
         VXLaunchOptions::shared().cacheDir = folder + "caches/";
         VXUserDefault::purgeSharedUserDefault();

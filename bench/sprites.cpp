@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/VXGLSurface.h"
+#include "BenchSupport.h"
 #include "vexa.h"
 
 using namespace vexa;
@@ -39,16 +39,6 @@ VXTexture2D* makeTexture() {
     VXTexture2D* texture = new VXTexture2D();
     texture->initWithData(rgba.data(), kVXTexture2DPixelFormat_RGBA8888, 32, 32, VXSize(32, 32));
     return texture;
-}
-
-void setPixelProjection(int width, int height) {
-    vmMat4 ortho;
-    vmMat4OrthographicProjection(&ortho, 0, float(width), 0, float(height), -1024, 1024);
-    vmGLMatrixMode(VM_GL_PROJECTION);
-    vmGLLoadIdentity();
-    vmGLMultMatrix(&ortho);
-    vmGLMatrixMode(VM_GL_MODELVIEW);
-    vmGLLoadIdentity();
 }
 
 // One run: builds the scene, then F frames of move, clear, visit, swap; returns seconds.
@@ -128,19 +118,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    VXSurfaceConfig config;
-    config.headless = true;
-    config.resizable = false;
-    std::string error;
-    std::unique_ptr<VXGLSurface> surface(VXGLSurface::create(config, &error));
-    if (!surface) {
-        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        return 1;
-    }
-    surface->makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, surface->getDefaultFramebuffer());
-    glViewport(0, 0, surface->getWidth(), surface->getHeight());
-    setPixelProjection(surface->getWidth(), surface->getHeight());
+    std::unique_ptr<VXGLSurface> surface(bench::makeSurface());
+    if (!surface) return 1;
 
     VXTexture2D* texture = makeTexture();
     for (const char* kind : {"plain", "batch"}) {
