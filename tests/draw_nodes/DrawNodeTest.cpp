@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "VXDirector.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"

@@ -69,7 +69,7 @@ TEST(ImageDecoder, PngColourKindsBecomeRgba) {
 
 TEST(ImageDecoder, JpegIsOpaqueWithinTolerance) {
     for (bool gray : {false, true}) {
-        const std::string file = fixtures::jpeg(16, 8, 200, 100, 50, gray);
+        const std::string file = fixtures::encodeJpeg(16, 8, 200, 100, 50, gray);
         VXDecodedImage img;
         ASSERT_TRUE(vxDecodeImage(bytes(file), file.size(), &img)) << gray;
         EXPECT_EQ(img.width, 16u);
@@ -104,7 +104,7 @@ TEST(ImageDecoder, TruncatedDataFailsCleanly) {
         // Cut anywhere before the end chunk the image is incomplete; the end chunk itself is optional.
         EXPECT_EQ(vxDecodeImage(bytes(png), n, &img), n >= png.size() - 12) << n;
     }
-    const std::string jpg = fixtures::jpeg(16, 16, 10, 20, 30);
+    const std::string jpg = fixtures::encodeJpeg(16, 16, 10, 20, 30);
     for (size_t n = 0; n < jpg.size(); ++n) {
         VXDecodedImage img;
         EXPECT_FALSE(vxDecodeImage(bytes(jpg), n, &img)) << n;
@@ -119,7 +119,7 @@ TEST(ImageDecoder, OversizedHeadersAreRefusedBeforeAllocating) {
         const std::string png = fixtures::pngHeaderOnly(size.first, size.second);
         EXPECT_FALSE(vxDecodeImage(bytes(png), png.size(), &img)) << size.first << "x" << size.second;
     }
-    const std::string jpg = fixtures::jpegWithSize(fixtures::jpeg(8, 8, 1, 2, 3), 60000, 60000);
+    const std::string jpg = fixtures::jpegWithSize(fixtures::encodeJpeg(8, 8, 1, 2, 3), 60000, 60000);
     EXPECT_FALSE(vxDecodeImage(bytes(jpg), jpg.size(), &img));
     EXPECT_EQ(img.data, nullptr);
 }

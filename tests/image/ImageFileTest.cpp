@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "ImageFixtures.h"
+#include "VXBundle.h"
 #include "VXTempDirs.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXImage.h"
@@ -9,23 +9,6 @@
 
 using namespace vexa;
 using namespace vexa::testkit;
-
-// While a test runs, a plain subclass over the real file system, rooted at the test's bundle
-// folder, is installed as the shared instance.
-class BundleFileUtils : public VXFileUtils {
-public:
-    explicit BundleFileUtils(const std::string& bundle) {
-        m_strDefaultResRootPath = bundle;
-        init();
-        s_sharedFileUtils = this;
-    }
-    ~BundleFileUtils() override { s_sharedFileUtils = nullptr; }
-    std::string getWritablePath() override { return "/tmp/"; }
-    bool isFileExist(const std::string& path) override {
-        struct stat info;
-        return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    }
-};
 
 namespace {
 
@@ -49,7 +32,7 @@ TEST_F(ImageFileTest, ReadsAndDecodesResolvedFiles) {
     EXPECT_EQ(image->getData()[2], 255);
 
     // The named format only matters for WebP and raw data: a JPEG named .png still decodes.
-    const std::string jpg = dirs.write("bundle/photo.png", fixtures::jpeg(4, 4, 9, 9, 9));
+    const std::string jpg = dirs.write("bundle/photo.png", fixtures::encodeJpeg(4, 4, 9, 9, 9));
     VXImage* byPath = new VXImage();
     EXPECT_TRUE(byPath->initWithImageFile(jpg.c_str(), VXImage::kFmtPng));
     EXPECT_FALSE(byPath->isPremultipliedAlpha());

@@ -1,9 +1,6 @@
 #include "ImageFixtures.h"
 
 #include <png.h>
-#include <stdio.h>
-#include <jpeglib.h>
-#include <webp/encode.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -77,47 +74,6 @@ std::string png(int w, int h, PngKind kind, uint32_t (*colour)(int x, int y)) {
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-std::string jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = gray ? 1 : 3;
-    c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-    for (int x = 0; x < w; ++x) {
-        if (gray) row[x] = r;
-        else row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
-    }
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    free(buffer);
-    return out;
-}
-
-std::string webp(int w, int h, const std::vector<uint8_t>& rgba, bool lossy) {
-    uint8_t* data = nullptr;
-    const size_t n = lossy ? WebPEncodeRGBA(rgba.data(), w, h, w * 4, 90, &data)
-                           : WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &data);
-    if (n == 0) throw std::runtime_error("webp encode");
-    std::string out(reinterpret_cast<char*>(data), n);
-    WebPFree(data);
     return out;
 }
 

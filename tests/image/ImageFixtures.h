@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "VXFileBytes.h"
+
 namespace fixtures {
 
 enum class PngKind { RGBA, RGB, Gray16, PaletteWithTransparency, GrayAlphaInterlaced };
@@ -15,10 +17,12 @@ enum class PngKind { RGBA, RGB, Gray16, PaletteWithTransparency, GrayAlphaInterl
 std::string png(int w, int h, PngKind kind, uint32_t (*colour)(int x, int y));
 
 /** A w × h baseline JPEG, RGB (or grayscale when `gray`), of one flat colour at high quality. */
-std::string jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray = false);
+using vexa::testkit::encodeJpeg;
 
 /** A w × h WebP (lossless unless `lossy`) of straight RGBA pixels. */
-std::string webp(int w, int h, const std::vector<uint8_t>& rgba, bool lossy = false);
+inline std::string webp(int w, int h, const std::vector<uint8_t>& rgba, bool lossy = false) {
+    return vexa::testkit::encodeWebp(w, h, std::string(rgba.begin(), rgba.end()), lossy);
+}
 
 /** The first 8 + 25 bytes of a PNG: signature and an IHDR claiming w × h RGBA, nothing after. */
 std::string pngHeaderOnly(uint32_t w, uint32_t h);

@@ -77,7 +77,7 @@ TEST_F(ImageTest, PngWithAlphaIsPremultiplied) {
 }
 
 TEST_F(ImageTest, OpaqueJpegHasAlphaByteButIsNotPremultiplied) {
-    const std::string jpg = fixtures::jpeg(9, 7, 30, 140, 220);
+    const std::string jpg = fixtures::encodeJpeg(9, 7, 30, 140, 220);
     ASSERT_TRUE(image->initWithImageData(jpg.data(), static_cast<long>(jpg.size())));
     EXPECT_EQ(image->getWidth(), 9);
     EXPECT_EQ(image->getHeight(), 7);
@@ -153,7 +153,7 @@ TEST_F(ImageTest, FailedDecodesLeaveTheImageAsItWas) {
     ASSERT_TRUE(image->initWithImageData(png.data(), static_cast<long>(png.size())));
     const Snapshot before(image);
 
-    const std::string jpg = fixtures::jpeg(16, 16, 1, 2, 3);
+    const std::string jpg = fixtures::encodeJpeg(16, 16, 1, 2, 3);
     std::vector<uint8_t> rgba(20 * 10 * 4, 77);
     const std::string webp = fixtures::webp(20, 10, rgba, true);
     for (size_t n = 1; n < webp.size(); ++n)

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        dirs.write("bundle/digits.png", pngOf(64, 32, cellColour));
+        dirs.write("bundle/digits.png", encodePngOf(64, 32, cellColour));
     }
     void TearDown() override {
         VXPoolManager::sharedPoolManager()->pop();
@@ -59,7 +59,7 @@ TEST_F(LabelAtlasTest, DrawsEachByteAsItsCellAndTintsThroughTheColour) {
     EXPECT_EQ(label->getContentSize().height, 16);
     label->setPosition(VXPoint(100, 100));
 
-    resetDrawing();
+    resetDrawState();
     label->visit();
     Frame frame = readFrame();
     for (int i = 0; i < 4; ++i) {
@@ -71,7 +71,7 @@ TEST_F(LabelAtlasTest, DrawsEachByteAsItsCellAndTintsThroughTheColour) {
 
     // The tint multiplies every cell: red keeps red, green and blue go black, yellow turns red.
     label->setColor(vxColor3B{255, 0, 0});
-    resetDrawing();
+    resetDrawState();
     label->visit();
     frame = readFrame();
     EXPECT_TRUE(regionNear(frame, 101, 101, 14, 14, RGBA{255, 0, 0, 255}));
@@ -82,7 +82,7 @@ TEST_F(LabelAtlasTest, DrawsEachByteAsItsCellAndTintsThroughTheColour) {
     // A new text with a character of the second row.
     label->setColor(vxWHITE);
     label->setString("7");
-    resetDrawing();
+    resetDrawState();
     label->visit();
     frame = readFrame();
     EXPECT_TRUE(regionNear(frame, 101, 101, 14, 14, rgba(kCells[7])));
@@ -171,7 +171,7 @@ TEST_F(LabelAtlasTest, OpacityPremultipliesTheStoredColourButReadsBackUnmodified
 }
 
 TEST_F(LabelAtlasTest, CreationFailsForMissingNarrowOrEmptyMaps) {
-    dirs.write("bundle/narrow.png", pngOf(8, 32, cellColour));
+    dirs.write("bundle/narrow.png", encodePngOf(8, 32, cellColour));
     EXPECT_EQ(VXLabelAtlas::create("0", "missing.png", 16, 16, '0'), nullptr);
     EXPECT_EQ(VXLabelAtlas::create("0", "narrow.png", 16, 16, '0'), nullptr);
     EXPECT_EQ(VXLabelAtlas::create("0", "digits.png", 0, 16, '0'), nullptr);
@@ -213,7 +213,7 @@ TEST_F(LabelAtlasTest, StatisticsLabelsAreDigitLabelsOverTheEmbeddedImage) {
     EXPECT_FLOAT_EQ(zero.tl.texCoords.u, 24.0f / 256);
 
     // The digits draw: white ink inside the "0" cell of the draw-count label.
-    resetDrawing();
+    resetDrawState();
     nodes[2]->setScale(1);
     nodes[2]->setPosition(VXPoint(10, 10));
     nodes[2]->visit();

@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        dirs.write("bundle/fonts/page.png", pngOf(128, 32, pageColour));
+        dirs.write("bundle/fonts/page.png", encodePngOf(128, 32, pageColour));
         dirs.write("bundle/fonts/test.fnt", fontFile());
     }
     void TearDown() override {
@@ -117,7 +117,7 @@ TEST_F(LabelBMFontTest, PlacesGlyphsFromOffsetsAdvancesAndKerningAndDrawsThem) {
     EXPECT_EQ(label->getContentSize(), VXSize(20, 32));
 
     label->setPosition(VXPoint(100, 100));
-    resetDrawing();
+    resetDrawState();
     label->visit();
     const Frame frame = readFrame();
     EXPECT_TRUE(regionNear(frame, 101, 109, 7, 18, RGBA{255, 0, 0, 255}));  // A alone
@@ -216,7 +216,7 @@ TEST_F(LabelBMFontTest, WrappedLinesSitOneLineHeightLowerAndDraw) {
     EXPECT_EQ(glyph(label, 4)->getPosition(), VXPoint(15, 18));
 
     label->setPosition(VXPoint(200, 100));
-    resetDrawing();
+    resetDrawState();
     label->visit();
     const Frame frame = readFrame();
     // Upper line: A at y 140..160, B beside it; lower line 32 lower.
@@ -256,7 +256,7 @@ TEST_F(LabelBMFontTest, CentredAndRightAlignedLinesShareTheLongestLinesWidth) {
     // Drawn centred: the upper line's A starts 20 in.
     label->setAlignment(kVXTextAlignmentCenter);
     label->setPosition(VXPoint(300, 100));
-    resetDrawing();
+    resetDrawState();
     label->visit();
     const Frame frame = readFrame();
     EXPECT_TRUE(pixelNear(frame, 318, 150, kBackground));

@@ -114,7 +114,7 @@ TEST_F(LabelTTFTest, TintedTextDrawsItsInkInsideItsContentRectangle) {
     const int left = static_cast<int>(400 - size.width / 2);
     const int bottom = static_cast<int>(240 - size.height / 2);
 
-    resetDrawing();
+    resetDrawState();
     label->visit();
     const Frame frame = readFrame();
     int ink = 0;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "VXDirector.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"

@@ -1,7 +1,6 @@
 // Emitters built from description files in a temporary bundle: the keys, where the texture is
 // looked up, the embedded image and its failures.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -11,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
 #include "ParticleTestSupport.h"
+#include "VXBundle.h"
 #include "VXConfiguration.h"
+#include "VXDrawHelpers.h"
+#include "VXFileBytes.h"
 #include "VXPixels.h"
-#include "VXTempDirs.h"
 #include "particle_nodes/VXParticleSystemQuad.h"
 #include "platform/VXFileUtils.h"
-#include "platform/linux/VXLaunchOptions.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureCache.h"
 
@@ -31,55 +30,11 @@ namespace {
 // Fixtures, made here with the same libraries the engine reads them with.
 
 std::string pngOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    std::string rgba;
-    for (int i = 0; i < w * h; ++i) rgba += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), '\xff'};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) throw std::runtime_error("png");
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, &out[0], &size, 0, rgba.data(), 0, nullptr)) throw std::runtime_error("png");
-    out.resize(size);
-    return out;
+    return encodePng(w, h, rgbaPixels(static_cast<size_t>(w) * h, r, g, b));
 }
 
 std::string pack(const std::string& bytes, bool gzip) {
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2");
-    }
-    std::string out(deflateBound(&zs, bytes.size()) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    if (status != Z_STREAM_END) throw std::runtime_error("deflate");
-    return out;
-}
-
-std::string base64(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(v >> shift) & 63];
-    }
-    if (i < bytes.size()) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= uint8_t(bytes[i + 1]) << 8;
-        out += alphabet[(v >> 18) & 63];
-        out += alphabet[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
+    return deflateBytes(bytes, gzip ? 31 : 15, Z_BEST_COMPRESSION);
 }
 
 typedef std::vector<std::pair<std::string, std::string>> Entries;
@@ -129,31 +84,23 @@ class ParticleDescriptionTest : public ParticleGLTest {
 protected:
     void SetUp() override {
         ParticleGLTest::SetUp();
-        saved = VXLaunchOptions::shared();
-        VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        VXLaunchOptions::shared().dataDir = dirs.root();
-        VXLaunchOptions::shared().cacheDir = dirs.caches();
-        VXFileUtils::purgeFileUtils();
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
         VXTextureCache::purgeSharedTextureCache();
         cache = VXTextureCache::sharedTextureCache();
     }
     void TearDown() override {
         VXTextureCache::purgeSharedTextureCache();
-        VXFileUtils::purgeFileUtils();
-        VXLaunchOptions::shared() = saved;
         ParticleGLTest::TearDown();
     }
 
-    void put(const std::string& name, const std::string& bytes) { dirs.write("bundle/" + name, bytes); }
+    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
 
     VXParticleSystemQuad* load(const std::string& name, const Entries& entries) {
         put(name, plist(entries));
         return VXParticleSystemQuad::create(name.c_str());
     }
 
-    TempDirs dirs;
-    VXLaunchOptions saved;
+    BundleDirs dirs;
     VXTextureCache* cache = nullptr;
 };
 

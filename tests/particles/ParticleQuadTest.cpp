@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "../shaders/DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "ParticleTestSupport.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXDirector.h"
 #include "VXDirectorHooks.h"

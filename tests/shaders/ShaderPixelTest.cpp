@@ -1,7 +1,7 @@
 // What each built-in program draws, read back from the frame.
 #include <gtest/gtest.h>
 
-#include "DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"
 #include "shaders/VXGLProgram.h"

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(SpriteBatchNodeTest, TheAtlasGrowsByAThirdWhenFull) {
-    put("tile.png", png(4, 4, pixels(16, 1, 2, 3)));
+    put("tile.png", encodePng(4, 4, rgbaPixels(16, 1, 2, 3)));
     VXSpriteBatchNode* fromFile = VXSpriteBatchNode::create("tile.png");
     ASSERT_NE(fromFile, nullptr);
     VXTextureAtlas* atlas = fromFile->getTextureAtlas();

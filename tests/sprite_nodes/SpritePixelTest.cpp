@@ -67,13 +67,13 @@ TEST_F(SpritePixelTest, ATurnedSheetFrameIsDrawnUpright) {
             const int r = y - 1, c = x - 2;
             if (r >= 0 && r < 4 && c >= 0 && c < 2) {
                 const uint8_t* p = picture[1 - c][r];
-                sheet += pixels(1, p[0], p[1], p[2]);
+                sheet += rgbaPixels(1, p[0], p[1], p[2]);
             } else {
-                sheet += pixels(1, 255, 0, 255);
+                sheet += rgbaPixels(1, 255, 0, 255);
             }
         }
     }
-    put("sheet.png", png(8, 8, sheet));
+    put("sheet.png", encodePng(8, 8, sheet));
     put("sheet.plist",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
         "<key>turned.png</key><dict><key>frame</key><string>{{2,1},{4,2}}</string><key>offset</key>"
@@ -106,7 +106,7 @@ TEST_F(SpritePixelTest, ATurnedSheetFrameIsDrawnUpright) {
 }
 
 TEST_F(SpritePixelTest, HalfOpacityOverBlackIsHalfBright) {
-    put("white.png", png(4, 4, pixels(16, 255, 255, 255)));
+    put("white.png", encodePng(4, 4, rgbaPixels(16, 255, 255, 255)));
     struct Case {
         const char* what;
         VXSprite* sprite;

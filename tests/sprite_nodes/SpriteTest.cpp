@@ -157,7 +157,7 @@ TEST_F(SpriteUnitTest, OpacityModifiesTheColoursOnlyWhenAsked) {
 }
 
 TEST_F(SpriteUnitTest, ThePremultipliedTextureOfAFileBlendsWithOne) {
-    put("ball.png", png(4, 2, pixels(8, 200, 100, 50, 128)));
+    put("ball.png", encodePng(4, 2, rgbaPixels(8, 200, 100, 50, 128)));
     VXSprite* sprite = VXSprite::create("ball.png");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getTexture(), VXTextureCache::sharedTextureCache()->textureForKey("ball.png"));
@@ -203,7 +203,7 @@ TEST_F(SpriteUnitTest, MissingInputsAreRefusedWithNull) {
 }
 
 TEST_F(SpriteUnitTest, FramesFromTheCacheAreShownAndReadBack) {
-    put("sheet.png", png(64, 64, pixels(64 * 64, 10, 20, 30)));
+    put("sheet.png", encodePng(64, 64, rgbaPixels(64 * 64, 10, 20, 30)));
     put("sheet.plist",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
         "<key>a.png</key><dict><key>frame</key><string>{{0,0},{16,8}}</string><key>offset</key><string>{0,0}"

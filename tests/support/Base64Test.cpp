@@ -60,6 +60,6 @@ TEST(Base64, RoundTripsEveryByteValue) {
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
     for (size_t cut = 0; cut < 4; ++cut) {
         const std::string data = all.substr(cut);
-        EXPECT_EQ(decode(fixtures::base64Encode(data)), data) << cut;
+        EXPECT_EQ(decode(fixtures::base64(data)), data) << cut;
     }
 }

@@ -58,7 +58,7 @@ TEST(RandomInput, Base64AndInflate) {
     const std::string good = fixtures::sampleBytes(4000);
     const std::string zlibData = fixtures::deflateBytes(good), gzipData = fixtures::gzipBytes(good);
     for (int i = 0; i < 400; ++i) {
-        std::string text = i % 2 ? randomBytes(rng, 300) : damage(rng, fixtures::base64Encode(good.substr(0, 200)));
+        std::string text = i % 2 ? randomBytes(rng, 300) : damage(rng, fixtures::base64(good.substr(0, 200)));
         unsigned char* out = nullptr;
         const int n = base64Decode(bytes(text), static_cast<unsigned int>(text.size()), &out);
         Buffer owned(out);

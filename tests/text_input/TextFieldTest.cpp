@@ -9,6 +9,7 @@
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"
+#include "VXDrawHelpers.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"
 #include "foundation/VXAutoreleasePool.h"
@@ -22,7 +23,6 @@
 #include "text_input_node/VXIMEDispatcher.h"
 #include "text_input_node/VXTextFieldTTF.h"
 #include "textures/VXTextureCache.h"
-#include "vmath/vmGLMatrix.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
@@ -239,17 +239,7 @@ TEST_F(TextFieldTest, ThePlaceholderDrawsInItsOwnColour) {
 
     auto drawAndFindInk = [&](RGBA* brightest) {
         vxGLInvalidateStateCache();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        vmMat4 ortho;
-        vmMat4OrthographicProjection(&ortho, 0, kSurfaceWidth, 0, kSurfaceHeight, -1024, 1024);
-        vmGLMatrixMode(VM_GL_PROJECTION);
-        vmGLLoadIdentity();
-        vmGLMultMatrix(&ortho);
-        vmGLMatrixMode(VM_GL_MODELVIEW);
-        vmGLLoadIdentity();
-        field->visit();
-        const Frame frame = readFrame();
+        const Frame frame = renderNode(field);
         *brightest = RGBA{0, 0, 0, 255};
         for (int y = 200; y < 280; ++y) {
             for (int x = 300; x < 500; ++x) {

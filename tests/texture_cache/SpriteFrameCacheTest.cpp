@@ -7,16 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "TextureDrawing.h"
 #include "TextureFixtures.h"
+#include "VXBundle.h"
 #include "VXConfiguration.h"
 #include "VXDirectorHooks.h"
 #include "VXPixels.h"
-#include "VXTempDirs.h"
+#include "VXDrawHelpers.h"
 #include "VXTestGL.h"
 #include "foundation/VXDictionary.h"
 #include "platform/VXFileUtils.h"
-#include "platform/linux/VXLaunchOptions.h"
 #include "shaders/VXShaderCache.h"
 #include "shaders/vxGLStateCache.h"
 #include "sprite_nodes/VXSpriteFrame.h"
@@ -76,18 +75,13 @@ testing::AssertionResult same(const T& actual, const T& expected) {
     return testing::AssertionFailure() << "got " << a.str() << ", expected " << e.str();
 }
 
-std::string solidPNG(int w, int h) { return fixtures::png(w, h, fixtures::rgbaPixels(size_t(w) * h, 9, 9, 9, 255)); }
+std::string solidPNG(int w, int h) { return encodePng(w, h, rgbaPixels(size_t(w) * h, 9, 9, 9, 255)); }
 
 class SpriteFrameCacheTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        resetTextureDrawing();
-        saved = VXLaunchOptions::shared();
-        VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        VXLaunchOptions::shared().dataDir = dirs.root();
-        VXLaunchOptions::shared().cacheDir = dirs.caches();
-        VXFileUtils::purgeFileUtils();
+        resetDrawState();
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
         VXTextureCache::purgeSharedTextureCache();
         VXSpriteFrameCache::purgeSharedSpriteFrameCache();
@@ -96,16 +90,13 @@ protected:
     void TearDown() override {
         VXSpriteFrameCache::purgeSharedSpriteFrameCache();
         VXTextureCache::purgeSharedTextureCache();
-        VXFileUtils::purgeFileUtils();
-        VXLaunchOptions::shared() = saved;
-        resetTextureDrawing();
+        resetDrawState();
         GLTest::TearDown();
     }
 
-    void put(const std::string& name, const std::string& bytes) { dirs.write("bundle/" + name, bytes); }
+    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
 
-    TempDirs dirs;
-    VXLaunchOptions saved;
+    BundleDirs dirs;
     VXSpriteFrameCache* frames = nullptr;
 };
 
@@ -333,7 +324,7 @@ TEST_F(SpriteFrameCacheTest, ARotatedFrameDrawsUpright) {
             pixels[at + 3] = static_cast<char>(p.a);
         }
     }
-    put("turned.png", fixtures::png(8, 8, pixels));
+    put("turned.png", encodePng(8, 8, pixels));
     put("turned.plist", sheet({{"flag", format2Frame("{{4,2},{4,2}}", true)}}, 2));
     frames->addSpriteFramesWithFile("turned.plist");
     VXSpriteFrame* frame = frames->spriteFrameByName("flag");

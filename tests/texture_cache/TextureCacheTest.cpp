@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "TextureDrawing.h"
 #include "TextureFixtures.h"
+#include "VXBundle.h"
 #include "VXConfiguration.h"
 #include "VXDirectorHooks.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
-#include "VXTempDirs.h"
+#include "VXDrawHelpers.h"
 #include "VXTestGL.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXImage.h"
-#include "platform/linux/VXLaunchOptions.h"
 #include "shaders/VXShaderCache.h"
 #include "shaders/vxGLStateCache.h"
 #include "textures/VXTexture2D.h"
@@ -27,12 +26,6 @@ using namespace vexa::testkit;
 namespace {
 
 const RGBA kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-
-// 2 × 2 pixels, rows from the top: red, green / blue, white.
-std::string quadrantPixels() {
-    return fixtures::rgbaPixels(1, 255, 0, 0, 255) + fixtures::rgbaPixels(1, 0, 255, 0, 255) +
-           fixtures::rgbaPixels(1, 0, 0, 255, 255) + fixtures::rgbaPixels(1, 255, 255, 255, 255);
-}
 
 // The same pixels as RGBA4444 and RGB565 (little-endian 16-bit values).
 std::string quadrantPixels16(bool rgb565) {
@@ -48,25 +41,18 @@ class TextureCacheTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        resetTextureDrawing();
-        saved = VXLaunchOptions::shared();
-        VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        VXLaunchOptions::shared().dataDir = dirs.root();
-        VXLaunchOptions::shared().cacheDir = dirs.caches();
-        VXFileUtils::purgeFileUtils();
+        resetDrawState();
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
         VXTextureCache::purgeSharedTextureCache();
         cache = VXTextureCache::sharedTextureCache();
     }
     void TearDown() override {
         VXTextureCache::purgeSharedTextureCache();
-        VXFileUtils::purgeFileUtils();
-        VXLaunchOptions::shared() = saved;
-        resetTextureDrawing();
+        resetDrawState();
         GLTest::TearDown();
     }
 
-    void put(const std::string& name, const std::string& bytes) { dirs.write("bundle/" + name, bytes); }
+    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
 
     void draw(VXTexture2D* texture, float x, float y, float w, float h) {
         ASSERT_TRUE(drawTextureUpright(texture, x, y, w, h));
@@ -84,15 +70,14 @@ protected:
         EXPECT_TRUE(pixelNear(frame, 175, 125, kWhite, 8));  // bottom right
     }
 
-    TempDirs dirs;
-    VXLaunchOptions saved;
+    BundleDirs dirs;
     VXTextureCache* cache = nullptr;
 };
 
 }  // namespace
 
 TEST_F(TextureCacheTest, SameFileTwiceIsOneDecodeAndOneTexture) {
-    put("a.png", fixtures::png(2, 2, quadrantPixels()));
+    put("a.png", encodePng(2, 2, quadrantPixels()));
     GLSpy spy;
     VXTexture2D* first = cache->addImage("a.png");
     ASSERT_NE(first, nullptr);
@@ -106,8 +91,8 @@ TEST_F(TextureCacheTest, SameFileTwiceIsOneDecodeAndOneTexture) {
 }
 
 TEST_F(TextureCacheTest, TheLoaderFollowsTheName) {
-    const std::string png = fixtures::png(2, 2, quadrantPixels());
-    const std::string webp = fixtures::webp(2, 2, quadrantPixels());
+    const std::string png = encodePng(2, 2, quadrantPixels());
+    const std::string webp = encodeWebp(2, 2, quadrantPixels());
     const std::string pvr = fixtures::pvrV2(2, 2, 0x12, quadrantPixels());
     // One ETC1 block: both base colours (15, 0, 0), table 0, every pixel index 0 (+2).
     const std::string pkm = std::string("PKM 10\0\0\0\4\0\4\0\2\0\2", 16) + std::string("\xFF\0\0\0\0\0\0\0", 8);
@@ -119,12 +104,12 @@ TEST_F(TextureCacheTest, TheLoaderFollowsTheName) {
         bool loads;
     } cases[] = {
         {"Icon.PNG", png, true},
-        {"photo.JPEG", fixtures::jpeg(4, 4, 0, 0, 255), true},
+        {"photo.JPEG", encodeJpeg(4, 4, 0, 0, 255), true},
         {"x.webp", webp, true},
         {"webp-named.png", webp, false},  // decoded as PNG, which WebP bytes are not
         {"x.bmp", png, true},             // no known extension: the bytes decide
         {"sheet.pvr.ccz", fixtures::ccz(pvr), true},
-        {"sheet.pvr.gz", fixtures::deflate(pvr, true), true},
+        {"sheet.pvr.gz", deflateBytes(pvr, 31, 9), true},
         {"packed.pvr", fixtures::ccz(pvr), false},  // a PVR name reads the bytes as they are
         {"image.pvr.png", pvr, true},               // ".pvr" anywhere wins over ".png"
         {"tile.pkm", pkm, etc1},
@@ -183,7 +168,7 @@ TEST_F(TextureCacheTest, UncompressedPVRFilesDrawWithTheirColours) {
 TEST_F(TextureCacheTest, MipmappedPVRDrawnAtHalfSizeShowsLevelOne) {
     // Level 0: 2 × 2 red; level 1: 1 × 1 green.
     put("mip.pvr", fixtures::pvrV3(fixtures::kV3RGBA8888, 2, 2, 2,
-                                   fixtures::rgbaPixels(4, 255, 0, 0, 255) + fixtures::rgbaPixels(1, 0, 255, 0, 255)));
+                                   rgbaPixels(4, 255, 0, 0, 255) + rgbaPixels(1, 0, 255, 0, 255)));
     VXTexture2D* texture = cache->addImage("mip.pvr");
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->hasMipmaps());
@@ -239,7 +224,7 @@ TEST_F(TextureCacheTest, MalformedPVRAndContainerFilesLoadNothing) {
 }
 
 TEST_F(TextureCacheTest, UIImagesWithAndWithoutKeys) {
-    const std::string pixels = fixtures::rgbaPixels(4, 10, 20, 30, 255);
+    const std::string pixels = rgbaPixels(4, 10, 20, 30, 255);
     VXImage* image = new VXImage();
     ASSERT_TRUE(image->initWithImageData(pixels.data(), static_cast<long>(pixels.size()), VXImage::kFmtRawData, 2, 2));
 
@@ -274,7 +259,7 @@ TEST_F(TextureCacheTest, UIImagesWithAndWithoutKeys) {
 }
 
 TEST_F(TextureCacheTest, RemovalAndPurge) {
-    put("a.png", fixtures::png(2, 2, quadrantPixels()));
+    put("a.png", encodePng(2, 2, quadrantPixels()));
     VXTexture2D* texture = cache->addImage("a.png");
     ASSERT_NE(texture, nullptr);
     texture->retain();  // a node still using it

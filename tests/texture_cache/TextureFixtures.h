@@ -1,4 +1,4 @@
-// Builders for the image files, PVR files and packed containers the tests read: made byte by byte here,
+// Builders for the PVR files and packed containers the tests read: made byte by byte here,
 // never stored.
 #ifndef VEXA_TESTS_TEXTURE_CACHE_TEXTUREFIXTURES_H
 #define VEXA_TESTS_TEXTURE_CACHE_TEXTUREFIXTURES_H
@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "VXFileBytes.h"
 
 namespace fixtures {
 
@@ -58,25 +60,13 @@ inline std::string pvrV3(uint64_t format, uint32_t width, uint32_t height, uint3
     return s + metadata + body;
 }
 
-/** `count` pixels of one RGBA colour. */
-inline std::string rgbaPixels(size_t count, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    std::string s;
-    for (size_t i = 0; i < count; ++i)
-        s += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
-    return s;
+/** The compressed container around `bytes` deflated at the best level: "CCZ!", type, version,
+ *  reserved, length (the byte count of `bytes` unless overridden). */
+inline std::string ccz(const std::string& bytes, uint16_t version = 2, uint16_t type = 0,
+                       uint32_t lengthOverride = UINT32_MAX) {
+    const uint32_t length = lengthOverride == UINT32_MAX ? static_cast<uint32_t>(bytes.size()) : lengthOverride;
+    return vexa::testkit::cczBytes(vexa::testkit::deflateBytes(bytes, 15, 9), type, version, length);
 }
-
-/** `bytes` as a zlib stream (`gzip` false) or a gzip file. */
-std::string deflate(const std::string& bytes, bool gzip);
-
-/** The compressed container: "CCZ!", type, version, reserved, length (big-endian), zlib stream. */
-std::string ccz(const std::string& bytes, uint16_t version = 2, uint16_t type = 0,
-                uint32_t lengthOverride = UINT32_MAX);
-
-/** A w × h RGBA PNG / lossless WebP / RGB JPEG of the given top-first RGBA pixels. */
-std::string png(int w, int h, const std::string& rgba);
-std::string webp(int w, int h, const std::string& rgba);
-std::string jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b);
 
 }  // namespace fixtures
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "VXConfiguration.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../shaders/DrawHelpers.h"
+#include "VXDrawHelpers.h"
 #include "VXDirector.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
@@ -238,6 +238,17 @@ TEST_F(TextureAtlasTest, ThreeQuadsDrawWithOneDrawCall) {
     spy.reset();
     vxGLEnableVertexAttribs(kVXVertexAttribFlag_Position);
     EXPECT_EQ(spy.count("BindVertexArrayOES"), 1);
+}
+
+TEST_F(TextureAtlasTest, DrawsAgainAfterTheKitResetsTheDrawState) {
+    // The reset between two draws must leave the atlas's own vertex array object as it was:
+    // switching attributes off while it is still bound would leave it with none to draw from.
+    ASSERT_NE(vxgl.GenVertexArraysOES, nullptr) << "Mesa offers vertex array objects";
+    VXTextureAtlas* a = atlas(3);
+    drawThreeQuads(a);
+    resetDrawState();
+    drawThreeQuads(a);
+    expectThreeSquares();
 }
 
 TEST_F(TextureAtlasTest, WithoutTheExtensionsPlainBuffersDrawTheSame) {

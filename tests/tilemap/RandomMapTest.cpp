@@ -168,10 +168,10 @@ class RandomMapNodes : public tmx::TileMapGLTest {};
 
 TEST_F(RandomMapNodes, DamagedFilesBuildOrFailCleanly) {
     ASSERT_TRUE(tmx::writeTileset(bundle.dirs.bundle() + "a.png", 4, 2, 32, [](int tile, int, int) {
-        return tmx::pixels(1, static_cast<uint8_t>(tile * 30), 200, 100);
+        return tmx::rgbaPixels(1, static_cast<uint8_t>(tile * 30), 200, 100);
     }));
     ASSERT_TRUE(tmx::writeTileset(bundle.dirs.bundle() + "e.png", 2, 2, 16,
-                                  [](int, int, int) { return tmx::pixels(1, 10, 20, 30); }));
+                                  [](int, int, int) { return tmx::rgbaPixels(1, 10, 20, 30); }));
     bundle.write("ext.tsx", "<tileset name=\"ext\" tilewidth=\"16\" tileheight=\"16\"><image source=\"e.png\"/></tileset>");
     bundle.write("loop.tsx", "<tileset firstgid=\"1\" source=\"loop.tsx\"/>");
     const std::string good = fullMap();

@@ -3,71 +3,30 @@
 #ifndef VEXA_TESTS_TILEMAP_TMXFIXTURES_H
 #define VEXA_TESTS_TILEMAP_TMXFIXTURES_H
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "VXPixels.h"
-#include "VXTempDirs.h"
-#include "VXTestGL.h"
+#include "VXBundle.h"
 #include "VXConfiguration.h"
+#include "VXDrawHelpers.h"
+#include "VXFileBytes.h"
+#include "VXGeometryPrint.h"
+#include "VXPixels.h"
+#include "VXTestGL.h"
 #include "base_nodes/VXNode.h"
 #include "foundation/VXAutoreleasePool.h"
-#include "foundation/VXGeometry.h"
-#include "platform/VXFileUtils.h"
 #include "platform/VXGL.h"
+#include "platform/linux/VXScreenshot.h"
 #include "shaders/vxGLStateCache.h"
 #include "textures/VXTextureCache.h"
-#include "vmath/vmGLMatrix.h"
-#include "vmath/vmMat4.h"
-#include "platform/linux/VXLaunchOptions.h"
-#include "platform/linux/VXScreenshot.h"
-
-// Exact comparison and printing of geometry values for the expectations.
-namespace vexa {
-inline bool operator==(const VXPoint& a, const VXPoint& b) { return a.x == b.x && a.y == b.y; }
-inline bool operator==(const VXSize& a, const VXSize& b) { return a.width == b.width && a.height == b.height; }
-inline bool operator==(const VXRect& a, const VXRect& b) { return a.origin == b.origin && a.size == b.size; }
-inline std::ostream& operator<<(std::ostream& os, const VXPoint& p) { return os << "(" << p.x << ", " << p.y << ")"; }
-inline std::ostream& operator<<(std::ostream& os, const VXSize& s) {
-    return os << "(" << s.width << " x " << s.height << ")";
-}
-inline std::ostream& operator<<(std::ostream& os, const VXRect& r) { return os << r.origin << " " << r.size; }
-}  // namespace vexa
 
 namespace tmx {
 
-/** windowBits 15 gives a zlib stream, 31 a gzip one. */
-inline std::string deflateBytes(const std::string& bytes, int windowBits = 15) {
-    z_stream s;
-    std::memset(&s, 0, sizeof(s));
-    if (deflateInit2(&s, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
-    std::string out(deflateBound(&s, bytes.size()) + 64, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    s.avail_in = static_cast<uInt>(bytes.size());
-    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
-
-inline std::string base64(const std::string& bytes) {
-    static const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        uint32_t v = 0;
-        for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (size_t k = 0; k < 4; ++k) out += k <= n ? letters[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
+using vexa::testkit::base64;
+using vexa::testkit::deflateBytes;
+using vexa::testkit::rgbaPixels;
 
 /** GIDs as the file stores them: four bytes each, little-endian. */
 inline std::string gidBytes(const std::vector<uint32_t>& gids) {
@@ -116,39 +75,16 @@ inline bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, 
  *  of its own collects what the test autoreleases. */
 class Bundle {
 public:
-    Bundle() {
-        m_saved = vexa::VXLaunchOptions::shared();
-        vexa::VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        vexa::VXLaunchOptions::shared().dataDir = dirs.root();
-        vexa::VXLaunchOptions::shared().cacheDir = dirs.caches();
-        vexa::VXFileUtils::purgeFileUtils();
-        vexa::VXPoolManager::sharedPoolManager()->push();
-    }
-    ~Bundle() {
-        vexa::VXPoolManager::sharedPoolManager()->pop();
-        vexa::VXFileUtils::purgeFileUtils();
-        vexa::VXLaunchOptions::shared() = m_saved;
-    }
+    Bundle() { vexa::VXPoolManager::sharedPoolManager()->push(); }
+    ~Bundle() { vexa::VXPoolManager::sharedPoolManager()->pop(); }
     Bundle(const Bundle&) = delete;
     Bundle& operator=(const Bundle&) = delete;
 
     /** Writes a file into the bundle; returns its full path. */
-    std::string write(const std::string& name, const std::string& bytes) const {
-        return dirs.write("bundle/" + name, bytes);
-    }
+    std::string write(const std::string& name, const std::string& bytes) const { return dirs.writeBundle(name, bytes); }
 
-    vexa::testkit::TempDirs dirs;
-
-private:
-    vexa::VXLaunchOptions m_saved;
+    vexa::testkit::BundleDirs dirs;
 };
-
-/** `count` RGBA pixels of one colour. */
-inline std::string pixels(size_t count, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-    std::string s;
-    for (size_t i = 0; i < count; ++i) s += {char(r), char(g), char(b), char(a)};
-    return s;
-}
 
 /** A tileset image of `columns` × `rows` square tiles of `side` pixels, each tile filled by
  *  `paint(tileIndex, x, y)` (x, y inside the tile, from its top-left), written as PNG. */
@@ -195,19 +131,7 @@ protected:
 
     /** Clears to `background` and draws `node` through its visit, as a frame would. */
     static vexa::testkit::Frame render(vexa::VXNode* node, vexa::testkit::RGBA background = {0, 0, 0, 255}) {
-        glClearColor(background.r / 255.f, background.g / 255.f, background.b / 255.f, background.a / 255.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        vmMat4 ortho;
-        vmMat4OrthographicProjection(&ortho, 0, vexa::testkit::kSurfaceWidth, 0, vexa::testkit::kSurfaceHeight, -1024,
-                                     1024);
-        vmGLMatrixMode(VM_GL_PROJECTION);
-        vmGLLoadIdentity();
-        vmGLMultMatrix(&ortho);
-        vmGLMatrixMode(VM_GL_MODELVIEW);
-        vmGLLoadIdentity();
-        node->visit();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return vexa::testkit::readFrame();
+        return vexa::testkit::renderNode(node, background);
     }
 
     Bundle bundle;

@@ -23,9 +23,9 @@ protected:
         TileMapGLTest::SetUp();
         bundle.dirs.mkdirs("bundle/maps");
         ASSERT_TRUE(tmx::writeTileset(bundle.dirs.bundle() + "maps/a.png", 8, 8, 8,
-                                      [](int, int, int) { return tmx::pixels(1, 200, 100, 50); }));
+                                      [](int, int, int) { return tmx::rgbaPixels(1, 200, 100, 50); }));
         ASSERT_TRUE(tmx::writeTileset(bundle.dirs.bundle() + "maps/b.png", 8, 8, 8,
-                                      [](int, int, int) { return tmx::pixels(1, 50, 100, 200); }));
+                                      [](int, int, int) { return tmx::rgbaPixels(1, 50, 100, 200); }));
     }
     VXTMXTiledMap* load(const std::string& xml) {
         bundle.write("maps/m.tmx", xml);
