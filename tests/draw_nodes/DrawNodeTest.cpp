@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "VXDrawHelpers.h"
 #include "VXDirector.h"
+#include "VXDrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "VXDrawHelpers.h"
 #include "VXDirector.h"
+#include "VXDrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "VXDrawHelpers.h"
 #include "ParticleTestSupport.h"
+#include "VXDrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "particle_nodes/VXParticleBatchNode.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "VXDrawHelpers.h"
 #include "VXConfiguration.h"
+#include "VXDrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "VXDrawHelpers.h"
 #include "VXDirector.h"
+#include "VXDrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"
