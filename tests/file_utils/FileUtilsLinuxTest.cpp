@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "VXTempDirs.h"
+#include "FileUtilsTestSupport.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
@@ -15,26 +15,7 @@
 using namespace vexa;
 using namespace vexa::testkit;
 
-class FileUtilsLinuxTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        saved = VXLaunchOptions::shared();
-        VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        VXLaunchOptions::shared().dataDir = dirs.root();
-        VXLaunchOptions::shared().cacheDir = dirs.caches();
-        VXFileUtils::purgeFileUtils();
-        files = VXFileUtils::sharedFileUtils();
-        VXPoolManager::sharedPoolManager()->push();
-    }
-    void TearDown() override {
-        VXPoolManager::sharedPoolManager()->pop();
-        VXFileUtils::purgeFileUtils();
-        VXLaunchOptions::shared() = saved;
-    }
-
-    VXLaunchOptions saved;
-    VXFileUtils* files = nullptr;
-};
+class FileUtilsLinuxTest : public SharedFileUtilsTest {};
 
 TEST_F(FileUtilsLinuxTest, SharedInstanceIsTheLinuxOne) {
     EXPECT_NE(dynamic_cast<VXFileUtilsLinux*>(files), nullptr);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "VXTempDirs.h"
+#include "FileUtilsTestSupport.h"
 #include "foundation/VXArray.h"
 #include "foundation/VXBool.h"
 #include "foundation/VXAutoreleasePool.h"
@@ -55,26 +55,7 @@ struct Owned {
 
 }  // namespace
 
-class PropertyListTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        saved = VXLaunchOptions::shared();
-        VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        VXLaunchOptions::shared().dataDir = dirs.root();
-        VXLaunchOptions::shared().cacheDir = dirs.caches();
-        VXFileUtils::purgeFileUtils();
-        files = VXFileUtils::sharedFileUtils();
-        VXPoolManager::sharedPoolManager()->push();
-    }
-    void TearDown() override {
-        VXPoolManager::sharedPoolManager()->pop();
-        VXFileUtils::purgeFileUtils();
-        VXLaunchOptions::shared() = saved;
-    }
-
-    VXLaunchOptions saved;
-    VXFileUtils* files = nullptr;
-};
+class PropertyListTest : public SharedFileUtilsTest {};
 
 TEST_F(PropertyListTest, ValuesBecomeStringsAndDatesAndDataAreDropped) {
     dirs.write("bundle/sheet.plist", plist(R"(<dict>

@@ -26,6 +26,12 @@ private:
     VXLaunchOptions m_saved;
 };
 
+/** Test base owning a BundleDirs as `dirs`. */
+class BundleDirTest : public ::testing::Test {
+protected:
+    BundleDirs dirs;
+};
+
 /** A plain file-utilities subclass over the real file system, rooted at `bundle` and installed
  *  as the shared instance while it lives: only regular files exist, "/tmp/" is writable. */
 class BundleFileUtils : public VXFileUtils {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "VXTempDirs.h"
+#include "VXBundle.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXPreferencesStore.h"
 #include "support/user_default/VXUserDefault.h"
@@ -51,19 +51,10 @@ int inChildProcess(F body) {
 
 }  // namespace
 
-class UserDefaultTest : public TempDirTest {
+class UserDefaultTest : public BundleDirTest {
 protected:
-    void SetUp() override {
-        saved = VXLaunchOptions::shared();
-        VXLaunchOptions::shared().bundleDir = dirs.bundle();
-        VXLaunchOptions::shared().dataDir = dirs.root();
-        VXLaunchOptions::shared().cacheDir = dirs.caches();
-        VXUserDefault::purgeSharedUserDefault();
-    }
-    void TearDown() override {
-        VXUserDefault::purgeSharedUserDefault();
-        VXLaunchOptions::shared() = saved;
-    }
+    void SetUp() override { VXUserDefault::purgeSharedUserDefault(); }
+    void TearDown() override { VXUserDefault::purgeSharedUserDefault(); }
 
     VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
     // A new instance over the same files, as at the next launch.
@@ -78,8 +69,6 @@ protected:
     }
     std::string legacyText() const { return TempDirs::read(legacyPath()); }
     std::string databasePath() const { return dirs.root() + "UserDefault.sqlite"; }
-
-    VXLaunchOptions saved;
 };
 
 TEST_F(UserDefaultTest, MissingKeysReadAsTheirDefaults) {
