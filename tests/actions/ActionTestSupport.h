@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "VXEventLog.h"
 #include "VXManualClock.h"
 #include "VXTestGL.h"
 #include "vexa.h"
@@ -18,10 +19,7 @@ namespace actiontest {
 
 using namespace vexa;
 
-inline std::vector<std::string>& events() {
-    static std::vector<std::string> entries;
-    return entries;
-}
+using vexa::testkit::events;
 
 inline std::string num(float v) {
     char buf[32];

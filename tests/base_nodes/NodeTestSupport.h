@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "VXEventLog.h"
 #include "vexa.h"
 
 namespace nodetest {
 
 using namespace vexa;
 
-inline std::vector<std::string>& events() {
-    static std::vector<std::string> entries;
-    return entries;
-}
+using vexa::testkit::events;
 
 /** Records every life-cycle call (before passing it on), its draws and its destruction. */
 class LoggingNode : public VXNode {
