@@ -14,13 +14,14 @@
 #include "shaders/vxGLStateCache.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
+#include "textures/vxQuadBuffers.h"
 
 NS_VX_BEGIN
 
 namespace {
 
-const size_t kQuadBytes = sizeof(vxV3F_C4B_T2F_Quad);
-const size_t kIndexBytesPerQuad = 6 * sizeof(GLushort);
+// Particle quads are flat: only x and y of each corner are written.
+const GLint kPositionSize = 2;
 const float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 /** A colour channel as the GPU gets it: truncated toward zero, low 8 bits kept. Values past the
@@ -30,16 +31,6 @@ GLubyte channelByte(float value) {
     if (value >= 2147483648.0f) return 0xFF;
     if (value <= -2147483648.0f) return 0x00;
     return static_cast<GLubyte>(static_cast<uint32_t>(static_cast<int32_t>(value)));
-}
-
-void setVertexPointers() {
-    const GLsizei stride = sizeof(vxV3F_C4B_T2F);
-    glVertexAttribPointer(kVXVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(vxV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kVXVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(vxV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kVXVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(vxV3F_C4B_T2F, texCoords)));
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ bool VXParticleSystemQuad::allocMemory() {
     VX_SAFE_FREE(m_pQuads);
     VX_SAFE_FREE(m_pIndices);
     const size_t capacity = m_uAllocatedParticles;
-    m_pQuads = static_cast<vxV3F_C4B_T2F_Quad*>(std::calloc(capacity, kQuadBytes));
+    m_pQuads = static_cast<vxV3F_C4B_T2F_Quad*>(std::calloc(capacity, kVXQuadBytes));
     m_pIndices = static_cast<GLushort*>(std::calloc(capacity * 6, sizeof(GLushort)));
     if (capacity && (!m_pQuads || !m_pIndices)) {
         VX_SAFE_FREE(m_pQuads);
@@ -90,56 +81,13 @@ bool VXParticleSystemQuad::allocMemory() {
     return true;
 }
 
-void VXParticleSystemQuad::initIndices() {
-    for (unsigned int i = 0; i < m_uAllocatedParticles; ++i) {
-        GLushort* six = m_pIndices + static_cast<size_t>(i) * 6;
-        // 16-bit indices: capacities past 16384 quads wrap around, as GL would read them.
-        const GLushort first = static_cast<GLushort>(i * 4);
-        six[0] = first;
-        six[1] = static_cast<GLushort>(first + 1);
-        six[2] = static_cast<GLushort>(first + 2);
-        six[3] = static_cast<GLushort>(first + 3);
-        six[4] = static_cast<GLushort>(first + 2);
-        six[5] = static_cast<GLushort>(first + 1);
-    }
-}
+void VXParticleSystemQuad::initIndices() { vxFillQuadIndices(m_pIndices, m_uAllocatedParticles); }
 
-void VXParticleSystemQuad::deleteGLObjects() {
-    // Unbind first so the state cache never names a deleted vertex array object.
-    vxGLBindVAO(0);
-    if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
-    if (m_uVAOname && glDeleteVertexArraysOES) glDeleteVertexArraysOES(1, &m_uVAOname);
-    m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
-    m_uVAOname = 0;
-}
+void VXParticleSystemQuad::deleteGLObjects() { vxDeleteQuadBuffers(&m_uVAOname, m_pBuffersVBO); }
 
 void VXParticleSystemQuad::setupVBOandVAO() {
     deleteGLObjects();
-
-    // Without the extension the same buffers are bound and described at every draw instead.
-    if (glGenVertexArraysOES && glBindVertexArrayOES) {
-        glGenVertexArraysOES(1, &m_uVAOname);
-        vxGLBindVAO(m_uVAOname);
-    }
-
-    glGenBuffers(2, m_pBuffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uAllocatedParticles * kQuadBytes), m_pQuads,
-                 GL_DYNAMIC_DRAW);
-    if (m_uVAOname) {
-        glEnableVertexAttribArray(kVXVertexAttrib_Position);
-        glEnableVertexAttribArray(kVXVertexAttrib_Color);
-        glEnableVertexAttribArray(kVXVertexAttrib_TexCoords);
-        setVertexPointers();
-    }
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uAllocatedParticles * kIndexBytesPerQuad), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    vxGLBindVAO(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    vxCreateQuadBuffers(&m_uVAOname, m_pBuffersVBO, m_pQuads, m_pIndices, m_uAllocatedParticles, kPositionSize);
 }
 
 void VXParticleSystemQuad::setTexture(VXTexture2D* texture) {
@@ -249,7 +197,7 @@ void VXParticleSystemQuad::updateQuadWithParticle(sVXParticle* particle, const V
 void VXParticleSystemQuad::postStep() {
     if (!m_pBuffersVBO[0] || !m_pQuads) return;
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_uAllocatedParticles * kQuadBytes), m_pQuads);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_uAllocatedParticles * kVXQuadBytes), m_pQuads);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -262,19 +210,7 @@ void VXParticleSystemQuad::draw() {
     vxGLBindTexture2D(m_pTexture->getName());
     vxGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
 
-    const GLsizei count = static_cast<GLsizei>(m_uParticleIdx * 6);
-    if (m_uVAOname) {
-        vxGLBindVAO(m_uVAOname);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
-    } else {
-        vxGLEnableVertexAttribs(kVXVertexAttribFlag_PosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-        setVertexPointers();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
+    vxDrawQuadBuffers(m_uVAOname, m_pBuffersVBO, static_cast<GLsizei>(m_uParticleIdx * 6), nullptr, kPositionSize);
     ++g_uNumberOfDraws;
 }
 
@@ -283,9 +219,9 @@ void VXParticleSystemQuad::setTotalParticles(unsigned int totalParticles) {
         const size_t n = totalParticles;
         void* particles = std::realloc(m_pParticles, n * sizeof(sVXParticle));
         if (particles) m_pParticles = static_cast<sVXParticle*>(particles);
-        void* quads = std::realloc(m_pQuads, n * kQuadBytes);
+        void* quads = std::realloc(m_pQuads, n * kVXQuadBytes);
         if (quads) m_pQuads = static_cast<vxV3F_C4B_T2F_Quad*>(quads);
-        void* indices = std::realloc(m_pIndices, n * kIndexBytesPerQuad);
+        void* indices = std::realloc(m_pIndices, n * kVXQuadIndexBytes);
         if (indices) m_pIndices = static_cast<GLushort*>(indices);
         if (!particles || !quads || !indices) {
             // Each block is either its new size or still the old one: the old capacity holds.
@@ -295,8 +231,8 @@ void VXParticleSystemQuad::setTotalParticles(unsigned int totalParticles) {
         }
 
         std::fill_n(m_pParticles, n, sVXParticle());
-        std::memset(m_pQuads, 0, n * kQuadBytes);
-        std::memset(m_pIndices, 0, n * kIndexBytesPerQuad);
+        std::memset(m_pQuads, 0, n * kVXQuadBytes);
+        std::memset(m_pIndices, 0, n * kVXQuadIndexBytes);
         m_uAllocatedParticles = totalParticles;
         m_uTotalParticles = totalParticles;
 
@@ -328,7 +264,7 @@ void VXParticleSystemQuad::setBatchNode(VXParticleBatchNode* batchNode) {
         if (atlas && m_pQuads && m_uAtlasIndex < atlas->getCapacity()) {
             unsigned int count = m_uTotalParticles;
             if (count > atlas->getCapacity() - m_uAtlasIndex) count = atlas->getCapacity() - m_uAtlasIndex;
-            std::memcpy(atlas->getQuads() + m_uAtlasIndex, m_pQuads, count * kQuadBytes);
+            std::memcpy(atlas->getQuads() + m_uAtlasIndex, m_pQuads, count * kVXQuadBytes);
         }
         VX_SAFE_FREE(m_pQuads);
         VX_SAFE_FREE(m_pIndices);

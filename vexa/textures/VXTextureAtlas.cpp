@@ -8,23 +8,14 @@
 #include "platform/VXGL.h"
 #include "shaders/vxGLStateCache.h"
 #include "textures/VXTexture2D.h"
+#include "textures/vxQuadBuffers.h"
 
 NS_VX_BEGIN
 
 namespace {
 
-const size_t kQuadBytes = sizeof(vxV3F_C4B_T2F_Quad);
-const size_t kIndexBytesPerQuad = 6 * sizeof(GLushort);
-
-void setVertexPointers() {
-    const GLsizei stride = sizeof(vxV3F_C4B_T2F);
-    glVertexAttribPointer(kVXVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(vxV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kVXVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(vxV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kVXVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(vxV3F_C4B_T2F, texCoords)));
-}
+// Atlas quads keep their z: nodes drawn through an atlas may stand at different depths.
+const GLint kPositionSize = 3;
 
 }  // namespace
 
@@ -42,9 +33,7 @@ VXTextureAtlas::VXTextureAtlas()
 VXTextureAtlas::~VXTextureAtlas() {
     free(m_pQuads);
     free(m_pIndices);
-    if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
-    if (m_uVAOname && glDeleteVertexArraysOES) glDeleteVertexArraysOES(1, &m_uVAOname);
-    vxGLBindVAO(0);
+    vxDeleteQuadBuffers(&m_uVAOname, m_pBuffersVBO);
     VX_SAFE_RELEASE(m_pTexture);
 }
 
@@ -68,8 +57,8 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, unsigned capacity) {
     m_pTexture = texture;
     VX_SAFE_RETAIN(m_pTexture);
 
-    m_pQuads = static_cast<vxV3F_C4B_T2F_Quad*>(malloc(capacity * kQuadBytes));
-    m_pIndices = static_cast<GLushort*>(malloc(capacity * kIndexBytesPerQuad));
+    m_pQuads = static_cast<vxV3F_C4B_T2F_Quad*>(malloc(capacity * kVXQuadBytes));
+    m_pIndices = static_cast<GLushort*>(malloc(capacity * kVXQuadIndexBytes));
     if (capacity && (!m_pQuads || !m_pIndices)) {
         VX_SAFE_FREE(m_pQuads);
         VX_SAFE_FREE(m_pIndices);
@@ -78,8 +67,8 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, unsigned capacity) {
         return false;
     }
     if (capacity) {
-        std::memset(m_pQuads, 0, capacity * kQuadBytes);
-        std::memset(m_pIndices, 0, capacity * kIndexBytesPerQuad);
+        std::memset(m_pQuads, 0, capacity * kVXQuadBytes);
+        std::memset(m_pIndices, 0, capacity * kVXQuadIndexBytes);
     }
 
     setupIndices();
@@ -88,44 +77,10 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, unsigned capacity) {
     return true;
 }
 
-void VXTextureAtlas::setupIndices() {
-    for (unsigned i = 0; i < m_uCapacity; ++i) {
-        GLushort* six = m_pIndices + i * 6;
-        const GLushort first = static_cast<GLushort>(i * 4);
-        six[0] = first;
-        six[1] = first + 1;
-        six[2] = first + 2;
-        six[3] = first + 3;
-        six[4] = first + 2;
-        six[5] = first + 1;
-    }
-}
+void VXTextureAtlas::setupIndices() { vxFillQuadIndices(m_pIndices, m_uCapacity); }
 
 void VXTextureAtlas::setupVBOandVAO() {
-    // Without the extension the same buffers are bound and described at every draw instead.
-    if (glGenVertexArraysOES && glBindVertexArrayOES) {
-        glGenVertexArraysOES(1, &m_uVAOname);
-        vxGLBindVAO(m_uVAOname);
-    }
-
-    glGenBuffers(2, m_pBuffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kQuadBytes), m_pQuads, GL_DYNAMIC_DRAW);
-
-    if (m_uVAOname) {
-        glEnableVertexAttribArray(kVXVertexAttrib_Position);
-        glEnableVertexAttribArray(kVXVertexAttrib_Color);
-        glEnableVertexAttribArray(kVXVertexAttrib_TexCoords);
-        setVertexPointers();
-    }
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kIndexBytesPerQuad), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    if (m_uVAOname) vxGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    vxCreateQuadBuffers(&m_uVAOname, m_pBuffersVBO, m_pQuads, m_pIndices, m_uCapacity, kPositionSize);
     m_uBufferQuads = m_uCapacity;
 }
 
@@ -133,9 +88,9 @@ void VXTextureAtlas::mapBuffers() {
     // The element-array binding belongs to the bound vertex array object: keep it out of ours.
     vxGLBindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kQuadBytes), m_pQuads, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kVXQuadBytes), m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kIndexBytesPerQuad), m_pIndices,
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kVXQuadIndexBytes), m_pIndices,
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -171,7 +126,7 @@ void VXTextureAtlas::insertQuad(vxV3F_C4B_T2F_Quad* quad, unsigned index) {
     }
     const unsigned remaining = m_uTotalQuads - index;
     ++m_uTotalQuads;
-    if (remaining > 0) std::memmove(&m_pQuads[index + 1], &m_pQuads[index], remaining * kQuadBytes);
+    if (remaining > 0) std::memmove(&m_pQuads[index + 1], &m_pQuads[index], remaining * kVXQuadBytes);
     m_pQuads[index] = *quad;
     m_bDirty = true;
 }
@@ -182,7 +137,7 @@ void VXTextureAtlas::removeQuadAtIndex(unsigned index) {
         return;
     }
     const unsigned remaining = m_uTotalQuads - 1 - index;
-    if (remaining > 0) std::memmove(&m_pQuads[index], &m_pQuads[index + 1], remaining * kQuadBytes);
+    if (remaining > 0) std::memmove(&m_pQuads[index], &m_pQuads[index + 1], remaining * kVXQuadBytes);
     --m_uTotalQuads;
     m_bDirty = true;
 }
@@ -214,9 +169,9 @@ bool VXTextureAtlas::resizeCapacity(unsigned newCapacity) {
         VX_SAFE_FREE(m_pQuads);
         VX_SAFE_FREE(m_pIndices);
     } else {
-        void* quads = realloc(m_pQuads, newCapacity * kQuadBytes);
+        void* quads = realloc(m_pQuads, newCapacity * kVXQuadBytes);
         if (quads) m_pQuads = static_cast<vxV3F_C4B_T2F_Quad*>(quads);
-        void* indices = realloc(m_pIndices, newCapacity * kIndexBytesPerQuad);
+        void* indices = realloc(m_pIndices, newCapacity * kVXQuadIndexBytes);
         if (indices) m_pIndices = static_cast<GLushort*>(indices);
         if (!quads || !indices) {
             // Each pointer holds either its new block or, where realloc failed, the old one.
@@ -230,8 +185,8 @@ bool VXTextureAtlas::resizeCapacity(unsigned newCapacity) {
     }
 
     if (newCapacity > oldCapacity) {
-        std::memset(m_pQuads + oldCapacity, 0, (newCapacity - oldCapacity) * kQuadBytes);
-        std::memset(m_pIndices + oldCapacity * 6, 0, (newCapacity - oldCapacity) * kIndexBytesPerQuad);
+        std::memset(m_pQuads + oldCapacity, 0, (newCapacity - oldCapacity) * kVXQuadBytes);
+        std::memset(m_pIndices + oldCapacity * 6, 0, (newCapacity - oldCapacity) * kVXQuadIndexBytes);
     }
 
     setupIndices();
@@ -243,7 +198,7 @@ bool VXTextureAtlas::resizeCapacity(unsigned newCapacity) {
 void VXTextureAtlas::drawQuads() { drawNumberOfQuads(m_uTotalQuads, 0); }
 
 void VXTextureAtlas::uploadQuads(unsigned count) {
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count * kQuadBytes);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count * kVXQuadBytes);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     // Orphaning first lets the driver hand out fresh storage instead of waiting for the GPU.
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
@@ -275,19 +230,8 @@ void VXTextureAtlas::drawNumberOfQuads(unsigned n, unsigned start) {
         m_bDirty = false;
     }
 
-    const void* firstIndex = reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * kIndexBytesPerQuad);
-    if (m_uVAOname) {
-        vxGLBindVAO(m_uVAOname);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, firstIndex);
-    } else {
-        vxGLEnableVertexAttribs(kVXVertexAttribFlag_PosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-        setVertexPointers();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, firstIndex);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
+    const void* firstIndex = reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * kVXQuadIndexBytes);
+    vxDrawQuadBuffers(m_uVAOname, m_pBuffersVBO, static_cast<GLsizei>(n * 6), firstIndex, kPositionSize);
 
     ++g_uNumberOfDraws;
 }
