@@ -97,6 +97,35 @@ TEST(UTF8, WideConversionByWidth) {
     EXPECT_FALSE(ConvertUTF8toWide(3, text, p, error));
 }
 
+TEST(UTF8, ConversionStopsBeforeACodePointWithoutRoom) {
+    const std::string text = "a\xF0\x9F\x98\x80";
+    const UTF8* begin = reinterpret_cast<const UTF8*>(text.data());
+    const UTF8* end = begin + text.size();
+
+    // Two units of room: the astral character needs a surrogate pair after the "a".
+    UTF16 units[3] = {0, 0, 0};
+    const UTF8* source = begin;
+    UTF16* target = units;
+    EXPECT_EQ(ConvertUTF8toUTF16(&source, end, &target, units + 2, strictConversion), targetExhausted);
+    EXPECT_EQ(source, begin + 1);
+    EXPECT_EQ(target, units + 1);
+    source = begin;
+    target = units;
+    EXPECT_EQ(ConvertUTF8toUTF16(&source, end, &target, units + 3, strictConversion), conversionOK);
+    EXPECT_EQ(source, end);
+    EXPECT_EQ(target, units + 3);
+    EXPECT_EQ(units[1], 0xD83D);
+    EXPECT_EQ(units[2], 0xDE00);
+
+    UTF32 wide[1] = {0};
+    source = begin;
+    UTF32* wideTarget = wide;
+    EXPECT_EQ(ConvertUTF8toUTF32(&source, end, &wideTarget, wide + 1, strictConversion), targetExhausted);
+    EXPECT_EQ(source, begin + 1);
+    EXPECT_EQ(wideTarget, wide + 1);
+    EXPECT_EQ(wide[0], static_cast<UTF32>('a'));
+}
+
 TEST(UTF8, WhiteSpaceSetAndTrim) {
     for (unsigned short ws : {0x09, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F,
                               0x205F, 0x3000})

@@ -77,48 +77,28 @@ bool isLegalUTF8String(const UTF8** source, const UTF8* sourceEnd) {
     return true;
 }
 
-ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart,
-                                    UTF16* targetEnd, ConversionFlags flags) {
+namespace {
+
+bool isSurrogate(UTF32 ch) { return ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd; }
+
+// Decodes UTF-8 from *sourceStart and hands each code point to `emit(ch, target, targetEnd)`,
+// which stores it and returns conversionOK, or returns the failure that stops the conversion
+// at the start of that code point. Both pointers are left after what was converted.
+template <class T, class Emit>
+ConversionResult convertFromUTF8(const UTF8** sourceStart, const UTF8* sourceEnd, T** targetStart, T* targetEnd,
+                                 Emit emit) {
     ConversionResult result = conversionOK;
     const UTF8* source = *sourceStart;
-    UTF16* target = *targetStart;
+    T* target = *targetStart;
     while (source < sourceEnd) {
         const UTF8* start = source;
         UTF32 ch = 0;
         result = decodeOne(&source, sourceEnd, &ch);
         if (result != conversionOK) break;
-        if (target >= targetEnd) {
+        result = target >= targetEnd ? targetExhausted : emit(ch, target, targetEnd);
+        if (result != conversionOK) {
             source = start;
-            result = targetExhausted;
             break;
-        }
-        if (ch <= kMaxBMP) {
-            if (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd) {
-                if (flags == strictConversion) {
-                    source = start;
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<UTF16>(kReplacementChar);
-            } else {
-                *target++ = static_cast<UTF16>(ch);
-            }
-        } else if (ch > kMaxLegalUTF32) {
-            if (flags == strictConversion) {
-                source = start;
-                result = sourceIllegal;
-                break;
-            }
-            *target++ = static_cast<UTF16>(kReplacementChar);
-        } else {
-            if (target + 1 >= targetEnd) {
-                source = start;
-                result = targetExhausted;
-                break;
-            }
-            ch -= 0x10000;
-            *target++ = static_cast<UTF16>(kSurrogateHighStart + (ch >> 10));
-            *target++ = static_cast<UTF16>(kSurrogateLowStart + (ch & 0x3FF));
         }
     }
     *sourceStart = source;
@@ -126,34 +106,37 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
     return result;
 }
 
+}  // namespace
+
+ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart,
+                                    UTF16* targetEnd, ConversionFlags flags) {
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd,
+                           [flags](UTF32 ch, UTF16*& target, UTF16* end) {
+                               if (ch > kMaxLegalUTF32 || (ch <= kMaxBMP && isSurrogate(ch))) {
+                                   if (flags == strictConversion) return sourceIllegal;
+                                   *target++ = static_cast<UTF16>(kReplacementChar);
+                               } else if (ch <= kMaxBMP) {
+                                   *target++ = static_cast<UTF16>(ch);
+                               } else {
+                                   if (target + 1 >= end) return targetExhausted;
+                                   ch -= 0x10000;
+                                   *target++ = static_cast<UTF16>(kSurrogateHighStart + (ch >> 10));
+                                   *target++ = static_cast<UTF16>(kSurrogateLowStart + (ch & 0x3FF));
+                               }
+                               return conversionOK;
+                           });
+}
+
 ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* sourceEnd, UTF32** targetStart,
                                     UTF32* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF32* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF8* start = source;
-        UTF32 ch = 0;
-        result = decodeOne(&source, sourceEnd, &ch);
-        if (result != conversionOK) break;
-        if (target >= targetEnd) {
-            source = start;
-            result = targetExhausted;
-            break;
-        }
-        if (ch > kMaxLegalUTF32 || (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd)) {
-            if (flags == strictConversion) {
-                source = start;
-                result = sourceIllegal;
-                break;
-            }
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, [flags](UTF32 ch, UTF32*& target, UTF32*) {
+        if (ch > kMaxLegalUTF32 || isSurrogate(ch)) {
+            if (flags == strictConversion) return sourceIllegal;
             ch = kReplacementChar;
         }
         *target++ = ch;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+        return conversionOK;
+    });
 }
 
 bool ConvertUTF8toWide(unsigned wideCharWidth, const std::string& source, char*& resultPtr,
