@@ -61,14 +61,13 @@ void VXTouchDispatcher::forceAddHandler(VXTouchHandler* handler, VXArray* array)
     array->insertObject(handler, u);
 }
 
-void VXTouchDispatcher::addStandardDelegate(VXTouchDelegate* delegate, int priority) {
-    if (!delegate) return;
-    VXTouchHandler* handler = VXStandardTouchHandler::handlerWithDelegate(delegate, priority);
+void VXTouchDispatcher::addHandler(VXTouchHandler* handler, VXArray* array) {
     if (!m_bLocked) {
-        forceAddHandler(handler, m_pStandardHandlers);
+        forceAddHandler(handler, array);
         return;
     }
     // Removed and added again within one dispatch: the old registration stays.
+    VXTouchDelegate* delegate = handler->getDelegate();
     if (vxCArrayContainsValue(m_pHandlersToRemove, delegate)) {
         vxCArrayRemoveValue(m_pHandlersToRemove, delegate);
         return;
@@ -77,19 +76,14 @@ void VXTouchDispatcher::addStandardDelegate(VXTouchDelegate* delegate, int prior
     m_bToAdd = true;
 }
 
+void VXTouchDispatcher::addStandardDelegate(VXTouchDelegate* delegate, int priority) {
+    if (!delegate) return;
+    addHandler(VXStandardTouchHandler::handlerWithDelegate(delegate, priority), m_pStandardHandlers);
+}
+
 void VXTouchDispatcher::addTargetedDelegate(VXTouchDelegate* delegate, int priority, bool swallowsTouches) {
     if (!delegate) return;
-    VXTouchHandler* handler = VXTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches);
-    if (!m_bLocked) {
-        forceAddHandler(handler, m_pTargetedHandlers);
-        return;
-    }
-    if (vxCArrayContainsValue(m_pHandlersToRemove, delegate)) {
-        vxCArrayRemoveValue(m_pHandlersToRemove, delegate);
-        return;
-    }
-    m_pHandlersToAdd->addObject(handler);
-    m_bToAdd = true;
+    addHandler(VXTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches), m_pTargetedHandlers);
 }
 
 void VXTouchDispatcher::forceRemoveDelegate(VXTouchDelegate* delegate) {

@@ -58,6 +58,9 @@ public:
     void touchesCancelled(VXSet* touches, VXEvent* event) override;
 
 private:
+    /** Adds at once, or after the dispatch under way when it is locked. */
+    void addHandler(VXTouchHandler* handler, VXArray* array);
+
     VXArray* m_pTargetedHandlers;
     VXArray* m_pStandardHandlers;
     bool m_bLocked;
