@@ -22,6 +22,24 @@ bool reallocSlots(T**& slots, unsigned int& max, unsigned int newMax) {
     return true;
 }
 
+// Doubles the capacity of either array kind until `extra` more slots fit.
+template <typename A>
+bool ensureExtraSlots(A* arr, unsigned int extra) {
+    while (arr->max < arr->num + extra) {
+        if (!reallocSlots(arr->arr, arr->max, arr->max * 2)) return false;
+    }
+    return true;
+}
+
+// The first slot of either array kind holding `value`, or VX_INVALID_INDEX.
+template <typename A, typename T>
+unsigned int indexOfSlot(const A* arr, const T* value) {
+    for (unsigned int i = 0; i < arr->num; ++i) {
+        if (arr->arr[i] == value) return i;
+    }
+    return VX_INVALID_INDEX;
+}
+
 }  // namespace
 
 // Object array
@@ -50,19 +68,9 @@ void vxArrayFree(_vxArray*& arr) {
 
 bool vxArrayDoubleCapacity(_vxArray* arr) { return reallocSlots(arr->arr, arr->max, arr->max * 2); }
 
-bool vxArrayEnsureExtraCapacity(_vxArray* arr, unsigned int extra) {
-    while (arr->max < arr->num + extra) {
-        if (!vxArrayDoubleCapacity(arr)) return false;
-    }
-    return true;
-}
+bool vxArrayEnsureExtraCapacity(_vxArray* arr, unsigned int extra) { return ensureExtraSlots(arr, extra); }
 
-unsigned int vxArrayGetIndexOfObject(_vxArray* arr, VXObject* object) {
-    for (unsigned int i = 0; i < arr->num; ++i) {
-        if (arr->arr[i] == object) return i;
-    }
-    return VX_INVALID_INDEX;
-}
+unsigned int vxArrayGetIndexOfObject(_vxArray* arr, VXObject* object) { return indexOfSlot(arr, object); }
 
 bool vxArrayContainsObject(_vxArray* arr, VXObject* object) {
     return vxArrayGetIndexOfObject(arr, object) != VX_INVALID_INDEX;
@@ -143,21 +151,11 @@ void vxCArrayFree(_vxCArray* arr) {
 
 bool vxCArrayDoubleCapacity(_vxCArray* arr) { return reallocSlots(arr->arr, arr->max, arr->max * 2); }
 
-bool vxCArrayEnsureExtraCapacity(_vxCArray* arr, unsigned int extra) {
-    while (arr->max < arr->num + extra) {
-        if (!vxCArrayDoubleCapacity(arr)) return false;
-    }
-    return true;
-}
+bool vxCArrayEnsureExtraCapacity(_vxCArray* arr, unsigned int extra) { return ensureExtraSlots(arr, extra); }
 
 void vxCArrayRemoveAllValues(_vxCArray* arr) { arr->num = 0; }
 
-unsigned int vxCArrayGetIndexOfValue(_vxCArray* arr, void* value) {
-    for (unsigned int i = 0; i < arr->num; ++i) {
-        if (arr->arr[i] == value) return i;
-    }
-    return VX_INVALID_INDEX;
-}
+unsigned int vxCArrayGetIndexOfValue(_vxCArray* arr, void* value) { return indexOfSlot(arr, value); }
 
 bool vxCArrayContainsValue(_vxCArray* arr, void* value) {
     return vxCArrayGetIndexOfValue(arr, value) != VX_INVALID_INDEX;
