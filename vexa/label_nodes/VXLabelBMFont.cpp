@@ -242,6 +242,15 @@ void VXLabelBMFont::wrapLines() {
     // The glyph right after a line feed is measured against a line start of -1 and does not
     // start the line: the line's measure begins at the glyph after it.
     bool afterLineFeed = false;
+    // Ends the pending word with a line feed; the next glyph starts a new word and line.
+    auto breakLine = [&] {
+        vx_utf8_trim_ws(&word);
+        word.push_back(kLineFeed);
+        append(output, word);
+        word.clear();
+        wordStarted = lineStarted = false;
+        wordStart = lineStart = -1;
+    };
 
     size_t i = 0;
     while (i < length) {
@@ -249,12 +258,7 @@ void VXLabelBMFont::wrapLines() {
         VXSprite* sprite = sprites[i];
 
         if (ch == kLineFeed) {
-            vx_utf8_trim_ws(&word);
-            word.push_back(kLineFeed);
-            append(output, word);
-            word.clear();
-            wordStarted = lineStarted = false;
-            wordStart = lineStart = -1;
+            breakLine();
             afterLineFeed = true;
             ++i;
             continue;
@@ -315,12 +319,7 @@ void VXLabelBMFont::wrapLines() {
                 ++i;
             } else {
                 // Break before this glyph and measure it again on the new line.
-                vx_utf8_trim_ws(&word);
-                word.push_back(kLineFeed);
-                append(output, word);
-                word.clear();
-                wordStarted = lineStarted = false;
-                wordStart = lineStart = -1;
+                breakLine();
             }
             continue;
         }
