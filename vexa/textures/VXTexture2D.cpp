@@ -15,6 +15,7 @@
 #include "shaders/vxGLStateCache.h"
 #include "textures/VXTextureETC.h"
 #include "textures/VXTexturePVR.h"
+#include "textures/vxTextureGL.h"
 
 NS_VX_BEGIN
 
@@ -137,13 +138,7 @@ bool VXTexture2D::initWithData(const void* data, VXTexture2DPixelFormat pixelFor
     const unsigned bytesPerRow = pixelsWide * bitsPerPixel / 8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentForRow(bytesPerRow));
 
-    glGenTextures(1, &m_uName);
-    vxGLBindTexture2D(m_uName);
-
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_uName = vxGenTexture2D();
 
     const unsigned index = static_cast<unsigned>(pixelFormat);
     if (index < sizeof(kUploads) / sizeof(kUploads[0])) {

@@ -7,6 +7,7 @@
 #include "platform/VXFileUtils.h"
 #include "platform/VXGL.h"
 #include "shaders/vxGLStateCache.h"
+#include "textures/vxTextureGL.h"
 
 NS_VX_BEGIN
 
@@ -57,14 +58,8 @@ bool VXTextureETC::initWithFile(const char* file) {
         ok = false;
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glGenTextures(1, &m_uName);
-        vxGLBindTexture2D(m_uName);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-        }
+        m_uName = vxGenTexture2D();
+        vxDropGLErrors();
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
                                static_cast<GLsizei>(bytes), data + kPKMHeaderLength);
         const GLenum error = glGetError();

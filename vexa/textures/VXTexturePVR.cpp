@@ -10,6 +10,7 @@
 #include "platform/VXFileUtils.h"
 #include "platform/VXGL.h"
 #include "shaders/vxGLStateCache.h"
+#include "textures/vxTextureGL.h"
 #include "support/zip_support/ZipUtils.h"
 
 NS_VX_BEGIN
@@ -29,12 +30,6 @@ std::string lowerCase(const char* text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
-}
-
-// Errors left by earlier calls must not be taken for the upload's own.
-void drainGLErrors() {
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
 }
 
 }  // namespace
@@ -91,16 +86,8 @@ bool VXTexturePVR::createGLTexture() {
         m_uName = 0;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, &m_uName);
-    vxGLBindTexture2D(m_uName);
-
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    m_uNumberOfMipmaps == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    drainGLErrors();
+    m_uName = vxGenTexture2D(m_uNumberOfMipmaps == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    vxDropGLErrors();
     const VXPVRFormatRow& row = *m_pPixelFormatInfo;
     GLsizei width = static_cast<GLsizei>(m_uWidth);
     GLsizei height = static_cast<GLsizei>(m_uHeight);
