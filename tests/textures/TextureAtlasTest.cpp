@@ -74,8 +74,9 @@ protected:
         return a;
     }
 
-    /** Draws red, green and blue squares side by side through one atlas. */
-    void drawThreeQuads(VXTextureAtlas* a) {
+    /** Puts red, green and blue squares side by side into quads 0 to 2 and readies the
+     *  program and blending to draw them. */
+    void loadThreeQuads(VXTextureAtlas* a) {
         vxV3F_C4B_T2F_Quad red = makeQuad(100, 100, 50, 50, {255, 0, 0, 255});
         vxV3F_C4B_T2F_Quad green = makeQuad(200, 100, 50, 50, {0, 255, 0, 255});
         vxV3F_C4B_T2F_Quad blue = makeQuad(300, 100, 50, 50, {0, 0, 255, 255});
@@ -86,6 +87,11 @@ protected:
         program->use();
         program->setUniformsForBuiltins();
         vxGLBlendFunc(GL_ONE, GL_ZERO);
+    }
+
+    /** Draws the three squares through one atlas. */
+    void drawThreeQuads(VXTextureAtlas* a) {
+        loadThreeQuads(a);
         a->drawQuads();
     }
 
@@ -284,16 +290,7 @@ TEST_F(TextureAtlasTest, WithoutTheExtensionsPlainBuffersDrawTheSame) {
 
 TEST_F(TextureAtlasTest, EveryDrawFindsItsQuadsInTheVertexBuffer) {
     VXTextureAtlas* a = atlas(8);
-    vxV3F_C4B_T2F_Quad red = makeQuad(100, 100, 50, 50, {255, 0, 0, 255});
-    vxV3F_C4B_T2F_Quad green = makeQuad(200, 100, 50, 50, {0, 255, 0, 255});
-    vxV3F_C4B_T2F_Quad blue = makeQuad(300, 100, 50, 50, {0, 0, 255, 255});
-    a->updateQuad(&red, 0);
-    a->updateQuad(&green, 1);
-    a->updateQuad(&blue, 2);
-    VXGLProgram* program = VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTextureColor);
-    program->use();
-    program->setUniformsForBuiltins();
-    vxGLBlendFunc(GL_ONE, GL_ZERO);
+    loadThreeQuads(a);
 
     // Drawing one quad uploads only that one and clears the dirty flag ...
     a->drawNumberOfQuads(1, 0);
