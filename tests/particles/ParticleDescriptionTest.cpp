@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
-#include "VXBundle.h"
-#include "VXConfiguration.h"
+#include "VXBundleGLTest.h"
 #include "VXDrawHelpers.h"
 #include "VXFileBytes.h"
 #include "VXPixels.h"
@@ -80,27 +79,18 @@ Entries with(Entries entries, const Entries& more) {
     return entries;
 }
 
-class ParticleDescriptionTest : public ParticleGLTest {
+class ParticleDescriptionTest : public WithScriptedDraws<BundleGLTest> {
 protected:
     void SetUp() override {
-        ParticleGLTest::SetUp();
-        VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        VXTextureCache::purgeSharedTextureCache();
+        WithScriptedDraws<BundleGLTest>::SetUp();
         cache = VXTextureCache::sharedTextureCache();
     }
-    void TearDown() override {
-        VXTextureCache::purgeSharedTextureCache();
-        ParticleGLTest::TearDown();
-    }
-
-    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
 
     VXParticleSystemQuad* load(const std::string& name, const Entries& entries) {
         put(name, plist(entries));
         return VXParticleSystemQuad::create(name.c_str());
     }
 
-    BundleDirs dirs;
     VXTextureCache* cache = nullptr;
 };
 

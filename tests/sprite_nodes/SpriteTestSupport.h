@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VXBundle.h"
+#include "VXBundleGLTest.h"
 #include "VXConfiguration.h"
 #include "VXDrawHelpers.h"
 #include "VXFileBytes.h"
@@ -34,38 +34,12 @@ inline VXTexture2D* solidTexture(unsigned w, unsigned h, uint8_t r = 255, uint8_
     return textureOf(w, h, rgbaPixels(size_t(w) * h, r, g, b));
 }
 
-/**
- * Fresh texture, sprite-frame and animation caches over a temporary bundle, a cleared surface
- * with a pixel projection (surface pixels = node points), and the state cache reset around
- * every test.
- */
-class SpriteTest : public GLTest {
+/** The kit's bundle test (fresh caches over a temporary bundle, GL reset around every test),
+ *  drawing nodes in surface pixels. */
+class SpriteTest : public BundleGLTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        resetDrawState();
-        VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        purgeCaches();
-    }
-    void TearDown() override {
-        purgeCaches();
-        resetDrawState();
-        GLTest::TearDown();
-    }
-
-    static void purgeCaches() {
-        VXAnimationCache::purgeSharedAnimationCache();
-        VXSpriteFrameCache::purgeSharedSpriteFrameCache();
-        VXTextureCache::purgeSharedTextureCache();
-    }
-
-    /** Writes a bundle file. */
-    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
-
     /** Clears to opaque black and draws `node` through its visit, as a frame would. */
     static Frame render(VXNode* node) { return renderNode(node); }
-
-    BundleDirs dirs;
 };
 
 inline void expectQuadVertex(const vxV3F_C4B_T2F& v, float x, float y, const char* which) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TextureFixtures.h"
-#include "VXBundle.h"
+#include "VXBundleGLTest.h"
 #include "VXConfiguration.h"
 #include "VXDirectorHooks.h"
 #include "VXPixels.h"
@@ -77,26 +77,13 @@ testing::AssertionResult same(const T& actual, const T& expected) {
 
 std::string solidPNG(int w, int h) { return encodePng(w, h, rgbaPixels(size_t(w) * h, 9, 9, 9, 255)); }
 
-class SpriteFrameCacheTest : public GLTest {
+class SpriteFrameCacheTest : public BundleGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        resetDrawState();
-        VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        VXTextureCache::purgeSharedTextureCache();
-        VXSpriteFrameCache::purgeSharedSpriteFrameCache();
+        BundleGLTest::SetUp();
         frames = VXSpriteFrameCache::sharedSpriteFrameCache();
     }
-    void TearDown() override {
-        VXSpriteFrameCache::purgeSharedSpriteFrameCache();
-        VXTextureCache::purgeSharedTextureCache();
-        resetDrawState();
-        GLTest::TearDown();
-    }
 
-    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
-
-    BundleDirs dirs;
     VXSpriteFrameCache* frames = nullptr;
 };
 

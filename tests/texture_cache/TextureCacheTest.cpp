@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TextureFixtures.h"
-#include "VXBundle.h"
+#include "VXBundleGLTest.h"
 #include "VXConfiguration.h"
 #include "VXDirectorHooks.h"
 #include "VXGLSpy.h"
@@ -37,22 +37,12 @@ std::string quadrantPixels16(bool rgb565) {
     return s;
 }
 
-class TextureCacheTest : public GLTest {
+class TextureCacheTest : public BundleGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        resetDrawState();
-        VXConfiguration::sharedConfiguration()->gatherGPUInfo();
-        VXTextureCache::purgeSharedTextureCache();
+        BundleGLTest::SetUp();
         cache = VXTextureCache::sharedTextureCache();
     }
-    void TearDown() override {
-        VXTextureCache::purgeSharedTextureCache();
-        resetDrawState();
-        GLTest::TearDown();
-    }
-
-    void put(const std::string& name, const std::string& bytes) { dirs.writeBundle(name, bytes); }
 
     void draw(VXTexture2D* texture, float x, float y, float w, float h) {
         ASSERT_TRUE(drawTextureUpright(texture, x, y, w, h));
@@ -70,7 +60,6 @@ protected:
         EXPECT_TRUE(pixelNear(frame, 175, 125, kWhite, 8));  // bottom right
     }
 
-    BundleDirs dirs;
     VXTextureCache* cache = nullptr;
 };
 
