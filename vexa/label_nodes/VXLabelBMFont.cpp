@@ -251,6 +251,14 @@ void VXLabelBMFont::wrapLines() {
         wordStarted = lineStarted = false;
         wordStart = lineStart = -1;
     };
+    // Ends the pending word with a space; the next glyph starts a new word on the same line.
+    auto endWord = [&](unsigned short space) {
+        word.push_back(space);
+        append(output, word);
+        word.clear();
+        wordStarted = false;
+        wordStart = -1;
+    };
 
     size_t i = 0;
     while (i < length) {
@@ -266,11 +274,7 @@ void VXLabelBMFont::wrapLines() {
 
         if (!sprite) {
             if (isspace_unicode(ch)) {
-                word.push_back(ch);
-                append(output, word);
-                word.clear();
-                wordStarted = false;
-                wordStart = -1;
+                endWord(ch);
             } else {
                 word.push_back(ch);
             }
@@ -292,11 +296,7 @@ void VXLabelBMFont::wrapLines() {
         }
 
         if (isspace_unicode(ch)) {
-            word.push_back(ch);
-            append(output, word);
-            word.clear();
-            wordStarted = false;
-            wordStart = -1;
+            endWord(ch);
             ++i;
             continue;
         }
