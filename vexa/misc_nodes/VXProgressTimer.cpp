@@ -16,8 +16,22 @@
 NS_VX_BEGIN
 
 namespace {
+
 const float kTwoPi = 6.2831855f;
+
+// Keeps the bar inside the unit square by sliding [lo, hi] back in, not by cutting it.
+void slideIntoUnit(float& lo, float& hi) {
+    if (lo < 0) {
+        hi += -lo;
+        lo = 0;
+    }
+    if (hi > 1) {
+        lo -= hi - 1;
+        hi = 1;
+    }
 }
+
+}  // namespace
 
 VXProgressTimer::VXProgressTimer()
     : m_eType(kVXProgressTimerTypeRadial),
@@ -246,23 +260,8 @@ void VXProgressTimer::updateBar() {
     VXPoint min = m_tMidpoint - offset;
     VXPoint max = m_tMidpoint + offset;
 
-    // Kept inside the unit square by sliding, not by cutting.
-    if (min.x < 0) {
-        max.x += -min.x;
-        min.x = 0;
-    }
-    if (max.x > 1) {
-        min.x -= max.x - 1;
-        max.x = 1;
-    }
-    if (min.y < 0) {
-        max.y += -min.y;
-        min.y = 0;
-    }
-    if (max.y > 1) {
-        min.y -= max.y - 1;
-        max.y = 1;
-    }
+    slideIntoUnit(min.x, max.x);
+    slideIntoUnit(min.y, max.y);
 
     if (!m_pVertexData || m_nVertexDataCount != 4) {
         freeVertexData();
