@@ -22,6 +22,22 @@ bool reallocSlots(T**& slots, unsigned int& max, unsigned int newMax) {
     return true;
 }
 
+// A new, empty array of either kind with `capacity` slots (at least one), all null.
+template <typename A>
+A* newSlots(unsigned int capacity) {
+    if (capacity == 0) capacity = 1;
+    A* arr = static_cast<A*>(std::malloc(sizeof(A)));
+    if (!arr) return nullptr;
+    arr->arr = static_cast<decltype(arr->arr)>(std::calloc(capacity, sizeof(*arr->arr)));
+    if (!arr->arr) {
+        std::free(arr);
+        return nullptr;
+    }
+    arr->num = 0;
+    arr->max = capacity;
+    return arr;
+}
+
 // Doubles the capacity of either array kind until `extra` more slots fit.
 template <typename A>
 bool ensureExtraSlots(A* arr, unsigned int extra) {
@@ -44,19 +60,7 @@ unsigned int indexOfSlot(const A* arr, const T* value) {
 
 // Object array
 
-_vxArray* vxArrayNew(unsigned int capacity) {
-    if (capacity == 0) capacity = 1;
-    _vxArray* arr = static_cast<_vxArray*>(std::malloc(sizeof(_vxArray)));
-    if (!arr) return nullptr;
-    arr->arr = static_cast<VXObject**>(std::calloc(capacity, sizeof(VXObject*)));
-    if (!arr->arr) {
-        std::free(arr);
-        return nullptr;
-    }
-    arr->num = 0;
-    arr->max = capacity;
-    return arr;
-}
+_vxArray* vxArrayNew(unsigned int capacity) { return newSlots<_vxArray>(capacity); }
 
 void vxArrayFree(_vxArray*& arr) {
     if (!arr) return;
@@ -129,19 +133,7 @@ void vxArrayRemoveAllObjects(_vxArray* arr) {
 
 // Value array
 
-_vxCArray* vxCArrayNew(unsigned int capacity) {
-    if (capacity == 0) capacity = 1;
-    _vxCArray* arr = static_cast<_vxCArray*>(std::malloc(sizeof(_vxCArray)));
-    if (!arr) return nullptr;
-    arr->arr = static_cast<void**>(std::malloc(sizeof(void*) * static_cast<size_t>(capacity)));
-    if (!arr->arr) {
-        std::free(arr);
-        return nullptr;
-    }
-    arr->num = 0;
-    arr->max = capacity;
-    return arr;
-}
+_vxCArray* vxCArrayNew(unsigned int capacity) { return newSlots<_vxCArray>(capacity); }
 
 void vxCArrayFree(_vxCArray* arr) {
     if (!arr) return;
