@@ -93,13 +93,9 @@
 #include "platform/VXAccelerometerDelegate.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"
-#include "platform/VXAccelerometerDelegate.h"
 #include "platform/VXAccelerometer.h"
 #include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
-#include "platform/VXFileUtils.h"
-#include "platform/VXSAXParser.h"
-#include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"
