@@ -1,8 +1,10 @@
 // Set-up shared by the benchmark programs: the headless GL surface they draw on, a plain
-// texture, and the fixture files some of them write before measuring.
+// texture, and the fixture files some of them write before measuring (in temporary folders
+// removed at exit).
 #ifndef VEXA_BENCH_BENCHSUPPORT_H
 #define VEXA_BENCH_BENCHSUPPORT_H
 
+#include <ftw.h>
 #include <png.h>
 
 #include <cstdio>
@@ -85,10 +87,22 @@ inline bool writeFile(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && whole;
 }
 
-/** A new folder under /tmp, ending in "/"; empty when none can be made. */
+inline int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+/** A new folder under /tmp, ending in "/", removed with its contents when the program ends;
+ *  empty when none can be made. */
 inline std::string makeTempFolder() {
+    struct Folders {
+        std::vector<std::string> paths;
+        ~Folders() {
+            for (const std::string& path : paths) nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        }
+    };
+    static Folders folders;
     char pattern[] = "/tmp/vexa-bench-XXXXXX";
-    return mkdtemp(pattern) ? std::string(pattern) + "/" : std::string();
+    if (!mkdtemp(pattern)) return std::string();
+    folders.paths.push_back(pattern);
+    return std::string(pattern) + "/";
 }
 
 }  // namespace bench

@@ -2,9 +2,7 @@
 // character-map number, and a bitmap-font paragraph wrapped and centred.
 // Runs headless on Mesa; the fixtures are written to a temporary folder first.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "BenchSupport.h"
@@ -16,20 +14,8 @@ using namespace vexa;
 
 namespace {
 
-// Removes the fixtures at exit.
-struct FixtureFolder {
-    std::string path;
-    ~FixtureFolder() {
-        if (path.empty()) return;
-        std::remove((path + "page.png").c_str());
-        std::remove((path + "font.fnt").c_str());
-        rmdir(path.c_str());
-    }
-};
-
 // A folder with a 128 x 128 opaque page, and a font of 96 glyphs of 10 x 16 on it.
 const std::string& fixtures() {
-    static FixtureFolder folder;
     static const std::string dir = [] {
         const std::string d = bench::makeTempFolder();
         const std::string rgba(128 * 128 * 4, '\xff');
@@ -41,7 +27,6 @@ const std::string& fixtures() {
                    " width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0\n";
         }
         bench::writeFile(d + "font.fnt", fnt);
-        folder.path = d;
         return d;
     }();
     return dir;

@@ -100,11 +100,6 @@ struct Bundle {
         VXLaunchOptions::shared().bundleDir = dir;
         VXFileUtils::purgeFileUtils();
     }
-    ~Bundle() {
-        std::remove((dir + "segment.tmx").c_str());
-        std::remove((dir + "road.png").c_str());
-        std::remove(dir.c_str());
-    }
     std::string dir;
 };
 

@@ -2,7 +2,6 @@
 // only a lookup.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "BenchSupport.h"
@@ -20,10 +19,7 @@ struct TempData {
         VXLaunchOptions::shared().cacheDir = folder + "caches/";
         VXUserDefault::purgeSharedUserDefault();
     }
-    ~TempData() {
-        VXUserDefault::purgeSharedUserDefault();
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
+    ~TempData() { VXUserDefault::purgeSharedUserDefault(); }
     std::string folder;
 };
 
