@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "linux/VSAudioFile.h"
 #include "platform/VXCommon.h"
@@ -28,6 +29,11 @@ struct Output {
 
 std::mutex s_outputLock;
 Output s_output;
+
+// Live players, for the session's interruptions and the end of the process. Main thread.
+std::vector<VSAudioPlayer*> s_players;
+
+void closeOutputAtExit();
 
 // The output every player plays on: opened on first use, kept to the end of the process.
 const Output* sharedOutput() {
@@ -53,13 +59,21 @@ const Output* sharedOutput() {
     s_output.device = device;
     s_output.context = context;
     s_output.setThreadContext = setThreadContext;
+    std::atexit(closeOutputAtExit);
     return &s_output;
 }
 
-// Live players, for the session's interruptions. Main thread.
-std::vector<VSAudioPlayer*> s_players;
-
 bool isLive(VSAudioPlayer* player) { return std::find(s_players.begin(), s_players.end(), player) != s_players.end(); }
+
+// Players that live to the end of the process (the music channels do) stop streaming before the
+// output they play on is closed.
+void closeOutputAtExit() {
+    for (VSAudioPlayer* player : s_players) player->stopStreaming();
+    std::lock_guard<std::mutex> lock(s_outputLock);
+    alcDestroyContext(s_output.context);
+    alcCloseDevice(s_output.device);
+    s_output = Output();
+}
 
 }  // namespace
 
@@ -104,14 +118,19 @@ VSAudioPlayer::VSAudioPlayer(VSAudioFile* file, const std::string& url, int samp
 }
 
 VSAudioPlayer::~VSAudioPlayer() {
+    stopStreaming();
+    vexa::VXRunLoop::main().removeSource(m_runLoopToken);
+    s_players.erase(std::remove(s_players.begin(), s_players.end(), this), s_players.end());
+}
+
+void VSAudioPlayer::stopStreaming() {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_quit = true;
+        m_playing = false;
         m_wake.notify_all();
     }
     if (m_thread.joinable()) m_thread.join();
-    vexa::VXRunLoop::main().removeSource(m_runLoopToken);
-    s_players.erase(std::remove(s_players.begin(), s_players.end(), this), s_players.end());
 }
 
 bool VSAudioPlayer::startStreaming() {

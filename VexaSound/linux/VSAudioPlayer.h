@@ -5,6 +5,7 @@
 // streaming thread that decodes the next 0.2 s blocks of the file ahead of the source (four
 // blocks queued), starts the next loop when the file ends, and recovers a starved source; the end
 // of playback is reported to the delegate on the main thread, from the main run loop.
+// The output is closed when the process exits, after every player has stopped streaming.
 // Limitations: the files VSAudioFile reads, mono or stereo; currentTime is updated about every
 // 20 ms; no metering, rate or pan. A player that cannot be made (unreadable file, no audio
 // device, an OpenAL without per-thread contexts) gives null with a warning, except for a
@@ -68,6 +69,8 @@ public:
     /** The audio session's interruption: begin pauses every playing player and tells its
      *  delegate; end tells the delegates of the players it paused. Main thread. */
     static void interruptAllPlayers(bool begin);
+    /** Stops the sound and the streaming thread for good; the player stays silent. */
+    void stopStreaming();
 
 private:
     struct Segment {
