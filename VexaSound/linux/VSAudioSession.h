@@ -4,7 +4,8 @@
 // "Speaker". Tests drive what the phone would do: interruptions (beginInterruption and
 // endInterruption tell the players and then the delegate, and the delegate and then the
 // players), other audio playing, and activations that fail.
-// Limitations: main thread only; the category does not change how anything sounds.
+// Limitations: not locked (used by one thread at a time: the main thread, or the audio manager's
+// asynchronous start); the category does not change how anything sounds.
 // Dependencies: the streaming audio player stand-in (VSAudioPlayer), told of interruptions.
 #ifndef VEXASOUND_LINUX_VSAUDIOSESSION_H
 #define VEXASOUND_LINUX_VSAUDIOSESSION_H
