@@ -3,18 +3,31 @@
 #include <cstdio>
 
 #include "VXConfiguration.h"
-#include "VXDirectorHooks.h"
 #include "VXScheduler.h"
 #include "actions/VXActionManager.h"
 #include "base_nodes/VXNode.h"
+#include "draw_nodes/VXDrawingPrimitives.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
+#include "label_nodes/VXLabelAtlas.h"
+#include "label_nodes/VXLabelBMFont.h"
+#include "label_nodes/vx_fps_images.h"
 #include "layers_scenes_transitions_nodes/VXScene.h"
 #include "platform/VXAccelerometer.h"
+#include "platform/VXApplication.h"
 #include "platform/VXCommon.h"
 #include "platform/VXEGLViewProtocol.h"
+#include "platform/VXFileUtils.h"
 #include "platform/VXGL.h"
+#include "platform/VXImage.h"
+#include "shaders/VXShaderCache.h"
+#include "shaders/vxGLStateCache.h"
+#include "sprite_nodes/VXAnimationCache.h"
+#include "sprite_nodes/VXSpriteFrameCache.h"
 #include "support/VXNotificationCenter.h"
+#include "support/user_default/VXUserDefault.h"
+#include "textures/VXTexture2D.h"
+#include "textures/VXTextureCache.h"
 #include "touch_dispatcher/VXTouchDispatcher.h"
 #include "vmath/vmGLMatrix.h"
 #include "vmath/vmVec3.h"
@@ -27,17 +40,23 @@ namespace {
 
 VXDisplayLinkDirector* s_SharedDirector = nullptr;
 
-VXDirectorHooks s_hooks = {};
-
 // The statistics are refreshed once more than this has accumulated.
 const float kStatsInterval = 0.5f;
 
 bool isTransition(VXScene* pScene) { return pScene != nullptr && pScene->isTransitionScene(); }
 
-void setLabelText(VXNode* pLabel, const char* text) {
-    if (VXLabelProtocol* pText = dynamic_cast<VXLabelProtocol*>(pLabel)) {
-        pText->setString(text);
+const char* const kFPSImagesKey = "vx_fps_images";
+
+// A statistics label over the digits texture: twelve characters from ".", each 12 x 32 pixels.
+VXLabelAtlas* newStatsLabel(const char* text, VXTexture2D* texture, float scale) {
+    VXLabelAtlas* label = new VXLabelAtlas();
+    label->setIgnoreContentScaleFactor(true);
+    if (!label->initWithString(text, texture, 12, 32, '.')) {
+        label->release();
+        return nullptr;
     }
+    label->setScale(scale);
+    return label;
 }
 
 // Seconds from `from` to `to`, as the frame timing measures them.
@@ -47,8 +66,6 @@ float secondsBetween(const vx_timeval& from, const vx_timeval& to) {
 }
 
 }  // namespace
-
-VXDirectorHooks& vxDirectorHooks() { return s_hooks; }
 
 VXDirector* VXDirector::sharedDirector() {
     if (!s_SharedDirector) {
@@ -168,31 +185,19 @@ void VXDirector::setDefaultValues() {
     }
 
     const std::string pixelFormat = conf->getCString("vexa.texture.pixel_format_for_png", "rgba8888");
-    int format = -1;
     if (pixelFormat == "rgba8888") {
-        format = 0;
+        VXTexture2D::setDefaultAlphaPixelFormat(kVXTexture2DPixelFormat_RGBA8888);
     } else if (pixelFormat == "rgba4444") {
-        format = 6;
+        VXTexture2D::setDefaultAlphaPixelFormat(kVXTexture2DPixelFormat_RGBA4444);
     } else if (pixelFormat == "rgba5551") {
-        format = 7;
-    }
-    if (format >= 0 && s_hooks.setDefaultPixelFormatForPNG) {
-        s_hooks.setDefaultPixelFormatForPNG(format);
+        VXTexture2D::setDefaultAlphaPixelFormat(kVXTexture2DPixelFormat_RGB5A1);
     }
 
-    const bool pvrAlphaPremultiplied = conf->getBool("vexa.texture.pvrv2_has_alpha_premultiplied", false);
-    if (s_hooks.setPVRImagesHavePremultipliedAlpha) {
-        s_hooks.setPVRImagesHavePremultipliedAlpha(pvrAlphaPremultiplied);
-    }
+    VXTexture2D::PVRImagesHavePremultipliedAlpha(conf->getBool("vexa.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void VXDirector::setGLDefaultValues() {
-    if (s_hooks.blendFunc) {
-        s_hooks.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     setProjection(m_eProjection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -309,9 +314,7 @@ void VXDirector::setProjection(vxDirectorProjection kProjection) {
     }
 
     m_eProjection = kProjection;
-    if (s_hooks.setProjectionMatrixDirty) {
-        s_hooks.setProjectionMatrixDirty();
-    }
+    vxSetProjectionMatrixDirty();
 }
 
 void VXDirector::setViewport() {
@@ -539,11 +542,19 @@ void VXDirector::purgeDirector() {
     VX_SAFE_RELEASE_NULL(m_pSPFLabel);
     VX_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
-    for (int slot = 0; slot < kVXPurgeSlotCount; ++slot) {
-        if (s_hooks.purge[slot]) s_hooks.purge[slot]();
-        if (slot == kVXPurgeFileUtils) VXConfiguration::purgeConfiguration();
-        if (slot == kVXPurgeUserDefault) VXNotificationCenter::purgeNotificationCenter();
-    }
+    // Holders before what they hold: animations hold frames, frames textures, and drawing
+    // needs programs; the readers go before the file utilities they read through.
+    VXLabelBMFont::purgeCachedData();
+    vxDrawFree();
+    VXAnimationCache::purgeSharedAnimationCache();
+    VXSpriteFrameCache::purgeSharedSpriteFrameCache();
+    VXTextureCache::purgeSharedTextureCache();
+    VXShaderCache::purgeSharedShaderCache();
+    VXFileUtils::purgeFileUtils();
+    VXConfiguration::purgeConfiguration();
+    VXUserDefault::purgeSharedUserDefault();
+    VXNotificationCenter::purgeNotificationCenter();
+    vxGLInvalidateStateCache();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->end();
@@ -563,17 +574,17 @@ void VXDirector::showStats() {
     if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
         if (m_fAccumDt > kStatsInterval) {
             snprintf(m_szFPS, sizeof(m_szFPS), "%.3f", m_fSecondsPerFrame);
-            setLabelText(m_pSPFLabel, m_szFPS);
+            m_pSPFLabel->setString(m_szFPS);
 
             m_fFrameRate = m_uFrames / m_fAccumDt;
             m_uFrames = 0;
             m_fAccumDt = 0;
 
             snprintf(m_szFPS, sizeof(m_szFPS), "%.1f", m_fFrameRate);
-            setLabelText(m_pFPSLabel, m_szFPS);
+            m_pFPSLabel->setString(m_szFPS);
 
             snprintf(m_szFPS, sizeof(m_szFPS), "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
-            setLabelText(m_pDrawsLabel, m_szFPS);
+            m_pDrawsLabel->setString(m_szFPS);
         }
         m_pDrawsLabel->visit();
         m_pFPSLabel->visit();
@@ -589,20 +600,41 @@ void VXDirector::createStatsLabel() {
         VX_SAFE_RELEASE_NULL(m_pSPFLabel);
         VX_SAFE_RELEASE_NULL(m_pDrawsLabel);
     }
-    if (!s_hooks.createStatsLabels || !m_pobOpenGLView) {
+    if (!m_pobOpenGLView) {
         return;
     }
 
+    // A rebuild decodes the digits afresh rather than reusing an earlier build's texture.
+    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
+    if (cache->textureForKey(kFPSImagesKey)) {
+        cache->removeTextureForKey(kFPSImagesKey);
+        VXFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+
+    const VXTexture2DPixelFormat savedFormat = VXTexture2D::defaultAlphaPixelFormat();
+    VXTexture2D::setDefaultAlphaPixelFormat(kVXTexture2DPixelFormat_RGBA4444);
+
+    VXImage* image = new VXImage();
+    const bool decoded = image->initWithImageData(vx_fps_images_png, vx_fps_images_len(), VXImage::kFmtPng);
+    VXTexture2D* texture = decoded ? cache->addUIImage(image, kFPSImagesKey) : nullptr;
+    image->release();
+
     const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
-    VXNode* pFPS = nullptr;
-    VXNode* pSPF = nullptr;
-    VXNode* pDraws = nullptr;
-    if (!s_hooks.createStatsLabels(factor, &pFPS, &pSPF, &pDraws)) {
+    VXLabelAtlas* fps = texture ? newStatsLabel("00.0", texture, factor) : nullptr;
+    VXLabelAtlas* spf = texture ? newStatsLabel("0.000", texture, factor) : nullptr;
+    VXLabelAtlas* draws = texture ? newStatsLabel("000", texture, factor) : nullptr;
+    VXTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+    if (!fps || !spf || !draws) {
+        VXLog("VXDirector: the statistics digits do not load");
+        VX_SAFE_RELEASE(fps);
+        VX_SAFE_RELEASE(spf);
+        VX_SAFE_RELEASE(draws);
         return;
     }
-    m_pFPSLabel = pFPS;
-    m_pSPFLabel = pSPF;
-    m_pDrawsLabel = pDraws;
+    m_pFPSLabel = fps;
+    m_pSPFLabel = spf;
+    m_pDrawsLabel = draws;
 
     const VXPoint origin = getVisibleOrigin();
     m_pDrawsLabel->setPosition(VXPoint(0, 34 * factor) + origin);
@@ -682,8 +714,9 @@ void VXDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
 void VXDisplayLinkDirector::startAnimation() {
     VXTime::gettimeofdayVexa(&m_sLastUpdate, nullptr);
     m_bInvalid = false;
-    if (s_hooks.applyAnimationInterval) {
-        s_hooks.applyAnimationInterval(m_dAnimationInterval);
+    // Without an application object (tools, tests) there is no frame driver to tell.
+    if (VXApplication* application = VXApplication::sharedApplicationIfAny()) {
+        application->setAnimationInterval(m_dAnimationInterval);
     }
 }
 

@@ -19,6 +19,7 @@ class VXTouchDispatcher;
 class VXKeypadDispatcher;
 class VXAccelerometer;
 class VXEGLViewProtocol;
+class VXLabelAtlas;
 
 /** Draw calls since the statistics last showed them: every draw call adds 1. */
 extern unsigned int g_uNumberOfDraws;
@@ -174,9 +175,9 @@ protected:
     bool m_bDisplayStats;
     float m_fAccumDt;
     float m_fFrameRate;
-    VXNode* m_pFPSLabel;
-    VXNode* m_pSPFLabel;
-    VXNode* m_pDrawsLabel;
+    VXLabelAtlas* m_pFPSLabel;
+    VXLabelAtlas* m_pSPFLabel;
+    VXLabelAtlas* m_pDrawsLabel;
     bool m_bPaused;
     unsigned int m_uTotalFrames;
     unsigned int m_uFrames;

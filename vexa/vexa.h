@@ -30,7 +30,6 @@
 #include "foundation/VXDictionary.h"
 #include "foundation/VXSet.h"
 #include "foundation/VXPrettyPrinter.h"
-#include "foundation/VXFileReadHooks.h"
 #include "foundation/VXDataVisitor.h"
 #include "script_support/VXScriptSupport.h"
 #include "support/VXNotificationCenter.h"
@@ -51,7 +50,6 @@
 #include "VXCamera.h"
 #include "VXProtocols.h"
 #include "VXDirector.h"
-#include "VXDirectorHooks.h"
 
 // base_nodes, layers_scenes_transitions_nodes, menu_nodes
 #include "base_nodes/VXNode.h"
@@ -92,17 +90,12 @@
 #include "platform/VXApplicationProtocol.h"
 #include "platform/VXApplication.h"
 #include "platform/VXThread.h"
-#include "platform/VXIMEHooks.h"
 #include "platform/VXAccelerometerDelegate.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXSAXParser.h"
-#include "platform/VXAccelerometerDelegate.h"
 #include "platform/VXAccelerometer.h"
 #include "platform/VXFontDefinition.h"
 #include "support/user_default/VXUserDefault.h"
-#include "platform/VXFileUtils.h"
-#include "platform/VXSAXParser.h"
-#include "platform/VXImage.h"
 
 // rendering: shaders, textures, sprites, labels, particles, tile maps, misc and draw nodes
 #include "shaders/vxGLStateCache.h"

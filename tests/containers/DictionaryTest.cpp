@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../foundation_objects/BundleFiles.h"
 #include "../foundation_objects/Probe.h"
 #include "vexa.h"
 
@@ -247,25 +248,15 @@ TEST(Dictionary, ManyKeysAndRemovalDuringAWalk) {
     EXPECT_EQ(dict->objectForKey("key1"), nullptr);
 }
 
-namespace {
-VXDictionary* readTestDictionary(const char* path) {
-    if (std::string(path) != "good.plist") return nullptr;
-    VXDictionary* dict = new VXDictionary();
-    dict->setObject(VXString::create("1"), "version");
-    return dict;
-}
-}  // namespace
+using DictionaryFileTest = BundleFileTest;
 
-TEST(Dictionary, FileCreatorsGoThroughTheInstalledReader) {
+TEST_F(DictionaryFileTest, FileCreatorsGoThroughTheFileUtilities) {
     PoolScope scope;
-    const VXFileReadHooks saved = vxGetFileReadHooks();
-    vxSetFileReadHooks(VXFileReadHooks{nullptr, nullptr});
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(VXDictionary::createWithContentsOfFile("good.plist"), nullptr);
-    EXPECT_EQ(VXDictionary::createWithContentsOfFileThreadSafe("good.plist"), nullptr);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("good.plist"), std::string::npos);
+    dirs.write("bundle/good.plist",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>version</key><integer>1</integer></dict></plist>\n");
+    dirs.write("bundle/garbage.plist", "not a property list");
 
-    vxSetFileReadHooks(VXFileReadHooks{nullptr, &readTestDictionary});
     VXDictionary* owned = VXDictionary::createWithContentsOfFileThreadSafe("good.plist");
     ASSERT_NE(owned, nullptr);
     EXPECT_EQ(owned->retainCount(), 1u);
@@ -275,6 +266,13 @@ TEST(Dictionary, FileCreatorsGoThroughTheInstalledReader) {
     VXDictionary* pooled = VXDictionary::createWithContentsOfFile("good.plist");
     ASSERT_NE(pooled, nullptr);
     EXPECT_EQ(pooled->autoreleaseCount(), 1u);
-    EXPECT_EQ(VXDictionary::createWithContentsOfFile("missing.plist"), nullptr);
-    vxSetFileReadHooks(saved);
+
+    for (const char* name : {"missing.plist", "garbage.plist"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(VXDictionary::createWithContentsOfFile(name), nullptr);
+        EXPECT_EQ(VXDictionary::createWithContentsOfFileThreadSafe(name), nullptr);
+    }
+    EXPECT_EQ(files->dictionaryReads,
+              (std::vector<std::string>{"good.plist", "good.plist", "missing.plist", "missing.plist",
+                                        "garbage.plist", "garbage.plist"}));
 }

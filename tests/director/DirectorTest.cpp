@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "VXGLSpy.h"
 #include "VXManualClock.h"
 #include "VXPixels.h"
 #include "VXTestGL.h"
@@ -110,36 +111,30 @@ public:
     int steps = 0;
 };
 
-class FakeLabel : public VXNode, public VXLabelProtocol {
-public:
-    void setString(const char* label) override {
-        text = label;
-        ++sets;
-    }
-    const char* getString() override { return text.c_str(); }
-    void draw() override { g_uNumberOfDraws += 2; }
-    std::string text;
-    int sets = 0;
-};
-
 class DrawCounter : public VXNode {
 public:
-    void draw() override { g_uNumberOfDraws += 3; }
+    void draw() override { g_uNumberOfDraws += draws; }
+    unsigned int draws = 3;
 };
 
-FakeLabel* g_labels[3];
-int g_labelBuilds = 0;
+// The application object as the director sees it: it records every interval applied.
+class IntervalRecorder : public VXApplication {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void setAnimationInterval(double seconds) override { g_intervals.push_back(seconds); }
+};
 
-bool buildLabels(float scale, VXNode** fps, VXNode** spf, VXNode** draws) {
-    ++g_labelBuilds;
-    VXNode** out[3] = {fps, spf, draws};
-    for (int i = 0; i < 3; ++i) {
-        g_labels[i] = new FakeLabel();
-        g_labels[i]->setScale(scale);
-        *out[i] = g_labels[i];
+// The director's statistics labels: 0 frames per second, 1 seconds per frame, 2 draw count.
+struct StatsLabels : VXDirector {
+    static VXLabelAtlas* at(int i) {
+        VXLabelAtlas* VXDirector::*const fields[3] = {&StatsLabels::m_pFPSLabel, &StatsLabels::m_pSPFLabel,
+                                                      &StatsLabels::m_pDrawsLabel};
+        return sharedDirector()->*fields[i];
     }
-    return true;
-}
+    static std::string text(int i) { return at(i) ? at(i)->getString() : "(no label)"; }
+};
 
 class DirectorTest : public GLTest {
 protected:
@@ -147,10 +142,8 @@ protected:
         GLTest::SetUp();
         g_events.clear();
         g_intervals.clear();
-        g_labelBuilds = 0;
         TestView::s_swaps = TestView::s_ends = 0;
-        vxDirectorHooks().applyAnimationInterval = [](double seconds) { g_intervals.push_back(seconds); };
-        vxDirectorHooks().createStatsLabels = buildLabels;
+        application = new IntervalRecorder();
         clock = new ManualClock();
         view = new TestView();
         director()->setOpenGLView(view);
@@ -158,7 +151,7 @@ protected:
     void TearDown() override {
         VXDirector::sharedDirector()->end();
         VXDirector::sharedDirector()->mainLoop();
-        vxDirectorHooks() = VXDirectorHooks();
+        delete application;
         delete clock;
         g_events.clear();
         GLTest::TearDown();
@@ -176,6 +169,7 @@ protected:
         return p;
     }
 
+    IntervalRecorder* application = nullptr;
     ManualClock* clock = nullptr;
     TestView* view = nullptr;
 };
@@ -342,6 +336,54 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool) {
     EXPECT_EQ(TestView::s_swaps, swaps + 1);
 }
 
+TEST_F(DirectorTest, WithoutAnApplicationObjectTheAnimationStillStarts) {
+    delete application;
+    application = nullptr;
+    director()->runWithScene(LoggingScene::make("A"));
+    director()->setAnimationInterval(1.0 / 30);
+    EXPECT_TRUE(g_intervals.empty());
+    frame();
+    EXPECT_EQ(TestView::s_swaps, 1);
+}
+
+TEST_F(DirectorTest, EndPurgesTheProcessWideServices) {
+    // The statistics digits are in the texture cache since the view was set.
+    VXTexture2D* digits = VXTextureCache::sharedTextureCache()->textureForKey("vx_fps_images");
+    ASSERT_NE(digits, nullptr);
+    VXDictionary* frames = VXDictionary::create();
+    frames->setObject(VXDictionary::create(), "frame");
+    VXDictionary* sheet = VXDictionary::create();
+    sheet->setObject(frames, "frames");
+    VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithDictionary(sheet, digits);
+    ASSERT_NE(VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("frame"), nullptr);
+    VXAnimationCache::sharedAnimationCache()->addAnimation(VXAnimation::create(), "walk");
+    VXFileUtils::sharedFileUtils()->addSearchPath("/nowhere/");
+    const size_t searchPaths = VXFileUtils::sharedFileUtils()->getSearchPaths().size();
+    VXConfiguration::sharedConfiguration()->setObject("marker", VXString::create("1"));
+    // The drawing primitives and the shader cache each hold the plain-colour program.
+    vxDrawSolidRect(VXPoint(0, 0), VXPoint(1, 1), vxColor4F{1, 1, 1, 1});
+    VXGLProgram* program = VXShaderCache::sharedShaderCache()->programForKey(kVXShader_Position_uColor);
+    ASSERT_NE(program, nullptr);
+    program->retain();
+    const unsigned int holders = program->retainCount();
+    EXPECT_GE(holders, 3u);
+
+    director()->end();
+    frame();
+
+    EXPECT_EQ(program->retainCount(), 1u) << "was held " << holders - 1 << " times";
+    program->release();
+    EXPECT_EQ(VXTextureCache::sharedTextureCache()->textureForKey("vx_fps_images"), nullptr);
+    EXPECT_EQ(VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("frame"), nullptr);
+    EXPECT_EQ(VXAnimationCache::sharedAnimationCache()->animationByName("walk"), nullptr);
+    EXPECT_EQ(VXFileUtils::sharedFileUtils()->getSearchPaths().size(), searchPaths - 1);
+    EXPECT_EQ(VXConfiguration::sharedConfiguration()->getCString("marker"), nullptr);
+    // The GL state cache forgot the blending it set: the same pair reaches GL again.
+    GLSpy spy;
+    vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(spy.count("BlendFunc"), 1);
+}
+
 TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndAFreshDirectorFollows) {
     director()->runWithScene(LoggingScene::make("A"));
     frame();
@@ -366,12 +408,14 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndAFreshDirectorFollows) {
 }
 
 TEST_F(DirectorTest, StatisticsRefreshTwiceASecond) {
-    EXPECT_EQ(g_labelBuilds, 1);
+    VXLabelAtlas* fps = StatsLabels::at(0);
+    ASSERT_NE(fps, nullptr);
     director()->setOpenGLView(view);  // the same view: nothing happens
-    EXPECT_EQ(g_labelBuilds, 1);
-    EXPECT_FLOAT_EQ(g_labels[0]->getScale(), 480.0f / 320);
-    EXPECT_FLOAT_EQ(g_labels[2]->getPositionY(), 34 * 480.0f / 320);
-    EXPECT_FLOAT_EQ(g_labels[1]->getPositionY(), 17 * 480.0f / 320);
+    EXPECT_EQ(StatsLabels::at(0), fps);
+    EXPECT_FLOAT_EQ(fps->getScale(), 480.0f / 320);
+    EXPECT_FLOAT_EQ(StatsLabels::at(2)->getPositionY(), 34 * 480.0f / 320);
+    EXPECT_FLOAT_EQ(StatsLabels::at(1)->getPositionY(), 17 * 480.0f / 320);
+    EXPECT_EQ(StatsLabels::text(0), "00.0");
 
     director()->setDisplayStats(true);
     LoggingScene* scene = LoggingScene::make("A");
@@ -382,18 +426,28 @@ TEST_F(DirectorTest, StatisticsRefreshTwiceASecond) {
     int firstRefresh = 0;
     for (int i = 1; i <= 70 && firstRefresh == 0; ++i) {
         frame();
-        if (g_labels[0]->sets > 0) firstRefresh = i;
+        if (StatsLabels::text(0) != "00.0") firstRefresh = i;
     }
     EXPECT_GE(firstRefresh, 30);
     EXPECT_LE(firstRefresh, 31);
-    EXPECT_EQ(g_labels[0]->text, "60.0");
-    EXPECT_EQ(g_labels[1]->text, "0.000");
+    EXPECT_EQ(StatsLabels::text(0), "60.0");
+    EXPECT_EQ(StatsLabels::text(1), "0.000");
     // The scene's draws of this frame; the labels draw after their texts are set.
-    EXPECT_EQ(g_labels[2]->text, "   3");
+    EXPECT_EQ(StatsLabels::text(2), "   3");
     EXPECT_EQ(g_uNumberOfDraws, 0u);  // reset after every frame
 
-    for (int i = 0; i < 31; ++i) frame();
-    EXPECT_EQ(g_labels[0]->sets, 2);
+    // A different draw count every frame: the label shows one of them, so it was refreshed
+    // exactly once more in the next 31 frames.
+    std::vector<std::string> shown;
+    for (int i = 1; i <= 31; ++i) {
+        counter->draws = 100 + i;
+        frame();
+        if (StatsLabels::text(2) != "   3") shown.push_back(StatsLabels::text(2));
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(std::vector<std::string>(shown.size(), shown[0]), shown);
+    EXPECT_LE(shown.size(), 2u);
+    EXPECT_EQ(StatsLabels::text(0), "60.0");
 }
 
 TEST_F(DirectorTest, StatisticsShowAFrameOfAnyLength) {
@@ -409,7 +463,7 @@ TEST_F(DirectorTest, StatisticsShowAFrameOfAnyLength) {
     frame();
     EXPECT_GT(director()->getSecondsPerFrame(), 9e6f);
     frame();
-    EXPECT_EQ(g_labels[1]->text, "10000000.000");
+    EXPECT_EQ(StatsLabels::text(1), "10000000.000");
     EXPECT_EQ(director()->getNotificationNode(), nullptr);
 }
 

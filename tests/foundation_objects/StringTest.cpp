@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BundleFiles.h"
 #include "Probe.h"
 #include "vexa.h"
 
@@ -91,35 +92,18 @@ TEST(String, CreateWithData) {
     EXPECT_EQ(VXString::createWithData(nullptr, 4), nullptr);
 }
 
-namespace {
-int s_reads = 0;
-unsigned char* readTestFile(const char* path, const char* mode, unsigned long* size) {
-    ++s_reads;
-    EXPECT_STREQ(mode, "rb");
-    *size = 0;
-    if (std::string(path) != "hello.txt") return nullptr;
-    unsigned char* data = new unsigned char[5];
-    std::memcpy(data, "hi\0xx", 5);
-    *size = 5;
-    return data;
-}
-}  // namespace
+using StringFileTest = BundleFileTest;
 
-TEST(String, CreateWithContentsOfFile) {
+TEST_F(StringFileTest, CreateWithContentsOfFile) {
     PoolScope scope;
-    const VXFileReadHooks saved = vxGetFileReadHooks();
-    vxSetFileReadHooks(VXFileReadHooks{nullptr, nullptr});
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(VXString::createWithContentsOfFile("hello.txt"), nullptr);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("hello.txt"), std::string::npos);
-    vxSetFileReadHooks(VXFileReadHooks{&readTestFile, nullptr});
+    dirs.write("bundle/hello.txt", std::string("hi\0xx", 5));
     VXString* s = VXString::createWithContentsOfFile("hello.txt");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->m_sString, "hi");
     EXPECT_EQ(s->autoreleaseCount(), 1u);
     EXPECT_EQ(VXString::createWithContentsOfFile("missing.txt"), nullptr);
-    EXPECT_EQ(s_reads, 2);
-    vxSetFileReadHooks(saved);
+    // One whole-file read each, in binary mode.
+    EXPECT_EQ(files->dataReads, (std::vector<std::string>{"hello.txt rb", "missing.txt rb"}));
 }
 
 TEST(ValueBoxes, HoldTheirValues) {

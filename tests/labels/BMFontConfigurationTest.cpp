@@ -2,9 +2,9 @@
 
 #include "LabelsSupport.h"
 #include "VXTempDirs.h"
-#include "VXDirectorHooks.h"
 #include "foundation/VXAutoreleasePool.h"
 #include "label_nodes/VXBMFontConfiguration.h"
+#include "label_nodes/VXLabelBMFont.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
@@ -71,8 +71,7 @@ TEST_F(BMFontConfigurationTest, CachesByTheNameAsPassedUntilTheDirectorPurges) {
 
     // A holder keeps its configuration through the purge; the cache parses afresh afterwards.
     first->retain();
-    ASSERT_NE(vxDirectorHooks().purge[kVXPurgeBMFontConfigurations], nullptr);
-    vxDirectorHooks().purge[kVXPurgeBMFontConfigurations]();
+    VXLabelBMFont::purgeCachedData();  // as the director's purge does
     EXPECT_EQ(first->getCommonHeight(), 20);
     VXBMFontConfiguration* again = FNTConfigLoadFile("a.fnt");
     EXPECT_NE(again, nullptr);

@@ -2,7 +2,6 @@
 
 #include "LabelsSupport.h"
 #include "VXConfiguration.h"
-#include "VXDirectorHooks.h"
 #include "VXPixels.h"
 #include "VXTempDirs.h"
 #include "VXTestGL.h"
@@ -184,50 +183,4 @@ TEST_F(LabelAtlasTest, CreationFailsForMissingNarrowOrEmptyMaps) {
     VXLabelAtlas* empty = VXLabelAtlas::create(nullptr, "digits.png", 16, 16, '0');
     ASSERT_NE(empty, nullptr);
     EXPECT_STREQ(empty->getString(), "");
-}
-
-TEST_F(LabelAtlasTest, StatisticsLabelsAreDigitLabelsOverTheEmbeddedImage) {
-    ASSERT_NE(vxDirectorHooks().createStatsLabels, nullptr);
-    VXNode* nodes[3] = {};
-    ASSERT_TRUE(vxDirectorHooks().createStatsLabels(1.5f, &nodes[0], &nodes[1], &nodes[2]));
-    const char* texts[3] = {"00.0", "0.000", "000"};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        VXLabelAtlas* label = dynamic_cast<VXLabelAtlas*>(nodes[i]);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->retainCount(), 1u);
-        EXPECT_STREQ(label->getString(), texts[i]);
-        EXPECT_EQ(label->getItemWidth(), 12u);
-        EXPECT_EQ(label->getItemHeight(), 32u);
-        EXPECT_TRUE(label->isIgnoreContentScaleFactor());
-        EXPECT_EQ(label->getItemsPerRow(), 21u);
-        EXPECT_FLOAT_EQ(label->getScale(), 1.5f);
-    }
-    // The texture went to the cache under its key, in RGBA4444, and the default format is back.
-    VXTexture2D* digits = VXTextureCache::sharedTextureCache()->textureForKey("vx_fps_images");
-    ASSERT_NE(digits, nullptr);
-    EXPECT_EQ(digits->getPixelFormat(), kVXTexture2DPixelFormat_RGBA4444);
-    EXPECT_EQ(VXTexture2D::defaultAlphaPixelFormat(), kVXTexture2DPixelFormat_RGBA8888);
-    // "." is the first item: "0" is the third.
-    const vxV3F_C4B_T2F_Quad& zero = static_cast<VXLabelAtlas*>(nodes[2])->getTextureAtlas()->getQuads()[0];
-    EXPECT_FLOAT_EQ(zero.tl.texCoords.u, 24.0f / 256);
-
-    // The digits draw: white ink inside the "0" cell of the draw-count label.
-    resetDrawing();
-    nodes[2]->setScale(1);
-    nodes[2]->setPosition(VXPoint(10, 10));
-    nodes[2]->visit();
-    const Frame frame = readFrame();
-    int ink = 0;
-    for (int y = 10; y < 42; ++y) {
-        for (int x = 10; x < 22; ++x) ink += frame.at(x, y).r > 200 ? 1 : 0;
-    }
-    EXPECT_GT(ink, 20);
-
-    // A rebuild replaces the cached texture.
-    VXNode* again[3] = {};
-    ASSERT_TRUE(vxDirectorHooks().createStatsLabels(1, &again[0], &again[1], &again[2]));
-    EXPECT_NE(VXTextureCache::sharedTextureCache()->textureForKey("vx_fps_images"), digits);
-    for (VXNode* n : nodes) n->release();
-    for (VXNode* n : again) n->release();
 }

@@ -317,7 +317,7 @@ TEST_F(DesktopViewTest, ReturnEndsInputAndClosesTheKeyboardOnce) {
     refresh();
     ime.notifications.clear();
     view->becomeFirstResponder();
-    vxIMEHooks().insertText = [](const char*, int) { VXDesktopGLView::sharedEGLView()->resignFirstResponder(); };
+    ime.onInsert = [] { VXDesktopGLView::sharedEGLView()->resignFirstResponder(); };
     pushKey(SDLK_KP_ENTER);
     pump();
     int hides = 0;

@@ -1,15 +1,16 @@
 // Shared pieces of the platform tests: a GL view protocol that records what the desktop view
-// hands it, an IME recorder, and SDL event makers.
+// hands it, an input delegate that records what reaches the IME dispatcher, and SDL event makers.
 #ifndef VEXA_TESTS_PLATFORM_PLATFORMTESTSUPPORT_H
 #define VEXA_TESTS_PLATFORM_PLATFORMTESTSUPPORT_H
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "vexa.h"
-#include "platform/VXIMEHooks.h"
+#include "platform/linux/VXDesktopGLView.h"
 #include "platform/VXEGLViewProtocol.h"
 #include "touch_dispatcher/EGLTouchDelegate.h"
 
@@ -79,8 +80,9 @@ private:
     }
 };
 
-/** Installs itself as the IME hooks and records what arrives. */
-class IMERecorder {
+/** An input delegate attached to the real IME dispatcher for its lifetime: records the text,
+ *  deletions and keyboard notifications the view hands the dispatcher. */
+class IMERecorder : public VXIMEDelegate {
 public:
     struct Notification {
         vxKeyboardNotificationType type;
@@ -89,26 +91,30 @@ public:
         float duration;
     };
 
-    IMERecorder() {
-        s_current = this;
-        vxIMEHooks().insertText = [](const char* text, int length) {
-            s_current->inserted.push_back(std::string(text, static_cast<size_t>(length)));
-        };
-        vxIMEHooks().deleteBackward = [] { ++s_current->deletions; };
-        vxIMEHooks().keyboardNotification = [](vxKeyboardNotificationType type, const VXRect& b, const VXRect& e,
-                                               float d) { s_current->notifications.push_back({type, b, e, d}); };
+    IMERecorder() { attachWithIME(); }
+
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int length) override {
+        inserted.push_back(std::string(text, static_cast<size_t>(length)));
+        if (onInsert) onInsert();
     }
-    ~IMERecorder() {
-        vxIMEHooks() = VXIMEHooks{};
-        s_current = nullptr;
-    }
+    void deleteBackward() override { ++deletions; }
+    void keyboardWillShow(VXIMEKeyboardNotificationInfo& info) override { note(kVXKeyboardWillShow, info); }
+    void keyboardDidShow(VXIMEKeyboardNotificationInfo& info) override { note(kVXKeyboardDidShow, info); }
+    void keyboardWillHide(VXIMEKeyboardNotificationInfo& info) override { note(kVXKeyboardWillHide, info); }
+    void keyboardDidHide(VXIMEKeyboardNotificationInfo& info) override { note(kVXKeyboardDidHide, info); }
 
     std::vector<std::string> inserted;
     int deletions = 0;
     std::vector<Notification> notifications;
+    /** Runs after each recorded insertion. */
+    std::function<void()> onInsert;
 
 private:
-    static inline IMERecorder* s_current = nullptr;
+    void note(vxKeyboardNotificationType type, const VXIMEKeyboardNotificationInfo& info) {
+        notifications.push_back({type, info.begin, info.end, info.duration});
+    }
 };
 
 inline void pushMouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {

@@ -7,7 +7,6 @@
 #include "DrawHelpers.h"
 #include "VXGLSpy.h"
 #include "VXDirector.h"
-#include "VXDirectorHooks.h"
 #include "VXTestGL.h"
 #include "shaders/VXGLProgram.h"
 #include "shaders/VXShaderCache.h"
@@ -84,9 +83,7 @@ TEST_F(GLProgramTest, PurgeBuildsFreshProgramsAndDeletesTheOldOnes) {
     const GLuint oldName = before->getProgram();
     before->use();
 
-    // The director's purge reaches the cache through its hook.
-    ASSERT_NE(vxDirectorHooks().purge[kVXPurgeShaderCache], nullptr);
-    vxDirectorHooks().purge[kVXPurgeShaderCache]();
+    VXShaderCache::purgeSharedShaderCache();  // as the director's purge does
     GLint deleted = GL_TRUE;  // still current in GL, so it may only be flagged for deletion
     if (glIsProgram(oldName)) glGetProgramiv(oldName, GL_DELETE_STATUS, &deleted);
     EXPECT_EQ(deleted, GL_TRUE);

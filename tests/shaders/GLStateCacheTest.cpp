@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "VXDirectorHooks.h"
+#include "VXDirector.h"
 #include "VXGLSpy.h"
 #include "VXTestGL.h"
 #include "platform/VXGL.h"
@@ -200,16 +200,15 @@ TEST_F(GLStateCacheTest, InvalidationMakesEveryNextCallReachGL) {
     vxGLDeleteTexture(texture);
 }
 
-TEST_F(GLStateCacheTest, DirectorReachesTheCacheThroughItsHooks) {
-    VXDirectorHooks& hooks = vxDirectorHooks();
-    ASSERT_NE(hooks.blendFunc, nullptr);
-    ASSERT_NE(hooks.purge[kVXPurgeGLStateCache], nullptr);
+TEST_F(GLStateCacheTest, DirectorBlendsThroughTheCacheAndItsPurgeForgetsIt) {
+    VXDirector* director = VXDirector::sharedDirector();
     GLSpy spy;
-    hooks.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    director->setGLDefaultValues();
     vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(spy.count("BlendFunc"), 1);
 
-    hooks.purge[kVXPurgeGLStateCache]();  // the director's purge forgets every value
+    director->end();
+    director->mainLoop();  // the purge forgets every value
     vxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(spy.count("BlendFunc"), 2);
 }

@@ -294,7 +294,7 @@ TEST_F(TextFieldTest, DestroyingTheFieldThatHasTheKeyboardClosesIt) {
     EXPECT_EQ(keyboard, (std::vector<bool>{true, false}));
 }
 
-// The whole road: SDL events into the desktop view, through its hooks and the dispatcher.
+// The whole road: SDL events into the desktop view, through the dispatcher.
 class TextFieldSDLTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -10,7 +10,6 @@
 #include "TextureDrawing.h"
 #include "TextureFixtures.h"
 #include "VXConfiguration.h"
-#include "VXDirectorHooks.h"
 #include "VXPixels.h"
 #include "VXTempDirs.h"
 #include "VXTestGL.h"
@@ -370,8 +369,7 @@ TEST_F(SpriteFrameCacheTest, TheDirectorsPurgeReleasesTheFrames) {
     VXSpriteFrame* frame = frames->spriteFrameByName("p");
     ASSERT_NE(frame, nullptr);
     frame->retain();
-    ASSERT_EQ(vxDirectorHooks().purge[kVXPurgeSpriteFrameCache], &VXSpriteFrameCache::purgeSharedSpriteFrameCache);
-    vxDirectorHooks().purge[kVXPurgeSpriteFrameCache]();
+    VXSpriteFrameCache::purgeSharedSpriteFrameCache();  // as the director's purge does
     EXPECT_EQ(frame->retainCount(), 1u);
     frame->release();
     frames = VXSpriteFrameCache::sharedSpriteFrameCache();

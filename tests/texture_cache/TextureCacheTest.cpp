@@ -8,7 +8,6 @@
 #include "TextureDrawing.h"
 #include "TextureFixtures.h"
 #include "VXConfiguration.h"
-#include "VXDirectorHooks.h"
 #include "VXGLSpy.h"
 #include "VXPixels.h"
 #include "VXTempDirs.h"
@@ -291,9 +290,8 @@ TEST_F(TextureCacheTest, RemovalAndPurge) {
     EXPECT_EQ(spy.count("TexImage2D"), 1);  // decoded anew
     texture->release();
 
-    // The director's purge tears the cache down through its hook; the next use builds a new one.
-    ASSERT_EQ(vxDirectorHooks().purge[kVXPurgeTextureCache], &VXTextureCache::purgeSharedTextureCache);
-    vxDirectorHooks().purge[kVXPurgeTextureCache]();
+    // The director's purge tears the cache down; the next use builds a new one.
+    VXTextureCache::purgeSharedTextureCache();
     cache = VXTextureCache::sharedTextureCache();
     EXPECT_EQ(cache->textureForKey("a.png"), nullptr);
 }

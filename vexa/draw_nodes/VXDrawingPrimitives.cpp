@@ -1,7 +1,6 @@
 #include "draw_nodes/VXDrawingPrimitives.h"
 
 #include "VXDirector.h"
-#include "VXDirectorHooks.h"
 #include "platform/VXGL.h"
 #include "shaders/VXGLProgram.h"
 #include "shaders/VXShaderCache.h"
@@ -46,10 +45,6 @@ void drawArrays(GLenum mode, const VXPoint* vertices, unsigned int count, const 
 
     ++g_uNumberOfDraws;
 }
-
-struct DirectorHooks {
-    DirectorHooks() { vxDirectorHooks().purge[kVXPurgeDrawPrimitives] = &vxDrawFree; }
-} s_directorHooks;
 
 }  // namespace
 

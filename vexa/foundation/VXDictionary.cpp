@@ -4,9 +4,9 @@
 
 #include "foundation/VXArray.h"
 #include "foundation/VXDataVisitor.h"
-#include "foundation/VXFileReadHooks.h"
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 
 NS_VX_BEGIN
 
@@ -52,12 +52,7 @@ VXDictionary* VXDictionary::createWithDictionary(VXDictionary* srcDict) {
 }
 
 VXDictionary* VXDictionary::createWithContentsOfFileThreadSafe(const char* pFileName) {
-    const VXFileReadHooks& hooks = vxGetFileReadHooks();
-    if (!hooks.createDictionaryWithContentsOfFile) {
-        VXLog("VXDictionary: no property-list reader installed, cannot read %s", pFileName ? pFileName : "(null)");
-        return nullptr;
-    }
-    return hooks.createDictionaryWithContentsOfFile(pFileName);
+    return VXFileUtils::sharedFileUtils()->createVXDictionaryWithContentsOfFile(pFileName ? pFileName : "");
 }
 
 VXDictionary* VXDictionary::createWithContentsOfFile(const char* pFileName) {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "foundation/VXDataVisitor.h"
-#include "foundation/VXFileReadHooks.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 
 NS_VX_BEGIN
 
@@ -85,13 +85,8 @@ VXString* VXString::createWithData(const unsigned char* pData, unsigned long nLe
 }
 
 VXString* VXString::createWithContentsOfFile(const char* pszFileName) {
-    const VXFileReadHooks& hooks = vxGetFileReadHooks();
-    if (!hooks.getFileData) {
-        VXLog("VXString: no file reader installed, cannot read %s", pszFileName ? pszFileName : "(null)");
-        return nullptr;
-    }
     unsigned long size = 0;
-    unsigned char* data = hooks.getFileData(pszFileName, "rb", &size);
+    unsigned char* data = VXFileUtils::sharedFileUtils()->getFileData(pszFileName, "rb", &size);
     if (!data) return nullptr;
     VXString* ret = createWithData(data, size);
     delete[] data;

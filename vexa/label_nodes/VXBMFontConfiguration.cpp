@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "VXDirectorHooks.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
@@ -31,10 +30,6 @@ struct _KerningHashElement {
 namespace {
 
 VXDictionary* s_pConfigurations = nullptr;
-
-struct DirectorHooks {
-    DirectorHooks() { vxDirectorHooks().purge[kVXPurgeBMFontConfigurations] = &FNTConfigRemoveCache; }
-} s_directorHooks;
 
 int kerningKey(unsigned int first, unsigned int second) {
     return static_cast<int>(((first & 0xffffu) << 16) | (second & 0xffffu));

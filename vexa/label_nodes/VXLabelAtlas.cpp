@@ -3,72 +3,12 @@
 #include <cstring>
 
 #include "VXDirector.h"
-#include "VXDirectorHooks.h"
-#include "label_nodes/vx_fps_images.h"
 #include "platform/VXCommon.h"
-#include "platform/VXFileUtils.h"
-#include "platform/VXImage.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
 #include "textures/VXTextureCache.h"
 
 NS_VX_BEGIN
-
-namespace {
-
-const char* const kFPSImagesKey = "vx_fps_images";
-
-VXLabelAtlas* newStatsLabel(const char* text, VXTexture2D* texture, float scale) {
-    VXLabelAtlas* label = new VXLabelAtlas();
-    label->setIgnoreContentScaleFactor(true);
-    if (!label->initWithString(text, texture, 12, 32, '.')) {
-        label->release();
-        return nullptr;
-    }
-    label->setScale(scale);
-    return label;
-}
-
-// The director's statistics: frames per second, seconds per frame and draw calls, each a
-// character-map label over the embedded digits.
-bool createStatsLabels(float scale, VXNode** ppFPS, VXNode** ppSPF, VXNode** ppDraws) {
-    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
-    if (cache->textureForKey(kFPSImagesKey)) {
-        cache->removeTextureForKey(kFPSImagesKey);
-        VXFileUtils::sharedFileUtils()->purgeCachedEntries();
-    }
-
-    const VXTexture2DPixelFormat savedFormat = VXTexture2D::defaultAlphaPixelFormat();
-    VXTexture2D::setDefaultAlphaPixelFormat(kVXTexture2DPixelFormat_RGBA4444);
-
-    VXImage* image = new VXImage();
-    const bool decoded = image->initWithImageData(vx_fps_images_png, vx_fps_images_len(), VXImage::kFmtPng);
-    VXTexture2D* texture = decoded ? cache->addUIImage(image, kFPSImagesKey) : nullptr;
-    image->release();
-
-    VXLabelAtlas* fps = texture ? newStatsLabel("00.0", texture, scale) : nullptr;
-    VXLabelAtlas* spf = texture ? newStatsLabel("0.000", texture, scale) : nullptr;
-    VXLabelAtlas* draws = texture ? newStatsLabel("000", texture, scale) : nullptr;
-    VXTexture2D::setDefaultAlphaPixelFormat(savedFormat);
-
-    if (!fps || !spf || !draws) {
-        VXLog("VXDirector: the statistics digits do not load");
-        VX_SAFE_RELEASE(fps);
-        VX_SAFE_RELEASE(spf);
-        VX_SAFE_RELEASE(draws);
-        return false;
-    }
-    *ppFPS = fps;
-    *ppSPF = spf;
-    *ppDraws = draws;
-    return true;
-}
-
-struct DirectorHooks {
-    DirectorHooks() { vxDirectorHooks().createStatsLabels = &createStatsLabels; }
-} s_directorHooks;
-
-}  // namespace
 
 VXLabelAtlas::VXLabelAtlas() : m_uMapStartChar(0) {}
 

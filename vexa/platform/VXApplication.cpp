@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "VXDirectorHooks.h"
 #include "platform/VXCommon.h"
 #include "platform/VXDirectorCaller.h"
 #include "platform/VXPlatformAssert.h"
@@ -14,28 +13,14 @@ NS_VX_BEGIN
 
 VXApplication* VXApplication::sm_pSharedApplication = nullptr;
 
-namespace {
-
-// The director's startAnimation reaches the frame driver through the application object, so a
-// delegate that overrides setAnimationInterval sees every change.
-void applyAnimationInterval(double seconds) {
-    if (VXApplication* app = VXApplication::sharedApplicationIfAny()) app->setAnimationInterval(seconds);
-}
-
-}  // namespace
-
 VXApplication::VXApplication() {
     VXPlatformAssert(!sm_pSharedApplication);
     sm_pSharedApplication = this;
-    vxDirectorHooks().applyAnimationInterval = &applyAnimationInterval;
 }
 
 VXApplication::~VXApplication() {
     VXPlatformAssert(this == sm_pSharedApplication);
     sm_pSharedApplication = nullptr;
-    if (vxDirectorHooks().applyAnimationInterval == &applyAnimationInterval) {
-        vxDirectorHooks().applyAnimationInterval = nullptr;
-    }
 }
 
 VXApplication* VXApplication::sharedApplication() {

@@ -9,8 +9,7 @@ NS_VX_BEGIN
 
 class VXApplication : public VXApplicationProtocol {
 public:
-    /** Registers the object as the shared application; a second live one stops the process.
-     *  Also routes the director's frame-interval changes to setAnimationInterval. */
+    /** Registers the object as the shared application; a second live one stops the process. */
     VXApplication();
     virtual ~VXApplication();
 
@@ -25,7 +24,8 @@ public:
      *  result is 1. */
     int run();
 
-    /** Hands the interval to the frame driver (VXDirectorCaller). */
+    /** Hands the interval to the frame driver (VXDirectorCaller). The director's startAnimation
+     *  calls it with every interval it applies. */
     virtual void setAnimationInterval(double interval);
     /** The first preferred language mapped onto vxLanguageType; unknown or missing gives English. */
     virtual vxLanguageType getCurrentLanguage();

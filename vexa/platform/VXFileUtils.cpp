@@ -8,7 +8,6 @@
 #include <new>
 
 #include "foundation/VXDictionary.h"
-#include "foundation/VXFileReadHooks.h"
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
 
@@ -23,15 +22,6 @@ bool plausibleInflatedSize(unsigned long long inflated, unsigned long long compr
     return inflated <= compressed * 1032 + 1024 && inflated <= static_cast<unsigned long long>(INT_MAX);
 }
 
-// The containers and strings read files through these, always via the shared instance.
-unsigned char* hookGetFileData(const char* path, const char* mode, unsigned long* size) {
-    return VXFileUtils::sharedFileUtils()->getFileData(path, mode, size);
-}
-
-VXDictionary* hookCreateDictionary(const char* path) {
-    return VXFileUtils::sharedFileUtils()->createVXDictionaryWithContentsOfFile(path ? path : "");
-}
-
 }  // namespace
 
 VXFileUtils* VXFileUtils::s_sharedFileUtils = nullptr;
@@ -43,12 +33,7 @@ unsigned int VXFileUtils::getClassTypeInfo() {
     return id;
 }
 
-VXFileUtils::VXFileUtils() : m_pFilenameLookupDict(nullptr) {
-    VXFileReadHooks hooks;
-    hooks.getFileData = hookGetFileData;
-    hooks.createDictionaryWithContentsOfFile = hookCreateDictionary;
-    vxSetFileReadHooks(hooks);
-}
+VXFileUtils::VXFileUtils() : m_pFilenameLookupDict(nullptr) {}
 
 VXFileUtils::~VXFileUtils() { VX_SAFE_RELEASE(m_pFilenameLookupDict); }
 

@@ -1,6 +1,5 @@
 #include "shaders/VXShaderCache.h"
 
-#include "VXDirectorHooks.h"
 #include "foundation/VXDictionary.h"
 #include "platform/VXCommon.h"
 #include "shaders/VXGLProgram.h"
@@ -12,10 +11,6 @@ NS_VX_BEGIN
 namespace {
 
 VXShaderCache* s_sharedShaderCache = nullptr;
-
-struct DirectorHooks {
-    DirectorHooks() { vxDirectorHooks().purge[kVXPurgeShaderCache] = &VXShaderCache::purgeSharedShaderCache; }
-} s_directorHooks;
 
 struct AttributeBinding {
     const char* name;

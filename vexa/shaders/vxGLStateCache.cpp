@@ -1,6 +1,5 @@
 #include "shaders/vxGLStateCache.h"
 
-#include "VXDirectorHooks.h"
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
 #include "vmath/vmGLMatrix.h"
@@ -107,19 +106,5 @@ void vxGLEnableVertexAttribs(unsigned flags) {
 }
 
 void vxSetProjectionMatrixDirty() {}
-
-namespace {
-
-// The director sets its default blending through the cache and forgets the cache at its purge.
-struct DirectorHooks {
-    DirectorHooks() {
-        VXDirectorHooks& hooks = vxDirectorHooks();
-        hooks.blendFunc = &vxGLBlendFunc;
-        hooks.setProjectionMatrixDirty = &vxSetProjectionMatrixDirty;
-        hooks.purge[kVXPurgeGLStateCache] = &vxGLInvalidateStateCache;
-    }
-} s_directorHooks;
-
-}  // namespace
 
 NS_VX_END

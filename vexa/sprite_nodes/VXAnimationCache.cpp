@@ -1,6 +1,5 @@
 #include "sprite_nodes/VXAnimationCache.h"
 
-#include "VXDirectorHooks.h"
 #include "foundation/VXDictionary.h"
 #include "sprite_nodes/VXAnimation.h"
 
@@ -9,10 +8,6 @@ NS_VX_BEGIN
 namespace {
 
 VXAnimationCache* s_sharedAnimationCache = nullptr;
-
-struct DirectorHooks {
-    DirectorHooks() { vxDirectorHooks().purge[kVXPurgeAnimationCache] = &VXAnimationCache::purgeSharedAnimationCache; }
-} s_directorHooks;
 
 }  // namespace
 

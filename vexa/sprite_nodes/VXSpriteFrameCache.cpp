@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "VXDirectorHooks.h"
 #include "foundation/VXArray.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
@@ -14,12 +13,6 @@
 NS_VX_BEGIN
 
 namespace {
-
-struct DirectorHooks {
-    DirectorHooks() {
-        vxDirectorHooks().purge[kVXPurgeSpriteFrameCache] = &VXSpriteFrameCache::purgeSharedSpriteFrameCache;
-    }
-} s_directorHooks;
 
 // Property lists are outside input: a key may hold any kind of value.
 VXDictionary* dictionaryAt(VXDictionary* dictionary, const char* key) {

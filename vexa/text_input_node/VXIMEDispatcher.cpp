@@ -3,40 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/VXIMEHooks.h"
-
 NS_VX_BEGIN
 
 namespace {
 
 // Delegates that outlive the dispatcher at exit must not reach a destroyed object.
 bool s_bDestroyed = false;
-
-// The platform view hands typed text and keyboard changes through its hooks.
-void hookInsertText(const char* text, int length) { VXIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, length); }
-
-void hookDeleteBackward() { VXIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
-
-void hookKeyboardNotification(vxKeyboardNotificationType type, const VXRect& begin, const VXRect& end,
-                              float duration) {
-    VXIMEKeyboardNotificationInfo info = {begin, end, duration};
-    VXIMEDispatcher* dispatcher = VXIMEDispatcher::sharedDispatcher();
-    switch (type) {
-        case kVXKeyboardWillShow: dispatcher->dispatchKeyboardWillShow(info); break;
-        case kVXKeyboardDidShow: dispatcher->dispatchKeyboardDidShow(info); break;
-        case kVXKeyboardWillHide: dispatcher->dispatchKeyboardWillHide(info); break;
-        case kVXKeyboardDidHide: dispatcher->dispatchKeyboardDidHide(info); break;
-    }
-}
-
-struct PlatformHooks {
-    PlatformHooks() {
-        VXIMEHooks& hooks = vxIMEHooks();
-        hooks.insertText = &hookInsertText;
-        hooks.deleteBackward = &hookDeleteBackward;
-        hooks.keyboardNotification = &hookKeyboardNotification;
-    }
-} s_platformHooks;
 
 }  // namespace
 

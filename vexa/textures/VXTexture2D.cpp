@@ -5,7 +5,6 @@
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"
-#include "VXDirectorHooks.h"
 #include "platform/VXCommon.h"
 #include "platform/VXFontDefinition.h"
 #include "platform/VXGL.h"
@@ -22,17 +21,6 @@ namespace {
 
 VXTexture2DPixelFormat g_defaultAlphaPixelFormat = kVXTexture2DPixelFormat_Default;
 bool g_PVRHaveAlphaPremultiplied = false;
-
-// The director hands its configured defaults to the textures at start-up.
-struct DirectorHooks {
-    DirectorHooks() {
-        VXDirectorHooks& hooks = vxDirectorHooks();
-        hooks.setDefaultPixelFormatForPNG = [](int format) {
-            VXTexture2D::setDefaultAlphaPixelFormat(static_cast<VXTexture2DPixelFormat>(format));
-        };
-        hooks.setPVRImagesHavePremultipliedAlpha = &VXTexture2D::PVRImagesHavePremultipliedAlpha;
-    }
-} s_directorHooks;
 
 const unsigned kBitsPerPixel[] = {32, 32, 16, 8, 8, 16, 16, 16, 4, 2};
 

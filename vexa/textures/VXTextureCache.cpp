@@ -3,7 +3,6 @@
 #include <cctype>
 #include <string>
 
-#include "VXDirectorHooks.h"
 #include "foundation/VXDictionary.h"
 #include "platform/VXCommon.h"
 #include "platform/VXFileUtils.h"
@@ -13,10 +12,6 @@
 NS_VX_BEGIN
 
 namespace {
-
-struct DirectorHooks {
-    DirectorHooks() { vxDirectorHooks().purge[kVXPurgeTextureCache] = &VXTextureCache::purgeSharedTextureCache; }
-} s_directorHooks;
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 

@@ -12,6 +12,7 @@
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
 #include "platform/linux/VXSystemLog.h"
+#include "text_input_node/VXIMEDispatcher.h"
 
 NS_VX_BEGIN
 
@@ -297,13 +298,13 @@ void VXDesktopGLView::insertText(const char* text, int length) {
     m_hasMarkedText = false;
     m_markedText.clear();
     if (!text || length < 1) return;
-    if (vxIMEHooks().insertText) vxIMEHooks().insertText(text, length);
+    VXIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, length);
 }
 
 void VXDesktopGLView::deleteBackward() {
     m_hasMarkedText = false;
     m_markedText.clear();
-    if (vxIMEHooks().deleteBackward) vxIMEHooks().deleteBackward();
+    VXIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
 }
 
 void VXDesktopGLView::setMarkedText(const char* text) {
@@ -316,7 +317,7 @@ void VXDesktopGLView::unmarkText() {
     std::string text;
     text.swap(m_markedText);
     m_hasMarkedText = false;
-    if (vxIMEHooks().insertText) vxIMEHooks().insertText(text.c_str(), static_cast<int>(text.size()));
+    VXIMEDispatcher::sharedDispatcher()->dispatchInsertText(text.c_str(), static_cast<int>(text.size()));
 }
 
 // Keyboard.
@@ -410,19 +411,18 @@ void VXDesktopGLView::onKeyboardNotification(vxKeyboardNotificationType type, co
     VXRect e = end;
     float height = 0;
     convertKeyboardFrames(keyboardGeometry(), &b, &e, &height);
-    auto dispatch = [&] {
-        if (vxIMEHooks().keyboardNotification) vxIMEHooks().keyboardNotification(type, b, e, duration);
-    };
+    VXIMEKeyboardNotificationInfo info = {b, e, duration};
+    VXIMEDispatcher* dispatcher = VXIMEDispatcher::sharedDispatcher();
     switch (type) {
         case kVXKeyboardWillShow:
             m_keyboardShowNotification.valid = true;
             m_keyboardShowNotification.begin = begin;
             m_keyboardShowNotification.end = end;
             m_keyboardShowNotification.duration = duration;
-            dispatch();
+            dispatcher->dispatchKeyboardWillShow(info);
             break;
         case kVXKeyboardDidShow:
-            dispatch();
+            dispatcher->dispatchKeyboardDidShow(info);
             m_caretRect = VXRect(e.origin.x, height - (e.origin.y + e.size.height + kSmallSystemFontSize),
                                  e.size.width, 0);
             m_keyboardShown = true;
@@ -430,11 +430,11 @@ void VXDesktopGLView::onKeyboardNotification(vxKeyboardNotificationType type, co
             cancelAllTouches();
             break;
         case kVXKeyboardWillHide:
-            dispatch();
+            dispatcher->dispatchKeyboardWillHide(info);
             break;
         case kVXKeyboardDidHide:
             m_caretRect = VXRect(0, 0, 0, 0);
-            dispatch();
+            dispatcher->dispatchKeyboardDidHide(info);
             m_keyboardShown = false;
             break;
     }

@@ -14,7 +14,7 @@
 // cancelled. Limitations: one view per process; no share groups and no retained back buffer (a
 // request is logged); moving the view out of the keyboard's way only moves its recorded frame
 // (logged), as the window's content cannot move. Dependencies: SDL2, VXES2Renderer, VXRunLoop,
-// VXEGLView, the director.
+// VXEGLView, the director, the IME dispatcher.
 #ifndef VEXA_PLATFORM_LINUX_VXDESKTOPGLVIEW_H
 #define VEXA_PLATFORM_LINUX_VXDESKTOPGLVIEW_H
 
@@ -24,7 +24,6 @@
 
 #include "foundation/VXGeometry.h"
 #include "platform/VXGL.h"
-#include "platform/VXIMEHooks.h"
 
 NS_VX_BEGIN
 
@@ -44,6 +43,14 @@ struct VXDesktopTouch {
     float x;
     float y;
 };
+
+/** The keyboard changes the view reports, in the order a show or a hide goes through them. */
+typedef enum {
+    kVXKeyboardWillShow = 0,
+    kVXKeyboardDidShow,
+    kVXKeyboardWillHide,
+    kVXKeyboardDidHide,
+} vxKeyboardNotificationType;
 
 /** What the keyboard conversion reads from the views. */
 struct VXKeyboardGeometry {
