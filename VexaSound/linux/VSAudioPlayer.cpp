@@ -163,7 +163,7 @@ void VSAudioPlayer::run() {
         m_freeBuffers = m_allBuffers;
         std::vector<short> pcm(static_cast<size_t>(kStreamBufferFrames) * m_channels);
         while (!m_quit) {
-            service(pcm);
+            service(lock, pcm);
             if (m_quit) break;
             const auto woken = [this] { return m_commandPending || m_quit; };
             if (m_playing) {
@@ -181,7 +181,7 @@ void VSAudioPlayer::run() {
     output.setThreadContext(nullptr);
 }
 
-void VSAudioPlayer::service(std::vector<short>& pcm) {
+void VSAudioPlayer::service(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm) {
     m_commandPending = false;
     if (m_flush) {
         m_flush = false;
@@ -206,7 +206,9 @@ void VSAudioPlayer::service(std::vector<short>& pcm) {
         m_freeBuffers.push_back(buffer);
         m_queued.pop_front();
     }
-    if (m_playing || m_prepare) fill(pcm);
+    if (m_playing || m_prepare) fill(lock, pcm);
+    // A request that came while decoding waits for the next turn.
+    if (m_flush || m_quit) return;
     m_prepare = false;
 
     ALint state = AL_INITIAL;
@@ -239,11 +241,17 @@ void VSAudioPlayer::service(std::vector<short>& pcm) {
     alGetError();
 }
 
-void VSAudioPlayer::fill(std::vector<short>& pcm) {
+void VSAudioPlayer::fill(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm) {
     while (!m_freeBuffers.empty() && !m_endOfData) {
         const int64_t start = m_decodeFrame;
         uint32_t got = kStreamBufferFrames;
+        // The file and the block are the streaming thread's own: decode without holding up
+        // the main thread.
+        lock.unlock();
         if (!m_file->readFrames(&got, pcm.data())) got = 0;
+        lock.lock();
+        // A seek or stop asked for meanwhile makes this block stale.
+        if (m_flush || m_quit) return;
         if (got > 0) {
             const ALuint buffer = m_freeBuffers.back();
             m_freeBuffers.pop_back();

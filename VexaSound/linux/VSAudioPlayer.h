@@ -82,9 +82,9 @@ private:
     VSAudioPlayer(VSAudioFile* file, const std::string& url, int sampleRate, int channels, int64_t frames);
     bool startStreaming();
     void run();
-    // One turn of the streaming thread; called with m_lock held.
-    void service(std::vector<short>& pcm);
-    void fill(std::vector<short>& pcm);
+    // One turn of the streaming thread, with m_lock held in `lock` (let go while decoding).
+    void service(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm);
+    void fill(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm);
     void finishStream();
     // Called with m_lock held: makes the streaming thread take a turn now.
     void wake();
