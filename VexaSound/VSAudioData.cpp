@@ -1,0 +1,113 @@
+#include "VSAudioData.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "linux/VSAudioFile.h"
+
+namespace VexaSound {
+
+namespace {
+
+// Text after the last dot of the last path component, "" when there is none.
+std::string pathExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return std::string();
+    return path.substr(dot + 1);
+}
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+void* VSGetOpenALAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenum* outDataFormat,
+                           ALsizei* outSampleRate) {
+    const std::string extension = pathExtension(fileURL);
+    if (extension.empty() || equalsIgnoringCase(extension, "wav")) {
+        return CDloadWaveAudioData(fileURL, outDataSize, outDataFormat, outSampleRate);
+    }
+    return CDloadCafAudioData(fileURL, outDataSize, outDataFormat, outSampleRate);
+}
+
+void* CDloadWaveAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenum* outDataFormat,
+                          ALsizei* outSampleRate) {
+    std::unique_ptr<VSAudioFile> file(VSAudioFile::openForReading(fileURL));
+    if (!file) return nullptr;
+    VSAudioStreamBasicDescription format;
+    if (!file->dataFormat(&format)) return nullptr;
+    if (format.mChannelsPerFrame > 2 || format.mFormatID != kVSAudioFormatLinearPCM ||
+        (format.mFormatFlags & kVSAudioFormatFlagIsBigEndian) ||
+        (format.mBitsPerChannel != 8 && format.mBitsPerChannel != 16)) {
+        return nullptr;
+    }
+    uint64_t byteCount = 0;
+    if (!file->audioDataByteCount(&byteCount)) return nullptr;
+    // Sizes travel as signed 32-bit values from here on.
+    if (byteCount > static_cast<uint64_t>(INT_MAX)) return nullptr;
+    uint32_t dataSize = static_cast<uint32_t>(byteCount);
+    void* data = calloc(dataSize ? dataSize : 1, 1);
+    if (!data) return nullptr;
+    if (!file->readBytes(0, &dataSize, data)) {
+        free(data);
+        return nullptr;
+    }
+    *outDataSize = static_cast<ALsizei>(dataSize);
+    const bool stereo = format.mChannelsPerFrame > 1;
+    if (format.mBitsPerChannel == 16) {
+        *outDataFormat = stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    } else {
+        *outDataFormat = stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
+    }
+    *outSampleRate = static_cast<ALsizei>(format.mSampleRate);
+    return data;
+}
+
+void* CDloadCafAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenum* outDataFormat,
+                         ALsizei* outSampleRate) {
+    std::unique_ptr<VSAudioFile> file(VSAudioFile::openForReading(fileURL));
+    if (!file) return nullptr;
+    VSAudioStreamBasicDescription fileFormat;
+    if (!file->dataFormat(&fileFormat) || fileFormat.mChannelsPerFrame > 2) return nullptr;
+
+    VSAudioStreamBasicDescription clientFormat;
+    clientFormat.mSampleRate = fileFormat.mSampleRate;
+    clientFormat.mChannelsPerFrame = fileFormat.mChannelsPerFrame;
+    clientFormat.mFormatID = kVSAudioFormatLinearPCM;
+    clientFormat.mBytesPerPacket = 2 * clientFormat.mChannelsPerFrame;
+    clientFormat.mFramesPerPacket = 1;
+    clientFormat.mBytesPerFrame = 2 * clientFormat.mChannelsPerFrame;
+    clientFormat.mBitsPerChannel = 16;
+    clientFormat.mFormatFlags = kVSAudioFormatFlagIsSignedInteger | kVSAudioFormatFlagIsPacked;
+    if (!file->setClientDataFormat(clientFormat)) return nullptr;
+
+    int64_t frames = 0;
+    if (!file->fileLengthFrames(&frames) || frames < 0) return nullptr;
+    // The block must hold every frame read into it, and its size must fit a signed 32-bit value.
+    const uint64_t dataSize = static_cast<uint64_t>(frames) * clientFormat.mBytesPerFrame;
+    if (dataSize > static_cast<uint64_t>(INT_MAX)) return nullptr;
+    void* data = calloc(dataSize ? dataSize : 1, 1);
+    if (!data) return nullptr;
+    uint32_t framesRead = static_cast<uint32_t>(frames);
+    if (!file->readFrames(&framesRead, data)) {
+        free(data);
+        return nullptr;
+    }
+    *outDataSize = static_cast<ALsizei>(dataSize);
+    *outDataFormat = clientFormat.mChannelsPerFrame > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    *outSampleRate = static_cast<ALsizei>(fileFormat.mSampleRate);
+    return data;
+}
+
+}  // namespace VexaSound
