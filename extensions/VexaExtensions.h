@@ -1,0 +1,19 @@
+// The engine extensions' public API: the widget toolkit (vexa::ui), the nine-slice sprite,
+// editor-made layout and animation loading, and skeletal animation (vexa::extension).
+// Each area keeps its own block below; add a header to the block of its folder.
+#ifndef VEXA_EXTENSIONS_VEXAEXTENSIONS_H
+#define VEXA_EXTENSIONS_VEXAEXTENSIONS_H
+
+#include "vexa.h"
+
+// GUI/VXControlExtension: nine-slice sprite
+
+// Studio/GUI: widgets, layouts, touch group
+
+// Studio/Json, Studio/Reader, VXBReader: layout loading
+
+// Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
+
+// Studio/Armature: skeletal animation
+
+#endif  // VEXA_EXTENSIONS_VEXAEXTENSIONS_H
