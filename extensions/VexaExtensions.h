@@ -7,6 +7,7 @@
 #include "vexa.h"
 
 // GUI/VXControlExtension: nine-slice sprite
+#include "GUI/VXControlExtension/VXScale9Sprite.h"
 
 // Studio/GUI: widgets, layouts, touch group
 
