@@ -10,6 +10,14 @@
 #include "GUI/VXControlExtension/VXScale9Sprite.h"
 
 // Studio/GUI: widgets, layouts, touch group
+#include "Studio/GUI/TouchGroup.h"
+#include "Studio/GUI/UIHelper.h"
+#include "Studio/GUI/UILayout.h"
+#include "Studio/GUI/UILayoutParameter.h"
+#include "Studio/GUI/UILinearLayoutParameter.h"
+#include "Studio/GUI/UIMargin.h"
+#include "Studio/GUI/UIRelativeLayoutParameter.h"
+#include "Studio/GUI/UIWidget.h"
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
 
