@@ -31,16 +31,18 @@ public:
     int offered = 0;
 };
 
-// Closes its window (removes the widget's whole tree) when the touch ends.
+// Closes its window (removes the widget from its tree) on one event type.
 class Closer : public VXObject {
 public:
+    explicit Closer(TouchEventType on) : closeOn(on) {}
     void onTouch(VXObject* sender, TouchEventType type) {
         Widget* w = static_cast<Widget*>(sender);
-        if (type == TOUCH_EVENT_ENDED) {
+        if (type == closeOn) {
             w->removeFromParent();
             lastName = w->getName();  // still alive: the group holds it until the handler returns
         }
     }
+    TouchEventType closeOn;
     std::string lastName;
 };
 
@@ -140,18 +142,22 @@ TEST_F(TouchGroupTest, SecondFingerSharesTheSelectedList) {
 }
 
 TEST_F(TouchGroupTest, WidgetClosingItsWindowInsideItsListenerStaysAliveUntilTheHandlerReturns) {
-    Closer closer;
-    Layout* window = layoutAt(0, 0, 800, 480);
-    Widget* close = widgetAt("close", 400, 240, 80, 40);
-    close->setTouchEnabled(true);
-    close->addTouchEventListener(&closer, toucheventselector(Closer::onTouch));
-    window->addChild(close);
-    group->addWidget(window);
+    for (TouchEventType on : {TOUCH_EVENT_BEGAN, TOUCH_EVENT_ENDED}) {
+        SCOPED_TRACE(on);
+        Closer closer(on);
+        Layout* window = layoutAt(0, 0, 800, 480);
+        Widget* close = widgetAt("close", 400, 240, 80, 40);
+        close->setTouchEnabled(true);
+        close->addTouchEventListener(&closer, toucheventselector(Closer::onTouch));
+        window->addChild(close);
+        group->addWidget(window);
+        frame();  // the autorelease pool lets go: the window holds the only reference
 
-    tap(1, 400, 240);
-    EXPECT_EQ(closer.lastName, "close");
-    EXPECT_EQ(window->getChildrenCount(), 0u);
-    frame();
+        tap(1, 400, 240);
+        EXPECT_EQ(closer.lastName, "close");
+        EXPECT_EQ(window->getChildrenCount(), 0u);
+        group->clear();
+    }
 }
 
 TEST_F(TouchGroupTest, GroupOutsideTheRunningSceneGetsNoTouches) {
