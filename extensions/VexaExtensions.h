@@ -20,6 +20,10 @@
 #include "Studio/GUI/UIWidget.h"
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
+#include "Studio/Json/DictionaryHelper.h"
+#include "Studio/Json/VXData.h"
+#include "Studio/Reader/ObjectFactory.h"
+#include "VXBReader/DocLoader.h"
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
 
