@@ -26,6 +26,11 @@
 #include "VXBReader/DocLoader.h"
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
+#include "Studio/Action/ActionFrame.h"
+#include "Studio/Action/ActionManager.h"
+#include "Studio/Action/ActionNode.h"
+#include "Studio/Action/ActionObject.h"
+#include "Studio/Action/VXActionEaseEx.h"
 
 // Studio/Armature: skeletal animation
 
