@@ -207,3 +207,32 @@ TEST_F(LaunchTest, ParticleWidgetGivesUpItsSystemOnce) {
     widget->setParticlePlist("fx.plist");  // nothing left to load into: logged, no crash
     particles->release();
 }
+
+TEST_F(LaunchTest, FrameAnimationsFromTheSpriteFrameCache) {
+    put("run.png", encodePng(12, 4, rgbaPixels(48, 200, 100, 50)));
+    std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>frames</key><dict>";
+    for (int i = 1; i <= 3; ++i) {
+        sheet += "<key>run" + std::to_string(i) + ".png</key><dict><key>x</key><real>" + std::to_string((i - 1) * 4) +
+                 "</real><key>y</key><real>0</real><key>width</key><real>4</real><key>height</key><real>4</real>"
+                 "<key>originalWidth</key><integer>4</integer><key>originalHeight</key><integer>4</integer></dict>";
+    }
+    sheet += "</dict><key>metadata</key><dict><key>format</key><integer>0</integer><key>textureFileName</key>"
+             "<string>run.png</string></dict></dict>\n</plist>\n";
+    put("run.plist", sheet);
+    VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("run.plist");
+
+    VXAnimate* once = Tools::getAnimate("run%d.png", 3, 0.1f);
+    ASSERT_NE(once, nullptr);
+    VXAnimation* animation = once->getAnimation();
+    ASSERT_EQ(animation->getFrames()->count(), 3u);
+    EXPECT_NEAR(once->getDuration(), 0.3f, 1e-5);
+    EXPECT_EQ(animation->getLoops(), 1u);
+    EXPECT_EQ(static_cast<VXAnimationFrame*>(animation->getFrames()->objectAtIndex(2))->getSpriteFrame(),
+              VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("run3.png"));
+
+    VXAnimate* forever = Tools::getAnimate("run%d.png", 2, 0.05f, true);
+    ASSERT_NE(forever, nullptr);
+    EXPECT_EQ(forever->getAnimation()->getLoops(), 4294967295u);
+
+    EXPECT_EQ(Tools::getAnimate("run%d.png", 4, 0.1f), nullptr) << "a missing frame refuses the animation";
+}
