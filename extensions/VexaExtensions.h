@@ -31,8 +31,17 @@
 #include "Studio/GUI/UIWidget.h"
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
+#include "Studio/Json/DictionaryHelper.h"
+#include "Studio/Json/VXData.h"
+#include "Studio/Reader/ObjectFactory.h"
+#include "VXBReader/DocLoader.h"
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
+#include "Studio/Action/ActionFrame.h"
+#include "Studio/Action/ActionManager.h"
+#include "Studio/Action/ActionNode.h"
+#include "Studio/Action/ActionObject.h"
+#include "Studio/Action/VXActionEaseEx.h"
 
 // Studio/Armature: skeletal animation
 
