@@ -59,6 +59,14 @@ TEST_F(ScrollViewTest, DefaultsAndTheInnerContainersSize) {
     view->setInnerContainerSize(VXSize(300, 500));
     EXPECT_TRUE(nearPoint(inner->getPosition(), VXPoint(0, -300)));
 
+    // Growing the content is a scroll step that keeps the top edge, told like one.
+    view->addEventListenerScrollView(viewEvents, scrollvieweventselector(ViewEvents::onScroll));
+    view->setInnerContainerSize(VXSize(300, 600));
+    EXPECT_TRUE(nearPoint(inner->getPosition(), VXPoint(0, -400)));
+    EXPECT_EQ(takeEvents(), (Events{4, 0}));
+    view->setInnerContainerSize(VXSize(300, 500));
+    EXPECT_TRUE(nearPoint(inner->getPosition(), VXPoint(0, -300)));
+
     // Sized before the view: the view's size change puts the top edge at the top.
     ScrollView* late = ScrollView::create();
     late->setInnerContainerSize(VXSize(300, 500));
@@ -221,6 +229,7 @@ TEST_F(ScrollViewTest, BouncingLetsTheContentPastAnEndAndBringsItBackIn200ms) {
 TEST_F(ScrollViewTest, AFlickGlidesAtMost1000PointsPerSecondAndSlowsBy1000PerSecond) {
     struct Case {
         const char* name;
+        bool inertia;
         int framesPressed;
         float dy;
         float firstStep;  // the glide's first frame
@@ -228,15 +237,17 @@ TEST_F(ScrollViewTest, AFlickGlidesAtMost1000PointsPerSecondAndSlowsBy1000PerSec
     };
     const Case cases[] = {
         // 50 points in one frame would be 3000 per second: capped at 1000, it glides 500 in 1 s.
-        {"fast", 1, 50, (1000 - 1000 / 120.0f) / 60, 500},
+        {"fast", true, 1, 50, (1000 - 1000 / 120.0f) / 60, 500},
         // 20 points in 3 frames: 400 per second, 80 points in 0.4 s.
-        {"slow", 3, 20, (400 - 1000 / 120.0f) / 60, 80},
+        {"slow", true, 3, 20, (400 - 1000 / 120.0f) / 60, 80},
         // Released in the frame it went down: no glide.
-        {"instant", 0, 20, 0, 0},
+        {"instant", true, 0, 20, 0, 0},
+        {"inertia off", false, 1, 50, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScrollView* view = makeView(SCROLLVIEW_DIR_VERTICAL, VXSize(300, 3000));
+        view->setInertiaScrollEnabled(c.inertia);
         down(1, 250, 110);
         frames(c.framesPressed);
         move(1, 250, 110 + c.dy);
@@ -268,6 +279,24 @@ TEST_F(ScrollViewTest, AFlickGlidesAtMost1000PointsPerSecondAndSlowsBy1000PerSec
     EXPECT_NEAR(steps[0] - steps[1], 1000 / 3600.0, 0.01);
     EXPECT_NEAR(steps[28] - steps[29], 1000 / 3600.0, 0.01);
     EXPECT_NEAR(steps[29], (1000 - 1000 * 29.5f / 60) / 60, 0.01);
+}
+
+TEST_F(ScrollViewTest, AGlideStoppedPastAnEndBouncesBack) {
+    ScrollView* view = makeView(SCROLLVIEW_DIR_VERTICAL, VXSize(300, 500));
+    view->setBounceEnabled(true);
+    down(1, 250, 110);
+    frame();
+    move(1, 250, 210);
+    up(1, 250, 210);
+    // 1000 points per second would carry 500 points; the bounce limit, a third of the view
+    // past the bottom end, stops the glide first, and the content springs back.
+    frames(60);
+    EXPECT_NEAR(at(view).y, 0, 0.01);
+    Events edges;
+    for (int e : takeEvents()) {
+        if (e != SCROLLVIEW_EVENT_SCROLLING) edges.push_back(e);
+    }
+    EXPECT_EQ(edges, (Events{1, 1, 6}));  // the stopped step, the check at its end, the arrival
 }
 
 TEST_F(ScrollViewTest, APressStopsAGlideOrABounceWhereItIs) {
