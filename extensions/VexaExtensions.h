@@ -15,5 +15,21 @@
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
 
 // Studio/Armature: skeletal animation
+#include "Studio/Armature/utils/VXTweenType.h"
+#include "Studio/Armature/utils/VXArmatureDefine.h"
+#include "Studio/Armature/datas/VXBaseData.h"
+#include "Studio/Armature/datas/VXDisplayData.h"
+#include "Studio/Armature/datas/VXSpriteDisplayData.h"
+#include "Studio/Armature/datas/VXArmatureDisplayData.h"
+#include "Studio/Armature/datas/VXParticleDisplayData.h"
+#include "Studio/Armature/datas/VXBoneData.h"
+#include "Studio/Armature/datas/VXArmatureData.h"
+#include "Studio/Armature/datas/VXFrameData.h"
+#include "Studio/Armature/datas/VXMovementBoneData.h"
+#include "Studio/Armature/datas/VXMovementData.h"
+#include "Studio/Armature/datas/VXAnimationData.h"
+#include "Studio/Armature/datas/VXContourVertex2.h"
+#include "Studio/Armature/datas/VXContourData.h"
+#include "Studio/Armature/datas/VXTextureData.h"
 
 #endif  // VEXA_EXTENSIONS_VEXAEXTENSIONS_H
