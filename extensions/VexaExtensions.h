@@ -11,6 +11,10 @@
 // Studio/GUI: widgets, layouts, touch group
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
+#include "Studio/Json/DictionaryHelper.h"
+#include "Studio/Json/VXData.h"
+#include "Studio/Reader/ObjectFactory.h"
+#include "VXBReader/DocLoader.h"
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
 
