@@ -35,5 +35,9 @@
 #include "Studio/Armature/datas/VXContourVertex2.h"
 #include "Studio/Armature/datas/VXContourData.h"
 #include "Studio/Armature/datas/VXTextureData.h"
+#include "Studio/Armature/utils/VXRelativeData.h"
+#include "Studio/Armature/utils/VXSpriteFrameCacheHelper.h"
+#include "Studio/Armature/utils/VXArmatureDataManager.h"
+#include "Studio/Armature/utils/VXDataReaderHelper.h"
 
 #endif  // VEXA_EXTENSIONS_VEXAEXTENSIONS_H

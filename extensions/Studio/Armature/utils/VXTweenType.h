@@ -1,11 +1,12 @@
 // Easing curves a key frame or a movement can name; the curves themselves belong to the tween.
+// Files may hold any int here (unknown values ease as sine in-out), hence the fixed int base.
 #ifndef VEXA_EXTENSIONS_STUDIO_ARMATURE_UTILS_VXTWEENTYPE_H
 #define VEXA_EXTENSIONS_STUDIO_ARMATURE_UTILS_VXTWEENTYPE_H
 
 namespace vexa {
 namespace extension {
 
-enum VXTweenType {
+enum VXTweenType : int {
     TWEEN_CUSTOM = -1,
     TWEEN_LINEAR = 0,
 
