@@ -39,5 +39,18 @@
 #include "Studio/Armature/utils/VXSpriteFrameCacheHelper.h"
 #include "Studio/Armature/utils/VXArmatureDataManager.h"
 #include "Studio/Armature/utils/VXDataReaderHelper.h"
+#include "Studio/Armature/utils/VXTweenFunction.h"
+#include "Studio/Armature/utils/VXTransformHelp.h"
+#include "Studio/Armature/animation/VXProcessBase.h"
+#include "Studio/Armature/animation/VXArmatureAnimation.h"
+#include "Studio/Armature/animation/VXTween.h"
+#include "Studio/Armature/physics/ColliderBody.h"
+#include "Studio/Armature/physics/VXColliderDetector.h"
+#include "Studio/Armature/display/VXDecorativeDisplay.h"
+#include "Studio/Armature/display/VXDisplayManager.h"
+#include "Studio/Armature/display/VXDisplayFactory.h"
+#include "Studio/Armature/display/VXSkin.h"
+#include "Studio/Armature/VXBone.h"
+#include "Studio/Armature/VXArmature.h"
 
 #endif  // VEXA_EXTENSIONS_VEXAEXTENSIONS_H
