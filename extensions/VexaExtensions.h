@@ -7,8 +7,22 @@
 #include "vexa.h"
 
 // GUI/VXControlExtension: nine-slice sprite
+#include "GUI/VXControlExtension/VXScale9Sprite.h"
 
-// Studio/GUI: widgets, layouts, touch group
+// Studio/GUI: widgets, layouts, scroll, list and page views, touch group
+#include "Studio/GUI/TouchGroup.h"
+#include "Studio/GUI/UIHelper.h"
+#include "Studio/GUI/UILayout.h"
+#include "Studio/GUI/UILayoutParameter.h"
+#include "Studio/GUI/UILinearLayoutParameter.h"
+#include "Studio/GUI/UIListView.h"
+#include "Studio/GUI/UIMargin.h"
+#include "Studio/GUI/UIPageView.h"
+#include "Studio/GUI/UIRelativeLayoutParameter.h"
+#include "Studio/GUI/UIScrollInnerContainer.h"
+#include "Studio/GUI/UIScrollInterface.h"
+#include "Studio/GUI/UIScrollView.h"
+#include "Studio/GUI/UIWidget.h"
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
 #include "Studio/Json/DictionaryHelper.h"
@@ -17,6 +31,11 @@
 #include "VXBReader/DocLoader.h"
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
+#include "Studio/Action/ActionFrame.h"
+#include "Studio/Action/ActionManager.h"
+#include "Studio/Action/ActionNode.h"
+#include "Studio/Action/ActionObject.h"
+#include "Studio/Action/VXActionEaseEx.h"
 
 // Studio/Armature: skeletal animation
 #include "Studio/Armature/utils/VXTweenType.h"
