@@ -101,6 +101,10 @@ TEST_F(BoneTest, ZOrderFollowsKeyFramesOnTopOfTheRestOrder) {
     VXArmature* armature = VXArmature::create("layers");
     VXBone* back = armature->getBone("back");
     VXBone* front = armature->getBone("front");
+    // Building copies the first key frame without reaching it: the rest order holds until a
+    // movement plays.
+    EXPECT_EQ(back->getZOrder(), 3);
+    armature->getAnimation()->play("swap");
     EXPECT_EQ(back->getZOrder(), 5);
     EXPECT_EQ(front->getZOrder(), 4);
     armature->sortAllChildren();

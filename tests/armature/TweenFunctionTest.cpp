@@ -126,7 +126,8 @@ TEST(TweenFunction, ElasticPeriodComesFromTheFirstParameter) {
     float p045[] = {0.45f};
     EXPECT_EQ(VXTweenFunction::elasticEaseOut(0.3f, nullptr), VXTweenFunction::elasticEaseOut(0.3f, p03));
     EXPECT_NE(VXTweenFunction::elasticEaseOut(0.3f, p06), VXTweenFunction::elasticEaseOut(0.3f, p03));
-    EXPECT_FLOAT_EQ(VXTweenFunction::elasticEaseInOut(0.3f, p0), VXTweenFunction::elasticEaseInOut(0.3f, p045));
+    // 0.3 × 1.5 in single precision is a hair above 0.45f.
+    EXPECT_NEAR(VXTweenFunction::elasticEaseInOut(0.3f, p0), VXTweenFunction::elasticEaseInOut(0.3f, p045), 1e-6f);
 }
 
 TEST(TweenFunction, CustomCurveReadsTheOddParameters) {

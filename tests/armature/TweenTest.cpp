@@ -123,6 +123,7 @@ TEST_F(TweenTest, HiddenKeyFramesHoldTheValuesOfTheShownOnes) {
 TEST_F(TweenTest, ALongStepRaisesTheEventsOfEveryKeyFramePassed) {
     VXArmature* armature = single(
         {Key(0), Key(2).event("e2"), Key(4).event("e4"), Key(6).event("e6"), Key(10).at(100, 0).event("end")});
+    EXPECT_EQ(events.take(), Log({"start m"}));  // no transition: delivered before play returns
     step(armature);
     EXPECT_TRUE(events.take().empty());
     armature->update(6 * kFrame);
