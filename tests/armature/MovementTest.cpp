@@ -315,10 +315,16 @@ TEST_F(MovementTest, ListenersAndRefusedRequests) {
     player->play("loop");
     events.take();
 
-    // Names and indexes the animation does not hold change nothing.
+    // Names and indexes the animation does not hold change nothing; a bad index reports the
+    // index check.
     player->play("nope");
+    testing::internal::CaptureStdout();
     player->playWithIndex(3);
     player->playByIndex(-1);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("(animationIndex > -1) && ((unsigned int)animationIndex < movName.size())"),
+              std::string::npos)
+        << logged;
     step(armature, 30);
     EXPECT_EQ(events.take(), Log({"loop loop"}));
 

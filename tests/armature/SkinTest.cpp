@@ -248,4 +248,16 @@ TEST_F(SkinTest, ParticleDisplaysFollowPositionAndScaleButNotRotation) {
 
     // A description that does not load leaves its slot empty.
     EXPECT_EQ(bone->getDisplayManager()->getDecorativeDisplayByIndex(1)->getDisplay(), nullptr);
+
+    // A system that outlives its armature, or its bone's removal, keeps no link to it.
+    VXArmature* other = VXArmature::create("sparks");
+    other->retain();
+    VXPoolManager::sharedPoolManager()->pop();
+    VXNode* survivor = other->getBone("b")->getDisplayRenderNode();
+    survivor->retain();
+    other->release();
+    EXPECT_EQ(survivor->getParent(), nullptr);
+    survivor->release();
+    armature->removeBone(bone, false);
+    EXPECT_EQ(system->getParent(), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "Studio/Armature/datas/VXFrameData.h"
 #include "Studio/Armature/datas/VXMovementBoneData.h"
 #include "Studio/Armature/datas/VXMovementData.h"
+#include "Studio/Armature/display/VXDecorativeDisplay.h"
 #include "Studio/Armature/display/VXDisplayManager.h"
 #include "Studio/Armature/display/VXSkin.h"
 #include "Studio/Armature/physics/ColliderBody.h"
@@ -37,6 +38,16 @@ const char* const kNewArmatureName = "new_armature";
 constexpr float kDegreesToRadians = 0.017453292f;
 
 bool isDefaultBlend(const vxBlendFunc& blend) { return blend.src == GL_ONE && blend.dst == GL_ONE_MINUS_SRC_ALPHA; }
+
+// Particle displays point at the armature as their parent without being its children; a bone
+// that leaves, or an armature that dies, must not leave them pointing at it.
+void detachParticleDisplays(VXBone* bone, VXArmature* armature) {
+    VXDisplayManager* displays = bone->getDisplayManager();
+    for (int i = 0; VXDecorativeDisplay* slot = displays->getDecorativeDisplayByIndex(i); ++i) {
+        VXNode* node = slot->getDisplay();
+        if (node && node->getParent() == armature && !dynamic_cast<VXBone*>(node)) node->setParent(nullptr);
+    }
+}
 
 // Draws what the atlas collected and empties it for the next batch.
 void flush(VXTextureAtlas* atlas) {
@@ -82,6 +93,8 @@ VXArmature::VXArmature()
 
 VXArmature::~VXArmature() {
     if (m_pBoneDic) {
+        VXDictElement* element = nullptr;
+        VXDICT_FOREACH(m_pBoneDic, element) { detachParticleDisplays(static_cast<VXBone*>(element->getObject()), this); }
         m_pBoneDic->removeAllObjects();
         VX_SAFE_RELEASE_NULL(m_pBoneDic);
     }
@@ -277,6 +290,7 @@ void VXArmature::removeBone(VXBone* bone, bool recursion) {
     // The player must not step the tween of a bone that is going away.
     if (m_pAnimation) m_pAnimation->m_pTweenList->removeObject(bone->getTween());
 
+    detachParticleDisplays(bone, this);
     bone->setArmature(nullptr);
     bone->removeFromParent(recursion);
 

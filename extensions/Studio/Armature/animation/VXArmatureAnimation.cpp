@@ -16,6 +16,11 @@
 namespace vexa {
 namespace extension {
 
+namespace {
+// What a request for a movement index outside the movement names reports.
+const char* const kIndexCheck = "(animationIndex > -1) && ((unsigned int)animationIndex < movName.size())";
+}  // namespace
+
 VXArmatureAnimation* VXArmatureAnimation::create(VXArmature* armature) {
     VXArmatureAnimation* animation = new VXArmatureAnimation();
     if (animation->init(armature)) {
@@ -162,7 +167,7 @@ void VXArmatureAnimation::playWithIndex(int animationIndex, int durationTo, int 
                                         int tweenEasing) {
     const std::vector<std::string>* names = m_pAnimationData ? &m_pAnimationData->movementNames : nullptr;
     if (!names || animationIndex < 0 || static_cast<size_t>(animationIndex) >= names->size()) {
-        VXLog("VXArmatureAnimation::playWithIndex: no movement at index %d of %u (ignored)", animationIndex,
+        VXLog("Assert failed: %s (index %d of %u movements; ignored)", kIndexCheck, animationIndex,
               names ? static_cast<unsigned>(names->size()) : 0u);
         return;
     }
@@ -186,7 +191,8 @@ void VXArmatureAnimation::playWithIndexes(const std::vector<int>& movementIndexe
     list.reserve(movementIndexes.size());
     for (int index : movementIndexes) {
         if (!names || index < 0 || static_cast<size_t>(index) >= names->size()) {
-            VXLog("VXArmatureAnimation::playWithIndexes: no movement at index %d (list ignored)", index);
+            VXLog("Assert failed: %s (index %d of %u movements; list ignored)", kIndexCheck, index,
+                  names ? static_cast<unsigned>(names->size()) : 0u);
             return;
         }
         list.push_back((*names)[index]);

@@ -27,6 +27,8 @@ class VXArmatureDataManager : public VXObject {
 public:
     /** The single instance, created and initialised on first use; null if `init` fails. */
     static VXArmatureDataManager* sharedArmatureDataManager();
+    /** The same instance as sharedArmatureDataManager. */
+    static VXArmatureDataManager* getInstance() { return sharedArmatureDataManager(); }
 
     virtual ~VXArmatureDataManager();
 
