@@ -224,3 +224,36 @@ TEST_F(DirectorPlaybackTest, ASkeletonReadOnTheLoadingThreadPlaysOnceItCompletes
     frame(16);
     EXPECT_TRUE(squares(readFrame(), 330, 100, 360, 100));
 }
+
+namespace {
+
+/** A game object that shows an armature and leaves the scene when its movement completes. */
+class Owner : public VXNode {
+public:
+    void onMovement(VXArmature*, MovementEventType type, const char*) {
+        if (type == MOVEMENT_COMPLETE) removeFromParentAndCleanup(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(DirectorPlaybackTest, AnOwnerMayLeaveTheSceneFromItsArmaturesListener) {
+    ArmatureDef& d = def("dying");
+    d.bone("b", "", 0, 0, {"red.png"});
+    d.track(d.movement("die", 5, 0, 5, false), "b", {Key(0), Key(4).at(40, 0)});
+    d.add();
+
+    VXScene* scene = VXScene::create();
+    Owner* owner = new Owner();
+    owner->init();
+    scene->addChild(owner);
+    owner->release();
+    VXArmature* armature = VXArmature::create("dying");
+    owner->addChild(armature);
+    armature->getAnimation()->setMovementEventCallFunc(owner, movementEvent_selector(Owner::onMovement));
+    armature->getAnimation()->play("die");
+    VXDirector::sharedDirector()->runWithScene(scene);
+    frame(8);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    frame(2);
+}
