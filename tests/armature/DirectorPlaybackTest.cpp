@@ -107,7 +107,7 @@ protected:
 
     void TearDownFiles() {
         for (const std::string& file : files) {
-            VXArmatureDataManager::getInstance()->removeArmatureFileInfo(file.c_str());
+            VXArmatureDataManager::sharedArmatureDataManager()->removeArmatureFileInfo(file.c_str());
         }
         files.clear();
     }
@@ -169,7 +169,7 @@ TEST_F(DirectorPlaybackTest, TheSceneStepsAndDrawsTheArmature) {
 
 TEST_F(DirectorPlaybackTest, ASkeletonFileAndItsSheetDrawTheArmature) {
     writeSkeleton("hero");
-    VXArmatureDataManager::getInstance()->addArmatureFileInfo("hero.ExportJson");
+    VXArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo("hero.ExportJson");
     VXArmature* armature = VXArmature::create("hero");
     ASSERT_NE(armature, nullptr);
     // The content box holds both squares; the anchor marks the bones' origin inside it.
@@ -207,7 +207,7 @@ TEST_F(DirectorPlaybackTest, ASkeletonReadOnTheLoadingThreadPlaysOnceItCompletes
     VXDirector::sharedDirector()->runWithScene(VXScene::create());
     frame();
     LoadProgress* progress = new LoadProgress();
-    VXArmatureDataManager::getInstance()->addArmatureFileInfoAsync("late.ExportJson", progress,
+    VXArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfoAsync("late.ExportJson", progress,
                                                                   schedule_selector(LoadProgress::onProgress));
     for (int i = 0; i < 2000 && progress->values.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
