@@ -22,10 +22,18 @@
 // Studio/Json, Studio/Reader, VXBReader: layout loading
 #include "Studio/Json/DictionaryHelper.h"
 #include "Studio/Json/VXData.h"
+#include "Studio/Reader/GUIReader.h"
 #include "Studio/Reader/ObjectFactory.h"
+#include "Studio/Reader/WidgetPropertiesReader.h"
+#include "Studio/Reader/WidgetPropertiesReader0250.h"
+#include "Studio/Reader/WidgetPropertiesReader0300.h"
+#include "Studio/Reader/WidgetReader/LayoutReader/LayoutReader.h"
+#include "Studio/Reader/WidgetReader/WidgetReader.h"
+#include "Studio/Reader/WidgetReader/WidgetReaderProtocol.h"
 #include "VXBReader/DocLoader.h"
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
+#include "Studio/ActionTimeline/TimelineActionData.h"
 
 // Studio/Armature: skeletal animation
 
