@@ -34,6 +34,13 @@
 
 // Studio/Action, Studio/Components, Studio/Trigger, Studio/ActionTimeline: UI animation, components
 #include "Studio/ActionTimeline/TimelineActionData.h"
+#include "Studio/Components/ComponentEntries.h"
+#include "Studio/Components/SerData.h"
+#include "Studio/Components/VXComAttribute.h"
+#include "Studio/Components/VXComAudio.h"
+#include "Studio/Components/VXComController.h"
+#include "Studio/Components/VXComRender.h"
+#include "Studio/Components/VXInputDelegate.h"
 
 // Studio/Armature: skeletal animation
 

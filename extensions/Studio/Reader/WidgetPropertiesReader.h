@@ -29,7 +29,7 @@ class WidgetReaderProtocol;
 class WidgetPropertiesReader : public VXObject {
 public:
     /** Deepest nesting of widget descriptions built, the root being level 1. */
-    static const int kMaxWidgetDepth = 256;
+    static constexpr int kMaxWidgetDepth = 256;
 
     WidgetPropertiesReader();
     virtual ~WidgetPropertiesReader();
