@@ -11,12 +11,23 @@
 
 // Studio/GUI: widgets, layouts, touch group
 #include "Studio/GUI/TouchGroup.h"
+#include "Studio/GUI/UIButton.h"
+#include "Studio/GUI/UICheckBox.h"
 #include "Studio/GUI/UIHelper.h"
+#include "Studio/GUI/UIImageView.h"
+#include "Studio/GUI/UILabel.h"
+#include "Studio/GUI/UILabelAtlas.h"
+#include "Studio/GUI/UILabelBMFont.h"
 #include "Studio/GUI/UILayout.h"
 #include "Studio/GUI/UILayoutParameter.h"
 #include "Studio/GUI/UILinearLayoutParameter.h"
+#include "Studio/GUI/UILoadingBar.h"
 #include "Studio/GUI/UIMargin.h"
 #include "Studio/GUI/UIRelativeLayoutParameter.h"
+#include "Studio/GUI/UISlider.h"
+#include "Studio/GUI/UITextField.h"
+#include "Studio/GUI/UIVXLabelAtlas.h"
+#include "Studio/GUI/UIVXTextField.h"
 #include "Studio/GUI/UIWidget.h"
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
