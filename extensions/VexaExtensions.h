@@ -9,7 +9,7 @@
 // GUI/VXControlExtension: nine-slice sprite
 #include "GUI/VXControlExtension/VXScale9Sprite.h"
 
-// Studio/GUI: widgets, layouts, touch group
+// Studio/GUI: widgets, layouts, scroll, list and page views, touch group
 #include "Studio/GUI/TouchGroup.h"
 #include "Studio/GUI/UIButton.h"
 #include "Studio/GUI/UICheckBox.h"
@@ -22,12 +22,17 @@
 #include "Studio/GUI/UILayoutParameter.h"
 #include "Studio/GUI/UILinearLayoutParameter.h"
 #include "Studio/GUI/UILoadingBar.h"
+#include "Studio/GUI/UIListView.h"
 #include "Studio/GUI/UIMargin.h"
+#include "Studio/GUI/UIPageView.h"
 #include "Studio/GUI/UIRelativeLayoutParameter.h"
 #include "Studio/GUI/UISlider.h"
 #include "Studio/GUI/UITextField.h"
 #include "Studio/GUI/UIVXLabelAtlas.h"
 #include "Studio/GUI/UIVXTextField.h"
+#include "Studio/GUI/UIScrollInnerContainer.h"
+#include "Studio/GUI/UIScrollInterface.h"
+#include "Studio/GUI/UIScrollView.h"
 #include "Studio/GUI/UIWidget.h"
 
 // Studio/Json, Studio/Reader, VXBReader: layout loading
