@@ -57,6 +57,11 @@
 #include "Studio/Components/VXComController.h"
 #include "Studio/Components/VXComRender.h"
 #include "Studio/Components/VXInputDelegate.h"
+#include "Studio/Action/ActionFrame.h"
+#include "Studio/Action/ActionManager.h"
+#include "Studio/Action/ActionNode.h"
+#include "Studio/Action/ActionObject.h"
+#include "Studio/Action/VXActionEaseEx.h"
 
 // Studio/Armature: skeletal animation
 
