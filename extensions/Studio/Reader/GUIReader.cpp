@@ -4,7 +4,19 @@
 #include <cstring>
 #include <string>
 
+#include "Studio/GUI/UIButton.h"
+#include "Studio/GUI/UICheckBox.h"
+#include "Studio/GUI/UIImageView.h"
+#include "Studio/GUI/UILabel.h"
+#include "Studio/GUI/UILabelAtlas.h"
+#include "Studio/GUI/UILabelBMFont.h"
 #include "Studio/GUI/UILayout.h"
+#include "Studio/GUI/UIListView.h"
+#include "Studio/GUI/UILoadingBar.h"
+#include "Studio/GUI/UIPageView.h"
+#include "Studio/GUI/UIScrollView.h"
+#include "Studio/GUI/UISlider.h"
+#include "Studio/GUI/UITextField.h"
 #include "Studio/GUI/UIWidget.h"
 #include "Studio/Json/DictionaryHelper.h"
 #include "Studio/Reader/ObjectFactory.h"
@@ -54,8 +66,24 @@ GUIReader::GUIReader() : m_strFilePath(), m_pFileDesignSizes(VXDictionary::creat
     m_pFileDesignSizes->retain();
     // The same pairs the classes register at start-up; naming them here also keeps their code
     // (and so their own registrations) in any program that reads layouts.
-    ObjectFactory::TInfo("LayoutReader", &LayoutReader::createInstance);
-    ObjectFactory::TInfo("Layout", &ui::Layout::createInstance);
+    const ObjectFactory::TInfo pairs[] = {
+        // The readers, then the widgets.
+        ObjectFactory::TInfo("LayoutReader", &LayoutReader::createInstance),
+        ObjectFactory::TInfo("Button", &ui::Button::createInstance),
+        ObjectFactory::TInfo("CheckBox", &ui::CheckBox::createInstance),
+        ObjectFactory::TInfo("ImageView", &ui::ImageView::createInstance),
+        ObjectFactory::TInfo("Label", &ui::Label::createInstance),
+        ObjectFactory::TInfo("LabelAtlas", &ui::LabelAtlas::createInstance),
+        ObjectFactory::TInfo("LabelBMFont", &ui::LabelBMFont::createInstance),
+        ObjectFactory::TInfo("LoadingBar", &ui::LoadingBar::createInstance),
+        ObjectFactory::TInfo("Slider", &ui::Slider::createInstance),
+        ObjectFactory::TInfo("TextField", &ui::TextField::createInstance),
+        ObjectFactory::TInfo("Layout", &ui::Layout::createInstance),
+        ObjectFactory::TInfo("ListView", &ui::ListView::createInstance),
+        ObjectFactory::TInfo("PageView", &ui::PageView::createInstance),
+        ObjectFactory::TInfo("ScrollView", &ui::ScrollView::createInstance),
+    };
+    for (const ObjectFactory::TInfo& pair : pairs) ObjectFactory::getInstance()->registerType(pair);
 }
 
 GUIReader::~GUIReader() {

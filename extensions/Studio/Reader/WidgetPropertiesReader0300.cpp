@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Studio/Action/ActionManager.h"
 #include "Studio/GUI/UILayout.h"
 #include "Studio/GUI/UIWidget.h"
 #include "Studio/Json/DictionaryHelper.h"
@@ -59,6 +60,7 @@ Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& data, c
     if (!widget) return nullptr;
     if (widget->getContentSize().equals(VXSizeZero)) widget->setSize(VXSize(designWidth, designHeight));
 
+    ActionManager::shareManager()->initWithDictionary(fileName, dic->getSubDictionary_json(data, "animation"), widget);
     return widget;
 }
 
@@ -163,6 +165,12 @@ Widget* WidgetPropertiesReader0300::createWidgetFromBinary(DocLoader* loader, st
         }
     }
 
+    for (int i = 0; i < count; ++i) {
+        if (!std::strcmp(entries[i].GetName(loader), "animation")) {
+            ActionManager::shareManager()->initWithBinary(fileName, widget, loader, entries + i);
+            break;
+        }
+    }
     return widget;
 }
 

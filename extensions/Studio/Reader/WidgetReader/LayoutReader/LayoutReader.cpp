@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Studio/GUI/UILayout.h"
+#include "Studio/GUI/UIListView.h"
+#include "Studio/GUI/UIPageView.h"
+#include "Studio/GUI/UIScrollView.h"
 #include "Studio/Json/DictionaryHelper.h"
 #include "Studio/Reader/GUIReader.h"
 #include "VXBReader/DocLoader.h"
@@ -28,7 +31,9 @@ struct BackGroundDefaults {
 };
 
 BackGroundDefaults backGroundDefaults(Widget* widget) {
-    (void)widget;
+    if (dynamic_cast<ui::PageView*>(widget)) return {{150, 150, 100}, {255, 255, 255}, {255, 150, 100}};
+    if (dynamic_cast<ui::ListView*>(widget)) return {{150, 150, 255}, {255, 255, 255}, {150, 150, 255}};
+    if (dynamic_cast<ui::ScrollView*>(widget)) return {{255, 150, 100}, {255, 255, 255}, {255, 150, 100}};
     return {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}};
 }
 
