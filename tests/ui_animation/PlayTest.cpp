@@ -299,3 +299,26 @@ TEST_F(Playing, AnimatedLayoutIsDrawnWhereTheKeyframesPutIt) {
     EXPECT_LT(shot.at(120, 120).r, 10);
     EXPECT_LT(shot.at(320, 120).r, 10);
 }
+
+TEST_F(Playing, ACallbackMayCloseTheWindowItAnimated) {
+    // The usual exit: the "out" animation's callback removes the window and its widgets go.
+    Widget* window = Widget::create();
+    window->retain();
+    root->addChild(window);
+    Widget* w = Widget::create();
+    w->setActionTag(7);
+    window->addChild(w);
+    load(file(), "{\"actionlist\":[" + oneSecond("out") + "]}", window);
+    ActionObject* out = manager()->getActionByName(file().c_str(), "out");
+    finisher->hook = [&] {
+        window->removeFromParent();
+        window->release();
+        window = nullptr;
+    };
+    out->play(finisher->callback());
+    frame();
+    frames(70);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(finisher->calls, 1);
+    frames(5);
+}
