@@ -22,7 +22,19 @@
 #include "Studio/Reader/ObjectFactory.h"
 #include "Studio/Reader/WidgetPropertiesReader0250.h"
 #include "Studio/Reader/WidgetPropertiesReader0300.h"
+#include "Studio/Reader/WidgetReader/ButtonReader/ButtonReader.h"
+#include "Studio/Reader/WidgetReader/CheckBoxReader/CheckBoxReader.h"
+#include "Studio/Reader/WidgetReader/ImageViewReader/ImageViewReader.h"
+#include "Studio/Reader/WidgetReader/LabelReader/LabelReader.h"
+#include "Studio/Reader/WidgetReader/LabelAtlasReader/LabelAtlasReader.h"
+#include "Studio/Reader/WidgetReader/LabelBMFontReader/LabelBMFontReader.h"
 #include "Studio/Reader/WidgetReader/LayoutReader/LayoutReader.h"
+#include "Studio/Reader/WidgetReader/ListViewReader/ListViewReader.h"
+#include "Studio/Reader/WidgetReader/LoadingBarReader/LoadingBarReader.h"
+#include "Studio/Reader/WidgetReader/PageViewReader/PageViewReader.h"
+#include "Studio/Reader/WidgetReader/ScrollViewReader/ScrollViewReader.h"
+#include "Studio/Reader/WidgetReader/SliderReader/SliderReader.h"
+#include "Studio/Reader/WidgetReader/TextFieldReader/TextFieldReader.h"
 #include "VXBReader/DocLoader.h"
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
@@ -68,7 +80,19 @@ GUIReader::GUIReader() : m_strFilePath(), m_pFileDesignSizes(VXDictionary::creat
     // (and so their own registrations) in any program that reads layouts.
     const ObjectFactory::TInfo pairs[] = {
         // The readers, then the widgets.
+        ObjectFactory::TInfo("ButtonReader", &ButtonReader::createInstance),
+        ObjectFactory::TInfo("CheckBoxReader", &CheckBoxReader::createInstance),
+        ObjectFactory::TInfo("SliderReader", &SliderReader::createInstance),
+        ObjectFactory::TInfo("ImageViewReader", &ImageViewReader::createInstance),
+        ObjectFactory::TInfo("LoadingBarReader", &LoadingBarReader::createInstance),
+        ObjectFactory::TInfo("LabelAtlasReader", &LabelAtlasReader::createInstance),
+        ObjectFactory::TInfo("LabelReader", &LabelReader::createInstance),
+        ObjectFactory::TInfo("LabelBMFontReader", &LabelBMFontReader::createInstance),
+        ObjectFactory::TInfo("TextFieldReader", &TextFieldReader::createInstance),
         ObjectFactory::TInfo("LayoutReader", &LayoutReader::createInstance),
+        ObjectFactory::TInfo("PageViewReader", &PageViewReader::createInstance),
+        ObjectFactory::TInfo("ScrollViewReader", &ScrollViewReader::createInstance),
+        ObjectFactory::TInfo("ListViewReader", &ListViewReader::createInstance),
         ObjectFactory::TInfo("Button", &ui::Button::createInstance),
         ObjectFactory::TInfo("CheckBox", &ui::CheckBox::createInstance),
         ObjectFactory::TInfo("ImageView", &ui::ImageView::createInstance),

@@ -347,6 +347,42 @@ int WidgetReader::getResourceType(DocLoader* loader, stExpDocNode* node) {
     return typeNode ? valueToInt(typeNode->GetValue(loader)) : -1;
 }
 
+WidgetReader::JsonResource WidgetReader::resourceFromJson(const rapidjson::Value& options, const char* key) {
+    DictionaryHelper* dic = DictionaryHelper::shareHelper();
+    const rapidjson::Value& data = dic->getSubDictionary_json(options, key);
+    const int type = dic->getIntValue_json(data, "resourceType");
+    const char* path = dic->getStringValue_json(data, "path");
+    JsonResource resource = {false, ui::UI_TEX_TYPE_LOCAL, false, std::string()};
+    if (type == ui::UI_TEX_TYPE_LOCAL) {
+        resource.load = true;
+        if (path && path[0]) {
+            resource.named = true;
+            resource.name = GUIReader::shareReader()->getFilePath() + path;
+        }
+    } else if (type == ui::UI_TEX_TYPE_PLIST) {
+        resource.load = true;
+        resource.type = ui::UI_TEX_TYPE_PLIST;
+        if (path) {
+            resource.named = true;
+            resource.name = path;
+        }
+    }
+    return resource;
+}
+
+ui::TextureResType WidgetReader::resourceFromBinary(DocLoader* loader, stExpDocNode* node, std::string* name) {
+    const ui::TextureResType type = static_cast<ui::TextureResType>(getResourceType(loader, node));
+    *name = getResourcePath(loader, node, type);
+    return type;
+}
+
+int WidgetReader::truncatedToInt(float value) {
+    if (value != value) return 0;
+    if (value <= -2147483648.0f) return INT_MIN;
+    if (value >= 2147483648.0f) return INT_MAX;
+    return static_cast<int>(value);
+}
+
 int WidgetReader::valueToInt(const std::string& value) {
     // atoi's reading without its undefined overflow.
     const long n = std::strtol(value.c_str(), nullptr, 10);

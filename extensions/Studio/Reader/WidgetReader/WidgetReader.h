@@ -75,6 +75,23 @@ public:
     static ObjectFactory::TInfo Type;
 
 protected:
+    /** A resource entry of the JSON form: whether the widget's loader is called, with which
+     *  type and name. Type 0 names the layout file's folder followed by "path", or nothing
+     *  (null) without a path; type 1 names the frame "path" as it stands; other types load
+     *  nothing. */
+    struct JsonResource {
+        bool load;
+        ui::TextureResType type;
+        bool named;
+        std::string name;
+        const char* c_str() const { return named ? name.c_str() : nullptr; }
+    };
+    static JsonResource resourceFromJson(const rapidjson::Value& options, const char* key);
+    /** A resource node of the binary form: its type (third child) and its name. */
+    ui::TextureResType resourceFromBinary(DocLoader* loader, stExpDocNode* node, std::string* name);
+    /** A float cut toward zero, held to the int range (NaN gives 0). */
+    static int truncatedToInt(float value);
+
     /** A layout-parameter node of the binary form: its parameter set on the widget. */
     void setLayoutParameterFromBinary(ui::Widget* widget, DocLoader* loader, stExpDocNode* node);
     /** The common keys of the plain pass; true when `key` was one. */
