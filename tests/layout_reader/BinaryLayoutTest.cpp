@@ -101,8 +101,11 @@ TEST_F(BinaryLayoutTest, FilesThatCannotBeUsedGiveNull) {
         Widget* w = reinterpret_cast<Widget*>(1);
         const std::string out = printed([&] { w = reader()->widgetFromBinaryFile(name.c_str()); });
         EXPECT_EQ(w, nullptr);
-        if (bytes.empty()) EXPECT_EQ(out, "");
-        if (!bytes.empty()) EXPECT_EQ(out.rfind("Vexa: DocLoader: ", 0), 0u) << out;
+        if (bytes.empty()) {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(out.rfind("Vexa: DocLoader: ", 0), 0u) << out;
+        }
     }
     EXPECT_EQ(printed([&] { EXPECT_EQ(reader()->widgetFromBinaryFile("ui/missing.csb"), nullptr); }), "");
 }
