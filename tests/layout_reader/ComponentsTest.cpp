@@ -111,6 +111,37 @@ TEST_F(ComponentsTest, RenderComponentOfALayoutGoesOnAndOffItsOwner) {
     }
 }
 
+// A one-bone armature "hero" with the movement "run".
+const char* kSkeleton = R"({"armature_data":[{"__type":"ArmatureData","version":1.0,"name":"hero",
+    "bone_data":[{"name":"body","parent":"","x":1,"y":2}]}],
+  "animation_data":[{"name":"hero","mov_data":[{"name":"run","dr":10,"mov_bone_data":[{"name":"body","dl":0.5,
+    "frame_data":[{"fi":0,"x":0,"y":0},{"fi":10,"x":5,"y":0}]}]}]}]})";
+
+TEST_F(ComponentsTest, RenderComponentOfAnArmaturePlaysTheChosenMovement) {
+    put("ui/hero.ExportJson", kSkeleton);
+    put("ui/hero.csb", BinaryFromJson().file(kSkeleton));
+    for (const char* file : {"ui/hero.ExportJson", "ui/hero.csb"}) {
+        SCOPED_TRACE(file);
+        VXComRender* c = VXComRender::create();
+        const std::string description = render("VXArmature", file);
+        ASSERT_TRUE(fromJson(c, description.substr(0, description.size() - 1) + R"(,"selectedactionname":"run"})"));
+        VXArmature* armature = dynamic_cast<VXArmature*>(c->getNode());
+        ASSERT_NE(armature, nullptr);
+        EXPECT_EQ(armature->getName(), "hero");
+        EXPECT_TRUE(armature->getAnimation()->getIsPlaying());
+
+        c = VXComRender::create();
+        ASSERT_TRUE(fromJson(c, render("VXArmature", file)));  // no movement named: none plays
+        EXPECT_FALSE(static_cast<VXArmature*>(c->getNode())->getAnimation()->getIsPlaying());
+    }
+
+    put("ui/broken.json", R"({"armature_data":[)");
+    VXComRender* c = VXComRender::create();
+    const std::string out = printed([&] { EXPECT_FALSE(fromJson(c, render("VXArmature", "ui/broken.json"))); });
+    EXPECT_EQ(out, "Vexa: read json file[" + folder + "broken.json] error!\n");
+    EXPECT_EQ(c->getNode(), nullptr);
+}
+
 TEST_F(ComponentsTest, RenderComponentFromBinaryEntries) {
     // Entry 1 the class name, 2 the component name, 4 the file data.
     VXComRender* c = VXComRender::create();
