@@ -26,6 +26,7 @@ public:
     /** Checks again unless a check is running or monitoring has not started. */
     void recheck();
     Status status() const { return m_status; }
+    bool isChecking() const { return m_checking.load(); }
     bool isReachable() const { return m_status == kReachableViaWWAN || m_status == kReachableViaWiFi; }
 
     /** Takes a new status (main thread) and tells the callback. The checks report through it. */

@@ -52,6 +52,11 @@ std::string SarvoRequestDataCache::getCacheBasePath() {
     return path;
 }
 
+void SarvoRequestDataCache::setCacheBasePath(const std::string& path) {
+    checkPath(path);
+    m_cacheBasePath = path;
+}
+
 void SarvoRequestDataCache::checkPath(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {

@@ -23,8 +23,10 @@ public:
     static std::optional<std::string> md5String(const std::string& text);
     std::string pathFromFileName(const std::string& key) const;
 
-    /** Checks the folder again (a test may have replaced it). */
+    /** Makes sure a folder (excluded from backup) stands at `path`, replacing a plain file. */
     void checkPath(const std::string& path);
+    /** Moves the cache to `path` (a new caches folder), checking it first. */
+    void setCacheBasePath(const std::string& path);
 
 private:
     SarvoRequestDataCache();

@@ -122,7 +122,7 @@ void SarvoRequestManager::startRequest(const std::shared_ptr<SarvoBaseRequest>& 
     if (!request) return;
     if (reachabilityStatus == SarvoNetworkStatusNotReachable) {
         // The monitor only checks on demand here, so ask again for the next request.
-        SarvoReachability::sharedInstance()->recheck();
+        SarvoReachability::sharedInstance()->startMonitoring(SarvoRequestConfig::sharedInstance()->baseUrl());
         request->error = std::make_shared<SarvoError>(SarvoError{"网络不可用", 208, "网络不可用"});
         request->responseObject = SarvoResponseObject();
         requestDidFinished(request);
