@@ -190,8 +190,9 @@ void ADAutoPlayView::didSelectItemAtIndexPath(int row) {
 }
 
 void ADAutoPlayView::scrollViewDidScroll() {
-    if (!mPageControl || mCollectionView->getFrame().size.width <= 0) return;
-    mPageControl->setCurrentPage(static_cast<int>(m_offset / mCollectionView->getFrame().size.width) - 1);
+    // The strip's frame is one page wide; its content holds the padded pages.
+    if (!mPageControl || pageWidth() <= 0) return;
+    mPageControl->setCurrentPage(static_cast<int>(m_offset / pageWidth()) - 1);
 }
 
 void ADAutoPlayView::scrollViewWillBeginDragging() {

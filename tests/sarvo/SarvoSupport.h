@@ -109,43 +109,51 @@ inline void pumpFor(double seconds) {
     pumpUntil([] { return false; }, seconds);
 }
 
+/** Fresh preferences in the current folders, the ad server at `server`, default settings,
+ *  addresses opened into `opened` instead of a browser. */
+inline void setUpClient(TestServer& server, std::vector<std::vector<std::string>>* opened,
+                        const std::string& caches) {
+    vexa::VXUserDefault::purgeSharedUserDefault();
+    SarvoRequestConfig::sharedInstance()->setBaseUrl(server.base());
+    SarvoRequestManager::sharedInstance();  // starts monitoring the first time
+    pumpUntil([] { return !SarvoReachability::sharedInstance()->isChecking(); });
+    SarvoReachability::sharedInstance()->reportStatus(SarvoReachability::kReachableViaWiFi);
+    SarvoMainQueue::sharedInstance()->drain();
+    SarvoRequestDataCache::sharedInstance()->setCacheBasePath(caches + "SarvoNetwork");
+    SarvoImageDownloader::sharedInstance()->clearMemory();
+    SarvoConfig* config = SarvoConfig::sharedInstance();
+    config->mAppId = config->mAppKey = config->mChannel = "";
+    config->mBannerAdSize = {480, 50};
+    config->mInterCutAdSize = {280, 280};
+    config->mAutoScrollTime = 10;
+    SarvoDevice::sharedInstance()->setScreenSize(vexa::VXSize(480, 320));
+    SarvoURLOpener::setLauncher([opened](const std::vector<std::string>& argv) {
+        opened->push_back(argv);
+        return true;
+    });
+}
+
+inline void tearDownClient() {
+    SarvoRequestManager::sharedInstance()->cancelAllRequests();
+    pumpFor(0.02);
+    SarvoURLOpener::setLauncher(nullptr);
+    SarvoDevice::sharedInstance()->clearScreenSize();
+    vexa::VXUserDefault::purgeSharedUserDefault();
+}
+
+inline bool hasKey(const char* key) { return SarvoJSON::hasStored(key); }
+
+inline std::string stored(const char* key) {
+    std::string bytes;
+    vexa::VXUserDefault::sharedUserDefault()->getDataForKey(key, &bytes);
+    return bytes;
+}
+
 /** Fresh folders and preferences, the ad server at a local test server, default settings. */
 class SarvoTest : public vexa::testkit::BundleDirTest {
 protected:
-    void SetUp() override {
-        vexa::VXUserDefault::purgeSharedUserDefault();
-        SarvoRequestConfig::sharedInstance()->setBaseUrl(server.base());
-        SarvoRequestManager::sharedInstance();  // starts monitoring the first time
-        pumpUntil([] { return !SarvoReachability::sharedInstance()->isChecking(); });
-        SarvoReachability::sharedInstance()->reportStatus(SarvoReachability::kReachableViaWiFi);
-        SarvoMainQueue::sharedInstance()->drain();
-        SarvoRequestDataCache::sharedInstance()->setCacheBasePath(dirs.caches() + "SarvoNetwork");
-        SarvoImageDownloader::sharedInstance()->clearMemory();
-        SarvoConfig* config = SarvoConfig::sharedInstance();
-        config->mAppId = config->mAppKey = config->mChannel = "";
-        config->mBannerAdSize = {480, 50};
-        config->mInterCutAdSize = {280, 280};
-        config->mAutoScrollTime = 10;
-        SarvoDevice::sharedInstance()->setScreenSize(vexa::VXSize(480, 320));
-        SarvoURLOpener::setLauncher([this](const std::vector<std::string>& argv) {
-            opened.push_back(argv);
-            return true;
-        });
-    }
-    void TearDown() override {
-        SarvoRequestManager::sharedInstance()->cancelAllRequests();
-        pumpFor(0.02);
-        SarvoURLOpener::setLauncher(nullptr);
-        SarvoDevice::sharedInstance()->clearScreenSize();
-        vexa::VXUserDefault::purgeSharedUserDefault();
-    }
-
-    static bool hasKey(const char* key) { return SarvoJSON::hasStored(key); }
-    static std::string stored(const char* key) {
-        std::string bytes;
-        vexa::VXUserDefault::sharedUserDefault()->getDataForKey(key, &bytes);
-        return bytes;
-    }
+    void SetUp() override { setUpClient(server, &opened, dirs.caches()); }
+    void TearDown() override { tearDownClient(); }
 
     TestServer server;
     std::vector<std::vector<std::string>> opened;
