@@ -31,6 +31,7 @@ ADAutoPlayView* ADAutoPlayView::createWithFrame(const VXRect& frame) {
 }
 
 ADAutoPlayView::~ADAutoPlayView() {
+    if (closeButton) closeButton->stopAllActions();
     if (mTimerTool) {
         mTimerTool->adAutoPlayStop();
         mTimerTool->block = nullptr;
@@ -110,7 +111,6 @@ void ADAutoPlayView::initViews() {
 
     // The tool's callback must not keep the carousel alive: the destructor clears it.
     mTimerTool->block = [this] { autoPlayAD(); };
-    scheduleUpdate();
     startAutoPlay();
 }
 
@@ -213,7 +213,7 @@ void ADAutoPlayView::scrollViewDidEndDecelerating() {
 }
 
 float ADAutoPlayView::contentOffset() {
-    if (m_animating) update(0);
+    if (m_animating) stepAnimation();
     return m_offset;
 }
 
@@ -241,7 +241,14 @@ void ADAutoPlayView::applyOffset(float x) {
     scrollViewDidScroll();
 }
 
-void ADAutoPlayView::update(float) {
+// Nothing schedules the carousel itself, so that only its owners keep it alive: an animated
+// scroll follows the clock whenever the carousel is drawn or its offset is asked for.
+void ADAutoPlayView::visit() {
+    if (m_animating) stepAnimation();
+    SarvoView::visit();
+}
+
+void ADAutoPlayView::stepAnimation() {
     if (!m_animating) return;
     const double t = (SarvoMainQueue::now() - m_animStart) / kScrollAnimationTime;
     if (t >= 1) {

@@ -52,7 +52,9 @@ public:
     void touchMoved(const vexa::VXPoint& point) override;
     void touchEnded(const vexa::VXPoint& point) override;
     void touchCancelled() override;
-    void update(float dt) override;
+    /** Moves an animated scroll along to the engine clock's present. */
+    void stepAnimation();
+    void visit() override;
 
     bool mIsUserHanderDrag = false;
     bool isADFromLocal = false;

@@ -4,7 +4,6 @@
 #include "Tools/SarvoDevice.h"
 #include "UI/SarvoOverlay.h"
 #include "UI/SarvoView.h"
-#include "actions/VXActionInstant.h"
 #include "actions/VXActionInterval.h"
 
 using namespace vexa;
@@ -64,13 +63,9 @@ void SarvoModalPresenter::hide(bool animated) {
     m_content = nullptr;
     m_closeButton = nullptr;
     root->setTouchEnabled(false);
-    if (animated && root->getParent()) {
-        root->runAction(VXSequence::createWithTwoActions(VXFadeTo::create(0.2f, 0), VXRemoveSelf::create(true)));
-        if (VXArray* children = root->getChildren()) {
-            if (VXNode* box = dynamic_cast<VXNode*>(children->objectAtIndex(0))) box->runAction(VXScaleTo::create(0.2f, 0.01f));
-        }
-    } else {
-        root->removeFromParentAndCleanup(true);
-    }
+    // The dismissal is not animated: a node left running actions when the director ends is
+    // never released, and the presenter's look is ours to choose.
+    (void)animated;
+    root->removeFromParentAndCleanup(true);
     root->release();
 }

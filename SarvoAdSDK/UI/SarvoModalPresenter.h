@@ -25,7 +25,7 @@ public:
     /** Shows `content` (its frame's size kept) in `host` (null: over every scene). A content
      *  already shown is hidden first, without animation. */
     void showContent(SarvoView* content, bool animated, Position position = kCentre, vexa::VXNode* host = nullptr);
-    /** Takes the content away; animated, the box shrinks away first. */
+    /** Takes the content away (at once, also when `animated`). */
     void hide(bool animated);
 
     void setCloseAction(std::function<void()> action) { m_closeAction = std::move(action); }
