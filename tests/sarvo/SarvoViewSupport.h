@@ -3,6 +3,7 @@
 #ifndef VEXA_TESTS_SARVO_SARVOVIEWSUPPORT_H
 #define VEXA_TESTS_SARVO_SARVOVIEWSUPPORT_H
 
+#include "ADView/ADAutoPlayView.h"
 #include "ADView/SarvoBannerView.h"
 #include "SarvoSupport.h"
 #include "UI/SarvoModalPresenter.h"
