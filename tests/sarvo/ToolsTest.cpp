@@ -110,3 +110,20 @@ TEST_F(SarvoPreferencesData, DataValuesAndRemovalsSurviveARestart) {
     EXPECT_EQ(read, bytes);
     EXPECT_FALSE(prefs->getDataForKey("gone", &read));
 }
+
+TEST(SarvoURLOpening, OnlyWebAddressesReachTheBrowserAsOneArgument) {
+    std::vector<std::vector<std::string>> launched;
+    SarvoURLOpener::setLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "-e http://x", "http://", "https:///x",
+                                "http://a b", "http://x\n--help", "", "smb://host/share"}) {
+        EXPECT_FALSE(SarvoURLOpener::openURL(refused)) << refused;
+    }
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(SarvoURLOpener::openURL("https://example.com/a?b=1&c=$(id)"));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.com/a?b=1&c=$(id)"}));
+    SarvoURLOpener::setLauncher(nullptr);
+}
