@@ -23,9 +23,11 @@ public:
     vexa::VXSize textSize();
     vexa::VXLabelTTF* getLabel() { return m_label; }
 
-private:
+protected:
     SarvoLabel() = default;
     bool initLabel(float fontSize, bool bold);
+
+private:
     void relayoutText();
     void layoutSubviews() override { relayoutText(); }
 

@@ -8,6 +8,7 @@
 #include "UI/SarvoButton.h"
 #include "UI/SarvoImageView.h"
 #include "UI/SarvoLabel.h"
+#include "UI/SarvoTextView.h"
 #include "WallOffer/WallOfferModel.h"
 
 using namespace vexa;
@@ -100,7 +101,7 @@ void WallOfferDialogContent::setupMainView() {
     keywordBox->setFrame(VXRect((s - 150) * 0.5f, line->getFrame().origin.y + 20, 150, 50));
     keywordBox->setBackgroundColor(vxColor4B{222, 222, 222, 255});
     stepsArea->addSubview(keywordBox);
-    keywordText = SarvoLabel::create(16);
+    keywordText = SarvoTextView::create(16);
     keywordText->setCentred(true);
     keywordText->setFrame(VXRect(0, 10, 150, 30));
     keywordText->setText(WallOfferModel::text(m.search_key));

@@ -10,6 +10,7 @@
 class SarvoButton;
 class SarvoImageView;
 class SarvoLabel;
+class SarvoTextView;
 class WallOfferModel;
 
 class WallOfferDialogContent : public SarvoView {
@@ -28,7 +29,7 @@ public:
     SarvoView* stepsArea = nullptr;
     SarvoView* line = nullptr;
     SarvoButton* keywordBox = nullptr;
-    SarvoLabel* keywordText = nullptr;
+    SarvoTextView* keywordText = nullptr;
     SarvoLabel* hintLabel = nullptr;
     std::shared_ptr<WallOfferModel> mWallOfferModel;
 

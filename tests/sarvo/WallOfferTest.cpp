@@ -8,6 +8,8 @@
 #include "UI/SarvoButton.h"
 #include "UI/SarvoLabel.h"
 #include "UI/SarvoTableView.h"
+#include "UI/SarvoTextView.h"
+#include "Tools/SarvoPasteboard.h"
 #include "WallOffer/WallOfferDialogContent.h"
 #include "WallOffer/WallOfferModel.h"
 #include "WallOffer/WallOfferTableViewCell.h"
@@ -250,4 +252,25 @@ TEST_F(SarvoWallScreenTest, DialogPlacesStepsLineAndKeyword) {
         }
         EXPECT_EQ(badges, c.badges) << c.steps;
     }
+}
+
+TEST_F(SarvoWallScreenTest, LongPressOnTheKeywordCopiesIt) {
+    std::vector<std::shared_ptr<WallOfferModel>> records;
+    ASSERT_TRUE(WallOfferModel::parseReply(wall({offer(1, ",\"search_key\":\"runner game\"")}), &records));
+    WallOfferDialogContent* dialog = WallOfferDialogContent::create();
+    dialog->reloadDataWith(records[0]);
+    SarvoModalPresenter::sharedInstance()->showContent(dialog, false, SarvoModalPresenter::kBottom, scene);
+    const vexa::VXSize size = dialog->keywordText->getFrame().size;
+    const vexa::VXPoint centre =
+        dialog->keywordText->convertToWorldSpace(vexa::VXPoint(size.width / 2, size.height / 2));
+    SarvoPasteboard::setString("before");
+    down(centre.x, 480 - centre.y);
+    seconds(0.2);
+    up(centre.x, 480 - centre.y);
+    EXPECT_EQ(SarvoPasteboard::string(), "before");
+    down(centre.x, 480 - centre.y);
+    seconds(0.6);
+    up(centre.x, 480 - centre.y);
+    EXPECT_EQ(SarvoPasteboard::string(), "runner game");
+    EXPECT_TRUE(SarvoModalPresenter::sharedInstance()->isShowing());
 }
