@@ -61,6 +61,19 @@ public:
     std::string m_extra;
 };
 
+// A request whose encoder, method and parameters a test chooses.
+class ShapedRequest : public SarvoRequest {
+public:
+    ShapedRequest(int serializer, int method, std::string paramsJson)
+        : m_serializer(serializer), m_method(method), m_params(std::move(paramsJson)) {}
+    std::string requestUrl() const override { return "/shaped.php"; }
+    int requestSerializerType() const override { return m_serializer; }
+    int requestMethod() const override { return m_method; }
+    Parameters requestParameters() override { return SarvoJSON::parse(m_params); }
+    int m_serializer, m_method;
+    std::string m_params;
+};
+
 class Observer : public SarvoRequestDelegate {
 public:
     void requestDidFinished(const std::shared_ptr<SarvoBaseRequest>&, const std::shared_ptr<SarvoError>& error) override {
@@ -266,4 +279,40 @@ TEST_F(SarvoRequestTest, PlainFileWhereTheCacheFolderBelongsIsReplaced) {
     EXPECT_EQ(vexa::testkit::TempDirs::read(path + "/CACHEDIR.TAG").substr(0, 43),
               "Signature: 8a477f597d28d172789f06886806bc55");
     EXPECT_EQ(SarvoRequestDataCache::sharedInstance()->md5String("").value_or("<none>"), "<none>");
+}
+
+TEST_F(SarvoRequestTest, EncodersAndMethodsShapeTheRequest) {
+    const struct {
+        int serializer, method;
+        const char* params;
+        bool sent;
+        const char* httpMethod;
+        const char* path;
+        const char* body;
+        const char* type;
+    } cases[] = {
+        {1, 1, R"({"a":"1 2"})", true, "POST", "/shaped.php", R"({"a":"1 2"})", "application/json"},
+        {0, 0, R"({"b":"x/y","a":"1 2"})", true, "GET", "/shaped.php?a=1%202&b=x%2Fy", "", ""},
+        {0, 2, R"({"a":[1]})", true, "PUT", "/shaped.php", "a=%5B1%5D", "application/x-www-form-urlencoded"},
+        {1, 1, R"([1,2])", false, "", "", "", ""},  // JSON encoder, parameters no object: abandoned
+        {0, 7, R"({})", false, "", "", "", ""},     // no such method: no task
+    };
+    for (const auto& c : cases) {
+        const size_t before = server.count();
+        Outcome out;
+        startWith(std::make_shared<ShapedRequest>(c.serializer, c.method, c.params), &out);
+        if (!c.sent) {
+            pumpFor(0.2);
+            EXPECT_FALSE(out.done()) << c.params;
+            EXPECT_EQ(server.count(), before) << c.params;
+            EXPECT_EQ(SarvoRequestManager::sharedInstance()->runningRequestCount(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return out.done(); })) << c.params;
+        HttpRequest r = server.requests().back();
+        EXPECT_EQ(r.method, c.httpMethod);
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.headers["content-type"].substr(0, std::string(c.type).size()), c.type);
+    }
 }
