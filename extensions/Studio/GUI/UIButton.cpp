@@ -59,6 +59,8 @@ Button* Button::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo Button::Type("Button", &Button::createInstance);
+
 VXObject* Button::createInstance() { return create(); }
 
 bool Button::init() {

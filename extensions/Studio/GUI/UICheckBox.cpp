@@ -45,6 +45,8 @@ CheckBox* CheckBox::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo CheckBox::Type("CheckBox", &CheckBox::createInstance);
+
 VXObject* CheckBox::createInstance() { return create(); }
 
 bool CheckBox::init() {

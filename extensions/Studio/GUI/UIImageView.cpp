@@ -36,6 +36,8 @@ ImageView* ImageView::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo ImageView::Type("ImageView", &ImageView::createInstance);
+
 VXObject* ImageView::createInstance() { return create(); }
 
 void ImageView::initRenderer() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Studio/GUI/UIWidget.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -24,6 +25,8 @@ public:
     static ImageView* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
 
     /** A null or empty name does nothing; otherwise the image (kept when it does not load) is
      *  fitted and given the anchor, flips, colour and opacity again. */

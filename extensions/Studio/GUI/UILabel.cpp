@@ -33,6 +33,8 @@ Label* Label::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo Label::Type("Label", &Label::createInstance);
+
 VXObject* Label::createInstance() { return create(); }
 
 bool Label::init() { return Widget::init(); }

@@ -7,6 +7,7 @@
 
 #include "Studio/GUI/UIWidget.h"
 #include "platform/VXFontDefinition.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 
@@ -30,6 +31,8 @@ public:
     static Label* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     virtual bool init();
 
     /** Renders again only when the text differs. */

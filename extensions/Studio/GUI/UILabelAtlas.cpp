@@ -27,6 +27,8 @@ LabelAtlas* LabelAtlas::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo LabelAtlas::Type("LabelAtlas", &LabelAtlas::createInstance);
+
 VXObject* LabelAtlas::createInstance() { return create(); }
 
 void LabelAtlas::initRenderer() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Studio/GUI/UIWidget.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -25,6 +26,8 @@ public:
     static LabelAtlas* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
 
     /** The text, the character map and its cell size; the first character of startCharMap is
      *  the one the first cell shows (an empty string: character 0). A map that does not load

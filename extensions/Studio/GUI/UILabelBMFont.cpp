@@ -28,6 +28,8 @@ LabelBMFont* LabelBMFont::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo LabelBMFont::Type("LabelBMFont", &LabelBMFont::createInstance);
+
 VXObject* LabelBMFont::createInstance() { return create(); }
 
 void LabelBMFont::initRenderer() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Studio/GUI/UIWidget.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 
@@ -26,6 +27,8 @@ public:
     static LabelBMFont* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
 
     /** A null or empty name does nothing; a font file that does not load leaves the label as
      *  it was (logged). */

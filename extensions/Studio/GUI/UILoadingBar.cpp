@@ -39,6 +39,8 @@ LoadingBar* LoadingBar::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo LoadingBar::Type("LoadingBar", &LoadingBar::createInstance);
+
 VXObject* LoadingBar::createInstance() { return create(); }
 
 void LoadingBar::initRenderer() {

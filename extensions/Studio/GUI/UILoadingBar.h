@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Studio/GUI/UIWidget.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -33,6 +34,8 @@ public:
     static LoadingBar* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
 
     /** Nothing for the current direction; any other value is stored and changes nothing else. */
     void setDirection(LoadingBarType dir);

@@ -56,6 +56,8 @@ Slider* Slider::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo Slider::Type("Slider", &Slider::createInstance);
+
 VXObject* Slider::createInstance() { return create(); }
 
 bool Slider::init() {

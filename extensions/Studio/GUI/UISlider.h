@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Studio/GUI/UIWidget.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 
@@ -37,6 +38,8 @@ public:
     static Slider* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     /** The widget's init, then touch on. */
     virtual bool init();
 

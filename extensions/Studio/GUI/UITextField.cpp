@@ -36,6 +36,8 @@ TextField* TextField::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo TextField::Type("TextField", &TextField::createInstance);
+
 VXObject* TextField::createInstance() { return create(); }
 
 bool TextField::init() {

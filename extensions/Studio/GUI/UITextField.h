@@ -7,6 +7,7 @@
 
 #include "Studio/GUI/UIWidget.h"
 #include "platform/VXFontDefinition.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -39,6 +40,8 @@ public:
     static TextField* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     /** The widget's init, then touch on. */
     virtual bool init();
     /** The widget's, then the per-frame update. */
