@@ -10,6 +10,7 @@
 #include "Studio/GUI/UIButton.h"
 #include "actions/VXActionInstant.h"
 #include "actions/VXActionInterval.h"
+#include "platform/VXClock.h"
 #include "base_nodes/VXNode.h"
 #include "foundation/VXArray.h"
 #include "platform/VXCommon.h"
@@ -47,7 +48,10 @@ namespace {
 const char* const kNoMusic = "nothing";
 
 std::tm localNow() {
-    const std::time_t now = std::time(nullptr);
+    // The engine's clock, so a hand-stepped clock moves the game's days too.
+    long seconds = 0;
+    int micro = 0;
+    const std::time_t now = vexa::vxReadClock(&seconds, &micro) ? std::time_t(seconds) : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local;

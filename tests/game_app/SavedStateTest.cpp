@@ -49,7 +49,9 @@ TEST_F(SavedStateTest, FirstLaunchWritesEveryDefault) {
     EXPECT_TRUE(boolFor("init"));
     EXPECT_TRUE(boolFor("isMusic"));
     EXPECT_TRUE(boolFor("isSound"));
-    EXPECT_EQ(intFor("RunDays"), Tools::getApplicationRunDay());
+    // The launch may have happened just before midnight.
+    const int runDay = intFor("RunDays");
+    EXPECT_TRUE(runDay == Tools::getApplicationRunDay() || runDay + 1 == Tools::getApplicationRunDay()) << runDay;
     const int minutes = intFor("runTime");
     EXPECT_GE(minutes, 1440);
     EXPECT_LE(Tools::getCurrentMinutes() - minutes, 1) << "the minute of the first launch";
