@@ -68,6 +68,8 @@ Layout* Layout::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo Layout::Type("Layout", &Layout::createInstance);
+
 VXObject* Layout::createInstance() { return create(); }
 
 bool Layout::init() {

@@ -8,6 +8,7 @@
 
 #include "Studio/GUI/UIWidget.h"
 #include "platform/VXGL.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 
@@ -57,6 +58,8 @@ public:
     static Layout* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     /** Widget set-up with ignore size off, size (0, 0) and anchor (0, 0). */
     virtual bool init();
 

@@ -36,6 +36,8 @@ ListView* ListView::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo ListView::Type("ListView", &ListView::createInstance);
+
 VXObject* ListView::createInstance() { return create(); }
 
 bool ListView::init() {

@@ -4,6 +4,7 @@
 #define VEXA_EXTENSIONS_STUDIO_GUI_UILISTVIEW_H
 
 #include "Studio/GUI/UIScrollView.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -42,6 +43,8 @@ public:
     static ListView* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     /** A vertical list: the inner container stacks from the top down. */
     virtual bool init();
 

@@ -52,6 +52,8 @@ PageView* PageView::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo PageView::Type("PageView", &PageView::createInstance);
+
 VXObject* PageView::createInstance() { return create(); }
 
 bool PageView::init() {

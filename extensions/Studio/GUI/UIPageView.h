@@ -5,6 +5,7 @@
 
 #include "Studio/GUI/UILayout.h"
 #include "Studio/GUI/UIScrollInterface.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -42,6 +43,8 @@ public:
     static PageView* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     /** Clipping on, touch on. */
     virtual bool init();
     virtual void update(float dt);

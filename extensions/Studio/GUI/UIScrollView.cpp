@@ -84,6 +84,8 @@ ScrollView* ScrollView::create() {
     return nullptr;
 }
 
+extension::ObjectFactory::TInfo ScrollView::Type("ScrollView", &ScrollView::createInstance);
+
 VXObject* ScrollView::createInstance() { return create(); }
 
 bool ScrollView::init() {

@@ -7,6 +7,7 @@
 #include "Studio/GUI/UILayout.h"
 #include "Studio/GUI/UIScrollInnerContainer.h"
 #include "Studio/GUI/UIScrollInterface.h"
+#include "Studio/Reader/ObjectFactory.h"
 
 namespace vexa {
 namespace ui {
@@ -54,6 +55,8 @@ public:
     static ScrollView* create();
     /** create(), for the class-name factory. */
     static VXObject* createInstance();
+    /** The class's registration with the object factory under its own name. */
+    static extension::ObjectFactory::TInfo Type;
     /** Touch on, stencil clipping on, the inner container's touch off. */
     virtual bool init();
     virtual void update(float dt);
