@@ -3,6 +3,7 @@
 #ifndef TAMBER_GAME_GAMESCENE_H
 #define TAMBER_GAME_GAMESCENE_H
 
+#include "Game/Global.h"
 #include "Game/PersonInfo.h"
 #include "Public/Enumerate.h"
 #include "Public/Structure.h"
