@@ -72,9 +72,7 @@ GameScene::GameScene()
       gameLayer(nullptr), uiLayer(nullptr), backgroundLayer(nullptr), goldBackgroundLayer(nullptr),
       gamePassType(Enumerate::kGamePassRunning), playerType(Enumerate::PlayerType(0)),
       gameModel(Enumerate::kGameModelStandard), selectedMissionIndex(1), mangetTime(0), flyGoldAppear(0),
-      transfigurationTime(0), sprintTime(0), floatingLadderTime(0) {
-    personInfo = Structure::PersonInfo();
-}
+      transfigurationTime(0), sprintTime(0), floatingLadderTime(0) {}
 
 GameScene::~GameScene() {
     if (pGameSceneInstance == this) pGameSceneInstance = nullptr;
@@ -391,7 +389,7 @@ void GameScene::callBackGameOverFinal() {
         }
         case Enumerate::kGameModelWorld: {
 #if TAMBER_HAVE_RUN_WINDOWS
-            Structure::PKInfo info(getPlayerType(), uiLayer ? uiLayer->getPKerType() : Enumerate::PlayerType(0), g_nCurrentPoints,
+            Structure::PKInfo info(getPlayerType(), Enumerate::PlayerType(uiLayer ? uiLayer->getPKerType() : 0), g_nCurrentPoints,
                                    uiLayer ? uiLayer->getPKerCurrentPerformance() : 0, g_nCurrentDistance);
             int result;
             if (!uiLayer || !uiLayer->getPKerIsDie()) {

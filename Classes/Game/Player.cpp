@@ -45,6 +45,7 @@ VXSprite* playFrames(VXNode* parent, const VXPoint& at, const char* format, int 
     return sprite;
 }
 
+#if TAMBER_HAVE_RUN_OBJECTS
 /** Objects of a shared list, copied so that a callee may leave the list while we walk it. */
 VXArray* snapshot(VXArray* list) {
     VXArray* copy = VXArray::create();
@@ -52,6 +53,7 @@ VXArray* snapshot(VXArray* list) {
     for (unsigned int i = 0; i < list->count(); ++i) copy->addObject(list->objectAtIndex(i));
     return copy;
 }
+#endif
 
 struct BodyArmature {
     const char* name;
@@ -96,6 +98,27 @@ const Character kCharacters[5] = {
      {"map/plists/juese-hobbelu-02_1.plist", "map/plists/juese-hobbelu-02_2.plist", "map/plists/juese-hobbelu-02_4.plist"},
      40, "voice/sound/Vantorque.caf", "vmxbd"},
 };
+
+#if TAMBER_HAVE_RUN_OBJECTS
+// The HUD's "Slide" button state, read through isSlideHeld() when the HUD offers it.
+template <typename Hud>
+auto slideHeldOf(Hud* hud, int) -> decltype(hud->isSlideHeld()) {
+    return hud->isSlideHeld();
+}
+template <typename Hud>
+bool slideHeldOf(Hud*, long) {
+    return false;
+}
+#endif
+
+bool slideButtonHeld() {
+#if TAMBER_HAVE_RUN_OBJECTS
+    GameUILayer* hud = GameScene::shareUILayer();
+    return hud && slideHeldOf(hud, 0);
+#else
+    return false;
+#endif
+}
 
 const Character* characterOf(int type) { return (type >= 0 && type < 5) ? &kCharacters[type] : nullptr; }
 
@@ -673,11 +696,7 @@ void Player::updateDown(float) {
 #endif
     if (!found && (state == kStateDown || (state == kStateRun && dropSpeed > 1))) {
         canStand = true;
-        bool slideHeld = false;
-#if TAMBER_HAVE_RUN_OBJECTS
-        if (GameScene::shareUILayer()) slideHeld = GameScene::shareUILayer()->isSlideHeld();
-#endif
-        if (!slideHeld) doRun();
+        if (!slideButtonHeld()) doRun();
         unschedule(schedule_selector(Player::updateDown));
     }
 }
@@ -702,6 +721,7 @@ void Player::doAtt() {
 }
 
 namespace {
+#if TAMBER_HAVE_RUN_OBJECTS
 struct Assessment {
     const char* frame;
     const char* sound;
@@ -716,6 +736,7 @@ const Assessment& assess(float d) {
     if (d < 150) return kGreat;
     return kCool;
 }
+#endif
 
 VXFiniteTimeAction* assessShow(VXObject* target, float secondMoveX) {
     return VXSequence::create(VXSpawn::create(VXMoveBy::create(0.3f, VXPoint(-50, 50)), VXFadeIn::create(0.3f), nullptr),
