@@ -112,7 +112,10 @@ protected:
     /** Runs a new run scene and draws the first frame, which enters it. */
     GameScene* startRun(Enumerate::GameModel model = Enumerate::kGameModelStandard, int character = 0, int mission = 1) {
         GameScene* scene = GameScene::create(Structure::GameInfo(Enumerate::PlayerType(character), model, mission));
-        director()->runWithScene(scene);
+        if (director()->getRunningScene())
+            director()->replaceScene(scene);
+        else
+            director()->runWithScene(scene);
         frame();
         return scene;
     }
