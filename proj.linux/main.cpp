@@ -1,7 +1,7 @@
 // The desktop shell of the game: reads the launch options, creates the GL view (the window, or
 // an offscreen surface when headless) and starts the application through VXApplication::run.
-// The application delegate here is a placeholder that runs the director with an empty scene
-// cleared to one colour; the game's own delegate takes its place.
+// The game's AppDelegate runs; --demo runs a scene of moving sprites instead, which needs no
+// resource files.
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
 // are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
@@ -18,6 +18,7 @@
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
 #include "platform/linux/VXScreenshot.h"
+#include "AppDelegate.h"
 #include "SpriteDemo.h"
 #include "vexa.h"
 
@@ -28,7 +29,8 @@ namespace {
 const float kDesignWidth = 800;
 const float kDesignHeight = 480;
 
-class ShellApplication : public VXApplication {
+// The sprite demo's application object (--demo).
+class DemoApplication : public VXApplication {
 public:
     bool applicationDidFinishLaunching() override {
         VXDirector* director = VXDirector::sharedDirector();
@@ -38,7 +40,6 @@ public:
         director->setDisplayStats(false);
         director->setAnimationInterval(1.0 / 60);
 
-        // Until the game's own scenes exist, a scene of moving sprites that needs no resources.
         VXScene* scene = tamber::createSpriteDemoScene(VXSize(kDesignWidth, kDesignHeight));
         if (!scene) return false;
         director->runWithScene(scene);
@@ -93,9 +94,19 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The shell's own flags come out before the launch options read the rest.
+    bool demo = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string(argv[i]) == "--demo") {
+            demo = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
     VXLaunchOptions& options = VXLaunchOptions::shared();
     std::string error;
-    if (!options.parse(argc, argv, &error)) {
+    if (!options.parse(static_cast<int>(args.size()), args.data(), &error)) {
         std::fprintf(stderr, "tamber: %s\n", error.c_str());
         return 2;
     }
@@ -121,8 +132,14 @@ int main(int argc, char** argv) {
     if (options.frames >= 0 || !options.screenshot.empty()) view->setSwapObserver([&capture] { capture.onSwap(); });
     if (options.headless && options.frames >= 0) VXRunLoop::main().setStepped(true);
 
-    ShellApplication app;
-    int status = app.run();
+    int status;
+    if (demo) {
+        DemoApplication app;
+        status = app.run();
+    } else {
+        AppDelegate app;
+        status = app.run();
+    }
     // A launch that failed leaves the view open.
     if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();
     if (!capture.finish() && status == 0) status = 1;

@@ -1,0 +1,53 @@
+// The redeem-code exchange: the redeem page of the statistics server, the input alert its link
+// opens, the exchange request with its reply, and the progress overlay; also the video SDK's
+// delegate (a rewarded video closing). One instance, created on first use. Main thread.
+#ifndef TAMBER_PUBLIC_PAYUTILS_H
+#define TAMBER_PUBLIC_PAYUTILS_H
+
+#include <string>
+#include <vector>
+
+/** Opens the redeem page of the statistics server. */
+void showExchangeWindow();
+/** Shows the redeem-code input alert. */
+void showExchangeInputWindow();
+/** The same as showExchangeInputWindow (the page's link calls this one). */
+void showPayUtilsExchangeWindow();
+
+class PayUtils {
+public:
+    /** One award of a redeem reply: kind as credited by the mode screen and amount. */
+    struct Award {
+        int kind;
+        int amount;
+    };
+
+    static PayUtils* getInstance();
+
+    static void showExchangeWindow();
+    static void showExchangeInputWindow();
+    /** Hides any overlay, then shows an indeterminate one with the text. */
+    static void showHub(const std::string& text);
+    static void hideHub();
+
+    /** The input alert's button: only "兑换" with a non-empty code sends the exchange. */
+    void alertClickedButton(const std::string& buttonTitle, const std::string& text);
+    /** The exchange reply, on the main thread: `data` empty when none came, `error` set when the
+     *  connection failed. Shows the alert of the outcome, fills the award lists and runs the
+     *  redeem success callback on success, and hides the overlay. */
+    void handleExchangeReply(const std::string& data, const std::string& error);
+
+    /** Parses the awards string: items separated by "|", each a two-character kind and a decimal
+     *  amount; unknown kinds and items shorter than two characters are skipped. */
+    static std::vector<Award> parseAwards(const std::string& code);
+    /** The exchange request's JSON body. */
+    static std::string exchangeBody(const std::string& code);
+
+    /** The video SDK's closing report: "1" in completedView means watched to the end. */
+    void videoDidClose(const std::string& completedView, bool clicked);
+
+private:
+    PayUtils() = default;
+};
+
+#endif  // TAMBER_PUBLIC_PAYUTILS_H

@@ -1,0 +1,20 @@
+// The one door from the game to the cross-promotion client. Until the client is part of the
+// build every call only logs what it would have asked for.
+#ifndef TAMBER_PUBLIC_SARVOBRIDGE_H
+#define TAMBER_PUBLIC_SARVOBRIDGE_H
+
+/** The client's application id, key and channel. */
+extern const char* const kSarvoAppId;
+extern const char* const kSarvoAppKey;
+extern const char* const kSarvoChannel;
+
+/** Starts (or restarts, on every activation) the client with the game's id, key and channel. */
+void startSarvoAdSDK();
+/** The client's banner carousel at the point (0, 0) of the root view. */
+void sarvoDisplayBanner();
+/** The client's intercut picture over the root view. */
+void sarvoDisplayInterCut();
+/** The client's offer wall. */
+void sarvoShowWallOffer();
+
+#endif  // TAMBER_PUBLIC_SARVOBRIDGE_H

@@ -1,0 +1,22 @@
+#include "Public/ShopConfigManager.h"
+
+#include "platform/VXCommon.h"
+
+ShopConfigManager::ShopConfigManager() {
+    m_petPrices.emplace(Enumerate::kPetType2, ShopConfig(0, 0, 0, 0, 0, 0, 300));
+    m_petPrices.emplace(Enumerate::kPetType3, ShopConfig(0, 0, 0, 0, 0, 0, 600));
+}
+
+ShopConfigManager* ShopConfigManager::getInstance() {
+    // Never destroyed, so no exit-time destructor order to worry about.
+    static ShopConfigManager* instance = new ShopConfigManager();
+    return instance;
+}
+
+const ShopConfig& ShopConfigManager::getPetPriceConfig(Enumerate::PetType type) const {
+    auto found = m_petPrices.find(type);
+    if (found != m_petPrices.end()) return found->second;
+    vexa::VXLog("ShopConfigManager: no price row for pet %d", static_cast<int>(type));
+    static const ShopConfig kNoRow(0, 0, 0, 0, 0, 0, 0);
+    return kNoRow;
+}
