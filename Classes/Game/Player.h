@@ -125,6 +125,8 @@ public:
     /** The HUD restarts the level mode's shield timer when it raises a shield from the stock. */
     void setShieldCounter(int frames) { shieldCounter = frames; }
     int getShieldCounter() const { return shieldCounter; }
+    float getBigTime() const { return bigTime; }
+    float getSprintTime() const { return sprintTime; }
     int getFreeRevives() const { return freeRevives; }
     int getFlyFrames() const { return flyFrames; }
     int getFlyCounter() const { return flyCounter; }
