@@ -22,22 +22,19 @@ protected:
 
 TEST_F(HudTest, MetresArePixelsOverTwentyFive) {
     startRun();
-    hud()->unscheduleAllSelectors();
-    int before = hud()->getMetle();
+    GameUILayer* fresh = GameUILayer::create();  // the run's own HUD has scrolled already
+    ASSERT_NE(fresh, nullptr);
     struct Case {
         int pixels;
         int metres;
     } cases[] = {{24, 0}, {1, 1}, {49, 2}, {1, 3}};
-    int total = before * 25;
-    // The world layer has scrolled a little already; count from a clean multiple.
-    hud()->addScore(-(hud()->getMetle() * 25 - total));
     for (const Case& c : cases) {
-        hud()->addScore(c.pixels);
-        EXPECT_EQ(hud()->getMetle() - before, c.metres) << "after " << c.pixels << " more pixels";
+        fresh->addScore(c.pixels);
+        EXPECT_EQ(fresh->getMetle(), c.metres) << "after " << c.pixels << " more pixels";
+        EXPECT_EQ(atlasText(fresh->getWidgetByName("distance")), std::to_string(c.metres));
     }
-    EXPECT_EQ(atlasText(hud()->getWidgetByName("distance")), std::to_string(hud()->getMetle()));
-    EXPECT_FALSE(hud()->endCheck());
-    EXPECT_FALSE(hud()->endCheck()) << "the end check never stops the death";
+    EXPECT_FALSE(fresh->endCheck());
+    EXPECT_FALSE(fresh->endCheck()) << "the end check never stops the death";
 }
 
 // Without a fighting pet the pet skills read (0, 0), so pet skill 0 always applies: 1.08.
@@ -79,15 +76,15 @@ TEST_F(HudTest, PowerFillsOutsideLevelsAndStartsTheGoldStretch) {
 TEST_F(HudTest, LevelTimeBarCountsDownItsBudget) {
     startRun(Enumerate::kGameModelLevel, 0, 1);  // level 1: 800 s
     ASSERT_EQ(hud()->getLevelFrameBudget(), 48000);
-    hud()->unscheduleUpdate();
-    hud()->addScore(0);
-    // Count from a fresh layer state: the run already stepped a frame or two.
+    // Count on a fresh layer: the run's own has stepped a frame already.
     struct Case {
         int frame;
         int percent;
     } cases[] = {{1, 99}, {24000, 50}, {48000, 0}, {48001, 0}};
     GameUILayer* fresh = GameUILayer::create();
     ASSERT_NE(fresh, nullptr);
+    GameScene::shareGameScene()->addChild(fresh);
+    fresh->unscheduleUpdate();
     int at = 0;
     for (const Case& c : cases) {
         while (at < c.frame) {
