@@ -24,6 +24,7 @@ TEST_F(HudTest, MetresArePixelsOverTwentyFive) {
     startRun();
     GameUILayer* fresh = GameUILayer::create();  // the run's own HUD has scrolled already
     ASSERT_NE(fresh, nullptr);
+    GameScene::shareGameScene()->addChild(fresh);
     struct Case {
         int pixels;
         int metres;
