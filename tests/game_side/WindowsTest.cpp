@@ -174,14 +174,17 @@ TEST_F(WindowsTest, ClosingTheReviveWindowEndsTheRun) {
     Revive* revive = Revive::create();
     hud()->addChild(revive);
     frame(90);
-    int bx = hud()->getBX();
+    GameUILayer* layer = hud();
+    layer->retain();
+    int bx = layer->getBX();
     EXPECT_EQ(Global::instance()->runState, 1);
     revive->btnCallBack(button("closeBtn"), vexa::ui::TOUCH_EVENT_BEGAN);
     EXPECT_EQ(Global::instance()->runState, 1) << "the window acts on touch-ended only";
     revive->btnCallBack(button("closeBtn"), vexa::ui::TOUCH_EVENT_ENDED);
     EXPECT_EQ(Global::instance()->runState, 0);
     frame(60);
-    EXPECT_EQ(hud()->getBX(), bx) << "the coins stay unconverted";
+    EXPECT_EQ(layer->getBX(), bx) << "the coins stay unconverted";
+    layer->release();
 }
 
 TEST_F(WindowsTest, PauseBoardCountsDownThreeSecondsThenResumes) {
