@@ -201,3 +201,57 @@ TEST_F(VersusTest, OpponentKeepsScoringWhileThePauseBoardIsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+class ControlsTest : public HudTest {
+protected:
+    vexa::ui::Widget* control(const char* name) { return hud()->getWidgetByName(name); }
+};
+
+// Buttons act on touch-began; nothing acts while the pause board is up.
+TEST_F(ControlsTest, ButtonsActOnTouchBeganUnlessPaused) {
+    startRun();
+    settle();
+    hud()->callBack(control("Slide"), vexa::ui::TOUCH_EVENT_ENDED);
+    EXPECT_FALSE(hud()->isSlideHeld());
+    hud()->callBack(control("Slide"), vexa::ui::TOUCH_EVENT_BEGAN);
+    EXPECT_TRUE(hud()->isSlideHeld());
+    hud()->vxTouchEnded(nullptr, nullptr);
+    EXPECT_FALSE(hud()->isSlideHeld()) << "any touch end of the layer lets go of the slide";
+
+    float dropSpeed = runner()->getDropSpeed();
+    GameScene::shareGameScene()->pauseCallBack(nullptr);
+    ASSERT_NE(GameScene::shareGameScene()->getChildByTag(3574), nullptr);
+    hud()->callBack(control("Slide"), vexa::ui::TOUCH_EVENT_BEGAN);
+    hud()->callBack(control("Jump"), vexa::ui::TOUCH_EVENT_BEGAN);
+    EXPECT_FALSE(hud()->isSlideHeld());
+    EXPECT_EQ(runner()->getDropSpeed(), dropSpeed) << "no jump under the pause board";
+    hud()->callBack(control("Pause"), vexa::ui::TOUCH_EVENT_BEGAN);
+    EXPECT_NE(GameScene::shareGameScene()->getChildByTag(3574), nullptr);
+}
+
+TEST_F(ControlsTest, PauseButtonAndBackKeyOpenThePauseBoard) {
+    startRun();
+    hud()->callBack(control("Pause"), vexa::ui::TOUCH_EVENT_BEGAN);
+    EXPECT_NE(GameScene::shareGameScene()->getChildByTag(3574), nullptr);
+    frame();
+    startRun();
+    hud()->keyBackClicked();
+    EXPECT_NE(GameScene::shareGameScene()->getChildByTag(3574), nullptr);
+}
+
+// A level run raises a stocked shield at once and counts the daily shield task.
+TEST_F(ControlsTest, AutomaticShieldSpendsTheStock) {
+    prefs()->setIntegerForKey("skill4", 2);
+    prefs()->setIntegerForKey("mrrw_type", 5);
+    startRun(Enumerate::kGameModelLevel, 0, 1);
+    frame();
+    EXPECT_TRUE(runner()->isInProtect());
+    EXPECT_EQ(savedInt("skill4"), 1);
+    EXPECT_EQ(savedInt("task5"), 1);
+    hud()->autoUseProtect();
+    EXPECT_EQ(savedInt("skill4"), 1) << "nothing while a shield is up";
+}
+
+}  // namespace
