@@ -12,6 +12,7 @@
 #include "Game/RunObjects.h"
 #include "Game/TaskStatistics.h"
 #include "Public/AdBridge.h"
+#include "Public/StatUtils.h"
 #include "Public/Tools.h"
 #include "VXDirector.h"
 #include "VXScheduler.h"
@@ -39,24 +40,10 @@ bool isNormalModel = false;
 
 static GameScene* pGameSceneInstance = nullptr;
 
-#if __has_include("Public/StatUtils.h")
-#include "Public/StatUtils.h"
-#define TAMBER_HAVE_LEVEL_REPORT 1
-#endif
 
 namespace {
 
 VXUserDefault* store() { return VXUserDefault::sharedUserDefault(); }
-
-/** The level report to the statistics server: (true, mission, 0) at the start of a run,
- *  (false, mission, stars) at its end. */
-void runReportLevel(bool enter, int mission, int stars) {
-#if TAMBER_HAVE_LEVEL_REPORT
-    pass(enter, mission, stars);
-#else
-    (void)enter, (void)mission, (void)stars;
-#endif
-}
 
 void ensureList(VXArray*& list) {
     if (list) return;
@@ -121,7 +108,7 @@ bool GameScene::init(Structure::GameInfo info) {
     g_nCurrentPoints = 0;
     global->gameModel = info.gameModel;
     global->missionIndex = info.selectedMissionIndex;
-    runReportLevel(true, info.selectedMissionIndex, 0);
+    pass(true, info.selectedMissionIndex, 0);
 
     firstSkill = Enumerate::PersonSkill(store()->getIntegerForKey("FirstSkill", 0));
     secondSkill = Enumerate::PersonSkill(store()->getIntegerForKey("SecondSkill", 0));
@@ -346,13 +333,13 @@ void GameScene::callBackGameOverFinal() {
         case Enumerate::kGameModelLevel: {
             if (!runner || !runner->isTaskDone()) {
                 Tamber::Tools::Event_Statistical(Enumerate::Statistical_Event(4));
-                runReportLevel(false, global->missionIndex, 0);
+                pass(false, global->missionIndex, 0);
             } else {
                 Tamber::Tools::Event_Statistical(Enumerate::Statistical_Event(5));
                 global->stars = percent > 69 ? 3 : (percent > 30 ? 2 : 1);
                 snprintf(key, sizeof key, "LevelReward%d", global->missionIndex);
                 lollipopAward(key);
-                runReportLevel(false, global->missionIndex, global->stars);
+                pass(false, global->missionIndex, global->stars);
             }
             countDailyTask();
             if (store()->getIntegerForKey("MaxLevelScore") < g_nCurrentPoints)
