@@ -125,13 +125,11 @@ bool GameLayer::init() {
     hurtSprite->setOpacity(0);
     addChild(hurtSprite, 9999);
 
-#if TAMBER_HAVE_RUN_OBJECTS
     boss = Boss::create();
     if (boss) {
         boss->setVisible(false);
         addChild(boss);
     }
-#endif
     return true;
 }
 
@@ -154,10 +152,8 @@ void GameLayer::update(float) {
 
     float step = runScrollStep();
     worldNode->setPositionX(worldNode->getPositionX() - step);
-#if TAMBER_HAVE_RUN_OBJECTS
     GameUILayer* hud = GameScene::shareUILayer();
     if (hud) hud->addScore((int)step);
-#endif
 
     if (worldNode->getPositionX() < -(segmentCount - 1) * kSegmentSpacing) {
         createMap(kSegmentSpacing);
@@ -167,7 +163,6 @@ void GameLayer::update(float) {
         }
     }
 
-#if TAMBER_HAVE_RUN_OBJECTS
     int metres = hud ? hud->getMetle() : 0;
     if (baseMapMoveTime < 11 && baseMapMoveTime <= metres / 400) {
         BackgroundLayer* background = GameScene::shareBackgroundLayer();
@@ -189,7 +184,6 @@ void GameLayer::update(float) {
         second->runAction(VXSequence::create(VXMoveTo::create(0.3f, VXPoint(450, 340)), VXDelayTime::create(0.3f),
                                              VXTintTo::create(0.3f, 100, 100, 100), VXRemoveSelf::create(true), nullptr));
     }
-#endif
 }
 
 void GameLayer::jiasuAnimate() {
@@ -281,7 +275,6 @@ void GameLayer::createEnemy(VXTMXTiledMap* segment) {
         VXDictionary* o = static_cast<VXDictionary*>(objects->objectAtIndex(i));
         int type = intValue(o, "type");
         VXPoint at(intValue(o, "x") + intValue(o, "width") / 2, intValue(o, "y"));
-#if TAMBER_HAVE_RUN_OBJECTS
         VXNode* creature = nullptr;
         if (type == 1 || (type >= 5 && type <= 8)) {
             OtherEnemy* e = OtherEnemy::create();
@@ -295,10 +288,6 @@ void GameLayer::createEnemy(VXTMXTiledMap* segment) {
         if (!creature) continue;
         creature->setPosition(at);
         segment->addChild(creature, 1023);
-#else
-        (void)type;
-        (void)at;
-#endif
     }
 }
 
@@ -309,7 +298,6 @@ void GameLayer::createUp(VXTMXTiledMap* segment) {
         VXDictionary* o = static_cast<VXDictionary*>(objects->objectAtIndex(i));
         int type = intValue(o, "type");
         int x = intValue(o, "x"), y = intValue(o, "y"), w = intValue(o, "width"), h = intValue(o, "height");
-#if TAMBER_HAVE_RUN_OBJECTS
         VXNode* box = nullptr;
         if (type == 1) {
             box = UpBox::create();
@@ -319,9 +307,6 @@ void GameLayer::createUp(VXTMXTiledMap* segment) {
             if (box) box->setPosition(VXPoint(x + w / 2, y));
         }
         if (box) segment->addChild(box, 1023);
-#else
-        (void)type, (void)x, (void)y, (void)w, (void)h;
-#endif
     }
 }
 
@@ -339,14 +324,10 @@ void GameLayer::createGold(VXTMXTiledMap* segment) {
         int kind = intValue(o, "type");
         if (gameModel == Enumerate::kGameModelLevel && kind >= 9 && kind <= 13) continue;
         VXPoint at(intValue(o, "x") + intValue(o, "width") / 2, intValue(o, "y") + intValue(o, "height") / 2);
-#if TAMBER_HAVE_RUN_OBJECTS
         Gift* gift = Gift::create(kind);
         if (!gift) continue;
         gift->setPosition(at);
         batch->addChild(gift);
-#else
-        (void)at;
-#endif
     }
 }
 
@@ -357,27 +338,19 @@ void GameLayer::createZhaDan(VXTMXTiledMap* segment) {
         VXDictionary* o = static_cast<VXDictionary*>(objects->objectAtIndex(i));
         int type = intValue(o, "type");
         int y = intValue(o, "y");
-#if TAMBER_HAVE_RUN_OBJECTS
         // The object's x is not read: a segment's fires start at once beyond the right edge.
         Fire* fire = Fire::create(type);
         if (!fire) continue;
         fire->setPosition(VXPoint(900, y));
         addChild(fire, 1023);
-#else
-        (void)type, (void)y;
-#endif
     }
 }
 
 void GameLayer::createBomb(VXPoint point) {
-#if TAMBER_HAVE_RUN_OBJECTS
     Fire* fire = Fire::create(0);
     if (!fire) return;
     fire->setPosition(point);
     addChild(fire, 1023);
-#else
-    (void)point;
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -462,7 +435,6 @@ void GameLayer::createDangBan() {
         if (n < 1) continue;
         int x0 = (int)(b.getMaxX() + rem / 3);
         int top = (int)b.getMaxY();
-#if TAMBER_HAVE_RUN_OBJECTS
         DangBan* first = nullptr;
         for (int k = 0; k < n; ++k) {
             if (k == 0) {
@@ -487,9 +459,6 @@ void GameLayer::createDangBan() {
                 first->addChild(board);
             }
         }
-#else
-        (void)x0, (void)top;
-#endif
     }
 }
 
@@ -500,14 +469,12 @@ void GameLayer::changeInGold() {
     if (player->isInDie()) return;
     goldEntryOffset = worldNode->getPositionX() + (segmentCount - 1) * kSegmentSpacing;
     isInGoldScene = true;
-#if TAMBER_HAVE_RUN_OBJECTS
     if (gameModel == Enumerate::kGameModelAdvance && boss) {
         boss->StartBossAtt(true);
         if (GameScene::shareUILayer()) GameScene::shareUILayer()->changeToBossMode(true);
         boss->stay();
         runAction(VXSequence::create(VXDelayTime::create(0.5f), VXCallFunc::create(this, callfunc_selector(GameLayer::showBoss)), nullptr));
     }
-#endif
     player->doFly(1.0f);
     player->createBalkBowEffect();
     goldEntrySegment = segmentCount;
@@ -515,26 +482,20 @@ void GameLayer::changeInGold() {
 }
 
 void GameLayer::showBoss() {
-#if TAMBER_HAVE_RUN_OBJECTS
     if (boss) boss->setVisible(true);
-#endif
 }
 
 void GameLayer::hideBoss() {
-#if TAMBER_HAVE_RUN_OBJECTS
     if (boss) boss->setVisible(false);
-#endif
 }
 
 void GameLayer::changeOutGold() {
     isInGoldScene = false;
-#if TAMBER_HAVE_RUN_OBJECTS
     if (gameModel == Enumerate::kGameModelAdvance && boss) {
         boss->StartBossAtt(false);
         runAction(VXSequence::create(VXDelayTime::create(0.5f), VXCallFunc::create(this, callfunc_selector(GameLayer::hideBoss)), nullptr));
         if (GameScene::shareUILayer()) GameScene::shareUILayer()->changeToBossMode(false);
     }
-#endif
     player->doFly(2.0f);
     player->createBalkBowEffect();
     doLight(1.0f, false);
@@ -621,10 +582,8 @@ void GameLayer::isLightDoneWin() {
         scene->getGoldBackgroundLayer()->removeFromParentAndCleanup(true);
         scene->setGoldBackgroundLayer(nullptr);
     }
-#if TAMBER_HAVE_RUN_OBJECTS
     int p = GameScene::shareUILayer() ? GameScene::shareUILayer()->getProgressPercent() : 0;
     Global::instance()->stars = p > 69 ? 3 : (p > 30 ? 2 : 1);
-#endif
     if (scene) {
         scene->setGamePassType(Enumerate::kGamePassCompleted);
         scene->gameOver();
@@ -632,7 +591,6 @@ void GameLayer::isLightDoneWin() {
 }
 
 void GameLayer::clearEnemyInScreen() {
-#if TAMBER_HAVE_RUN_OBJECTS
     auto onScreen = [](VXNode* creature) {
         VXNode* segment = creature->getParent();
         VXNode* world = segment ? segment->getParent() : nullptr;
@@ -658,7 +616,6 @@ void GameLayer::clearEnemyInScreen() {
         for (unsigned int i = 0; i < pFireArray->count(); ++i) copy->addObject(pFireArray->objectAtIndex(i));
         for (unsigned int i = 0; i < copy->count(); ++i) static_cast<Fire*>(copy->objectAtIndex(i))->die();
     }
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -717,9 +674,7 @@ void GameLayer::gameOverAction() {
         pet->schedule(schedule_selector(PlayerSprite::updateSlow));
     }
     schedule(schedule_selector(GameLayer::gameOver));
-#if TAMBER_HAVE_RUN_OBJECTS
     if (GameScene::shareUILayer()) GameScene::shareUILayer()->unscheduleUpdate();
-#endif
 }
 
 void GameLayer::gameOver(float) {

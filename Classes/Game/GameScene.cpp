@@ -12,6 +12,7 @@
 #include "Game/RunObjects.h"
 #include "Game/TaskStatistics.h"
 #include "Public/AdBridge.h"
+#include "Public/StatUtils.h"
 #include "Public/Tools.h"
 #include "VXDirector.h"
 #include "VXScheduler.h"
@@ -39,24 +40,10 @@ bool isNormalModel = false;
 
 static GameScene* pGameSceneInstance = nullptr;
 
-#if __has_include("Public/StatUtils.h")
-#include "Public/StatUtils.h"
-#define TAMBER_HAVE_LEVEL_REPORT 1
-#endif
 
 namespace {
 
 VXUserDefault* store() { return VXUserDefault::sharedUserDefault(); }
-
-/** The level report to the statistics server: (true, mission, 0) at the start of a run,
- *  (false, mission, stars) at its end. */
-void runReportLevel(bool enter, int mission, int stars) {
-#if TAMBER_HAVE_LEVEL_REPORT
-    pass(enter, mission, stars);
-#else
-    (void)enter, (void)mission, (void)stars;
-#endif
-}
 
 void ensureList(VXArray*& list) {
     if (list) return;
@@ -121,7 +108,7 @@ bool GameScene::init(Structure::GameInfo info) {
     g_nCurrentPoints = 0;
     global->gameModel = info.gameModel;
     global->missionIndex = info.selectedMissionIndex;
-    runReportLevel(true, info.selectedMissionIndex, 0);
+    pass(true, info.selectedMissionIndex, 0);
 
     firstSkill = Enumerate::PersonSkill(store()->getIntegerForKey("FirstSkill", 0));
     secondSkill = Enumerate::PersonSkill(store()->getIntegerForKey("SecondSkill", 0));
@@ -159,16 +146,12 @@ bool GameScene::init(Structure::GameInfo info) {
     addChild(backgroundLayer, 0);
     gameLayer = GameLayer::create();
     addChild(gameLayer, 1);
-#if TAMBER_HAVE_RUN_OBJECTS
     uiLayer = GameUILayer::create();
     if (uiLayer) addChild(uiLayer, 3);
-#endif
-#if TAMBER_HAVE_RUN_WINDOWS
     Player* runner = gameLayer->getPlayer();
     GameProp* offer = GameProp::create(kGameStateStart, VXCallFunc::create(runner, callfunc_selector(Player::callBackDoFly)),
                                        VXCallFunc::create(runner, callfunc_selector(Player::callBackDoProtect)), nullptr);
     if (offer) addChild(offer, 100000);
-#endif
     return true;
 }
 
@@ -202,9 +185,7 @@ void GameScene::addTaskStateCompleteCount(int n) {
             if (gameLayer) gameLayer->gameOverAction();
         }
     }
-#if TAMBER_HAVE_RUN_OBJECTS
     if (uiLayer) uiLayer->updateProgress();
-#endif
 }
 
 void GameScene::setTaskStateCompleteCount(int n) {
@@ -221,9 +202,7 @@ void GameScene::onEnterTransitionDidFinish() {
     Player* runner = gameLayer ? gameLayer->getPlayer() : nullptr;
     if (Global::instance()->gameModel == Enumerate::kGameModelLevel && runner) {
         runner->schedule(schedule_selector(Player::updateUseProtect));
-#if TAMBER_HAVE_RUN_OBJECTS
         if (uiLayer) uiLayer->autoUseProtect();
-#endif
     }
     if (!store()->getBoolForKey("isGuide")) {
         Tamber::Tools::PauseAllActions(this);
@@ -238,19 +217,15 @@ void GameScene::pauseCallBack(VXObject*) {
     Tamber::Tools::playSound("voice/sound/otherBtnSound.caf");
     Player* runner = Player::sharePlayer();
     if (runner && runner->isTaskDone()) return;
-#if TAMBER_HAVE_RUN_WINDOWS
     PauseBoard* board = static_cast<PauseBoard*>(getChildByTag(kTagPauseBoard));
     if (board) {
         if (!board->IsInCountDown()) return;
         board->removeFromParentAndCleanup(true);
     }
-#endif
     Tamber::Tools::PauseAllActions(this);
-#if TAMBER_HAVE_RUN_WINDOWS
     if (getGameModel() == Enumerate::kGameModelWorld && uiLayer) uiLayer->StartWorldSchedule();
     PauseBoard* fresh = PauseBoard::create();
     if (fresh) addChild(fresh, 100000, kTagPauseBoard);
-#endif
     VexaSound::SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
     showAd(kAdBanner);
     showAd(kAdInterstitial);
@@ -261,19 +236,14 @@ void GameScene::pauseCallBack(VXObject*) {
 
 void GameScene::gameOver() {
     VXDirector::sharedDirector()->getScheduler()->setTimeScale(1.0f);
-#if TAMBER_HAVE_RUN_WINDOWS
     Player* runner = Player::sharePlayer();
     GameProp* offer = GameProp::create(kGameStateDeath, VXCallFunc::create(runner, callfunc_selector(Player::callBackDoDieFly)),
                                        VXCallFunc::create(gameLayer, callfunc_selector(GameLayer::callBackChangePlayer)),
                                        VXCallFunc::create(this, callfunc_selector(GameScene::callBackDiePoints)));
     if (offer) addChild(offer, 10000);
-#else
-    callBackDiePoints();
-#endif
 }
 
 void GameScene::callBackDiePoints() {
-#if TAMBER_HAVE_RUN_WINDOWS
     DiePoints* shower = DiePoints::create();
     if (shower && gameLayer) {
         shower->setPosition(VXPointZero);
@@ -281,12 +251,10 @@ void GameScene::callBackDiePoints() {
         schedule(schedule_selector(GameScene::flygoldschedule));
         return;
     }
-#endif
     callBackGameOver();
 }
 
 void GameScene::flygoldschedule(float) {
-#if TAMBER_HAVE_RUN_WINDOWS
     DiePoints* shower = gameLayer ? static_cast<DiePoints*>(gameLayer->getChildByTag(37461)) : nullptr;
     if (!shower) {
         unschedule(schedule_selector(GameScene::flygoldschedule));
@@ -298,9 +266,6 @@ void GameScene::flygoldschedule(float) {
         if (revive && uiLayer) uiLayer->addChild(revive);
         unschedule(schedule_selector(GameScene::flygoldschedule));
     }
-#else
-    unschedule(schedule_selector(GameScene::flygoldschedule));
-#endif
 }
 
 void GameScene::callBackGameOver() {
@@ -353,13 +318,11 @@ void GameScene::callBackGameOverFinal() {
     if (gameLayer) Tamber::Tools::PauseAllActions(gameLayer);
 
     int bx = 0, metres = 0, percent = 0;
-#if TAMBER_HAVE_RUN_OBJECTS
     if (uiLayer) {
         bx = uiLayer->getBX();
         metres = uiLayer->getMetle();
         percent = uiLayer->getProgressPercent();
     }
-#endif
     g_nCurrentPoints = (int)(bx + bx * personInfo.pointsBonus);
     g_nCurrentDistance = metres;
 
@@ -370,25 +333,22 @@ void GameScene::callBackGameOverFinal() {
         case Enumerate::kGameModelLevel: {
             if (!runner || !runner->isTaskDone()) {
                 Tamber::Tools::Event_Statistical(Enumerate::Statistical_Event(4));
-                runReportLevel(false, global->missionIndex, 0);
+                pass(false, global->missionIndex, 0);
             } else {
                 Tamber::Tools::Event_Statistical(Enumerate::Statistical_Event(5));
                 global->stars = percent > 69 ? 3 : (percent > 30 ? 2 : 1);
                 snprintf(key, sizeof key, "LevelReward%d", global->missionIndex);
                 lollipopAward(key);
-                runReportLevel(false, global->missionIndex, global->stars);
+                pass(false, global->missionIndex, global->stars);
             }
             countDailyTask();
             if (store()->getIntegerForKey("MaxLevelScore") < g_nCurrentPoints)
                 store()->setIntegerForKey("MaxLevelScore", g_nCurrentPoints);
-#if TAMBER_HAVE_RUN_WINDOWS
             TaskResult* result = TaskResult::create();
             if (result && uiLayer) uiLayer->addChild(result, 90000);
-#endif
             break;
         }
         case Enumerate::kGameModelWorld: {
-#if TAMBER_HAVE_RUN_WINDOWS
             Structure::PKInfo info(getPlayerType(), Enumerate::PlayerType(uiLayer ? uiLayer->getPKerType() : 0), g_nCurrentPoints,
                                    uiLayer ? uiLayer->getPKerCurrentPerformance() : 0, g_nCurrentDistance);
             int result;
@@ -407,16 +367,13 @@ void GameScene::callBackGameOverFinal() {
             VXNode* verdict = PKPoints::createScene(Enumerate::PKResultType(result), info);
             if (verdict && uiLayer) uiLayer->addChild(verdict);
             if (result != Enumerate::kPKResultLost) lollipopAward("LevelReward54");
-#endif
             break;
         }
         default: {
             countDailyTask();
             Tamber::Tools::playSound("voice/sound/settlementWin.caf");
-#if TAMBER_HAVE_RUN_WINDOWS
             VXScene* settlement = SettlementScene::createScene();
             if (settlement) VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, settlement));
-#endif
             break;
         }
     }
@@ -461,13 +418,8 @@ void GameScene::addFreeGiftGroup(int type) {
 void GameScene::addFreeGift(int type, VXCallFunc* afterTake, VXCallFunc* afterClose) {
     Tamber::Tools::PauseAllActions(this);
     freeGiftType = type;
-#if TAMBER_HAVE_RUN_WINDOWS
     FreeGift* gift = FreeGift::create(FreeGiftType(type), afterTake, afterClose);
     if (gift) addChild(gift, 1000000);
-#else
-    (void)afterTake;
-    (void)afterClose;
-#endif
 }
 
 void GameScene::callBackFreeGift() { callBackGiftClosed(); }

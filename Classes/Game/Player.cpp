@@ -45,7 +45,6 @@ VXSprite* playFrames(VXNode* parent, const VXPoint& at, const char* format, int 
     return sprite;
 }
 
-#if TAMBER_HAVE_RUN_OBJECTS
 /** Objects of a shared list, copied so that a callee may leave the list while we walk it. */
 VXArray* snapshot(VXArray* list) {
     VXArray* copy = VXArray::create();
@@ -53,7 +52,6 @@ VXArray* snapshot(VXArray* list) {
     for (unsigned int i = 0; i < list->count(); ++i) copy->addObject(list->objectAtIndex(i));
     return copy;
 }
-#endif
 
 struct BodyArmature {
     const char* name;
@@ -99,25 +97,9 @@ const Character kCharacters[5] = {
      40, "voice/sound/Vantorque.caf", "vmxbd"},
 };
 
-#if TAMBER_HAVE_RUN_OBJECTS
-// The HUD's "Slide" button state, read through isSlideHeld() when the HUD offers it.
-template <typename Hud>
-auto slideHeldOf(Hud* hud, int) -> decltype(hud->isSlideHeld()) {
-    return hud->isSlideHeld();
-}
-template <typename Hud>
-bool slideHeldOf(Hud*, long) {
-    return false;
-}
-#endif
-
 bool slideButtonHeld() {
-#if TAMBER_HAVE_RUN_OBJECTS
     GameUILayer* hud = GameScene::shareUILayer();
-    return hud && slideHeldOf(hud, 0);
-#else
-    return false;
-#endif
+    return hud && hud->isSlideHeld();
 }
 
 const Character* characterOf(int type) { return (type >= 0 && type < 5) ? &kCharacters[type] : nullptr; }
@@ -282,7 +264,6 @@ void Player::update(float dt) {
 }
 
 void Player::knockAwayBehind(float limit) {
-#if TAMBER_HAVE_RUN_OBJECTS
     VXArray* enemies = snapshot(pEnemyArray);
     for (unsigned int i = 0; i < enemies->count(); ++i) {
         Enemy* e = static_cast<Enemy*>(enemies->objectAtIndex(i));
@@ -300,9 +281,6 @@ void Player::knockAwayBehind(float limit) {
         UpBoxLow* b = static_cast<UpBoxLow*>(boxes->objectAtIndex(i));
         if (b->getRect().getMinX() < limit) b->bow();
     }
-#else
-    (void)limit;
-#endif
 }
 
 void Player::updateMove(float dx) {
@@ -313,7 +291,6 @@ void Player::updateMove(float dx) {
     GameLayer* world = GameScene::shareGameLayer();
     std::vector<VXRect> walls;
     if (world) walls = world->getMoveRectVector();
-#if TAMBER_HAVE_RUN_OBJECTS
     if (!world || !world->getIsInGoldScene()) {
         if (pEnemyArray) {
             for (unsigned int i = 0; i < pEnemyArray->count(); ++i) {
@@ -333,7 +310,6 @@ void Player::updateMove(float dx) {
             }
         }
     }
-#endif
     int best = -1;
     for (const VXRect& w : walls) {
         // A wall at most 5 points above the moved feet is a step the runner walks over.
@@ -418,7 +394,6 @@ VXRect Player::getStandRect() {
 }
 
 bool Player::checkIsCanUpJumpLow() {
-#if TAMBER_HAVE_RUN_OBJECTS
     if (!pUpBoxLowArray) return false;
     for (unsigned int i = 0; i < pUpBoxLowArray->count(); ++i) {
         UpBoxLow* box = static_cast<UpBoxLow*>(pUpBoxLowArray->objectAtIndex(i));
@@ -436,12 +411,10 @@ bool Player::checkIsCanUpJumpLow() {
             return false;
         }
     }
-#endif
     return false;
 }
 
 bool Player::checkIsCanUpJumpHigh() {
-#if TAMBER_HAVE_RUN_OBJECTS
     if (!pUpBoxArray) return false;
     for (unsigned int i = 0; i < pUpBoxArray->count(); ++i) {
         UpBox* box = static_cast<UpBox*>(pUpBoxArray->objectAtIndex(i));
@@ -451,7 +424,6 @@ bool Player::checkIsCanUpJumpHigh() {
             return true;
         }
     }
-#endif
     return false;
 }
 
@@ -501,15 +473,11 @@ void Player::doDie() {
         if (shadows[i]) shadows[i]->setVisible(false);
     dead = true;
     mapMoveTime = 0;
-#if TAMBER_HAVE_RUN_OBJECTS
     GameUILayer* hud = GameScene::shareUILayer();
     if (runModel() == Enumerate::kGameModelLevel && hud) hud->unscheduleUpdate();
-#endif
     doBow();
     RunArmature::setListener(body, nullptr, nullptr);
-#if TAMBER_HAVE_RUN_OBJECTS
     if (runModel() != Enumerate::kGameModelLevel && hud) hud->endCheck();
-#endif
     if (freeRevives > 0) {
         --freeRevives;
         VXDirector::sharedDirector()->resume();
@@ -538,10 +506,8 @@ void Player::doRelive() {
     if (body) body->setVisible(true);
     for (int i = 0; i < shadowCount; ++i)
         if (shadows[i]) shadows[i]->setVisible(true);
-#if TAMBER_HAVE_RUN_OBJECTS
     GameUILayer* hud = GameScene::shareUILayer();
     if (runModel() == Enumerate::kGameModelLevel && hud) hud->scheduleUpdate();
-#endif
     RunArmature::resume(body);
     setPlayerPosition();
     doFly(1);
@@ -564,17 +530,13 @@ void Player::callBackDoDieFly() { doDieFly(5); }
 void Player::setPlayerRevive() { freeRevives = 1; }
 
 void Player::changeToPoints() {
-#if TAMBER_HAVE_RUN_OBJECTS
     GameLayer* world = GameScene::shareGameLayer();
     DiePoints* shower = world ? static_cast<DiePoints*>(world->getChildByTag(37461)) : nullptr;
     if (shower) shower->Reserve(VXCallFunc::create(this, callfunc_selector(Player::addBX)));
-#endif
 }
 
 void Player::addBX() {
-#if TAMBER_HAVE_RUN_OBJECTS
     if (GameScene::shareUILayer()) GameScene::shareUILayer()->addBX(20);
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -683,7 +645,6 @@ void Player::scheduleDown() { schedule(schedule_selector(Player::updateDown)); }
 
 void Player::updateDown(float) {
     bool found = false;
-#if TAMBER_HAVE_RUN_OBJECTS
     VXArray* enemies = snapshot(pEnemyArray);
     for (unsigned int i = 0; i < enemies->count(); ++i) {
         Enemy* e = static_cast<Enemy*>(enemies->objectAtIndex(i));
@@ -693,7 +654,6 @@ void Player::updateDown(float) {
             found = true;
         }
     }
-#endif
     if (!found && (state == kStateDown || (state == kStateRun && dropSpeed > 1))) {
         canStand = true;
         if (!slideButtonHeld()) doRun();
@@ -713,15 +673,12 @@ void Player::doAtt() {
         getParent()->addChild(load);
         load->runAction(VXSequence::create(Tamber::Tools::getAnimate("bigLoad%d.png", 4, 0.11f), VXRemoveSelf::create(true), nullptr));
     }
-#if TAMBER_HAVE_RUN_OBJECTS
     GameLayer* world = GameScene::shareGameLayer();
     if (world && world->getBoss()) world->getBoss()->hurt();
-#endif
     fightEnemys();
 }
 
 namespace {
-#if TAMBER_HAVE_RUN_OBJECTS
 struct Assessment {
     const char* frame;
     const char* sound;
@@ -736,7 +693,6 @@ const Assessment& assess(float d) {
     if (d < 150) return kGreat;
     return kCool;
 }
-#endif
 
 VXFiniteTimeAction* assessShow(VXObject* target, float secondMoveX) {
     return VXSequence::create(VXSpawn::create(VXMoveBy::create(0.3f, VXPoint(-50, 50)), VXFadeIn::create(0.3f), nullptr),
@@ -748,7 +704,6 @@ VXFiniteTimeAction* assessShow(VXObject* target, float secondMoveX) {
 void Player::fightEnemys() {
     VXRect f = getFightRect();
     GameLayer* world = GameScene::shareGameLayer();
-#if TAMBER_HAVE_RUN_OBJECTS
     VXArray* enemies = snapshot(pEnemyArray);
     for (unsigned int i = 0; i < enemies->count(); ++i) {
         Enemy* enemy = static_cast<Enemy*>(enemies->objectAtIndex(i));
@@ -783,10 +738,6 @@ void Player::fightEnemys() {
         fire->runAction(VXScaleBy::create(1.0f, -1));
         fire->runAction(VXSequence::create(VXMoveBy::create(1.0f, VXPoint(800, rand() % 300 + 450)), VXRemoveSelf::create(true), nullptr));
     }
-#else
-    (void)f;
-    (void)world;
-#endif
 }
 
 void Player::assessCallBack(VXNode* node) {
@@ -805,9 +756,7 @@ void Player::hurt() {
     if (dead) return;
     GameLayer* world = GameScene::shareGameLayer();
     if (shielded) {
-#if TAMBER_HAVE_RUN_OBJECTS
         if (GameScene::shareUILayer()) GameScene::shareUILayer()->protectBrken();
-#endif
         shielded = false;
         VXNode* shield = getChildByTag(kTagShield);
         if (shield) shield->runAction(VXSequence::create(VXFadeOut::create(1.0f), VXRemoveSelf::create(true), nullptr));
@@ -836,9 +785,7 @@ void Player::doFly(float seconds) {
     if (canGlide) unschedule(schedule_selector(Player::slowDropSpeed));
     mapMoveTime = 3.0f;
     createFlyEffect();
-#if TAMBER_HAVE_RUN_OBJECTS
     if (judgeSkill(0) && GameScene::shareUILayer()) GameScene::shareUILayer()->addBX(1000);
-#endif
     runAction(VXMoveBy::create(0.3f, VXPoint(0, 300 - getPositionY())));
     runAction(VXSequence::create(VXMoveBy::create(seconds / 2, VXPoint(100, 0)), VXMoveBy::create(seconds / 2, VXPoint(-100, 0)), nullptr));
     state = kStateFly;
@@ -1007,7 +954,6 @@ void Player::isBalkBowDone(float) {
         unschedule(schedule_selector(Player::isBalkBowDone));
         return;
     }
-#if TAMBER_HAVE_RUN_OBJECTS
     float limit = getRect().getMinX() + 500;
     VXArray* enemies = snapshot(pEnemyArray);
     for (unsigned int i = 0; i < enemies->count(); ++i) {
@@ -1026,7 +972,6 @@ void Player::isBalkBowDone(float) {
         Fire* f = static_cast<Fire*>(fires->objectAtIndex(i));
         if (f->getRect().getMinX() < limit) f->die();
     }
-#endif
 }
 
 void Player::doInChangeIntoGold(int seconds) {
@@ -1066,27 +1011,19 @@ void Player::callBackDoProtect() { doInProtect(); }
 
 void Player::updateUseProtect(float) {
     if (dead) return;
-#if TAMBER_HAVE_RUN_OBJECTS
     GameUILayer* hud = GameScene::shareUILayer();
-#endif
     if (!shielded) {
-#if TAMBER_HAVE_RUN_OBJECTS
         if (VXUserDefault::sharedUserDefault()->getIntegerForKey("skill4") > 0 && hud) hud->autoUseProtect();
-#endif
         return;
     }
     if (shieldCounter++ > 1200) {
         shieldCounter = 0;
-#if TAMBER_HAVE_RUN_OBJECTS
         if (hud) hud->protectBrken();
-#endif
         shielded = false;
         VXNode* shield = getChildByTag(kTagShield);
         if (shield) shield->runAction(VXSequence::create(VXScaleTo::create(0.2f, 10.0f), VXRemoveSelf::create(true), nullptr));
         toolDoneAndStart();
-#if TAMBER_HAVE_RUN_OBJECTS
         if (hud) hud->autoUseProtect();
-#endif
     }
 }
 

@@ -1,6 +1,66 @@
 #include "Public/PayUtils.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "Public/AdBridge.h"
+#include "Public/HttpClient.h"
+#include "Public/PlatformServices.h"
+#include "Public/RootViewController.h"
+#include "Public/SarvoBridge.h"
+#include "Public/StatUtils.h"
+#include "Public/Tools.h"
 #include "platform/VXCommon.h"
+
+using vexa::VXLog;
+
+namespace {
+
+const char* const kExchangeButton = "兑换";
+
+bool s_hubShown = false;
+
+void showMessage(const char* title, const std::string& message) {
+    PlatformServices::Alert alert;
+    alert.title = title;
+    alert.message = message;
+    alert.buttons = {"确定"};
+    PlatformServices::shared()->showAlert(alert);
+}
+
+// The decimal amount after the kind, read as far as it is a number (0 when it is none) and held
+// to the int range.
+int readAmount(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str()) return 0;
+    if (errno == ERANGE || value > INT_MAX) return value < 0 ? INT_MIN : INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// A member as text: strings as they are, numbers in decimal; anything else is absent.
+bool memberText(const rapidjson::Value& object, const char* name, std::string* out) {
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd()) return false;
+    const rapidjson::Value& value = member->value;
+    if (value.IsString()) {
+        out->assign(value.GetString(), value.GetStringLength());
+    } else if (value.IsInt64()) {
+        *out = std::to_string(value.GetInt64());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void showExchangeWindow() { PayUtils::showExchangeWindow(); }
 void showExchangeInputWindow() { PayUtils::showExchangeInputWindow(); }
@@ -11,12 +71,152 @@ PayUtils* PayUtils::getInstance() {
     return &instance;
 }
 
-void PayUtils::showExchangeWindow() { vexa::VXLog("redeem page not available yet"); }
-void PayUtils::showExchangeInputWindow() {}
-void PayUtils::showHub(const std::string&) {}
-void PayUtils::hideHub() {}
-void PayUtils::alertClickedButton(const std::string&, const std::string&) {}
-void PayUtils::handleExchangeReply(const std::string&, const std::string&) {}
-std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string&) { return {}; }
-std::string PayUtils::exchangeBody(const std::string&) { return "{}"; }
-void PayUtils::videoDidClose(const std::string&, bool) {}
+void PayUtils::showExchangeWindow() {
+    const std::string base = StatUtils::serverBase();
+    if (base.empty()) {
+        VXLog("PayUtils: no statistics server set; the redeem page cannot open");
+        return;
+    }
+    const std::string url = base + "/source/duihuan/index.php?" + StatUtils::commonQuery();
+    VXLog("url is:%s", url.c_str());
+    PlatformServices::shared()->openWebPage(url);
+}
+
+void PayUtils::showExchangeInputWindow() {
+    PlatformServices::Alert alert;
+    alert.title = "请输入兑换码";
+    alert.buttons = {"取消", kExchangeButton};
+    alert.textField = true;
+    alert.onButton = [buttons = alert.buttons](int index, const std::string& text) {
+        if (index < 0 || index >= static_cast<int>(buttons.size())) return;
+        PayUtils::getInstance()->alertClickedButton(buttons[index], text);
+    };
+    PlatformServices::shared()->showAlert(alert);
+}
+
+void PayUtils::showHub(const std::string& text) {
+    hideHub();
+    PlatformServices::shared()->showProgress(text);
+    s_hubShown = true;
+}
+
+void PayUtils::hideHub() {
+    if (!s_hubShown) return;
+    s_hubShown = false;
+    PlatformServices::shared()->hideProgress();
+}
+
+std::string PayUtils::exchangeBody(const std::string& code) {
+    // Written by the JSON writer, so whatever the player typed stays inside its string.
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("awardCode");
+    writer.String(code.c_str(), static_cast<rapidjson::SizeType>(code.size()));
+    writer.Key("appid");
+    writer.String(kSarvoAppId);
+    writer.Key("channel");
+    writer.String(kSarvoChannel);
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void PayUtils::alertClickedButton(const std::string& buttonTitle, const std::string& text) {
+    if (buttonTitle != kExchangeButton) return;
+    const std::string code = StatUtils::getTextString(text);
+    if (code.empty()) return;
+    const std::string base = StatUtils::serverBase();
+    if (base.empty()) {
+        VXLog("PayUtils: no statistics server set; the code is not sent");
+        showMessage("提示", "连接服务器失败");
+        return;
+    }
+    showHub("兑换中");
+    HttpClient::Request request;
+    request.method = "POST";
+    request.url = base + "/randNum.php?" + StatUtils::commonQuery();
+    request.headers.push_back("Content-Type: application/json");
+    request.body = exchangeBody(code);
+    HttpClient::shared()->send(request, [](const HttpClient::Response& response) {
+        PayUtils::getInstance()->handleExchangeReply(response.data, response.error);
+    });
+}
+
+std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string& code) {
+    std::vector<Award> awards;
+    size_t start = 0;
+    while (start <= code.size()) {
+        size_t end = code.find('|', start);
+        if (end == std::string::npos) end = code.size();
+        const std::string item = code.substr(start, end - start);
+        start = end + 1;
+        if (item.size() < 2) continue;
+        const std::string kindText = item.substr(0, 2);
+        const std::string amountText = item.substr(2);
+        VXLog("type:%s, num:%s", kindText.c_str(), amountText.c_str());
+        int kind;
+        if (kindText == "02") {
+            kind = 1;  // gold
+        } else if (kindText == "03") {
+            kind = 2;  // diamonds
+        } else if (kindText == "04" || kindText == "06") {
+            kind = 5;  // revives
+        } else if (kindText == "05") {
+            kind = 3;  // shields
+        } else {
+            continue;  // "01" and unknown kinds
+        }
+        awards.push_back({kind, readAmount(amountText)});
+    }
+    return awards;
+}
+
+void PayUtils::handleExchangeReply(const std::string& data, const std::string& error) {
+    if (data.empty() || !error.empty()) {
+        if (!error.empty()) {
+            VXLog("Error happened = %s", error.c_str());
+            showMessage("提示", "连接服务器失败");
+        } else {
+            showMessage("提示", "数据错误");
+        }
+        hideHub();
+        return;
+    }
+    rapidjson::Document reply;
+    reply.Parse(data.c_str(), data.size());
+    if (reply.HasParseError() || !reply.IsObject()) {
+        VXLog("PayUtils: the redeem reply is not a JSON object (%zu bytes); nothing credited", data.size());
+        showMessage("兑换失败", "");
+        hideHub();
+        return;
+    }
+    std::string status;
+    memberText(reply, "status", &status);
+    VXLog("resultDict = %s", data.c_str());
+    if (status == "1") {
+        std::string code, note;
+        memberText(reply, "code", &code);
+        memberText(reply, "note", &note);
+        Tamber::Tools::mActivitiesType.clear();
+        Tamber::Tools::priceNumber.clear();
+        for (const Award& award : parseAwards(code)) {
+            Tamber::Tools::mActivitiesType.push_back(award.kind);
+            Tamber::Tools::priceNumber.push_back(award.amount);
+        }
+        showMessage("兑换成功", note);
+        Tamber::Tools::payWithSucceed();
+    } else if (status == "0") {
+        showMessage("兑换失败", "兑换码无效");
+    }
+    hideHub();
+}
+
+void PayUtils::videoDidClose(const std::string& completedView, bool clicked) {
+    if (clicked) VXLog("the rewarded video was tapped");
+    if (completedView != "1") {
+        VXLog("not completed===================!");
+        return;
+    }
+    runAdSucceedFun();
+    if (RootViewController::instance()->isReward()) showRewardNotice();
+}

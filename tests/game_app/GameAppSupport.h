@@ -10,6 +10,7 @@
 
 #include "Public/AdBridge.h"
 #include "actions/VXActionInstant.h"
+#include "foundation/VXAutoreleasePool.h"
 #include "Public/RootViewController.h"
 #include "Public/Tools.h"
 #include "VXBundle.h"

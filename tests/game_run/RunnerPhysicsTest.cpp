@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "Game/GameProp.h"
 #include "RunSupport.h"
 
 using namespace runtest;
@@ -147,7 +148,9 @@ TEST_F(RunnerPhysicsTest, DiesWhenPushedOffTheScreenOrFallen) {
         p->setDropSpeed(0);
         p->update(0);
         EXPECT_EQ(p->isInDie(), c.dies) << "screen x " << c.screenX << ", y " << c.y;
-        if (c.dies) EXPECT_EQ(mapMoveTime, 0.0f) << "the world stops";
+        if (c.dies) {
+            EXPECT_EQ(mapMoveTime, 0.0f) << "the world stops";
+        }
     }
 }
 
@@ -165,7 +168,14 @@ TEST_F(RunnerPhysicsTest, FreeRevivalWithSkillEight) {
     EXPECT_EQ(Global::instance()->runState, 1);
     p->doDie();
     EXPECT_TRUE(p->isInDie()) << "the second death goes to the end of the run";
-    EXPECT_EQ(Global::instance()->runState, 0);
+    vexa::VXNode* offer = nullptr;
+    vexa::VXArray* children = GameScene::shareGameScene()->getChildren();
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        vexa::VXNode* child = static_cast<vexa::VXNode*>(children->objectAtIndex(i));
+        if (dynamic_cast<GameProp*>(child) && child->getZOrder() == 10000) offer = child;
+    }
+    ASSERT_NE(offer, nullptr) << "the death prop offer opens";
+
 }
 
 TEST_F(RunnerPhysicsTest, OnlyTheFocusedRunnerDies) {
