@@ -5,6 +5,7 @@
 #include "Game/Enemy.h"
 #include "Game/Fire.h"
 #include "Game/OtherEnemy.h"
+#include "Game/PlayerSprite.h"
 #include "Game/UpBox.h"
 #include "Game/UpBoxLow.h"
 #include "SideSupport.h"
@@ -475,6 +476,60 @@ TEST_F(WorldObjectsTest, BoardRowLeavesOnceFarLeftOfTheScreen) {
     EXPECT_EQ(scrolled->getParent(), nullptr);
     scrolled->release();
     row->release();
+}
+
+}  // namespace
+
+namespace {
+
+// The pet catches flying gold only once the dash is over; the runner can take it any time.
+TEST_F(WorldObjectsTest, PetCatchesFlyingGoldAfterTheDash) {
+    prefs()->setIntegerForKey("FightPetIndex", 1);
+    begin();
+    PlayerSprite* pet = PlayerSprite::sharePlayerSprite();
+    ASSERT_NE(pet, nullptr);
+    Gift* gold = Gift::create(15);
+    world()->addChild(gold, 1024);
+    gold->retain();
+    VXPoint petAt = pet->getPosition();
+    // Inside the pet's rectangle (left of it and clear of the runner).
+    pet->setPosition(VXPoint(runner()->getPositionX() - 200, runner()->getPositionY()));
+    gold->setPosition(VXPoint(pet->getPositionX() - 25 + world()->getMap()->getPositionX(), pet->getPositionY() + 10));
+    int bx = hud()->getBX();
+    gold->update(0);
+    EXPECT_NE(gold->getParent(), nullptr) << "still dashing";
+    gold->callBack();
+    gold->update(0);
+    EXPECT_EQ(gold->getParent(), nullptr);
+    EXPECT_EQ(hud()->getBX() - bx, 21);
+    gold->release();
+    pet->setPosition(petAt);
+}
+
+// Big, spring-jumping and sprinting runners burst a fire unhurt.
+TEST_F(WorldObjectsTest, PoweredRunnerBurstsFiresUnhurt) {
+    begin();
+    VXPoint feet = runner()->getPosition();
+    float wx = world()->getMap()->getPositionX();
+    runner()->setIsInBig(true);
+    Fire* fire = Fire::create(100);
+    world()->addChild(fire, 1023);
+    fire->setPosition(VXPoint(feet.x - 30 + wx, feet.y + 10));
+    fire->retain();
+    fire->update(0);
+    EXPECT_TRUE(fire->isDying());
+    EXPECT_EQ(fire->getParent(), nullptr);
+    EXPECT_FALSE(runner()->isInDie());
+    fire->release();
+    runner()->setIsInBig(false);
+
+    runner()->doFly(1.0f);
+    Fire* second = Fire::create(100);
+    world()->addChild(second, 1023);
+    second->setPosition(VXPoint(runner()->getPositionX() - 30 + world()->getMap()->getPositionX(),
+                                runner()->getPositionY() + 10));
+    second->update(0);
+    EXPECT_FALSE(runner()->isInDie()) << "sprinting";
 }
 
 }  // namespace
