@@ -533,3 +533,25 @@ TEST_F(WorldObjectsTest, PoweredRunnerBurstsFiresUnhurt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A creature whose random draw fell on its "die" movement knocks itself away at the end of
+// the loop; other events and names leave it alone.
+TEST_F(WorldObjectsTest, CreatureKnocksItselfAwayAfterItsDieLoop) {
+    begin();
+    Enemy* creature = Enemy::create();
+    creature->setType(11);
+    creature->setPosition(VXPoint(holderX(500), 200));
+    segment->addChild(creature, 1023);
+    creature->armatureCallBack(nullptr, 1, "die");
+    creature->armatureCallBack(nullptr, 2, "daiji");
+    creature->armatureCallBack(nullptr, 2, "run");
+    EXPECT_EQ(giftsOf(world(), 15), 0);
+    creature->armatureCallBack(nullptr, 2, "die");
+    EXPECT_EQ(giftsOf(world(), 15), 1);
+    creature->armatureCallBack(nullptr, 2, "die");
+    EXPECT_EQ(giftsOf(world(), 15), 1) << "knocked away once";
+}
+
+}  // namespace
