@@ -9,6 +9,14 @@
 // GUI/VXControlExtension: nine-slice sprite
 #include "GUI/VXControlExtension/VXScale9Sprite.h"
 
+// GUI/VXEditBox: the edit box's platform bridge
+#include "GUI/VXEditBox/CustomUITextField.h"
+#include "GUI/VXEditBox/EditBoxImplIOS.h"
+#include "GUI/VXEditBox/VXEditBox.h"
+#include "GUI/VXEditBox/VXEditBoxDelegate.h"
+#include "GUI/VXEditBox/VXEditBoxImpl.h"
+
+// Studio/GUI: widgets, layouts, touch group
 // Studio/GUI: widgets, layouts, scroll, list and page views, touch group
 #include "Studio/GUI/TouchGroup.h"
 #include "Studio/GUI/UIButton.h"

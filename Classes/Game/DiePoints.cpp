@@ -85,6 +85,11 @@ void DiePoints::changeToScroe(float) {
     scheduleOnce(schedule_selector(DiePoints::removeSelf), 0.8f);
 }
 
+void DiePoints::cleanup() {
+    VX_SAFE_RELEASE_NULL(m_callback);
+    VXNode::cleanup();
+}
+
 void DiePoints::removeSelf(float) {
     VX_SAFE_RELEASE_NULL(m_callback);
     removeFromParentAndCleanup(true);

@@ -25,6 +25,8 @@ public:
     /** Keeps `callback` and converts the coins 0.03 s later, running it once per coin. */
     void Reserve(vexa::VXCallFunc* callback);
 
+    virtual void cleanup();
+
     void createFlyGolds(float dt);
     void changeToScroe(float dt);
     void removeSelf(float dt);

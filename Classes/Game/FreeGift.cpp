@@ -97,6 +97,12 @@ void FreeGift::touchCallBack(VXObject* sender, TouchEventType type) {
     runAction(VXCallFunc::create(this, callfunc_selector(FreeGift::Remove)));
 }
 
+void FreeGift::cleanup() {
+    VX_SAFE_RELEASE_NULL(m_onClaim);
+    VX_SAFE_RELEASE_NULL(m_onClose);
+    TouchGroup::cleanup();
+}
+
 void FreeGift::Remove() {
     VX_SAFE_RELEASE_NULL(m_onClaim);
     VX_SAFE_RELEASE_NULL(m_onClose);

@@ -25,6 +25,9 @@ public:
     static FreeGift* create(FreeGiftType type, vexa::VXCallFunc* onClaim, vexa::VXCallFunc* onClose);
     virtual bool init(FreeGiftType type, vexa::VXCallFunc* onClaim, vexa::VXCallFunc* onClose);
 
+    /** A window torn down with its scene lets go of the callbacks (they hold the scene). */
+    virtual void cleanup();
+
     void ActionCallBack();
     void touchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
     void Remove();

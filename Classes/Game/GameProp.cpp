@@ -120,6 +120,11 @@ void GameProp::releaseCallbacks() {
     VX_SAFE_RELEASE_NULL(m_none);
 }
 
+void GameProp::cleanup() {
+    releaseCallbacks();
+    VXLayerColor::cleanup();
+}
+
 void GameProp::Remove() {
     retain();
     releaseCallbacks();

@@ -31,6 +31,9 @@ public:
     virtual bool init(GameState state, vexa::VXCallFunc* first, vexa::VXCallFunc* second,
                       vexa::VXCallFunc* none);
 
+    /** An offer torn down with its scene lets go of the callbacks (they hold the scene). */
+    virtual void cleanup();
+
     void ButtonCallBack(vexa::VXObject* sender);
     void FailedRemove();
     void Remove();

@@ -341,3 +341,25 @@ TEST_F(MovementTest, ListenersAndRefusedRequests) {
     step(armature);
     EXPECT_TRUE(events.take().empty());
 }
+
+TEST_F(MovementTest, TheClockCountsFractionsOfFramesWithoutRounding) {
+    // A clock of whole microseconds gives frames of 16666 µs: each counts 0.99996 editor
+    // frames, so 30 of them fall short of the 30-frame pass and the loop ends one frame late.
+    VXArmature* armature = walker();
+    VXArmatureAnimation* player = armature->getAnimation();
+    player->play("loop");
+    events.take();
+    for (int i = 0; i < 30; ++i) armature->update(0.016666f);
+    EXPECT_TRUE(events.take().empty());
+    EXPECT_EQ(player->getCurrentFrameIndex(), 29);  // (31 − 1) × 0.99996, cut towards zero
+    EXPECT_LT(x(armature), 300);
+    EXPECT_GT(x(armature), 299.9f);
+    armature->update(0.016666f);
+    EXPECT_EQ(events.take(), Log({"loop loop"}));
+    // On the step that wraps, the track's progress is not wrapped (only its frame count is):
+    // the bone runs past the last key frame by the overshoot, then the next step finds the
+    // first span again with the overshoot carried over.
+    EXPECT_NEAR(x(armature), 309.99f, 0.01f);
+    armature->update(0.016666f);
+    EXPECT_NEAR(x(armature), 19.99f, 0.01f);
+}

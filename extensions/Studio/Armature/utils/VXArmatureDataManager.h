@@ -27,8 +27,6 @@ class VXArmatureDataManager : public VXObject {
 public:
     /** The single instance, created and initialised on first use; null if `init` fails. */
     static VXArmatureDataManager* sharedArmatureDataManager();
-    /** The same instance as sharedArmatureDataManager. */
-    static VXArmatureDataManager* getInstance() { return sharedArmatureDataManager(); }
 
     virtual ~VXArmatureDataManager();
 
