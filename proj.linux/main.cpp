@@ -1,7 +1,11 @@
 // The desktop shell of the game: reads the launch options, creates the GL view (the window, or
 // an offscreen surface when headless) and starts the application through VXApplication::run.
-// The game's AppDelegate runs; --demo runs a scene of moving sprites instead, which needs no
-// resource files.
+// The game's AppDelegate runs after the launch steps of the AppController stand-in; --demo runs
+// a scene of moving sprites instead, which needs no resource files.
+//
+// --stat-server ADDRESS (or $TAMBER_STAT_SERVER) names the statistics server ("host",
+// "host:port" or "http://host:port"; port 6866 when none is given); without it no report or
+// redeem request is sent.
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
 // are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
@@ -9,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +23,9 @@
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
 #include "platform/linux/VXScreenshot.h"
+#include "AppController.h"
 #include "AppDelegate.h"
+#include "Public/StatUtils.h"
 #include "SpriteDemo.h"
 #include "vexa.h"
 
@@ -96,10 +103,19 @@ private:
 int main(int argc, char** argv) {
     // The shell's own flags come out before the launch options read the rest.
     bool demo = false;
+    std::string statServer;
+    if (const char* server = std::getenv("TAMBER_STAT_SERVER")) statServer = server;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::string(argv[i]) == "--demo") {
+        const std::string arg = argv[i];
+        if (i > 0 && arg == "--demo") {
             demo = true;
+        } else if (i > 0 && arg == "--stat-server") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tamber: --stat-server needs an address\n");
+                return 2;
+            }
+            statServer = argv[++i];
         } else {
             args.push_back(argv[i]);
         }
@@ -137,8 +153,12 @@ int main(int argc, char** argv) {
         DemoApplication app;
         status = app.run();
     } else {
+        StatUtils::setServerAddress(statServer);
+        AppController controller;
+        controller.didFinishLaunching();
         AppDelegate app;
         status = app.run();
+        controller.applicationWillTerminate();
     }
     // A launch that failed leaves the view open.
     if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();

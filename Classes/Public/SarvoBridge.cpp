@@ -2,15 +2,30 @@
 
 #include "platform/VXCommon.h"
 
+#ifdef TAMBER_HAS_SARVO
+#include "SarvoAdSDK.h"
+#endif
+
 const char* const kSarvoAppId = "162621430";
 const char* const kSarvoAppKey = "";
 const char* const kSarvoChannel = "09671940";
+
+// The client's host is the root view; a null host stands for the whole screen.
+#ifdef TAMBER_HAS_SARVO
+
+void startSarvoAdSDK() { SarvoAdSDK::initSarvoAdSDKWithAppid(kSarvoAppId, kSarvoAppKey, kSarvoChannel); }
+void sarvoDisplayBanner() { SarvoAdSDK::displayBannerAD(nullptr, 0.0, 0.0); }
+void sarvoDisplayInterCut() { SarvoAdSDK::displayInterCutAd(nullptr); }
+void sarvoShowWallOffer() { SarvoAdSDK::showWallOffer(nullptr); }
+
+#else
 
 void startSarvoAdSDK() {
     vexa::VXLog("cross-promotion client not built in: start(%s, \"%s\", %s) skipped", kSarvoAppId, kSarvoAppKey,
                 kSarvoChannel);
 }
-
 void sarvoDisplayBanner() { vexa::VXLog("cross-promotion client not built in: no banner"); }
 void sarvoDisplayInterCut() { vexa::VXLog("cross-promotion client not built in: no intercut"); }
 void sarvoShowWallOffer() { vexa::VXLog("cross-promotion client not built in: no offer wall"); }
+
+#endif

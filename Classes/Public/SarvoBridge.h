@@ -1,5 +1,5 @@
-// The one door from the game to the cross-promotion client. Until the client is part of the
-// build every call only logs what it would have asked for.
+// The one door from the game to the cross-promotion client (SarvoAdSDK). When the client is not
+// part of the build, every call only logs what it would have asked for.
 #ifndef TAMBER_PUBLIC_SARVOBRIDGE_H
 #define TAMBER_PUBLIC_SARVOBRIDGE_H
 

@@ -73,7 +73,7 @@ TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
     const std::string png = dirs.root() + "f.png";
     std::string output;
     const int status = runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) +
-                                      " --headless --frames 120 --screenshot " + quoted(png) + " --data " +
+                                      " --demo --headless --frames 120 --screenshot " + quoted(png) + " --data " +
                                       quoted(dirs.root() + "data"),
                                   &output);
     ASSERT_EQ(status, 0) << output;
