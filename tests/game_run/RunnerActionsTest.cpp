@@ -1,5 +1,6 @@
 #include "Game/Enemy.h"
 #include "Game/GameUILayer.h"
+#include "Game/PlayerShadow.h"
 #include "RunSupport.h"
 #include "tilemap_parallax_nodes/VXTMXTiledMap.h"
 
@@ -84,6 +85,21 @@ TEST_F(RunnerActionsTest, NoActionWhileSprintingOrDead) {
     p->doAtt();
     EXPECT_EQ(p->getJumpCount(), 0);
     EXPECT_TRUE(p->isInFly());
+}
+
+// An after-image copies the runner's x and closes 1/(5 × index + 4) of the vertical gap a frame.
+TEST_F(RunnerActionsTest, ShadowFollowsWithALag) {
+    startRun();
+    settle();
+    EXPECT_EQ(runner()->getShadowCount(), 0) << "a run shows no shadows";
+    PlayerShadow* shadow = PlayerShadow::create();
+    shadow->setType(1);
+    EXPECT_EQ(shadow->getDelay(), 9);
+    runner()->setPosition(VXPoint(500, 140));
+    shadow->setPosition(VXPoint(0, 50));
+    shadow->update(0);
+    EXPECT_FLOAT_EQ(shadow->getPositionX(), 500);
+    EXPECT_FLOAT_EQ(shadow->getPositionY(), 60);
 }
 
 }  // namespace
