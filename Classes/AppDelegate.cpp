@@ -163,6 +163,8 @@ bool AppDelegate::launch(VXEGLViewProtocol* view) {
     initLevelRank();
     initWorldRank();
     Tools::mSceneTagVec.clear();
+    // The menus' life countdown starts full at every launch.
+    mCurLifeTime = mLifeTime;
 
     VXDirector* director = VXDirector::sharedDirector();
     director->setOpenGLView(view);

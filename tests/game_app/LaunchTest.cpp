@@ -67,6 +67,7 @@ protected:
 
 TEST_F(LaunchTest, FirstLaunchRunsTheLoadingSceneOverTheSavedDefaults) {
     Tools::mSceneTagVec.push_back(Enumerate::kScreenMode);
+    mCurLifeTime = 0;
     AppDelegate app;
     ASSERT_TRUE(launch(app));
     frames(1);
@@ -93,6 +94,7 @@ TEST_F(LaunchTest, FirstLaunchRunsTheLoadingSceneOverTheSavedDefaults) {
     for (const auto& row : Tools::mRankForWorldVec) EXPECT_EQ(row.score, 0);
     EXPECT_EQ(app.levelRankNames().size(), 10u);
     EXPECT_NE(GlobalSchedule::m_pSchedule, nullptr);
+    EXPECT_EQ(mCurLifeTime, 180);
 }
 
 TEST_F(LaunchTest, OnlineSecondsCountAcrossScenesAndStopAtAnHour) {
