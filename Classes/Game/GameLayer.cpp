@@ -562,6 +562,9 @@ void GameLayer::isLightDone() {
     worldNode->setPositionX(x);
     player->setPositionX(230 - x);
     if (pet) pet->setPositionX(550 - x);
+    // The level mode's shield timer runs again after the stretch.
+    if (Global::instance()->gameModel == Enumerate::kGameModelLevel)
+        player->schedule(schedule_selector(Player::updateUseProtect));
 
     BackgroundLayer* background = GameScene::shareBackgroundLayer();
     if (background) {

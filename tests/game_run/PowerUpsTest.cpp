@@ -130,6 +130,24 @@ TEST_F(PowerUpsTest, ShieldTakesOneHit) {
     EXPECT_TRUE(p->isInDie());
 }
 
+// In the level mode a shield breaks by itself after 1201 frames; while the stock "skill4" lasts
+// the next one is raised at once.
+TEST_F(PowerUpsTest, LevelModeShieldTimer) {
+    for (int stock : {0, 1}) {
+        prefs()->setIntegerForKey("skill4", 0);
+        startRun(Enumerate::kGameModelLevel);
+        settle();
+        Player* p = runner();
+        prefs()->setIntegerForKey("skill4", stock);
+        p->doInProtect();
+        frame(1201);
+        EXPECT_TRUE(p->isInProtect());
+        frame();
+        EXPECT_EQ(p->isInProtect(), stock > 0) << "stock " << stock;
+        EXPECT_EQ(prefs()->getIntegerForKey("skill4"), 0);
+    }
+}
+
 // Skill 3: with two jumps allowed the fourth press holds the fall at 1.1 points per frame.
 TEST_F(PowerUpsTest, GlideHoldsTheFall) {
     prefs()->setIntegerForKey("FirstSkill", 3);

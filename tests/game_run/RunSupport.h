@@ -11,7 +11,6 @@
 
 #include "Game/BackgroundLayer.h"
 #include "Game/GameLayer.h"
-#include "Game/GameProp.h"
 #include "Game/GameScene.h"
 #include "Game/Global.h"
 #include "Game/Player.h"
@@ -91,7 +90,6 @@ protected:
         srand(7);
     }
     void TearDown() override {
-        closeOffers();
         director()->end();
         director()->mainLoop();
         director()->getScheduler()->setTimeScale(1.0f);
@@ -113,7 +111,6 @@ protected:
 
     /** Runs a new run scene and draws the first frame, which enters it. */
     GameScene* startRun(Enumerate::GameModel model = Enumerate::kGameModelStandard, int character = 0, int mission = 1) {
-        closeOffers();
         GameScene* scene = GameScene::create(Structure::GameInfo(Enumerate::PlayerType(character), model, mission));
         if (director()->getRunningScene())
             director()->replaceScene(scene);
@@ -126,18 +123,6 @@ protected:
         for (int i = 0; i < n; ++i) {
             clock->advanceFrame();
             director()->mainLoop();
-        }
-    }
-    /** A prop offer holds callbacks on the scene until it goes: close the open ones before the
-     *  scene is left, as their countdown would. */
-    static void closeOffers() {
-        GameScene* scene = GameScene::shareGameScene();
-        if (!scene || !scene->getChildren()) return;
-        vexa::VXArray* children = vexa::VXArray::create();
-        for (unsigned int i = 0; i < scene->getChildren()->count(); ++i) children->addObject(scene->getChildren()->objectAtIndex(i));
-        for (unsigned int i = 0; i < children->count(); ++i) {
-            vexa::VXNode* child = static_cast<vexa::VXNode*>(children->objectAtIndex(i));
-            if (dynamic_cast<GameProp*>(child)) child->removeFromParentAndCleanup(true);
         }
     }
     static GameLayer* world() { return GameScene::shareGameLayer(); }

@@ -207,4 +207,66 @@ TEST_F(WorldLayerTest, TaskCountersOnlyInLevelModeAndForTaskKindsBelowFour) {
     EXPECT_EQ(scene->getTaskCount(), 40);
 }
 
+// Boards over the pits: 27 points each, the rest of the gap split before them; the first
+// board carries the row and becomes ground level with the left edge's top.
+TEST_F(WorldLayerTest, PitBoardsByGapWidth) {
+    struct Case {
+        int gap;
+        int boards;
+    } cases[] = {{26, 0}, {27, 1}, {53, 1}, {81, 3}};
+    for (const Case& c : cases) {
+        putSegments(segment({{"collision", {{0, 0, 300, 50}, {300 + c.gap, 0, 300, 50}, {700, 0, 50, 401}}}}),
+                    segment({}));
+        startRun();
+        runner()->setPositionX(0);
+        world()->createDangBan();
+        std::vector<vexa::VXNode*> firsts, others;
+        vexa::VXArray* children = world()->getMap()->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            vexa::VXNode* child = static_cast<vexa::VXNode*>(children->objectAtIndex(i));
+            if (child->getTag() == GameLayer::kTagFirstBoard) firsts.push_back(child);
+            if (child->getZOrder() == -2) others.push_back(child);
+        }
+        if (c.boards == 0) {
+            EXPECT_TRUE(firsts.empty()) << "gap " << c.gap;
+            continue;
+        }
+        ASSERT_EQ(firsts.size(), 1u) << "gap " << c.gap << "; an object above 400 gets none";
+        int rem = c.gap % 27;
+        EXPECT_FLOAT_EQ(firsts[0]->getPositionX(), 300 + rem / 3);
+        EXPECT_FLOAT_EQ(firsts[0]->getContentSize().width, c.boards * 27);
+        EXPECT_EQ(others.size(), c.boards >= 2 ? 1u : 0u);
+        if (c.boards == 3) {
+            EXPECT_FLOAT_EQ(others[0]->getPositionX(), 300 + 2 * 27);
+            EXPECT_EQ(firsts[0]->getChildrenCount(), 2u) << "its own board and the middle one";
+        }
+        world()->createRect();
+        std::vector<VXRect> stand = world()->getRectVector();
+        bool ground = false;
+        for (const VXRect& r : stand)
+            if (sameRect(r, VXRect(300 + rem / 3 - 9, 22, c.boards * 27 + 27, 28))) ground = true;
+        EXPECT_TRUE(ground) << "the row stands level with the top at 50";
+    }
+}
+
+// A relay change: the waiting runner takes over, gets the focus and sprints for 3 s.
+TEST_F(WorldLayerTest, RelayChangeOfCharacter) {
+    putSegments(flatSegment(), flatSegment());
+    GameScene* scene = startRun();
+    settle();
+    Player* first = runner();
+    EXPECT_FALSE(world()->changePlayer()) << "no runner waits";
+    world()->addNextPlayer(3);
+    EXPECT_EQ(scene->getPlayerType(), Enumerate::kPlayerTypeMerrow);
+    EXPECT_TRUE(scene->JudgeSkill(Enumerate::PersonSkill(0)));
+    EXPECT_TRUE(scene->JudgeSkill(Enumerate::PersonSkill(3)));
+    EXPECT_EQ(runner(), first);
+    EXPECT_TRUE(world()->changePlayer());
+    Player* second = runner();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(world()->getPlayer(), second);
+    EXPECT_TRUE(second->isInFly());
+    EXPECT_EQ(second->getFlyFrames(), 180);
+}
+
 }  // namespace
