@@ -7,6 +7,7 @@
 #include "Public/PayUtils.h"
 #include "Public/RootViewController.h"
 #include "SimpleAudioEngine.h"
+#include "Studio/GUI/UIButton.h"
 #include "actions/VXActionInstant.h"
 #include "actions/VXActionInterval.h"
 #include "base_nodes/VXNode.h"
@@ -15,11 +16,6 @@
 #include "sprite_nodes/VXAnimation.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
 #include "support/user_default/VXUserDefault.h"
-
-#if __has_include("Studio/GUI/UIButton.h")
-#include "Studio/GUI/UIButton.h"
-#define TAMBER_HAS_UI_BUTTON 1
-#endif
 
 using namespace vexa;
 
@@ -132,14 +128,9 @@ void Tools::stopAllMusic() {
 }
 
 ui::Button* Tools::getButtonByTag(std::vector<ui::Button*>& buttons, Enumerate::ButtonTag tag) {
-#ifdef TAMBER_HAS_UI_BUTTON
     for (ui::Button* button : buttons) {
         if (button && button->getTag() == static_cast<int>(tag)) return button;
     }
-#else
-    (void)tag;
-    if (!buttons.empty()) VXLog("Tools::getButtonByTag: the button widget is not built in");
-#endif
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GameAppSupport.h"
+#include "Studio/GUI/UIButton.h"
 #include "vexa.h"
 
 using namespace tambertest;
@@ -131,7 +132,19 @@ TEST(ToolsNodes, PauseAndResumeTheWholeTree) {
     grandchild->release();
 }
 
-TEST(ToolsNodes, ButtonLookupOnAnEmptyList) {
+TEST(ToolsNodes, ButtonLookupByTag) {
     std::vector<ui::Button*> none;
     EXPECT_EQ(Tools::getButtonByTag(none, Enumerate::kButtonClose), nullptr);
+
+    std::vector<ui::Button*> buttons;
+    for (int tag : {109, 110, 110, 164}) {
+        ui::Button* button = new ui::Button();
+        button->init();
+        button->setTag(tag);
+        buttons.push_back(button);
+    }
+    EXPECT_EQ(Tools::getButtonByTag(buttons, Enumerate::kButtonClose), buttons[1]) << "the first with the tag";
+    EXPECT_EQ(Tools::getButtonByTag(buttons, Enumerate::kButtonReceive), buttons[3]);
+    EXPECT_EQ(Tools::getButtonByTag(buttons, Enumerate::kButtonBack), nullptr);
+    for (ui::Button* button : buttons) button->release();
 }
