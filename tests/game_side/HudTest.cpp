@@ -101,6 +101,16 @@ TEST_F(HudTest, LevelTimeBarCountsDownItsBudget) {
     frame();
     startRun(Enumerate::kGameModelLevel, 0, 51);
     EXPECT_EQ(hud()->getLevelFrameBudget(), 10000 * 60);
+
+    // A mission index outside the table reads no time rather than past its end.
+    for (int mission : {0, 52}) {
+        Global::instance()->missionIndex = mission;
+        GameUILayer* odd = GameUILayer::create();
+        GameScene::shareGameScene()->addChild(odd);
+        EXPECT_EQ(odd->getLevelFrameBudget(), 0) << "mission " << mission;
+        odd->update(0);
+        EXPECT_EQ(odd->getProgressPercent(), 0);
+    }
 }
 
 TEST_F(HudTest, ControlLayoutsByModeTaskAndHand) {

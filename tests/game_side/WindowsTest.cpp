@@ -480,3 +480,25 @@ TEST_F(LevelResultTest, WinUnlocksTheNextLevelAndRecordsTheStars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, ReviveWindowOpensInThreeStepsAndWaits) {
+    putLayout("Interface/fuhuo.ExportJson",
+              layoutFile({{"Panel", "fuhuo_panel", {{"Button", "free_fuhuo_btn", {}}, {"Button", "closeBtn", {}}}}},
+                         {"fuhuo_in", "fuhuo_num", "num0_in"}));
+    startRun();
+    Revive* revive = Revive::create();
+    hud()->addChild(revive);
+    EXPECT_TRUE(played(revive, "fuhuo_in"));
+    EXPECT_FALSE(played(revive, "fuhuo_num"));
+    frame(10);
+    EXPECT_EQ(revive->getStep(), 3) << "the last opening's completion is a step that does nothing";
+    EXPECT_TRUE(played(revive, "fuhuo_num"));
+    EXPECT_TRUE(played(revive, "num0_in"));
+    frame(120);
+    EXPECT_EQ(revive->getStep(), 3);
+    EXPECT_NE(revive->getParent(), nullptr) << "it never closes by itself";
+}
+
+}  // namespace
