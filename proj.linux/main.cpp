@@ -5,7 +5,8 @@
 //
 // --stat-server ADDRESS (or $TAMBER_STAT_SERVER) names the statistics server ("host",
 // "host:port" or "http://host:port"; port 6866 when none is given); without it no report or
-// redeem request is sent.
+// redeem request is sent. --ad-server URL (or $TAMBER_AD_SERVER) is the cross-promotion client's
+// ad server ("http://host:port"); without it the client's default, which names no real server.
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
 // are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
@@ -26,6 +27,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "Public/StatUtils.h"
+#include "SarvoNetwork/SarvoRequestConfig.h"
 #include "SpriteDemo.h"
 #include "vexa.h"
 
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
     bool demo = false;
     std::string statServer;
     if (const char* server = std::getenv("TAMBER_STAT_SERVER")) statServer = server;
+    std::string adServer;
+    if (const char* server = std::getenv("TAMBER_AD_SERVER")) adServer = server;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -116,6 +120,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             statServer = argv[++i];
+        } else if (i > 0 && arg == "--ad-server") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tamber: --ad-server needs an address\n");
+                return 2;
+            }
+            adServer = argv[++i];
         } else {
             args.push_back(argv[i]);
         }
@@ -154,6 +164,8 @@ int main(int argc, char** argv) {
         status = app.run();
     } else {
         StatUtils::setServerAddress(statServer);
+        while (!adServer.empty() && adServer.back() == '/') adServer.pop_back();
+        if (!adServer.empty()) SarvoRequestConfig::sharedInstance()->setBaseUrl(adServer);
         AppController controller;
         controller.didFinishLaunching();
         AppDelegate app;

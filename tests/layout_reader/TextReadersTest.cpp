@@ -91,7 +91,9 @@ TEST_F(TextReadersTest, LabelAtlasOnlyFromACharacterMapFile) {
         binary(LabelAtlasReader::getInstance(), other,
                std::string(R"({"stringValue":"123","startCharMap":"0",)") + c.keys + (*c.keys ? "," : "") +
                    R"("charMapFileData":)" + res("digits.png") + "}");
-        if (c.size.width > 0) EXPECT_STREQ(other->getStringValue(), "123");  // no cells: nothing to show
+        if (c.size.width > 0) {
+            EXPECT_STREQ(other->getStringValue(), "123");  // no cells: nothing to show
+        }
         EXPECT_TRUE(nearSize(other->getContentSize(), c.size));
     }
     ui::LabelAtlas* framed = ui::LabelAtlas::create();

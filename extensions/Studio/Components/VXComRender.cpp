@@ -5,10 +5,16 @@
 #include <new>
 #include <string>
 
+#include "Studio/Armature/VXArmature.h"
+#include "Studio/Armature/animation/VXArmatureAnimation.h"
+#include "Studio/Armature/utils/VXArmatureDataManager.h"
 #include "Studio/Components/ComponentEntries.h"
+#include "Studio/Json/DictionaryHelper.h"
 #include "Studio/GUI/TouchGroup.h"
 #include "Studio/GUI/UIWidget.h"
 #include "Studio/Reader/GUIReader.h"
+#include "VXBReader/DocLoader.h"
+#include "platform/VXCommon.h"
 #include "base_nodes/VXNode.h"
 #include "particle_nodes/VXParticleSystemQuad.h"
 #include "platform/VXFileUtils.h"
@@ -43,6 +49,62 @@ VXNode* layoutNode(const std::string& path) {
     ui::TouchGroup* group = ui::TouchGroup::create();
     if (group) group->addWidget(widget);
     return group;
+}
+
+// The name of the first armature a skeleton file describes, in either form; empty when the file
+// cannot be read or names none.
+std::string armatureName(VXComRender* render, const std::string& path, const std::string& ext) {
+    if (ext == ".JSON" || ext == ".EXPORTJSON") {
+        rapidjson::Document doc;
+        if (!render->readJson(path.c_str(), doc)) {
+            VXLog("read json file[%s] error!", path.c_str());
+            return std::string();
+        }
+        DictionaryHelper* dic = DictionaryHelper::shareHelper();
+        const rapidjson::Value& first = dic->getSubDictionary_json(doc, "armature_data", 0);
+        const char* name = dic->getStringValue_json(first, "name");
+        return name ? name : "";
+    }
+    if (ext != ".CSB") return std::string();
+
+    unsigned long size = 0;
+    unsigned char* bytes = VXFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+    std::string name;
+    if (bytes && size > 0) {
+        DocLoader loader;
+        if (loader.ReadDocBinBuff(reinterpret_cast<char*>(bytes), size)) {
+            stExpDocNode* root = loader.GetRootDocNode();
+            if (root->GetType(&loader) == rapidjson::kObjectType) {
+                stExpDocNode* entries = root->GetChildArray(&loader);
+                for (int i = 0; i < root->GetChildNum() && name.empty(); ++i) {
+                    if (std::string(entries[i].GetName(&loader)) != "armature_data") continue;
+                    if (entries[i].GetChildNum() == 0) break;
+                    stExpDocNode* armature = entries[i].GetChildArray(&loader);
+                    stExpDocNode* keys = armature->GetChildArray(&loader);
+                    for (int j = 0; j < armature->GetChildNum(); ++j) {
+                        if (std::string(keys[j].GetName(&loader)) == "name" && keys[j].GetValue(&loader)[0]) {
+                            name = keys[j].GetValue(&loader);
+                            break;
+                        }
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    delete[] bytes;
+    return name;
+}
+
+VXNode* armatureNode(VXComRender* render, const std::string& path, const char* movement) {
+    const std::string name = armatureName(render, path, upperExtension(path));
+    if (name.empty()) return nullptr;
+    VXArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(path.c_str());
+    VXArmature* armature = VXArmature::create(name.c_str());
+    if (armature && movement && movement[0] && armature->getAnimation()) {
+        armature->getAnimation()->play(movement, -1, -1, -1, 10000);
+    }
+    return armature;
 }
 
 }  // namespace
@@ -120,6 +182,14 @@ bool VXComRender::serialize(void* r) {
                 node = VXParticleSystemQuad::create(filePath.c_str());
                 if (node) node->setPosition(VXPointZero);
             }
+        } else if (className == "VXArmature") {
+            const char* movement = nullptr;
+            if (const rapidjson::Value* json = entries.json()) {
+                movement = DictionaryHelper::shareHelper()->getStringValue_json(*json, "selectedactionname");
+            } else {
+                movement = entries.binaryText(6);
+            }
+            node = armatureNode(this, filePath, movement);
         } else if (className == "GUIComponent") {
             node = layoutNode(filePath);
         }

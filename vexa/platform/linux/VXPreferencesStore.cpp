@@ -23,6 +23,7 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 const char* const kAll = "SELECT key, value FROM prefs";
 const char* const kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
+const char* const kRemove = "DELETE FROM prefs WHERE key = ?1";
 
 bool makeFolders(const std::string& folder) {
     for (size_t i = 1; i <= folder.size(); ++i) {
@@ -169,6 +170,7 @@ int VXPreferencesStore::open(const std::string& path, std::string* detail) {
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) return fail(rc);
     if ((rc = sqlite3_prepare_v2(m_db, kSet, -1, &m_set, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(m_db, kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return fail(rc);
     m_persistent = true;
     return SQLITE_OK;
 }
@@ -176,6 +178,8 @@ int VXPreferencesStore::open(const std::string& path, std::string* detail) {
 void VXPreferencesStore::close() {
     sqlite3_finalize(m_set);
     m_set = nullptr;
+    sqlite3_finalize(m_remove);
+    m_remove = nullptr;
     sqlite3_close(m_db);
     m_db = nullptr;
     m_persistent = false;
@@ -209,6 +213,24 @@ bool VXPreferencesStore::setText(const char* key, const std::string& value) {
     v.isText = true;
     v.text = value;
     return set(key, std::move(v));
+}
+
+bool VXPreferencesStore::remove(const char* key) {
+    if (!key) return false;
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return true;
+    if (m_remove) {
+        sqlite3_bind_text(m_remove, 1, key, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(m_remove);
+        sqlite3_reset(m_remove);
+        sqlite3_clear_bindings(m_remove);
+        if (rc != SQLITE_DONE) {
+            VXLog("cannot remove preference \"%s\": %s", key, sqlite3_errmsg(m_db));
+            return false;
+        }
+    }
+    m_values.erase(it);
+    return true;
 }
 
 bool VXPreferencesStore::set(const char* key, Value value) {

@@ -50,6 +50,8 @@ public:
      *  A failure is logged and leaves the previous value. */
     bool setInteger(const char* key, int64_t value);
     bool setText(const char* key, const std::string& value);
+    /** Deletes the entry under `key`; true once it is gone from disk (or there was none). */
+    bool remove(const char* key);
 
 private:
     struct Value {
@@ -67,6 +69,7 @@ private:
 
     sqlite3* m_db = nullptr;  // null: values live in memory only
     sqlite3_stmt* m_set = nullptr;
+    sqlite3_stmt* m_remove = nullptr;
     std::unordered_map<std::string, Value> m_values;
     std::string m_path;
     bool m_persistent = false;

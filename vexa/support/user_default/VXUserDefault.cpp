@@ -172,6 +172,18 @@ void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) 
     if (m_store->setText(pKey, value)) removeLegacyEntry(pKey);
 }
 
+bool VXUserDefault::getDataForKey(const char* pKey, std::string* data) {
+    return data && m_store->getText(pKey, data);
+}
+
+void VXUserDefault::setDataForKey(const char* pKey, const std::string& data) {
+    if (m_store->setText(pKey, data)) removeLegacyEntry(pKey);
+}
+
+void VXUserDefault::removeObjectForKey(const char* pKey) {
+    if (m_store->remove(pKey)) removeLegacyEntry(pKey);
+}
+
 // Only once the new value is safely kept: a crash in between then brings back the file's older
 // value rather than nothing.
 void VXUserDefault::removeLegacyEntry(const char* pKey) {

@@ -39,6 +39,13 @@ public:
     void setIntegerForKey(const char* pKey, int value);
     void setStringForKey(const char* pKey, const std::string& value);
 
+    /** Bytes kept under `pKey` (a data value); false when no entry exists. The legacy file
+     *  holds no data values. */
+    bool getDataForKey(const char* pKey, std::string* data);
+    void setDataForKey(const char* pKey, const std::string& data);
+    /** Deletes the entry under `pKey`, of any kind, here and in the legacy file. */
+    void removeObjectForKey(const char* pKey);
+
     /** The one instance, created on first use. */
     static VXUserDefault* sharedUserDefault();
     /** Drops the instance (closing the store); the next `sharedUserDefault` opens it again. */

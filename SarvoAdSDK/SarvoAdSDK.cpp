@@ -1,0 +1,186 @@
+#include "SarvoAdSDK.h"
+
+#include "ADView/SarvoBannerView.h"
+#include "ADView/SarvoPartScreen.h"
+#include "SarvoConfig.h"
+#include "SarvoNetwork/SarvoADDataRequest.h"
+#include "SarvoNetwork/SarvoImageDownloader.h"
+#include "SarvoNetwork/SarvoWallOfferPointsRequest.h"
+#include "Tools/PublicExtensions.h"
+#include "Tools/SarvoMainQueue.h"
+#include "UI/SarvoModalPresenter.h"
+#include "WallOffer/WallOfferViewController.h"
+#include "platform/VXCommon.h"
+
+const char* const SarvoAdSDK::kAdDataKey = "sarvo_ad_data";
+const char* const SarvoAdSDK::kBannerDataKey = "sarvo_ad_banner_data";
+const char* const SarvoAdSDK::kInterCutDataKey = "sarvo_ad_intercut_data";
+
+namespace {
+
+const char kDamagedReply[] = "解密数据出错，或者服务端下发数据错误！";
+
+bool readConfigInt(const rapidjson::Value& config, const char* key, int32_t* out) {
+    int64_t v = 0;
+    if (!SarvoJSON::intForKey(config, key, &v)) return false;
+    *out = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+bool SarvoAdSDK::unscrambleReply(const SarvoResponseObject& reply, std::string* text) {
+    std::optional<std::string> plain = PublicExtensions::decrypt(reply.bytes);
+    if (!plain || plain->empty()) return false;
+    *text = std::move(*plain);
+    return true;
+}
+
+void SarvoAdSDK::initSarvoAdSDKWithAppid(const std::string& appid, const std::string& appKey,
+                                         const std::string& channel) {
+    SarvoConfig* config = SarvoConfig::sharedInstance();
+    config->mAppId = appid;
+    config->mAppKey = appKey;
+    config->mChannel = channel;
+    SarvoMainQueue::sharedInstance()->attachToDirector();
+    SarvoJSON::removeStored(kAdDataKey);
+    SarvoJSON::removeStored(kBannerDataKey);
+    SarvoJSON::removeStored(kInterCutDataKey);
+    checkTransportSecurity();
+    loadAdConfigAndData();
+}
+
+void SarvoAdSDK::checkTransportSecurity() {
+    // Plain HTTP is always allowed on this platform; there is no transport policy to read.
+}
+
+void SarvoAdSDK::loadAdConfigAndData() {
+    auto request = std::make_shared<SarvoADDataRequest>();
+    request->startRequestWithCompletionBlockWithSuccess(
+        [](const std::shared_ptr<SarvoBaseRequest>&, const SarvoResponseObject& reply) {
+            std::string text;
+            if (!unscrambleReply(reply, &text)) {
+                vexa::VXLog("sarvo: the ad reply could not be unscrambled");
+                return;
+            }
+            processingResponseData(text);
+        },
+        [](const std::shared_ptr<SarvoBaseRequest>&, const SarvoError&) {});
+}
+
+void SarvoAdSDK::processingResponseData(const std::string& text) {
+    std::shared_ptr<rapidjson::Document> doc = SarvoJSON::parse(text);
+    if (!doc) {
+        vexa::VXLog("sarvo: the ad reply is not JSON");
+        return;
+    }
+    if (!doc->IsObject()) {
+        vexa::VXLog("sarvo: the ad reply is not an object");
+        return;
+    }
+    if (SarvoJSON::stringForKey(*doc, "state") != "success") return;
+
+    auto configIt = doc->FindMember("config");
+    if (configIt != doc->MemberEnd()) {
+        const rapidjson::Value& c = configIt->value;
+        int32_t bw = 0, bh = 0, iw = 0, ih = 0, scroll = 0;
+        if (!c.IsObject() || !readConfigInt(c, "bannerAdSizeW", &bw) || !readConfigInt(c, "bannerAdSizeH", &bh) ||
+            !readConfigInt(c, "interCutAdSizeW", &iw) || !readConfigInt(c, "interCutAdSizeH", &ih) ||
+            !readConfigInt(c, "autoScrollTime", &scroll)) {
+            vexa::VXLog("sarvo: the ad reply's configuration is malformed");
+            return;
+        }
+        SarvoConfig* config = SarvoConfig::sharedInstance();
+        if (bw >= 1) config->mBannerAdSize = {static_cast<double>(bw), static_cast<double>(bh)};
+        if (iw >= 1 && ih >= 1) config->mInterCutAdSize = {static_cast<double>(iw), static_cast<double>(ih)};
+        if (scroll >= 3 && scroll <= 119) config->mAutoScrollTime = scroll;
+    }
+
+    auto dataIt = doc->FindMember("data");
+    if (dataIt == doc->MemberEnd() || (dataIt->value.IsArray() && dataIt->value.Empty())) return;
+    std::vector<SarvoAdRecord> ads;
+    if (!SarvoJSON::records(dataIt->value, &ads)) {
+        vexa::VXLog("sarvo: the ad reply's list is malformed");
+        return;
+    }
+    SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(ads));
+    ProcessingAdData(ads);
+    downloadImage(ads);
+}
+
+void SarvoAdSDK::ProcessingAdData(const std::vector<SarvoAdRecord>& ads) {
+    std::vector<SarvoAdRecord> banners, intercuts;
+    for (const SarvoAdRecord& ad : ads) {
+        const int32_t type = SarvoJSON::int32ForKey(*ad, "layout_type");
+        if (type == 1) banners.push_back(ad);
+        if (type == 2) intercuts.push_back(ad);
+    }
+    if (!banners.empty()) SarvoJSON::store(kBannerDataKey, SarvoJSON::writeRecords(banners));
+    if (!intercuts.empty()) SarvoJSON::store(kInterCutDataKey, SarvoJSON::writeRecords(intercuts));
+}
+
+void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    for (const SarvoAdRecord& ad : ads) {
+        const std::string url = SarvoJSON::stringForKey(*ad, "picture_url");
+        if (downloader->isImageCached(url)) continue;
+        downloader->downloadImage(url, [](const SarvoImageDownloader::Picture& picture, const SarvoError*,
+                                          const std::string& asked) {
+            std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
+            std::vector<SarvoAdRecord> list;
+            if (!stored || !SarvoJSON::records(*stored, &list)) return;
+            if (picture) {
+                downloadImage(list);
+                return;
+            }
+            std::vector<SarvoAdRecord> kept;
+            for (const SarvoAdRecord& ad : list) {
+                if (SarvoJSON::stringForKey(*ad, "picture_url") != asked) kept.push_back(ad);
+            }
+            SarvoJSON::removeStored(kAdDataKey);
+            if (kept.empty()) return;
+            SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(kept));
+            downloadImage(kept);
+        });
+        return;
+    }
+    completedDownloadImage();
+}
+
+void SarvoAdSDK::completedDownloadImage() {
+    std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
+    if (!stored) return;
+    std::vector<SarvoAdRecord> list;
+    if (SarvoJSON::records(*stored, &list)) ProcessingAdData(list);
+    SarvoJSON::removeStored(kAdDataKey);
+}
+
+void SarvoAdSDK::displayBannerAD(vexa::VXNode* host, double x, double y) {
+    SarvoBannerView::sharedInstance()->displayBannerAD(host, x, y);
+}
+
+void SarvoAdSDK::displayBannerAD(vexa::VXNode* host, int placement) {
+    SarvoBannerView::sharedInstance()->displayBannerAD(host, placement);
+}
+
+void SarvoAdSDK::displayInterCutAd(vexa::VXNode* host) { SarvoPartScreen::sharedInstance()->displayInterCutAd(host); }
+
+void SarvoAdSDK::showWallOffer(vexa::VXNode* host) { WallOfferViewController::presentFrom(host); }
+
+void SarvoAdSDK::consumePoints(int64_t points, std::function<void(const std::shared_ptr<rapidjson::Document>&)> success,
+                               std::function<void(const std::string&)> failue) {
+    auto request = std::make_shared<SarvoWallOfferPointsRequest>();
+    request->consumePoints(points);
+    request->startRequestWithCompletionBlockWithSuccess(
+        [success, failue](const std::shared_ptr<SarvoBaseRequest>&, const SarvoResponseObject& reply) {
+            std::string text;
+            if (!unscrambleReply(reply, &text)) {
+                if (failue) failue(kDamagedReply);
+                return;
+            }
+            if (success) success(SarvoJSON::parse(text));
+        },
+        [failue](const std::shared_ptr<SarvoBaseRequest>&, const SarvoError& error) {
+            if (failue) failue(error.description);
+        });
+}

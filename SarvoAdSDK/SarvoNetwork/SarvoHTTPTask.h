@@ -1,0 +1,60 @@
+// One transfer of the HTTP client: what to send, its state, and its cancellation.
+#ifndef SARVO_SARVONETWORK_SARVOHTTPTASK_H
+#define SARVO_SARVONETWORK_SARVOHTTPTASK_H
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SarvoNetwork/SarvoError.h"
+
+struct SarvoHTTPRequest {
+    std::string method = "GET";
+    std::string url;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool basicAuth = false;
+    std::string user;
+    std::string password;  // never logged
+    double timeout = 60;
+    /** Media types a reply may have; empty accepts any. */
+    std::vector<std::string> acceptableContentTypes;
+};
+
+struct SarvoHTTPResponse {
+    long status = 0;
+    std::string contentType;
+    std::string body;
+};
+
+class SarvoHTTPTask {
+public:
+    enum State { kRunning = 0, kSuspended = 1, kCanceling = 2, kCompleted = 3 };
+    typedef std::function<void(const std::shared_ptr<SarvoHTTPTask>&, const SarvoHTTPResponse&)> Success;
+    typedef std::function<void(const std::shared_ptr<SarvoHTTPTask>&, const SarvoError&)> Failure;
+
+    SarvoHTTPTask(SarvoHTTPRequest request, Success success, Failure failure);
+
+    /** A number unique to this task in the process. */
+    size_t hash() const { return m_id; }
+    State state() const { return static_cast<State>(m_state.load()); }
+    /** Stops the transfer; the failure handler then reports the cancellation. */
+    void cancel();
+    bool isCancelled() const { return m_cancelled.load(); }
+
+    const SarvoHTTPRequest& request() const { return m_request; }
+
+private:
+    friend class SarvoHTTPClient;
+    SarvoHTTPRequest m_request;
+    Success m_success;
+    Failure m_failure;
+    size_t m_id;
+    std::atomic<int> m_state{kRunning};
+    std::atomic<bool> m_cancelled{false};
+};
+
+#endif  // SARVO_SARVONETWORK_SARVOHTTPTASK_H

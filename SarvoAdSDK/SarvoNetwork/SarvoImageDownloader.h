@@ -1,0 +1,50 @@
+// Stand-in for the phone's image downloader: pictures fetched over HTTP(S) with the shared HTTP
+// client, kept in a memory cache and in the folder "SarvoImageCache" of the caches folder (file
+// name: MD5 of the address). Only bytes that decode as an image are kept. Completions run on
+// the main thread. Limits: no progress reports, no placeholder, the memory cache is emptied
+// when it holds 64 pictures. Dependencies: SarvoHTTPClient, the engine's image decoder.
+#ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
+#define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "SarvoNetwork/SarvoError.h"
+
+namespace vexa {
+class VXTexture2D;
+}
+
+class SarvoImageDownloader {
+public:
+    typedef std::shared_ptr<const std::string> Picture;  // the encoded picture's bytes
+    /** `picture` on success, else `error`; `url` is the address that was asked for. */
+    typedef std::function<void(const Picture& picture, const SarvoError* error, const std::string& url)> Completion;
+
+    static SarvoImageDownloader* sharedInstance();
+
+    /** True when the memory or the disk cache holds the picture of `url`. */
+    bool isImageCached(const std::string& url);
+    /** The held picture (a disk hit is kept in memory too); null when not held. */
+    Picture cachedImage(const std::string& url);
+    /** Fetches `url` (no cache look-up) and keeps the picture in memory, and on disk too when
+     *  `toDisk`. An address that is not http(s) fails at once (still on the main queue). */
+    void downloadImage(const std::string& url, Completion completion, bool toDisk = true);
+
+    /** A texture of the picture (autoreleased), or null when it does not decode. */
+    static vexa::VXTexture2D* textureFromPicture(const Picture& picture);
+
+    std::string diskPath(const std::string& url) const;
+    void clearMemory() { m_memory.clear(); }
+    void clearDisk();
+
+private:
+    SarvoImageDownloader() = default;
+    void remember(const std::string& url, const Picture& picture);
+    std::string folder() const;
+    std::map<std::string, Picture> m_memory;
+};
+
+#endif  // SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H

@@ -1,0 +1,49 @@
+#include "SarvoNetwork/SarvoRequest.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "SarvoNetwork/SarvoRequestConfig.h"
+
+SarvoRequest::SarvoRequest() : dataCacheManager(SarvoRequestConfig::sharedInstance()->dataCache()) {}
+
+std::string SarvoRequest::cacheFileName() const {
+    return "method_" + std::to_string(static_cast<long>(requestMethod())) + "_host_" + baseUrl() +
+           "_url:" + requestUrl();
+}
+
+void SarvoRequest::start() {
+    if (shouldIgnoreCache || cacheTimeInSeconds() < 1 || !dataCacheManager ||
+        !dataCacheManager->containsObjectForKey(cacheFileName()) || cacheInvalidation()) {
+        SarvoBaseRequest::start();
+        return;
+    }
+    startLoadCacheData();
+}
+
+bool SarvoRequest::cacheInvalidation() {
+    std::time_t stored = 0;
+    double age = 0;
+    if (dataCacheManager->objectLastDate(cacheFileName(), &stored)) age = std::difftime(std::time(nullptr), stored);
+    return static_cast<double>(cacheTimeInSeconds()) < age;
+}
+
+void SarvoRequest::startLoadCacheData() {
+    std::shared_ptr<SarvoBaseRequest> self = shared_from_this();
+    SarvoResponseObject cached;
+    dataCacheManager->objectForKey(cacheFileName(), &cached);
+    responseObject = cached;
+    if (error) {
+        if (failureCompletionBlock) failureCompletionBlock(self, *error);
+    } else if (successCompletionBlock) {
+        successCompletionBlock(self, responseObject);
+    }
+    if (std::shared_ptr<SarvoRequestDelegate> observer = delegate.lock()) observer->requestDidFinished(self, error);
+    clearCompletionBlock();
+}
+
+void SarvoRequest::requestCompleteSuccess() {
+    if (shouldCacheResponse && cacheTimeInSeconds() >= 1 && dataCacheManager) {
+        dataCacheManager->setObject(responseObject, cacheFileName());
+    }
+}

@@ -1,0 +1,209 @@
+// Starting the client: configuration from the reply, the banner and intercut lists in the
+// preferences store, the picture prefetch, and replies that are damaged or hostile.
+#include <gtest/gtest.h>
+
+#include "SarvoAdSDK.h"
+#include "SarvoSupport.h"
+#include "VXFileBytes.h"
+
+using namespace sarvotest;
+
+namespace {
+
+std::string png(uint8_t r, uint8_t g, uint8_t b) {
+    std::string rgba;
+    for (int i = 0; i < 4; ++i) rgba += std::string{char(r), char(g), char(b), char(255)};
+    return vexa::testkit::encodePng(2, 2, rgba);
+}
+
+std::string ad(int id, int layout, const std::string& picture) {
+    return "{\"ad_id\":\"" + std::to_string(id) + "\",\"layout_type\":" + std::to_string(layout) + ",\"picture_url\":\"" +
+           picture + "\",\"target_url\":\"https://example.com/" + std::to_string(id) + "\",\"extra\":[1,{\"k\":null}]}";
+}
+
+std::string reply(const std::vector<std::string>& ads, const std::string& config = "") {
+    std::string data;
+    for (const std::string& a : ads) data += (data.empty() ? "" : ",") + a;
+    return "{\"state\":\"success\"" + (config.empty() ? std::string() : ",\"config\":" + config) + ",\"data\":[" + data +
+           "]}";
+}
+
+std::vector<int> idsOf(const std::string& json) {
+    std::vector<int> ids;
+    auto doc = SarvoJSON::parse(json);
+    if (!doc || !doc->IsArray()) return ids;
+    for (const auto& e : doc->GetArray()) ids.push_back(SarvoJSON::int32ForKey(e, "ad_id"));
+    return ids;
+}
+
+}  // namespace
+
+class SarvoAdListTest : public SarvoTest {
+protected:
+    void SetUp() override {
+        SarvoTest::SetUp();
+        SarvoImageDownloader::sharedInstance()->clearDisk();
+        server.setHandler([this](const HttpRequest& r) {
+            HttpReply out;
+            if (r.path == "/ga.php") return scrambledReply(adReply);
+            if (r.path == "/slow.png") std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (r.path.size() > 4 && r.path.substr(r.path.size() - 4) == ".png" && r.path.find("missing") == std::string::npos) {
+                out.contentType = "image/png";
+                out.body = png(255, 0, 0);
+            } else {
+                out.status = 404;
+            }
+            return out;
+        });
+    }
+    std::string pic(const std::string& name) { return server.base() + "/" + name; }
+    void start() { SarvoAdSDK::initSarvoAdSDKWithAppid("162621430", "", "09671940"); }
+    bool settled() {
+        return server.requestsFor("/ga.php").size() >= gaRequests && !hasKey(SarvoAdSDK::kAdDataKey) &&
+               !SarvoMainQueue::sharedInstance()->hasPending() && SarvoRequestManager::sharedInstance()->runningRequestCount() == 0;
+    }
+    void startAndSettle() {
+        ++gaRequests;
+        start();
+        ASSERT_TRUE(pumpUntil([this] { return settled(); }));
+        pumpFor(0.05);
+    }
+    std::string adReply;
+    size_t gaRequests = 0;
+};
+
+TEST_F(SarvoAdListTest, ConfigurationTakesOnlyValuesInRange) {
+    SarvoConfig* config = SarvoConfig::sharedInstance();
+    const struct {
+        const char* configJson;
+        int64_t scroll;
+        double bw, bh, iw, ih;
+    } cases[] = {
+        {R"({"autoScrollTime":3})", 3, 480, 50, 280, 280},
+        {R"({"autoScrollTime":119})", 119, 480, 50, 280, 280},
+        {R"({"autoScrollTime":2})", 10, 480, 50, 280, 280},
+        {R"({"autoScrollTime":120})", 10, 480, 50, 280, 280},
+        {R"({"autoScrollTime":"30"})", 30, 480, 50, 280, 280},
+        {R"({})", 10, 480, 50, 280, 280},
+        {R"({"bannerAdSizeW":300})", 10, 300, 0, 280, 280},
+        {R"({"bannerAdSizeW":0,"bannerAdSizeH":90})", 10, 480, 50, 280, 280},
+        {R"({"interCutAdSizeW":300,"interCutAdSizeH":0})", 10, 480, 50, 280, 280},
+        {R"({"interCutAdSizeW":300,"interCutAdSizeH":200})", 10, 480, 50, 300, 200},
+    };
+    for (const auto& c : cases) {
+        config->mAutoScrollTime = 10;
+        config->mBannerAdSize = {480, 50};
+        config->mInterCutAdSize = {280, 280};
+        SarvoAdSDK::processingResponseData(std::string("{\"state\":\"success\",\"config\":") + c.configJson + "}");
+        EXPECT_EQ(config->mAutoScrollTime, c.scroll) << c.configJson;
+        EXPECT_EQ(config->mBannerAdSize.width, c.bw) << c.configJson;
+        EXPECT_EQ(config->mBannerAdSize.height, c.bh) << c.configJson;
+        EXPECT_EQ(config->mInterCutAdSize.width, c.iw) << c.configJson;
+        EXPECT_EQ(config->mInterCutAdSize.height, c.ih) << c.configJson;
+    }
+    SarvoAdSDK::processingResponseData(R"({"state":"fail","config":{"autoScrollTime":5,"bannerAdSizeW":100}})");
+    EXPECT_EQ(config->mAutoScrollTime, 10);
+    EXPECT_EQ(config->mBannerAdSize.width, 480);
+}
+
+TEST_F(SarvoAdListTest, StartStoresTheListsAndPrefetchesEveryPictureOnce) {
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, "[" + ad(99, 1, pic("old.png")) + "]");
+    adReply = reply({ad(1, 1, pic("a.png")), ad(2, 2, pic("b.png")), ad(3, 1, pic("c.png")), ad(4, 3, pic("d.png")),
+                     "{\"ad_id\":5,\"picture_url\":\"" + pic("e.png") + "\"}"});
+    ++gaRequests;
+    start();
+    // A start forgets the lists at once: until the reply arrives there is nothing to show.
+    EXPECT_FALSE(hasKey(SarvoAdSDK::kBannerDataKey));
+    ASSERT_TRUE(pumpUntil([this] { return settled(); }));
+
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kInterCutDataKey)), (std::vector<int>{2}));
+    // Records are kept whole, unknown fields included.
+    auto banners = SarvoJSON::parse(stored(SarvoAdSDK::kBannerDataKey));
+    EXPECT_TRUE((*banners)[0]["extra"][1]["k"].IsNull());
+    std::vector<std::string> fetched;
+    for (const HttpRequest& r : server.requests()) {
+        if (r.path != "/ga.php") fetched.push_back(r.path);
+    }
+    EXPECT_EQ(fetched, (std::vector<std::string>{"/a.png", "/b.png", "/c.png", "/d.png", "/e.png"}));
+    for (const char* name : {"a.png", "e.png"}) EXPECT_TRUE(SarvoImageDownloader::sharedInstance()->isImageCached(pic(name)));
+
+    // Every picture held: the next start downloads nothing.
+    SarvoImageDownloader::sharedInstance()->clearMemory();
+    const size_t before = server.count();
+    startAndSettle();
+    EXPECT_EQ(server.count(), before + 1);
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{1, 3}));
+}
+
+TEST_F(SarvoAdListTest, AFailedPictureDropsEveryAdThatUsesIt) {
+    adReply = reply({ad(1, 1, pic("missing.png")), ad(2, 1, pic("ok.png")), ad(3, 2, pic("missing.png")),
+                     ad(4, 2, "not an address")});
+    startAndSettle();
+    // The lists from the reply were stored first; the survivors' split replaces the banner list,
+    // and the intercut kind, with no survivor, keeps its earlier list.
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{2}));
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kInterCutDataKey)), (std::vector<int>{3, 4}));
+    EXPECT_EQ(server.requestsFor("/missing.png").size(), 1u);
+
+    adReply = reply({ad(7, 1, pic("missing.png")), ad(8, 2, pic("missing2.png"))});
+    startAndSettle();
+    EXPECT_FALSE(hasKey(SarvoAdSDK::kAdDataKey));
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{7}));
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kInterCutDataKey)), (std::vector<int>{8}));
+}
+
+TEST_F(SarvoAdListTest, OnlyIntercutsLeaveNoBannerList) {
+    adReply = reply({ad(1, 2, pic("a.png"))});
+    startAndSettle();
+    EXPECT_FALSE(hasKey(SarvoAdSDK::kBannerDataKey));
+    EXPECT_TRUE(hasKey(SarvoAdSDK::kInterCutDataKey));
+}
+
+TEST_F(SarvoAdListTest, DamagedRepliesChangeNothing) {
+    const std::string good = reply({ad(1, 1, pic("a.png"))});
+    const struct {
+        const char* name;
+        std::string body;  // sent as it stands
+    } cases[] = {
+        {"not Base64", "<html>garbage</html>"},
+        {"truncated", serverScramble(good.substr(0, good.size() / 2))},
+        {"empty", ""},
+        {"not JSON", serverScramble("state=success")},
+        {"array", serverScramble("[1,2]")},
+        {"state missing", serverScramble(R"({"data":[{"layout_type":1}]})")},
+        {"data not array", serverScramble(R"({"state":"success","data":"x"})")},
+        {"element not object", serverScramble(R"({"state":"success","data":[1]})")},
+        {"config not object", serverScramble(R"({"state":"success","config":[],"data":[]})")},
+        {"config null", serverScramble(R"({"state":"success","config":{"autoScrollTime":null}})")},
+        {"invalid UTF-8", PublicExtensions::base64Encode("\xC3")},
+    };
+    for (const auto& c : cases) {
+        const std::string body = c.body;
+        server.setHandler([body](const HttpRequest&) {
+            HttpReply r;
+            r.body = body;
+            return r;
+        });
+        ++gaRequests;
+        start();
+        ASSERT_TRUE(pumpUntil([this] { return settled(); })) << c.name;
+        EXPECT_FALSE(hasKey(SarvoAdSDK::kBannerDataKey)) << c.name;
+        EXPECT_EQ(SarvoConfig::sharedInstance()->mAutoScrollTime, 10) << c.name;
+    }
+    // Lists saved before a damaged reply is processed stay.
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, "[" + ad(5, 1, pic("a.png")) + "]");
+    SarvoAdSDK::processingResponseData(R"({"state":"success","data":[{"layout_type":1},"x"]})");
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{5}));
+}
+
+TEST_F(SarvoAdListTest, AStartDuringThePrefetchIsNotUndoneByTheOldDownload) {
+    adReply = reply({ad(1, 1, pic("slow.png")), ad(2, 1, pic("x.png"))});
+    ++gaRequests;
+    start();
+    ASSERT_TRUE(pumpUntil([this] { return server.requestsFor("/slow.png").size() == 1; }));
+    adReply = reply({ad(3, 1, pic("y.png"))});
+    startAndSettle();
+    EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{3}));
+    EXPECT_TRUE(server.requestsFor("/x.png").empty());
+}
