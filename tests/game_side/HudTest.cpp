@@ -162,7 +162,9 @@ TEST_F(VersusTest, OpponentScoresInBurstsAndMayFailEvery30Seconds) {
             h->WorldSchedule(0.1f);
             int gain = h->getPKerCurrentPerformance() - last;
             last += gain;
-            if (tick <= 8) ASSERT_EQ(gain, 0) << "seed " << seed << " tick " << tick;
+            if (tick <= 8) {
+                ASSERT_EQ(gain, 0) << "seed " << seed << " tick " << tick;
+            }
             ASSERT_TRUE(gain == 0 || gain == 2 || gain == 4 || gain == 6 || gain == 8 || gain == 20)
                 << "seed " << seed << " tick " << tick << " gain " << gain;
         }

@@ -131,7 +131,9 @@ TEST_F(WorldObjectsTest, SnowmanIsStampedFromAboveAndHurtsFromTheSide) {
         // two apart by the shield and the bounce.
         EXPECT_EQ(runner()->isInProtect(), c.stamped) << c.below << " below: the side contact hurts";
         EXPECT_EQ(runner()->getDropSpeed() == -12, c.stamped) << c.below << " below: the stamp bounces";
-        if (c.stamped) EXPECT_TRUE(snowman->isInDie());
+        if (c.stamped) {
+            EXPECT_TRUE(snowman->isInDie());
+        }
         runner()->setPositionY(y);
     }
 }
