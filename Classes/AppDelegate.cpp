@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "Game/GameScene.h"
+#include "Game/Global.h"
 #include "Load/LoadScene.h"
 #include "Public/GlobalSchedule.h"
 #include "Public/Tools.h"

@@ -1,0 +1,28 @@
+// The run's intro: plays the start armature, then replaces itself with the run scene.
+#ifndef TAMBER_GAME_STARTGAME_H
+#define TAMBER_GAME_STARTGAME_H
+
+#include "Public/Structure.h"
+#include "layers_scenes_transitions_nodes/VXLayer.h"
+
+namespace vexa {
+class VXScene;
+}  // namespace vexa
+
+class StartGame : public vexa::VXLayer {
+public:
+    enum { kTagArmature = 10086 };
+
+    static vexa::VXScene* createScene(Structure::GameInfo info);
+    static StartGame* create(Structure::GameInfo info);
+    virtual bool init(Structure::GameInfo info);
+    const Structure::GameInfo& getGameInfo() const { return gameInfo; }
+
+    /** The intro armature's movement listener. */
+    void armatureCallBack(vexa::VXNode* armature, int type, const char* name);
+
+private:
+    Structure::GameInfo gameInfo;
+};
+
+#endif  // TAMBER_GAME_STARTGAME_H

@@ -1,0 +1,93 @@
+// The run's armatures driven by real movement playback: skeletons built in code and registered
+// under the names the run creates.
+#include <memory>
+
+#include "../armature/ArmatureSupport.h"
+#include "Game/StartGame.h"
+#include "RunSupport.h"
+
+using namespace runtest;
+
+namespace {
+
+class ArmatureRunTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        putSegments(flatSegment(), flatSegment());
+    }
+    /** One bone, and movements of `frames` editor frames each (name, loops). */
+    static std::unique_ptr<armaturetest::ArmatureDef> skeleton(const std::string& name,
+                                                               const std::vector<std::pair<std::string, bool>>& movements,
+                                                               int frames = 10) {
+        auto def = std::make_unique<armaturetest::ArmatureDef>(name);
+        def->bone("root", "");
+        for (const auto& m : movements) {
+            vexa::extension::VXMovementData* movement = def->movement(m.first, frames, 0, frames, m.second);
+            def->track(movement, "root", {armaturetest::Key(0)});
+        }
+        def->add();
+        return def;
+    }
+};
+
+// "start" plays once, then "end"; the first loop of "end" replaces the intro with the run of
+// the same parameters under a 0.5 s fade.
+TEST_F(ArmatureRunTest, IntroPlaysStartThenEndThenRuns) {
+    auto intro = skeleton("kaishidonghau", {{"start", false}, {"end", true}});
+    vexa::VXScene* scene = StartGame::createScene(Structure::GameInfo(Enumerate::kPlayerTypeLunt, Enumerate::kGameModelAdvance, 4));
+    director()->runWithScene(scene);
+    frame();
+    StartGame* layer = static_cast<StartGame*>(scene->getChildren()->objectAtIndex(0));
+    ASSERT_NE(layer->getChildByTag(StartGame::kTagArmature), nullptr);
+    frame(8);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    frame(20);  // "start" completes, "end" ends its first loop
+    EXPECT_EQ(layer->getChildByTag(StartGame::kTagArmature), nullptr) << "the intro cleared itself";
+    frame(40);
+    GameScene* run = dynamic_cast<GameScene*>(director()->getRunningScene());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->getPlayerType(), Enumerate::kPlayerTypeLunt);
+    EXPECT_EQ(run->getGameModel(), Enumerate::kGameModelAdvance);
+    EXPECT_EQ(run->getSelectedMissionIndex(), 4);
+}
+
+// The attack state lasts one loop of "att"; the listener then runs again.
+TEST_F(ArmatureRunTest, AttackEndsWithItsMovementsLoop) {
+    auto body = skeleton("qordz1", {{"run", true}, {"att", true}, {"roll", false}, {"jump1", false}, {"jump2", false},
+                                    {"down", true}, {"fly", true}});
+    startRun();
+    settle();
+    Player* p = runner();
+    ASSERT_NE(p->getBody(), nullptr);
+    EXPECT_EQ(p->getArmatureName(), "qordz1");
+    p->doAtt();
+    EXPECT_TRUE(p->isInatt());
+    frame(5);
+    EXPECT_TRUE(p->isInatt());
+    frame(15);
+    EXPECT_EQ(p->getState(), Player::kStateRun);
+    EXPECT_TRUE(p->isCanBeHurt());
+}
+
+// The big form swaps the body for the character's big armature and back when its timer ends.
+TEST_F(ArmatureRunTest, BigFormSwapsTheBody) {
+    auto body = skeleton("qordz1", {{"run", true}, {"fly", true}});
+    auto big = skeleton("bdqor", {{"run", true}});
+    startRun();
+    settle();
+    Player* p = runner();
+    vexa::VXNode* normal = p->getBody();
+    ASSERT_NE(normal, nullptr);
+    p->doBig(1);
+    ASSERT_NE(p->getBody(), nullptr);
+    EXPECT_NE(p->getBody(), normal);
+    EXPECT_EQ(p->getBody()->getParent(), p);
+    frame(63);
+    EXPECT_FALSE(p->isInBig());
+    ASSERT_NE(p->getBody(), nullptr);
+    EXPECT_EQ(p->getBody()->getParent(), p);
+    EXPECT_FLOAT_EQ(p->getBody()->getScale(), 0.8f);
+}
+
+}  // namespace
