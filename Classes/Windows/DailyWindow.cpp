@@ -7,13 +7,10 @@
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
+#include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 
-#if __has_include("Mode/ModeScene.h")
-#include "Mode/ModeScene.h"
-#define TAMBER_DAILY_HAS_MODE_SCENE 1
-#endif
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -227,7 +224,6 @@ void DailyWindow::addSaved(const char* key, int amount) {
 
 void DailyWindow::grantWealth(bool diamonds, int amount) {
     if (mIsFromMode) {
-#ifdef TAMBER_DAILY_HAS_MODE_SCENE
         if (ModeScene* scene = dynamic_cast<ModeScene*>(getParent())) {
             nCalc = amount;
             if (diamonds) {
@@ -237,7 +233,6 @@ void DailyWindow::grantWealth(bool diamonds, int amount) {
             }
             return;
         }
-#endif
         VXLog("DailyWindow: not over the mode scene; saving the reward directly");
     }
     addSaved(diamonds ? "DiamondNumber" : "GoldNumber", amount);

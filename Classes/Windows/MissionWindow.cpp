@@ -7,13 +7,10 @@
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
+#include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 
-#if __has_include("Mode/ModeScene.h")
-#include "Mode/ModeScene.h"
-#define TAMBER_MISSION_HAS_MODE_SCENE 1
-#endif
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -102,6 +99,15 @@ bool MissionWindow::init() {
     mCompleteNum = prefs()->getIntegerForKey("MissionComplateNum", 0);
 
     mCurMission = getCurMission(mMissIndex);
+    const int savedIndex = mMissIndex;
+    if (mCurMission.missionId == 0 && drawMission(mIsHeroMission)) {
+        // A saved id outside the table would leave the player without a mission for good: start
+        // a fresh one of the same kind.
+        VXLog("MissionWindow: saved mission %d unknown; drew mission %d", savedIndex, mMissIndex);
+        mCompleteNum = 0;
+        prefs()->setIntegerForKey("MissionComplateNum", 0);
+        mCurMission = getCurMission(mMissIndex);
+    }
     showMission();
     if (mReceiveBtn) mReceiveBtn->setTouchEnabled(mCurMission.missionId != 0 && mCompleteNum >= mCurMission.target);
     return true;
@@ -186,57 +192,63 @@ void MissionWindow::normalBtnCallBack(VXObject* sender, TouchEventType type) {
 }
 
 void MissionWindow::grant(int kind) {
-#ifdef TAMBER_MISSION_HAS_MODE_SCENE
-    ModeScene* scene = dynamic_cast<ModeScene*>(getParent());
-#else
-    VXNode* scene = nullptr;
-#endif
+    if (kind == 5) {
+        Tools::saveAndAdd("Sprilt", 2);
+        return;
+    }
+    const char* key = nullptr;
+    void (ModeScene::*change)() = nullptr;
     switch (kind) {
         case 1:
             nCalc = 2;
-#ifdef TAMBER_MISSION_HAS_MODE_SCENE
-            if (scene) {
-                scene->changeLifeNumber();
-                return;
-            }
-#endif
+            key = "LifeNumber";
+            change = &ModeScene::changeLifeNumber;
             break;
         case 2:
+            nCalc = 500;
+            key = "GoldNumber";
+            change = &ModeScene::changeGoldNumber;
+            break;
         case 3:
-            nCalc = kind == 2 ? 500 : 3000;
-#ifdef TAMBER_MISSION_HAS_MODE_SCENE
-            if (scene) {
-                scene->changeGoldNumber();
-                return;
-            }
-#endif
+            nCalc = 3000;
+            key = "GoldNumber";
+            change = &ModeScene::changeGoldNumber;
             break;
         case 4:
             nCalc = 10;
-#ifdef TAMBER_MISSION_HAS_MODE_SCENE
-            if (scene) {
-                scene->changeDiamondNumber();
-                return;
-            }
-#endif
+            key = "DiamondNumber";
+            change = &ModeScene::changeDiamondNumber;
             break;
-        case 5:
-            Tools::saveAndAdd("Sprilt", 2);
-            return;
         default:
             return;
     }
-    // Not over the mode scene: the amount is saved all the same, without a header to show it.
-    (void)scene;
-    VXLog("MissionWindow: not over the mode scene; saving the prize directly");
-    const char* key = kind == 1 ? "LifeNumber" : kind == 4 ? "DiamondNumber" : "GoldNumber";
-    Tools::saveAndAdd(key, nCalc);
+    if (ModeScene* scene = dynamic_cast<ModeScene*>(getParent())) {
+        (scene->*change)();
+    } else {
+        // Only the mode scene opens this window; anywhere else the prize is still kept.
+        VXLog("MissionWindow: not over the mode scene; saving the prize directly");
+        Tools::saveAndAdd(key, nCalc);
+    }
 }
 
 void MissionWindow::receivePrize() {
     // A copy: a grant may reach code that changes the current row.
     const std::vector<int> kinds = mCurMission.prizeKinds;
     for (int kind : kinds) grant(kind);
+}
+
+bool MissionWindow::drawMission(bool hero) {
+    const std::vector<Structure::Missions>& table = Tools::mNormalMissionVec;
+    if (table.size() < static_cast<size_t>(kOrdinaryRows + kHeroRows)) {
+        VXLog("MissionWindow: mission table holds %u rows; no mission drawn", static_cast<unsigned>(table.size()));
+        return false;
+    }
+    // The same mission as before may come again.
+    const int row = hero ? std::rand() % kHeroRows + kOrdinaryRows : std::rand() % kOrdinaryRows;
+    mCurMission = table[static_cast<size_t>(row)];
+    mMissIndex = mCurMission.missionId;
+    prefs()->setIntegerForKey("MissIndex", mMissIndex);
+    return true;
 }
 
 void MissionWindow::resetCurMission() {
@@ -249,16 +261,7 @@ void MissionWindow::resetCurMission() {
     prefs()->setBoolForKey("isHeroMission", hero);
     mCompleteNum = 0;
 
-    const std::vector<Structure::Missions>& table = Tools::mNormalMissionVec;
-    if (table.size() >= static_cast<size_t>(kOrdinaryRows + kHeroRows)) {
-        const int row = hero ? std::rand() % kHeroRows + kOrdinaryRows : std::rand() % kOrdinaryRows;
-        mCurMission = table[static_cast<size_t>(row)];
-        mMissIndex = mCurMission.missionId;
-        prefs()->setIntegerForKey("MissIndex", mMissIndex);
-    } else {
-        VXLog("MissionWindow: mission table holds %u rows; no next mission", static_cast<unsigned>(table.size()));
-        mCurMission = Structure::Missions(0, 0, 0, {});
-    }
+    if (!drawMission(hero)) mCurMission = Structure::Missions(0, 0, 0, {});
     showMission();
     if (mReceiveBtn) mReceiveBtn->setTouchEnabled(false);
 }

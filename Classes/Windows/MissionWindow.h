@@ -49,6 +49,9 @@ public:
 private:
     /** Badges, description, labels, bar and prize icons for the current mission. */
     void showMission();
+    /** Draws a mission of the kind into mCurMission and saves its id; false, changing nothing,
+     *  when the table is incomplete. */
+    bool drawMission(bool hero);
     /** Hands an amount to the mode scene under the window, or saves it when there is none. */
     void grant(int kind);
 
