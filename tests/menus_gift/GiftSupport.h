@@ -106,8 +106,9 @@ inline std::string onLineLayout() {
 }
 
 /** The carnival's layout: the calendar box with seven cards (each with a mask), the receive
- *  and close buttons, and the result panel in front of the box, hidden and touch-less. */
-inline std::string carnivalLayout() {
+ *  and close buttons, and the result panel in front of the box (behind it with `panelFirst`),
+ *  hidden and touch-less. */
+inline std::string carnivalLayout(bool panelFirst = false) {
     W box = node("ImageView", "Box", 400, 240);
     box.w = 700;
     box.h = 400;
@@ -121,7 +122,7 @@ inline std::string carnivalLayout() {
     panel.w = 800;
     panel.h = 480;
     panel.extra = ",\"visible\":false";
-    return layoutFile({box, panel}, {"showIn"});
+    return layoutFile(panelFirst ? std::vector<W>{panel, box} : std::vector<W>{box, panel}, {"showIn"});
 }
 
 /** The lollipop exchange's layout with `offers` list items (six in the game). */
