@@ -9,7 +9,7 @@ using vexa::ui::Widget;
 
 namespace {
 
-class DailyWindowTest : public MenusTest {
+class DailyWindowTest : public MissionFixture {
 protected:
     /** The calendar state of a player who last handled `lastDay` with a streak of `streak`. */
     void saveStreak(int lastDay, int streak) {
@@ -41,11 +41,11 @@ protected:
         for (int d = 1; d <= 9; ++d) all.push_back(look(window, d));
         return all;
     }
-    static Widget* button(DailyWindow* window) {
+    static Widget* receiveButton(DailyWindow* window) {
         return window->getWidgetByName("denglu_panel")->getChildByName("btn_lingqu");
     }
     static void press(DailyWindow* window) {
-        window->buttonTouchCallBack(button(window), vexa::ui::TOUCH_EVENT_ENDED);
+        window->buttonTouchCallBack(receiveButton(window), vexa::ui::TOUCH_EVENT_ENDED);
     }
 };
 
@@ -56,16 +56,16 @@ TEST_F(DailyWindowTest, FreshInstallFromTheCoverOffersDayOneAndSavesTheGoldDirec
     EXPECT_EQ(savedInt("CurDays"), kToday);
     EXPECT_EQ(savedInt("ReceiveDays"), 1);
     EXPECT_EQ(window->getCurDay(), 1);
-    EXPECT_EQ(button(window)->getTag(), 164);
+    EXPECT_EQ(receiveButton(window)->getTag(), 164);
     EXPECT_EQ(looks(window), (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2}));
     for (int d = 1; d <= 9; ++d) EXPECT_EQ(card(window, d)->getTag(), d);
-    EXPECT_TRUE(played(window, "denglujiangli_in"));
+    EXPECT_TRUE(played("denglujiangli_in", window));
     Widget* result = window->getWidgetByName("Panel_106");
     EXPECT_FALSE(result->isEnabled());
     EXPECT_FALSE(result->isTouchEnabled());
 
-    const vexa::VXPoint at = centre(button(window));
-    tap(at.x, at.y);
+    const vexa::VXPoint at = centreOf(receiveButton(window));
+    tapAt(at.x, at.y);
 
     EXPECT_EQ(savedInt("GoldNumber"), 1000);
     EXPECT_EQ(savedInt("ReceiveDays"), 1);
@@ -73,13 +73,13 @@ TEST_F(DailyWindowTest, FreshInstallFromTheCoverOffersDayOneAndSavesTheGoldDirec
     EXPECT_TRUE(result->isEnabled());
     EXPECT_TRUE(result->isTouchEnabled());
     EXPECT_TRUE(shows(result->getChildByName("Image_8_0"), "denglujiangli/day1.png"));
-    EXPECT_TRUE(played(window, "gongxihuode_in"));
-    EXPECT_FALSE(played(window, "gongxihuode_test"));
-    frame(30);  // the result animation plays through, then its idle one starts
-    EXPECT_TRUE(played(window, "gongxihuode_test"));
+    EXPECT_TRUE(played("gongxihuode_in", window));
+    EXPECT_FALSE(played("gongxihuode_test", window));
+    seconds(1.0f);  // the result animation plays through, then its idle one starts
+    EXPECT_TRUE(played("gongxihuode_test", window));
 
     // The result panel lies over the button: the next tap there closes the window, paying nothing.
-    tap(at.x, at.y);
+    tapAt(at.x, at.y);
     EXPECT_EQ(window->getChildrenCount(), 0u);
     EXPECT_FALSE(window->isTouchEnabled());
     EXPECT_EQ(savedInt("GoldNumber"), 1000);
@@ -94,16 +94,16 @@ TEST_F(DailyWindowTest, SameDayAgainShowsTheNextCardAndOnlyCloses) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getCurDay(), 2);
     EXPECT_FALSE(window->canReceive());
-    EXPECT_EQ(button(window)->getTag(), 110);
+    EXPECT_EQ(receiveButton(window)->getTag(), 110);
     EXPECT_EQ(looks(window), (std::vector<int>{0, 1, 2, 2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(g_OnLineTime, 754);
     EXPECT_TRUE(prefs()->getBoolForKey("olReward2", false));
     EXPECT_EQ(savedInt("ReceiveDays"), 1);
 
-    const vexa::VXPoint at = centre(button(window));
-    tap(at.x, at.y, at.x + 300, at.y + 300);  // lifted outside: nothing
+    const vexa::VXPoint at = centreOf(receiveButton(window));
+    tapAt(at.x, at.y, at.x + 300, at.y + 300);  // lifted outside: nothing
     EXPECT_GT(window->getChildrenCount(), 0u);
-    tap(at.x, at.y);
+    tapAt(at.x, at.y);
     EXPECT_EQ(window->getChildrenCount(), 0u);
     EXPECT_EQ(window->getParent(), mode);
     EXPECT_EQ(savedInt("Sprilt"), 0);
@@ -126,7 +126,7 @@ TEST_F(DailyWindowTest, NextDayClearsTheOnlineRewardsAndOffersTheNextDay) {
     EXPECT_EQ(savedInt("CurDays"), kToday + 1);
     EXPECT_EQ(savedInt("ReceiveDays"), 2);
     EXPECT_EQ(window->getCurDay(), 2);
-    EXPECT_EQ(button(window)->getTag(), 164);
+    EXPECT_EQ(receiveButton(window)->getTag(), 164);
     press(window);
     EXPECT_EQ(savedInt("Sprilt"), 3);
     EXPECT_TRUE(shows(window->getWidgetByName("Image_8_0"), "denglujiangli/day2.png"));
@@ -162,7 +162,7 @@ TEST_F(DailyWindowTest, EachDayGrantsItsReward) {
             if (header) {
                 // Through the mode scene: its header shows the new total.
                 const char* image = c.day == 1 ? "ms_4" : "ms_5";
-                EXPECT_EQ(atlasText(mode->findWidget(image)->getChildByName("number")), std::to_string(5 + c.amount));
+                EXPECT_EQ(textOf(mode->findWidget(image)->getChildByName("number")), std::to_string(5 + c.amount));
                 EXPECT_EQ(nCalc, c.amount);
             }
             window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
@@ -177,7 +177,7 @@ TEST_F(DailyWindowTest, MissedDaysRestartTheStreakTheFollowingDay) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getCurDay(), 1);
     EXPECT_FALSE(window->canReceive());
-    EXPECT_EQ(button(window)->getTag(), 110);
+    EXPECT_EQ(receiveButton(window)->getTag(), 110);
     EXPECT_EQ(looks(window), (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(savedInt("ReceiveDays"), 0);
     EXPECT_EQ(savedInt("CurDays"), kToday);
@@ -188,7 +188,7 @@ TEST_F(DailyWindowTest, MissedDaysRestartTheStreakTheFollowingDay) {
     DailyWindow* next = open(host, false);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getCurDay(), 1);
-    EXPECT_EQ(button(next)->getTag(), 164);
+    EXPECT_EQ(receiveButton(next)->getTag(), 164);
     press(next);
     EXPECT_EQ(savedInt("GoldNumber"), 1000);
     EXPECT_EQ(savedInt("ReceiveDays"), 1);
@@ -209,7 +209,7 @@ TEST_F(DailyWindowTest, StreakStaysOnDayNineAndSameDayShowsEveryCardReceived) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getCurDay(), 10);
     EXPECT_EQ(looks(again), (std::vector<int>(9, 0)));
-    EXPECT_EQ(button(again)->getTag(), 110);
+    EXPECT_EQ(receiveButton(again)->getTag(), 110);
 
     advanceDays(1);
     DailyWindow* tomorrow = open(host, false);
@@ -225,7 +225,7 @@ TEST_F(DailyWindowTest, DayEightCurrentShowsNoMarkOnItsCard) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getCurDay(), 8);
     EXPECT_EQ(looks(window), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 2, 2}));
-    EXPECT_EQ(button(window)->getTag(), 164);
+    EXPECT_EQ(receiveButton(window)->getTag(), 164);
 }
 
 TEST_F(DailyWindowTest, ClockSetBackOneDayCountsAsTheNextDay) {
@@ -245,7 +245,7 @@ TEST_F(DailyWindowTest, OneRewardPerWindowEvenWithoutTheCoveringPanel) {
     press(window);
     press(window);
     EXPECT_EQ(savedInt("DiamondNumber"), 20);
-    EXPECT_EQ(button(window)->getTag(), 164);
+    EXPECT_EQ(receiveButton(window)->getTag(), 164);
     // The result panel closes on a finished touch only.
     window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_CANCELED);
     EXPECT_GT(window->getChildrenCount(), 0u);
