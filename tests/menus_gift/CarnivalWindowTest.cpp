@@ -102,8 +102,8 @@ TEST_F(CarnivalWindowTest, ResultPanelClosesOnTheFirstTouchDownAndTheLightTurns)
     Tamber::ModeScene* mode = runMode();
     CarnivalWindow* window = open(mode);
     frame(2);
-    EXPECT_TRUE(played(window, "showIn"));
-    tap(400, 240 - 150);  // the receive button, below the box's centre
+    EXPECT_TRUE(played("showIn", window));
+    tapAt(400, 240 - 150);  // the receive button, below the box's centre
     EXPECT_EQ(1, savedInt("CarnivalDays"));
     EXPECT_EQ(3, savedInt("Lollipop"));
     Widget* light = panel(window)->getChildByName("Image_25");
@@ -125,12 +125,12 @@ TEST_F(CarnivalWindowTest, ResultPanelClosesOnTheFirstTouchDownAndTheLightTurns)
 
 TEST_F(CarnivalWindowTest, ASecondTapOnReceiveTakesNothingMore) {
     // Here the result panel lies behind the box, so the receive button is still tried first.
-    put("Interface/Carnival.ExportJson", carnivalLayout(true));
+    putLayout("Carnival.ExportJson", carnivalWidgets(true), {"showIn"});
     Tamber::ModeScene* mode = runMode();
     CarnivalWindow* window = open(mode);
     window->retain();
-    tap(400, 240 - 150);
-    tap(400, 240 - 150);
+    tapAt(400, 240 - 150);
+    tapAt(400, 240 - 150);
     window->release();
     EXPECT_EQ(1, savedInt("CarnivalDays"));
     EXPECT_EQ(3, savedInt("Lollipop"));
@@ -165,7 +165,7 @@ TEST_F(CarnivalWindowTest, MissedDaysDoNotResetTheEvent) {
 }
 
 TEST_F(CarnivalWindowTest, ALayoutWithoutWidgetsGivesAnInertWindow) {
-    put("Interface/Carnival.ExportJson", layoutFile({}, {}));
+    putLayout("Carnival.ExportJson", {});
     VXLayer* layer = runPlain();
     CarnivalWindow* window = open(layer);
     ASSERT_NE(nullptr, window);

@@ -96,7 +96,7 @@ TEST_F(LollipopWindowTest, ATouchDownOnTheResultPanelHidesIt) {
     prefs()->setIntegerForKey("Lollipop", 10);
     LollipopWindow* window = open(mode);
     frame(2);
-    EXPECT_TRUE(played(window, "showIn"));
+    EXPECT_TRUE(played("showIn", window));
     EXPECT_FALSE(panelShown(window));
     exchange(window, 0);
     ASSERT_TRUE(panelShown(window));
@@ -119,7 +119,7 @@ TEST_F(LollipopWindowTest, CloseRemovesTheWindowOneActionStepAfterTheTap) {
     Widget* close = box(window)->getChildByName("Button_41");
     EXPECT_EQ(6, close->getTag());
     window->retain();
-    tap(730, 420);  // the box's top right
+    tapAt(730, 420);  // the box's top right
     EXPECT_EQ(mode, window->getParent());
     frame();
     EXPECT_EQ(nullptr, window->getParent());
@@ -127,7 +127,7 @@ TEST_F(LollipopWindowTest, CloseRemovesTheWindowOneActionStepAfterTheTap) {
 }
 
 TEST_F(LollipopWindowTest, AListItemPastTheSixthDoesNotClose) {
-    put("Interface/Lollipop.ExportJson", lollipopLayout(7));
+    putLayout("Lollipop.ExportJson", lollipopWidgets(7), {"showIn"});
     Tamber::ModeScene* mode = runMode();
     prefs()->setIntegerForKey("Lollipop", 300);
     LollipopWindow* window = open(mode);
@@ -138,7 +138,7 @@ TEST_F(LollipopWindowTest, AListItemPastTheSixthDoesNotClose) {
 }
 
 TEST_F(LollipopWindowTest, ALayoutWithoutWidgetsGivesAnInertWindow) {
-    put("Interface/Lollipop.ExportJson", layoutFile({}, {}));
+    putLayout("Lollipop.ExportJson", {});
     VXLayer* layer = runPlain();
     prefs()->setIntegerForKey("Lollipop", 50);
     LollipopWindow* window = open(layer);

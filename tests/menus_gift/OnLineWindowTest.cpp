@@ -22,23 +22,7 @@ protected:
         return window;
     }
     /** The layout lives in the window's inner group. */
-    static Widget* find(OnLineWindow* window, const char* name) {
-        VXArray* children = window->getChildren();
-        for (unsigned int i = 0; children && i < children->count(); ++i) {
-            if (TouchGroup* group = dynamic_cast<TouchGroup*>(static_cast<VXObject*>(children->objectAtIndex(i)))) {
-                if (Widget* w = group->getWidgetByName(name)) return w;
-            }
-        }
-        return nullptr;
-    }
-    static TouchGroup* layoutGroup(OnLineWindow* window) {
-        VXArray* children = window->getChildren();
-        for (unsigned int i = 0; children && i < children->count(); ++i) {
-            if (TouchGroup* group = dynamic_cast<TouchGroup*>(static_cast<VXObject*>(children->objectAtIndex(i))))
-                return group;
-        }
-        return nullptr;
-    }
+    static Widget* find(OnLineWindow* window, const char* name) { return widget(name, window); }
     static Button* button(OnLineWindow* window, int reward) {
         Widget* card = find(window, ("card" + std::to_string(reward)).c_str());
         return card ? dynamic_cast<Button*>(card->getChildByName("btn")) : nullptr;
@@ -87,7 +71,7 @@ TEST_F(OnLineWindowTest, EntryPlaysShowInAndTheTimeLabelIsHiddenButKept) {
     g_OnLineTime = 65;
     OnLineWindow* window = open(mode);
     frame(2);
-    EXPECT_TRUE(played(layoutGroup(window), "show_In"));
+    EXPECT_TRUE(played("show_In", window));
     Label* label = dynamic_cast<Label*>(find(window, "Label_6"));
     ASSERT_NE(nullptr, label);
     EXPECT_FALSE(label->isVisible());
@@ -148,12 +132,12 @@ TEST_F(OnLineWindowTest, TapsReachOnlyReadyButtonsAndAReceivedOneNoLonger) {
     OnLineWindow* window = open(mode);
     frame();
     // Card r is centred at (160 r, 240), its button 40 points lower.
-    tap(320, 200);  // reward 2, still locked
+    tapAt(320, 200);  // reward 2, still locked
     EXPECT_EQ(0, savedInt("LifeNumber"));
-    tap(160, 200);
+    tapAt(160, 200);
     EXPECT_EQ(1000, savedInt("GoldNumber"));
     EXPECT_EQ("1000", header(mode, "ms_4"));
-    tap(160, 200);
+    tapAt(160, 200);
     EXPECT_EQ(1000, savedInt("GoldNumber"));
     window->removeFromParentAndCleanup(true);
     OnLineWindow* again = open(mode);
@@ -183,13 +167,11 @@ TEST_F(OnLineWindowTest, CloseActsOnAFinishedTouchOfTagFiveOnly) {
         EXPECT_EQ(mode, window->getParent());
     }
     // A finger pressed on close and lifted elsewhere leaves it open.
-    touchDown(760, 440);
-    touchMove(100, 100);
-    touchUp(100, 100);
+    tapAt(760, 440, 100, 100);
     EXPECT_EQ(mode, window->getParent());
     frame();
     window->retain();
-    tap(760, 440);
+    tapAt(760, 440);
     EXPECT_EQ(nullptr, window->getParent());
     window->release();
     frame(70);  // its one-second timer went with it
