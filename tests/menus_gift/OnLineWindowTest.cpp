@@ -1,6 +1,7 @@
 // The online-time reward window over the mode screen: looks of the four rewards by the time
 // online and the received flags, paying a reward, closing.
 #include "GiftSupport.h"
+#include "Windows/DailyWindow.h"
 #include "Windows/gift/OnLineWindow.h"
 
 using namespace vexa;
@@ -189,6 +190,26 @@ TEST_F(OnLineWindowTest, AmountsAreSavedEvenWithoutAModeScreenUnderTheWindow) {
     window->receivePrize(0);
     window->receivePrize(5);
     EXPECT_EQ("XRRX", looks(window));
+}
+
+TEST_F(OnLineWindowTest, TheNextDayAfterTheSignInWindowAllAreLockedAgain) {
+    Tamber::ModeScene* mode = runMode();
+    const int today = Tamber::Tools::getApplicationRunDay();
+    prefs()->setBoolForKey("FirstRun", true);
+    prefs()->setIntegerForKey("CurDays", today);
+    prefs()->setIntegerForKey("olTimes", 3600);
+    for (int r = 1; r <= 4; ++r) prefs()->setBoolForKey(("olReward" + std::to_string(r)).c_str(), true);
+    // The same day again: the time is restored and the rewards stay received.
+    g_OnLineTime = 0;
+    mode->addChild(Tamber::DailyWindow::create(false));
+    OnLineWindow* window = open(mode);
+    EXPECT_EQ("XXXX", looks(window));
+    window->removeFromParentAndCleanup(true);
+    // A new day.
+    prefs()->setIntegerForKey("CurDays", today - 1);
+    mode->addChild(Tamber::DailyWindow::create(false));
+    EXPECT_EQ(0, g_OnLineTime);
+    EXPECT_EQ("LLLL", looks(open(mode)));
 }
 
 TEST_F(OnLineWindowTest, MissingLayoutGivesAnInertWindow) {
