@@ -7,6 +7,9 @@
 #include "Studio/GUI/UIWidget.h"
 
 namespace vexa {
+namespace extension {
+class ActionObject;
+}
 namespace ui {
 class ImageView;
 }
@@ -35,6 +38,8 @@ public:
     virtual bool init();
     /** Plays "showIn". */
     virtual void onEnterTransitionDidFinish();
+    /** Stops "showIn" before the widgets it moves go. */
+    virtual void onExit();
 
     /** Received cards show their "mask"; the others hide it. */
     void setCardState(vexa::ui::ImageView* card, ReceiveState state);
@@ -46,6 +51,9 @@ public:
     void showResults(int day);
     /** The result panel's listener: any touch event closes. */
     void closeWindow(vexa::VXObject* sender, vexa::ui::TouchEventType type);
+
+private:
+    vexa::extension::ActionObject* mEntryAction;  // retained; bound to this window's widgets
 };
 
 }  // namespace Tamber

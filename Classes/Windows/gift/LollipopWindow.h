@@ -6,6 +6,9 @@
 #include "Studio/GUI/UIWidget.h"
 
 namespace vexa {
+namespace extension {
+class ActionObject;
+}
 namespace ui {
 class ImageView;
 class LabelAtlas;
@@ -29,6 +32,8 @@ public:
     virtual bool init();
     /** Plays "showIn". */
     virtual void onEnterTransitionDidFinish();
+    /** Stops "showIn" before the widgets it moves go. */
+    virtual void onExit();
 
     /** Tags 0 to 5 exchange, tag 6 closes. */
     void buttonTouchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
@@ -44,6 +49,7 @@ private:
     vexa::ui::Layout* mResultPanel;
     vexa::ui::ImageView* mLightImage;
     vexa::ui::ImageView* mResultIcon;
+    vexa::extension::ActionObject* mEntryAction;  // retained; bound to this window's widgets
 };
 
 }  // namespace Tamber

@@ -7,12 +7,18 @@
 #include "Studio/GUI/UIWidget.h"
 
 namespace vexa {
-namespace ui {
-class Label;
+namespace extension {
+class ActionObject;
 }
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
 }  // namespace vexa
 
 namespace Tamber {
+
+class ModeScene;
 
 /**
  * Reads the online time (g_OnLineTime) when it opens and shows each reward locked, ready or
@@ -30,6 +36,8 @@ public:
     virtual bool init();
     /** Plays "show_In". */
     virtual void onEnterTransitionDidFinish();
+    /** Stops "show_In" before the widgets it moves go. */
+    virtual void onExit();
 
     /** Card buttons (tags 1 to 4) receive; tag 5 closes. */
     void buttonTouchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
@@ -37,8 +45,15 @@ public:
     void receivePrize(int reward);
 
 private:
+    /** The receive button of card `reward`, or null. */
+    vexa::ui::Button* cardButton(int reward);
+    /** Hands `amount` to the mode scene under the window through `change`; saved directly when
+     *  the parent is not a mode scene. */
+    void grant(const char* key, int amount, void (ModeScene::*change)());
+
     vexa::ui::TouchGroup* mLayoutGroup;
     vexa::ui::Label* mTimeLabel;
+    vexa::extension::ActionObject* mEntryAction;  // retained; bound to this window's widgets
 };
 
 }  // namespace Tamber
