@@ -12,11 +12,7 @@
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
-
-#if __has_include("Windows/DailyWindow.h")
 #include "Windows/DailyWindow.h"
-#define TAMBER_COVER_HAS_DAILY 1
-#endif
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -106,14 +102,12 @@ void CoverScene::entranceActionEndCallBack() {
             std::snprintf(key, sizeof(key), "LevelReward%d", level);
             prefs->setIntegerForKey(key, 0);
         }
-#if TAMBER_COVER_HAS_DAILY
         if (DailyWindow* daily = DailyWindow::create(false)) {
             daily->setTouchPriority(-128);
             addChild(daily, 2);
+        } else {
+            VXLog("CoverScene: the daily sign-in window could not be made");
         }
-#else
-        VXLog("CoverScene: the daily sign-in window is not part of this build");
-#endif
     }
 
     playUIAnimation(kActionFile, "fengmian_test");

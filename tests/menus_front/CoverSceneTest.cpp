@@ -5,10 +5,7 @@
 #include "Cover/CoverScene.h"
 #include "FrontSupport.h"
 #include "Mode/ModeScene.h"
-#if __has_include("Windows/DailyWindow.h")
 #include "Windows/DailyWindow.h"
-#define FRONT_HAS_DAILY 1
-#endif
 
 using namespace fronttest;
 using namespace vexa;
@@ -37,13 +34,9 @@ protected:
     }
     static int dailyWindows(VXNode* layer) {
         int n = 0;
-#ifdef FRONT_HAS_DAILY
         for (unsigned i = 0; i < layer->getChildrenCount(); ++i)
             n += dynamic_cast<Tamber::DailyWindow*>(static_cast<VXObject*>(layer->getChildren()->objectAtIndex(i))) !=
                  nullptr;
-#else
-        (void)layer;
-#endif
         return n;
     }
     CoverScene* enterCover() { return runLayer<CoverScene>(CoverScene::createScene()); }
@@ -69,9 +62,13 @@ TEST_F(CoverSceneTest, FirstVisitOfANewDayClearsTheRewardsAndOpensTheDailyWindow
     EXPECT_EQ(rewardsAt(0), 54);
     EXPECT_TRUE(Tools::g_bShowCarnival);
     EXPECT_TRUE(g_bReceiveCarnival);
-#ifdef FRONT_HAS_DAILY
-    EXPECT_EQ(dailyWindows(cover), 1);
-#endif
+    ASSERT_EQ(dailyWindows(cover), 1);
+    for (unsigned i = 0; i < cover->getChildrenCount(); ++i) {
+        auto* daily = dynamic_cast<Tamber::DailyWindow*>(static_cast<VXObject*>(cover->getChildren()->objectAtIndex(i)));
+        if (!daily) continue;
+        EXPECT_EQ(daily->getZOrder(), 2);
+        EXPECT_EQ(daily->getTouchPriority(), -128);
+    }
 }
 
 TEST_F(CoverSceneTest, AFreshInstallCountsAsANewDay) {

@@ -3,6 +3,7 @@
 #include "FrontSupport.h"
 #include "Lottery/Ball.h"
 #include "Lottery/LotteryScene.h"
+#include "Windows/ShopWindow.h"
 
 using namespace fronttest;
 using namespace vexa;
@@ -167,6 +168,18 @@ TEST_F(LotterySceneTest, NothingButTheDrawAnswersDuringADraw) {
     EXPECT_EQ(savedInt("GoldNumber"), 3000);
     EXPECT_EQ(savedInt("DiamondNumber"), 100);
     EXPECT_EQ(lottery->getChildrenCount(), children) << "no window opened";
+}
+
+TEST_F(LotterySceneTest, TheHeaderOpensTheShopAboveTheBalls) {
+    putLayout("Supply.ExportJson", {});
+    LotteryScene* lottery = enterLottery();
+    ASSERT_NE(lottery, nullptr);
+    lottery->buttonTouchCallBack(named(lottery, "ms_4")->getChildByName("ms_btn"), TOUCH_EVENT_ENDED);
+    Tamber::ShopWindow* shop = nullptr;
+    for (unsigned i = 0; i < lottery->getChildrenCount() && !shop; ++i)
+        shop = dynamic_cast<Tamber::ShopWindow*>(static_cast<VXObject*>(lottery->getChildren()->objectAtIndex(i)));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getZOrder(), 2);
 }
 
 TEST_F(LotterySceneTest, BackLeavesByReplacement) {

@@ -5,10 +5,16 @@
 #include "Lottery/LotteryScene.h"
 #include "Mode/ModeScene.h"
 #include "Public/OperationGuideLayer.h"
-#if __has_include("Windows/gift/CarnivalWindow.h")
+#include "Windows/ComplaintsWindow.h"
+#include "Windows/DailyWindow.h"
+#include "Windows/MissionWindow.h"
+#include "Windows/RankWindow.h"
+#include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
+#include "Windows/VipGiftWindow.h"
 #include "Windows/gift/CarnivalWindow.h"
-#define FRONT_HAS_CARNIVAL 1
-#endif
+#include "Windows/gift/LollipopWindow.h"
+#include "Windows/gift/OnLineWindow.h"
 
 using namespace fronttest;
 using namespace vexa;
@@ -201,12 +207,9 @@ TEST_F(ModeSceneTest, FirstRunCarriesTheGuideAndNoAutomaticCarnival) {
     EXPECT_EQ(mode->getGuideLayer()->getPosition().x, 400);
     seconds(1.0f);
     EXPECT_EQ(savedInt("TeacherStep"), 2) << "the guide was given the saved step";
-#ifdef FRONT_HAS_CARNIVAL
     EXPECT_EQ(childrenOf<Tamber::CarnivalWindow>(mode), 0);
-#endif
 }
 
-#ifdef FRONT_HAS_CARNIVAL
 TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
     for (int days : {6, 7}) {
         prefs()->setIntegerForKey("CarnivalDays", days);
@@ -221,7 +224,6 @@ TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
         seconds(1.0f);
     }
 }
-#endif
 
 TEST_F(ModeSceneTest, TheLotteryIsPushedOverTheScene) {
     setStack({2, 1});
@@ -269,4 +271,42 @@ TEST_F(ModeSceneTest, WithoutItsLayoutTheSceneIsStillBuilt) {
     mode->completeVedio();
     mode->showTips();
     mode->synchronousActivitiesPrize();
+}
+
+TEST_F(ModeSceneTest, EachWindowButtonOpensItsWindowOverTheScene) {
+    using Kind = bool (*)(VXObject*);
+    const struct {
+        const char* button;
+        const char* layout;
+        Kind kind;
+    } cases[] = {
+        {"checkin", "denglujiangli.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::DailyWindow*>(o) != nullptr; }},
+        {"rank", "Rank.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::RankWindow*>(o) != nullptr; }},
+        {"Button_19", "vip.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::VipGiftWindow*>(o) != nullptr; }},
+        {"vip", "vip.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::VipGiftWindow*>(o) != nullptr; }},
+        {"Button_87", "meiri.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::MissionWindow*>(o) != nullptr; }},
+        {"shop", "Supply.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::ShopWindow*>(o) != nullptr; }},
+        {"ms_2", "set.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::SetWindow*>(o) != nullptr; }},
+        {"CarnivalBtn", "Carnival.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::CarnivalWindow*>(o) != nullptr; }},
+        {"LollipopBtn", "Lollipop.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::LollipopWindow*>(o) != nullptr; }},
+        {"Button_4", "complaintsWindow.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::ComplaintsWindow*>(o) != nullptr; }},
+        {"Button_22", "onLineWindow.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::OnLineWindow*>(o) != nullptr; }},
+    };
+    for (const auto& c : cases) putLayout(c.layout, {});
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    auto count = [mode](Kind kind) {
+        int n = 0;
+        for (unsigned i = 0; i < mode->getChildrenCount(); ++i)
+            n += kind(static_cast<VXObject*>(mode->getChildren()->objectAtIndex(i)));
+        return n;
+    };
+    for (const auto& c : cases) {
+        const int before = count(c.kind);
+        touchEnded(mode, named(mode, c.button));
+        EXPECT_EQ(count(c.kind), before + 1) << c.button;
+    }
+    EXPECT_EQ(mode->getGoodsClass(), Enumerate::kGoodsLives);
+    touchEnded(mode, named(mode, "ms_4")->getChildByName("ms_btn"));
+    EXPECT_EQ(mode->getGoodsClass(), Enumerate::kGoodsGold);
 }
