@@ -178,6 +178,14 @@ TEST_F(ModeSceneTest, TwoFreeVideosOnOneDay) {
     touchEnded(mode, named(mode, "Button_6"));
     EXPECT_EQ(savedInt(key.c_str()), 2);
     EXPECT_EQ(savedInt("LifeNumber"), 14);
+
+    // The count has no cap: a fourth video still pays, and the label goes below zero.
+    prefs()->setIntegerForKey(key.c_str(), 3);
+    touchEnded(mode, named(mode, "Button_6"));
+    ASSERT_TRUE(runAdSucceedFun());
+    EXPECT_EQ(savedInt(key.c_str()), 4);
+    EXPECT_EQ(textOf(mode->getFreeVideoLabel()), "今日剩余次数:-1次");
+    EXPECT_EQ(savedInt("LifeNumber"), 16);
 }
 
 TEST_F(ModeSceneTest, RedeemAwardsGoThroughTheHeaderOrStraightToTheProps) {
