@@ -176,6 +176,10 @@ protected:
         frames.push_back({"unLock1", 12, 12, 0x202020ff});
         frames.push_back({"role_up/unLock.png", 14, 14, 0x202020ff});
         putFrames(frames);
+        // Level figures '/' to '9' in 11 × 21 cells; the name box's shine mask; the floor disc.
+        put("roleNumber.png", vexa::testkit::encodePng(121, 21, vexa::testkit::rgbaPixels(121 * 21, 200, 200, 200)));
+        put("boxmask.png", vexa::testkit::encodePng(30, 10, vexa::testkit::rgbaPixels(300, 255, 255, 255)));
+        put("zhen.png", vexa::testkit::encodePng(10, 10, vexa::testkit::rgbaPixels(100, 16, 16, 16)));
     }
 
     void putScreenLayout() {
