@@ -3,6 +3,7 @@
 // the unlock, upgrade and fight actions, the new-character panel and leaving the screen.
 #include "Public/OperationGuideLayer.h"
 #include "RoleSupport.h"
+#include "Windows/SetWindow.h"
 
 using namespace roletest;
 using Tamber::Role;
@@ -239,6 +240,33 @@ TEST_F(RoleSceneTest, CarouselClaimsTouchesOverItBeforeDefaultPriorityWindows) {
         up(p.x, p.y);
         EXPECT_EQ(window->began, before + 1) << p.x << ", " << p.y;
     }
+}
+
+// The settings window keeps the default priority: the carousel is asked first.
+TEST_F(RoleSceneTest, SwipeUnderTheSettingsWindowTurnsTheCarousel) {
+    put("Interface/set.ExportJson",
+        "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":{\"classname\":"
+        "\"Panel\",\"options\":{\"name\":\"root\",\"width\":800,\"height\":480,\"touchAble\":true},"
+        "\"children\":[{\"classname\":\"ImageView\",\"options\":{\"name\":\"Image_22\",\"width\":20,"
+        "\"height\":20},\"children\":[{\"classname\":\"Button\",\"options\":{\"name\":\"closeBtn\","
+        "\"width\":20,\"height\":20}}]}]}}");
+    RoleScene* s = open();
+    tapWidget(s, "ms_2");
+    vexa::VXNode* window = nullptr;
+    vexa::VXArray* children = s->getChildren();
+    for (unsigned i = 0; i < children->count(); ++i) {
+        vexa::VXNode* child = static_cast<vexa::VXNode*>(children->objectAtIndex(i));
+        if (dynamic_cast<Tamber::SetWindow*>(child)) window = child;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getZOrder(), 10);
+    frame();
+    swipe(100, 300);
+    EXPECT_EQ(front(s)->getPersonStyle(), 5);
+    seconds(0.65);
+    // Outside the carousel the window takes the touch: nothing turns.
+    swipe(700, 400);
+    EXPECT_EQ(front(s)->getPersonStyle(), 5);
 }
 
 TEST_F(RoleSceneTest, ArrowsWorkDuringTheEntryButtonsOnlyAfter) {
