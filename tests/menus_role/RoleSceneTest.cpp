@@ -1,6 +1,9 @@
 // The characters screen: building it with and without its resources, the carousel and the icon
 // strip turning by arrows and swipes, which touches the carousel claims, the information panel,
 // the unlock, upgrade and fight actions, the new-character panel and leaving the screen.
+#include <memory>
+
+#include "../armature/ArmatureSupport.h"
 #include "Public/OperationGuideLayer.h"
 #include "RoleSupport.h"
 #include "Windows/SetWindow.h"
@@ -368,6 +371,28 @@ TEST_F(RoleSceneTest, UpgradeTakesGoldBelowLevelTwentyAndDiamondsFromIt) {
     EXPECT_EQ(savedInt("DiamondNumber"), 0);
     EXPECT_EQ(front(s)->getPersonLevel(), 21);
     EXPECT_EQ(atlas(s, "AtlasLabel_85"), "11");
+}
+
+// The level-up effect waits above the screen, plays at the centre and stays there.
+TEST_F(RoleSceneTest, UpgradeEffectPlaysAtTheCentre) {
+    auto effect = std::make_unique<armaturetest::ArmatureDef>("leveup");
+    effect->bone("root", "");
+    effect->track(effect->movement("flash", 10, 0, 10, false), "root", {armaturetest::Key(0)});
+    effect->add();
+    prefs()->setIntegerForKey("GoldNumber", 200);
+    RoleScene* s = open();
+    vexa::extension::VXArmature* armature = static_cast<vexa::extension::VXArmature*>(s->getUpgradeArmature());
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getZOrder(), 11);
+    EXPECT_EQ(armature->getPositionX(), 400.0f);
+    EXPECT_EQ(armature->getPositionY(), 740.0f);
+    EXPECT_FALSE(armature->getAnimation()->getIsPlaying());
+    tapWidget(s, "upgradeButton");
+    EXPECT_EQ(armature->getPositionY(), 240.0f);
+    EXPECT_TRUE(armature->getAnimation()->getIsPlaying());
+    seconds(1);
+    EXPECT_EQ(armature->getPositionX(), 400.0f);
+    EXPECT_EQ(armature->getPositionY(), 240.0f);
 }
 
 TEST_F(RoleSceneTest, ReachingTheMaximumDisablesTheUpgrade) {
