@@ -7,6 +7,7 @@
 #include "Public/OperationGuideLayer.h"
 #include "RoleSupport.h"
 #include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
 
 using namespace roletest;
 using Tamber::Role;
@@ -270,6 +271,26 @@ TEST_F(RoleSceneTest, SwipeUnderTheSettingsWindowTurnsTheCarousel) {
     // Outside the carousel the window takes the touch: nothing turns.
     swipe(700, 400);
     EXPECT_EQ(front(s)->getPersonStyle(), 5);
+}
+
+// The header's shop buttons open the shop over everything, told it comes from screen 4.
+TEST_F(RoleSceneTest, ShopOpensAboveTheScreen) {
+    putLayout("Supply.ExportJson", {});
+    RoleScene* s = open();
+    for (const char* image : {"ms_3", "ms_4"}) {
+        SCOPED_TRACE(image);
+        s->buttonTouchCallBack(widget(s, image)->getChildByName("ms_btn"), vexa::ui::TOUCH_EVENT_ENDED);
+        Tamber::ShopWindow* shop = nullptr;
+        vexa::VXArray* children = s->getChildren();
+        for (unsigned i = 0; i < children->count(); ++i) {
+            if (auto* w = dynamic_cast<Tamber::ShopWindow*>(static_cast<vexa::VXNode*>(children->objectAtIndex(i))))
+                shop = w;
+        }
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->getZOrder(), 99999);
+        EXPECT_EQ(shop->getScreenIndex(), Enumerate::kScreenRole);
+        shop->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(RoleSceneTest, ArrowsWorkDuringTheEntryButtonsOnlyAfter) {
