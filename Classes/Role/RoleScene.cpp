@@ -252,7 +252,7 @@ bool RoleScene::init() {
     }
 
     loadLayout(kLayoutFile);
-    mTouchGroup->setZOrder(7);
+    if (mTouchGroup) mTouchGroup->setZOrder(7);
 
     mBuyTipPanel = WindowFrame::findAs<Layout>(mTouchGroup, "Panel_12");
     if (mBuyTipPanel) {
