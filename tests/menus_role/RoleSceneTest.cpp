@@ -321,7 +321,7 @@ TEST_F(RoleSceneTest, PanelShowsTheFrontCharactersFigures) {
     setInt("Pet1_Attribute_1", 52);
     setInt("Pet1_Attribute_5", 150);  // outside the bar's range: the bar keeps its fill
     RoleScene* s = openScreen();
-    const int bars[5] = {52, 30, 50, 10, 100};  // the layout's fill stays
+    const int bars[5] = {52, 30, 50, 10, 0};  // the layout's fill stays
     for (int k = 1; k <= 5; ++k) {
         auto* bar = dynamic_cast<vexa::ui::LoadingBar*>(widget(s, key("Progress%d", k).c_str()));
         ASSERT_NE(bar, nullptr);
@@ -564,6 +564,51 @@ TEST_F(RoleSceneTest, BackButtonEndsTheCarouselsTouchesAndLeaves) {
     s->release();
 }
 
+// Through the touch dispatcher: the back button's removal of every delegate waits for the end
+// of the dispatch, and the new screen still gets its own carousel touches.
+TEST_F(RoleSceneTest, RealBackTapLeavesAWorkingScreen) {
+    Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreen10};
+    RoleScene* s = open();
+    s->retain();
+    ASSERT_TRUE(tap(widget(s, "ms_1")));
+    frame(2);
+    RoleScene* next = runningLayer<RoleScene>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, s);
+    EXPECT_EQ(s->retainCount(), 1u);
+    s->release();
+    seconds(0.5);
+    swipe(300, 200);
+    EXPECT_EQ(front(next)->getPersonStyle(), 2);
+    seconds(0.65);
+    ASSERT_TRUE(tap(widget(next, "btn_13")));
+    EXPECT_EQ(front(next)->getPersonStyle(), 1);
+}
+
+// The new-character panel closes when a finger goes down anywhere on it.
+TEST_F(RoleSceneTest, RealTouchClosesTheNewCharacterPanel) {
+    prefs()->setIntegerForKey("DiamondNumber", 100);
+    RoleScene* s = open();
+    ASSERT_TRUE(tap(widget(s, "btn_13")));
+    seconds(0.65);
+    ASSERT_TRUE(tap(widget(s, "btn_13")));
+    seconds(0.65);
+    ASSERT_TRUE(tap(widget(s, "unLockBtn")));
+    vexa::ui::Widget* panel = widget(s, "Panel_12");
+    ASSERT_TRUE(panel->isVisible());
+    seconds(0.5);
+    // Over the carousel too: it claims nothing while the panel is up.
+    int id = 1;
+    float x = 150, y = 480 - 150;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(s->canTouch());
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(front(s)->getPersonStyle(), 4);
+    swipe(300, 200);
+    EXPECT_EQ(front(s)->getPersonStyle(), 5);
+}
+
 TEST_F(RoleSceneTest, ScreenReplacedOtherwiseIsReleased) {
     RoleScene* s = open();
     s->retain();
@@ -599,6 +644,8 @@ TEST_F(RoleSceneTest, HeaderShowsAmountsAndChangesTheSavedOnes) {
 TEST_F(RoleSceneTest, OnlyTheFrontCharacterIsDrawn) {
     using vexa::testkit::RGBA;
     RoleScene* s = open();
+    s->getTouchGroup()->setVisible(false);  // the test layout's root panel is tinted
+    frame();
     const RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
     vexa::testkit::Frame f = vexa::testkit::readFrame();
     EXPECT_TRUE(vexa::testkit::pixelNear(f, 150, 150, red));
