@@ -325,6 +325,7 @@ void LevelScene::gointoGame() {
     const int lives = prefs()->getIntegerForKey("LifeNumber", 0);
     VXLog("life is: %d", lives);
     if (lives < 2) return;  // a run costs 2 lives
+    if (mRunRequested) return;
     const std::vector<Structure::LevelInfo>& table = Tools::mLevelInfoVec;
     if (mSelectedLevel < 1 || mSelectedLevel > static_cast<int>(table.size())) {
         VXLog("LevelScene: level %d is not in the level table", mSelectedLevel);
@@ -338,8 +339,10 @@ void LevelScene::gointoGame() {
     g_nTaskNum = row.missionTarget;
     Structure::GameInfo info(static_cast<Enumerate::PlayerType>(SelectPerson - 1), Enumerate::kGameModelLevel,
                              row.index);
-    if (VXScene* run = StartGame::createScene(info))
+    if (VXScene* run = StartGame::createScene(info)) {
+        mRunRequested = true;
         VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, run));
+    }
     Tools::Level_Statistical(Enumerate::kStatLevelChosen, row.index);
 }
 

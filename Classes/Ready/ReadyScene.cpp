@@ -280,17 +280,17 @@ void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType ki
     }
     Widget* item = dynamic_cast<Widget*>(button->getParent());
     if (!item) return;
+    const PropRow* row = propRowOfTag(button->getTag());
+    if (!row) {
+        VXLog("ReadyScene: prop button %d has no saved count", button->getTag());
+        return;
+    }
     const int price = atlasNumber(item, "propsPrice");
     if (Tools::getCurrentGoldNumber() < price) return;
     nCalc = -price;
     changeGoldNumber();
 
     const int owned = atlasNumber(item, "propsNum") + count;
-    const PropRow* row = propRowOfTag(button->getTag());
-    if (!row) {
-        VXLog("ReadyScene: prop button %d has no saved count", button->getTag());
-        return;
-    }
     prefs()->setIntegerForKey(row->key, owned);
     Tools::VirtualGoods_Statistical(static_cast<Enumerate::Statistical_VirtualGoods>(row->statistics), 1);
     if (LabelAtlas* label = childNamed<LabelAtlas>(item, "propsNum")) {

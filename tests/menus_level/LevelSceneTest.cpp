@@ -239,6 +239,20 @@ TEST_F(LevelSceneTest, TappingAnOpenLevelSpendsTwoLivesAndStartsItsRun) {
     EXPECT_EQ(run->getGameInfo().selectedMissionIndex, 3);
 }
 
+TEST_F(LevelSceneTest, TwoTapsBeforeTheNextFramePayOnce) {
+    setLevels(3);
+    prefs()->setIntegerForKey("LifeNumber", 10);
+    Tamber::LevelScene* s = open();
+    ASSERT_NE(s, nullptr);
+    tap(s->getLevelImages()[0]);
+    tap(s->getLevelImages()[1]);
+    EXPECT_EQ(savedInt("LifeNumber"), 8);
+    frame();
+    StartGame* run = startedRun();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->getGameInfo().selectedMissionIndex, 1);
+}
+
 TEST_F(LevelSceneTest, TooFewLivesStartNothing) {
     for (int lives : {1, 0}) {
         SCOPED_TRACE(lives);
