@@ -99,9 +99,14 @@ LevelScene* LevelScene::create() {
 bool LevelScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenLevel;
+    const size_t screensBefore = Tools::mSceneTagVec.size();
     SetSceneIndexToVector();
 
-    if (!loadLayout("xuanguan.ExportJson")) return false;
+    if (!loadLayout("xuanguan.ExportJson")) {
+        // A screen that is never shown must not stay on the back stack.
+        Tools::mSceneTagVec.resize(screensBefore);
+        return false;
+    }
 
     // Background: six tiles side by side, moved by update() at a fraction of the road's pace.
     mBackgroundNode = VXNode::create();

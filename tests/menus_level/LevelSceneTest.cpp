@@ -442,15 +442,17 @@ TEST_F(LevelSceneTest, RoleAndPetShortcutsReplaceTheMap) {
         frame();
         EXPECT_NE(running(), map);
         EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
-        if (std::string(shortcut) == "btn_13")
+        if (std::string(shortcut) == "btn_13") {
             EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
-        else
+        } else {
             EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+        }
     }
 }
 
 TEST_F(LevelSceneTest, MissingLayoutOrWidgetsBuildNoScreenOrAPartialOne) {
     EXPECT_EQ(Tamber::LevelScene::createScene(), nullptr) << "no layout file";
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec.size(), 3u) << "nor a back-stack entry";
     put("Interface/xuanguan.ExportJson", layoutFile({}, {}));
     VXScene* scene = Tamber::LevelScene::createScene();
     ASSERT_NE(scene, nullptr);

@@ -343,14 +343,19 @@ TEST_F(ReadySceneTest, LotteryRoleAndPetShortcutsReplaceTheScreen) {
         EXPECT_NE(running(), ready);
         EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
         const std::string name = shortcut;
-        if (name == "find_0") EXPECT_NE(runningLayer<Tamber::LotteryScene>(), nullptr);
-        if (name == "btn_13") EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
-        if (name == "btn_14") EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+        if (name == "find_0") {
+            EXPECT_NE(runningLayer<Tamber::LotteryScene>(), nullptr);
+        } else if (name == "btn_13") {
+            EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
+        } else {
+            EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+        }
     }
 }
 
 TEST_F(ReadySceneTest, MissingLayoutSkeletonOrWidgetsAreSurvived) {
     EXPECT_EQ(Tamber::ReadyScene::createScene(), nullptr) << "no layout file";
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec.size(), 3u) << "nor a back-stack entry";
 
     // No skeleton, no icon frame, a layout without any widget: the start still leads to the run.
     extension::VXArmatureDataManager::sharedArmatureDataManager()->removeArmatureData("goumaidaojutexiao");
