@@ -407,6 +407,7 @@ TEST_F(LevelSceneTest, HeaderAndShortcutsOpenTheirWindows) {
     Tamber::LevelScene* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(childText(s->getTouchGroup(), "ms_4_0", "number"), "25");
+    EXPECT_EQ(atlasText(widget(s, "AtlasLabel_7")), "3:00");
     nCalc = -10;
     s->changeGoldNumber();
     EXPECT_EQ(savedInt("GoldNumber"), 15);

@@ -242,6 +242,8 @@ TEST_F(ReadySceneTest, StartFliesALifeToTheButtonAndFadesIntoTheRunTwoSecondsLat
     }
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->getPosition().equals(VXPoint(185, 450)));
+    director()->drawScene();
+    EXPECT_TRUE(testkit::pixelNear(testkit::readFrame(), 185, 450, {0, 255, 0, 255}, 3)) << "the life icon";
 
     // A second tap during the flight reaches nothing.
     tap(widget(s, "btn_16"));
