@@ -5,6 +5,7 @@
 #ifndef TAMBER_TESTS_MENUS_PET_PETTESTSUPPORT_H
 #define TAMBER_TESTS_MENUS_PET_PETTESTSUPPORT_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ inline std::string widgetText(const W& w, int* actionTag) {
     return text + "}";
 }
 
-/** A layout holding `widgets` under a root panel, with one marker per animation. */
-inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations) {
+/** A layout holding `widgets` under a root panel, with one marker per animation. Animations end
+ *  on their first frame, except those in `slow`, which last 5 s. */
+inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations,
+                              const std::vector<std::string>& slow = {}) {
     int tag = 1;
     W root{"Panel", "root", widgets};
     for (const std::string& a : animations) root.children.push_back({"Panel", "mark_" + a, {}});
@@ -68,7 +71,11 @@ inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<s
         if (i) list += ",";
         list += "{\"name\":\"" + animations[i] + "\",\"unittime\":0.1,\"loop\":false,\"actionnodelist\":[{\"ActionTag\":" +
                 std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}]}]}";
+                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}" +
+                (std::find(slow.begin(), slow.end(), animations[i]) != slow.end()
+                     ? std::string(",{\"frameid\":50,\"tweenType\":0,\"positionx\":1,\"positiony\":1}")
+                     : std::string()) +
+                "]}]}";
     }
     return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
            ",\"animation\":{\"actionlist\":[" + list + "]}}";
@@ -80,7 +87,7 @@ inline W headerImage(const std::string& name) {
 }
 
 /** The pets screen: cards at x = 100, 250, 400, 550 (y 300), 40 points square. */
-inline std::string petLayout(bool withCard4Buttons = true) {
+inline std::string petLayout(const std::vector<std::string>& slow = {}) {
     W holder{"ImageView", "PetPanel", {}};
     for (int n = 1; n <= 4; ++n) {
         W card{"ImageView", "Pet" + std::to_string(n), {}};
@@ -93,7 +100,7 @@ inline std::string petLayout(bool withCard4Buttons = true) {
     }
     for (int n = 1; n <= 4; ++n) {
         W panel{"Panel", "PetInfo" + std::to_string(n), {}};
-        if (n < 4 || withCard4Buttons) {
+        {
             panel.children.push_back(at({"Button", "buyBtn", {}}, 100, 100));
             panel.children.push_back(at({"Button", "selectBtn", {}}, 200, 100));
             panel.children.push_back(at({"Button", "unSelectBtn", {}}, 300, 100));
@@ -104,11 +111,11 @@ inline std::string petLayout(bool withCard4Buttons = true) {
     bought.children.push_back({"ImageView", "Image_8_0", {}, 400, 240});
     return layoutFile({headerImage("ms_3"), headerImage("ms_4"), headerImage("ms_5"), {"Button", "ms_1", {}},
                        {"Button", "ms_2", {}}, {"LabelAtlas", "AtlasLabel_7", {}}, holder, bought},
-                      {"pet_in", "pet_test", "gongxihuode_in", "gongxihuode_test"});
+                      {"pet_in", "pet_test", "gongxihuode_in", "gongxihuode_test"}, slow);
 }
 
 /** The versus lobby: stakes at x = 100, 250, 400, 550 (y 200); the results button at (700, 400). */
-inline std::string worldLayout() {
+inline std::string worldLayout(const std::vector<std::string>& slow = {}) {
     W info{"ImageView", "worldInfo", {}};
     for (int n = 1; n <= 4; ++n) {
         W panel{"ImageView", "buy_panel" + std::to_string(n), {at({"Button", "buyBtn_1", {}}, 100.0f + 150.0f * (n - 1), 200)}};
@@ -117,12 +124,12 @@ inline std::string worldLayout() {
     W results{"ImageView", "Image_18", {at({"Button", "Button_36", {}}, 700, 400)}};
     return layoutFile({headerImage("ms_3_0"), headerImage("ms_4_0"), headerImage("ms_5_0"), {"Button", "ms_1_0", {}},
                        {"Button", "ms_2_0", {}}, {"LabelAtlas", "AtlasLabel_7", {}}, info, results},
-                      {"word_in", "word_test"});
+                      {"word_in", "word_test"}, slow);
 }
 
-inline std::string matchingLayout() {
+inline std::string matchingLayout(const std::vector<std::string>& slow = {}) {
     return layoutFile({{"ImageView", "Role", {}}, {"ImageView", "type", {}}, {"LabelAtlas", "num", {}}},
-                      {"pk_Matchingstar_in", "pk_Matchingstar_test"});
+                      {"pk_Matchingstar_in", "pk_Matchingstar_test"}, slow);
 }
 
 /** The results list (800 × 400 at the origin) with `rows` rows of 800 × 60, all named "row"; each
