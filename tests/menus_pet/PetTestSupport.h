@@ -1,5 +1,5 @@
-// The pets, versus lobby and matching screens and the versus results windows over a headless
-// director, with layout files written by the tests: every widget the code looks up, a marker
+// The pets, versus lobby and matching screens and the versus results windows, on the shared menus
+// fixture, with layout files written by the tests: every widget the code looks up, a marker
 // panel per named UI animation (moved to (1, 1) when it plays), and a sprite sheet holding the
 // frames the screens load by name.
 #ifndef TAMBER_TESTS_MENUS_PET_PETTESTSUPPORT_H
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../game_run/RunSupport.h"
+#include "../menus_kit/MenusSupport.h"
 #include "Public/Tools.h"
 #include "VXFileBytes.h"
 #include "VXPixels.h"
@@ -156,16 +156,19 @@ inline std::string resultLayout() {
                       {"pk_win", "pk_lost", "pk_win_test"});
 }
 
-class MenusPetTest : public runtest::RunTest {
+class MenusPetTest : public menustest::MenusTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
-        putLayout("Interface/pet.ExportJson", petLayout());
-        putLayout("Interface/word.ExportJson", worldLayout());
-        putLayout("Interface/pk_Matchingstar.ExportJson", matchingLayout());
-        putLayout("Interface/pk_xinxi.ExportJson", resultsListLayout(6));
-        putLayout("Interface/pk_win_lost.ExportJson", resultLayout());
-        putFrames();
+        MenusTest::SetUp();
+        putLayoutText("pet.ExportJson", petLayout());
+        putLayoutText("word.ExportJson", worldLayout());
+        putLayoutText("pk_Matchingstar.ExportJson", matchingLayout());
+        putLayoutText("pk_xinxi.ExportJson", resultsListLayout(6));
+        putLayoutText("pk_win_lost.ExportJson", resultLayout());
+        putPictureFrames();
+        // Read by the header's windows when a test opens them.
+        trackLayout("Supply.ExportJson");
+        trackLayout("set.ExportJson");
         Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover};
         savedResults = Tamber::Tools::mPKResultVec;
         Tamber::Tools::mPKResultVec = {
@@ -178,31 +181,22 @@ protected:
         };
         prefs()->setBoolForKey("Teacher", true);
         prefs()->setBoolForKey("Pet1", true);
-        nCalc = 0;
-        mLifeTime = 180;
-        mCurLifeTime = 180;
-        mShowExit = false;
         g_eGameSelectedMode = 3;
     }
     void TearDown() override {
-        RunTest::TearDown();
-        for (const char* file : {"pet.ExportJson", "word.ExportJson", "pk_Matchingstar.ExportJson", "pk_xinxi.ExportJson",
-                                 "pk_win_lost.ExportJson"}) {
-            vexa::extension::ActionManager::shareManager()->initWithDictionary(file, rapidjson::Value(), nullptr);
-        }
-        Tamber::Tools::mSceneTagVec.clear();
+        MenusTest::TearDown();
         Tamber::Tools::mPKResultVec = savedResults;
-        g_eGameSelectedMode = 2;
-        nCalc = 0;
     }
 
-    void putLayout(const std::string& path, const std::string& text) {
-        put(path, text);
-        put("Interface/digits.png", vexa::testkit::encodePng(40, 8, vexa::testkit::rgbaPixels(320, 255, 255, 255)));
+    /** Writes "Interface/<file>" from layout text; its animations are unregistered in TearDown. */
+    void putLayoutText(const std::string& file, const std::string& text) {
+        put("Interface/" + file, text);
+        put("Interface/digits.png", vexa::testkit::encodePng(44, 8, vexa::testkit::rgbaPixels(352, 255, 255, 255)));
+        trackLayout(file);
     }
 
     /** A sheet of 8 × 8 frames; "showPet20" is red, "showPet19" green, the others blue. */
-    void putFrames() {
+    void putPictureFrames() {
         std::vector<std::string> names = {"goldIcon", "diamondIcon", "showPet19", "showPet20"};
         for (int i = 1; i <= 5; ++i) {
             names.push_back("role" + std::to_string(i));
@@ -234,14 +228,6 @@ protected:
             director()->runWithScene(scene);
         }
         frame(3);
-    }
-    /** The single layer of the running scene, as T (null when it is another kind). */
-    template <class T>
-    static T* runningLayer() {
-        vexa::VXScene* scene = director()->getRunningScene();
-        vexa::VXArray* children = scene ? scene->getChildren() : nullptr;
-        if (!children || children->count() == 0) return nullptr;
-        return dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(0)));
     }
     /** The last child of `node` that is a T, or null. */
     template <class T>

@@ -204,9 +204,9 @@ TEST_F(WorldSceneTest, WaitStaysWithinItsRangeForManySeeds) {
 }
 
 TEST_F(WorldSceneTest, ScreensLeftDuringTheirEntryAreFreed) {
-    putLayout("Interface/word.ExportJson", pettest::worldLayout({"word_in"}));
-    putLayout("Interface/pet.ExportJson", pettest::petLayout({"pet_in"}));
-    putLayout("Interface/pk_Matchingstar.ExportJson", pettest::matchingLayout({"pk_Matchingstar_in"}));
+    putLayoutText("word.ExportJson", pettest::worldLayout({"word_in"}));
+    putLayoutText("pet.ExportJson", pettest::petLayout({"pet_in"}));
+    putLayoutText("pk_Matchingstar.ExportJson", pettest::matchingLayout({"pk_Matchingstar_in"}));
     std::vector<VXNode*> markers;
     for (int i = 0; i < 3; ++i) {
         VXScene* scene = i == 0   ? WorldScene::createScene()
