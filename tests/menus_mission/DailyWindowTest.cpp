@@ -1,6 +1,7 @@
 // The sign-in calendar: the daily reset and the streak decided on opening, the nine rewards over
 // the mode scene and elsewhere, the card marks, the result panel and closing.
 #include "MissionSupport.h"
+#include "Cover/CoverScene.h"
 #include "Windows/DailyWindow.h"
 
 using namespace missiontest;
@@ -266,6 +267,84 @@ TEST_F(DailyWindowTest, HandlingWorksWithoutTheLayout) {
     window->buttonTouchCallBack(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
     window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
     EXPECT_EQ(window->getChildrenCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowLifetimeTest : public DailyWindowTest {};
+
+TEST_F(DailyWindowLifetimeTest, AnimationsStopWhenTheWindowGoesWithItsScene) {
+    // The game's idle animation loops; it must not outlive the widgets it moves.
+    putLayout("denglujiangli.ExportJson",
+              {image("denglu_panel", -1, 400, 240, {button("btn_lingqu", -1, 0, -150)}),
+               panel("Panel_106", 0, 0, {image("Image_8_0")})},
+              {Anim("denglujiangli_in", 20), Anim("gongxihuode_in", 5), Anim("gongxihuode_test", 3, true)});
+    saveStreak(kToday - 1, 0);
+    DailyWindow* window = open(runHost(), false);
+    ASSERT_NE(window, nullptr);
+    press(window);
+    seconds(1.0f);
+    ASSERT_TRUE(played("gongxihuode_test", window));
+    window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
+    seconds(0.5f);
+    runHost();  // the scene under the window goes, and the window with it
+    seconds(1.0f);
+
+    // Gone before its result animation ends: the end callback must not reach the freed window.
+    saveStreak(kToday - 1, 0);
+    DailyWindow* quick = open(runHost(), false);
+    ASSERT_NE(quick, nullptr);
+    press(quick);
+    frame();
+    runHost();
+    seconds(1.0f);
+    EXPECT_EQ(savedInt("GoldNumber"), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowOpeningTest : public DailyWindowTest {
+protected:
+    template <class T>
+    static std::vector<T*> childrenOf(vexa::VXNode* node) {
+        std::vector<T*> found;
+        vexa::VXArray* children = node ? node->getChildren() : nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i) {
+            if (T* t = dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
+        }
+        return found;
+    }
+};
+
+TEST_F(DailyWindowOpeningTest, CoverOpensItOncePerDayAndTheModeButtonAnyTime) {
+    putLayout("fengmian.ExportJson", {}, {"fengmian_in", "fengmian_test"});
+    Tamber::CoverScene* cover = runLayer<Tamber::CoverScene>(Tamber::CoverScene::createScene());
+    ASSERT_NE(cover, nullptr);
+    frame(3);
+    std::vector<DailyWindow*> windows = childrenOf<DailyWindow>(cover);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(windows[0]->isFromMode());
+    EXPECT_EQ(windows[0]->getTouchPriority(), -128);
+    EXPECT_EQ(windows[0]->getZOrder(), 2);
+    EXPECT_EQ(savedInt("CurDays"), kToday);
+
+    // The same day: the cover leaves the calendar alone.
+    Tamber::CoverScene* again = runLayer<Tamber::CoverScene>(Tamber::CoverScene::createScene());
+    ASSERT_NE(again, nullptr);
+    frame(3);
+    EXPECT_TRUE(childrenOf<DailyWindow>(again).empty());
+
+    Tamber::ModeScene* mode = runModeScene();
+    ASSERT_NE(mode, nullptr);
+    mode->showSignInWindow();
+    std::vector<DailyWindow*> fromMode = childrenOf<DailyWindow>(mode);
+    ASSERT_EQ(fromMode.size(), 1u);
+    EXPECT_TRUE(fromMode[0]->isFromMode());
+    EXPECT_EQ(fromMode[0]->getCurDay(), 2);
 }
 
 }  // namespace

@@ -101,8 +101,16 @@ TEST_F(MissionWindowTest, ReceiptPaysThroughTheModeHeaderAndDrawsTheNextMission)
     nCalc = 0;
     mode->initWealth();
     saveMission(2, 5);  // prizes: 500 gold, 2 lives
-    MissionWindow* window = open(mode);
+    mode->showMissWindow();  // the mode scene's mission button
+    MissionWindow* window = nullptr;
+    vexa::VXArray* children = mode->getChildren();
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        if (auto* found = dynamic_cast<MissionWindow*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) {
+            window = found;
+        }
+    }
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getZOrder(), 0);
     ASSERT_TRUE(receivable(window));
 
     const vexa::VXPoint at = centreOf(w(window, "btn4"));
