@@ -79,6 +79,10 @@ TEST_F(MissionWindowTest, ProgressLabelsBarAndReceiptFollowTheSavedCount) {
         {9, 530, "1000", 52, false},
         {9, 290, "1000", 29, false},
         {22, 3500, "3500", 100, true},
+        // Beyond the target (a count saved elsewhere): the bar keeps the layout's fill.
+        {7, 3, "1", 0, true},
+        {7, 2147483647, "1", 0, true},
+        {7, -5, "1", 0, false},
     };
     vexa::VXLayer* host = runHost();
     for (const Case& c : cases) {
