@@ -1,5 +1,7 @@
 // The sign-in calendar: the daily reset and the streak decided on opening, the nine rewards over
 // the mode scene and elsewhere, the card marks, the result panel and closing.
+#include <climits>
+
 #include "MissionSupport.h"
 #include "Cover/CoverScene.h"
 #include "Windows/DailyWindow.h"
@@ -345,6 +347,37 @@ TEST_F(DailyWindowOpeningTest, CoverOpensItOncePerDayAndTheModeButtonAnyTime) {
     ASSERT_EQ(fromMode.size(), 1u);
     EXPECT_TRUE(fromMode[0]->isFromMode());
     EXPECT_EQ(fromMode[0]->getCurDay(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowDamagedTest : public DailyWindowTest {};
+
+TEST_F(DailyWindowDamagedTest, ExtremeSavedDaysNeitherOverflowNorGrant) {
+    struct Case {
+        int lastDay, streak;
+        int curDay;
+        bool receivable;
+    } cases[] = {
+        {INT_MIN, 3, 1, false},            // a far past day: the streak starts again
+        {kToday - 1, INT_MAX, 9, true},    // the streak is capped at day 9
+        {kToday, INT_MAX, INT_MAX, false},  // same day: shown beyond the calendar
+        {kToday, -7, -6, false},
+    };
+    vexa::VXLayer* host = runHost();
+    for (const Case& c : cases) {
+        saveStreak(c.lastDay, c.streak);
+        DailyWindow* window = open(host, false);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getCurDay(), c.curDay) << c.lastDay << " " << c.streak;
+        EXPECT_EQ(window->canReceive(), c.receivable) << c.lastDay << " " << c.streak;
+        EXPECT_EQ(savedInt("CurDays"), kToday);
+        if (window->canReceive()) press(window);
+    }
+    EXPECT_EQ(savedInt("DiamondNumber"), 40);  // the capped streak's day 9
+    EXPECT_EQ(savedInt("GoldNumber"), 0);
 }
 
 }  // namespace
