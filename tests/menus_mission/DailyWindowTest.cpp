@@ -381,3 +381,29 @@ TEST_F(DailyWindowDamagedTest, ExtremeSavedDaysNeitherOverflowNorGrant) {
 }
 
 }  // namespace
+
+namespace {
+
+class DailyWindowDrawingTest : public DailyWindowTest {};
+
+TEST_F(DailyWindowDrawingTest, PrizePictureIsDrawnOnlyAfterTheReceiptAndGoesWithTheWindow) {
+    saveStreak(kToday - 1, 0);
+    DailyWindow* window = open(runHost(), false);
+    ASSERT_NE(window, nullptr);
+    const vexa::VXPoint at = centreOf(window->getWidgetByName("Image_8_0"));
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+
+    vexa::testkit::Frame before = drawAndRead();
+    // Nothing of the window lies at (700, 300): the frame's clear colour.
+    EXPECT_TRUE(vexa::testkit::pixelNear(before, x, y, before.at(700, 300), 3)) << "result panel hidden";
+
+    press(window);
+    vexa::testkit::Frame after = drawAndRead();
+    EXPECT_TRUE(vexa::testkit::pixelNear(after, x, y, {255, 255, 255, 255}, 3)) << "day 1's picture";
+
+    window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
+    vexa::testkit::Frame closed = drawAndRead();
+    EXPECT_TRUE(vexa::testkit::pixelNear(closed, x, y, closed.at(700, 300), 3)) << "emptied window";
+}
+
+}  // namespace
