@@ -147,9 +147,11 @@ TEST_F(DailyWindowTest, EachDayGrantsItsReward) {
     Tamber::ModeScene* mode = runModeScene();
     for (bool fromMode : {false, true}) {
         for (const Case& c : cases) {
-            prefs()->setIntegerForKey(c.key, 5);
-            prefs()->setBoolForKey(c.key, false);
-            if (c.amount) prefs()->setIntegerForKey(c.key, 5);
+            if (c.amount) {
+                prefs()->setIntegerForKey(c.key, 5);
+            } else {
+                prefs()->setBoolForKey(c.key, false);
+            }
             saveStreak(kToday - 1, c.day - 1);
             DailyWindow* window = open(mode, fromMode);
             ASSERT_NE(window, nullptr);
