@@ -69,12 +69,25 @@ T* childNamed(Widget* parent, const char* name) {
 
 }  // namespace
 
+class LevelScene::EntryRelay : public VXObject {
+public:
+    explicit EntryRelay(LevelScene* scene) : mScene(scene) {}
+    void fire() {
+        if (mScene) mScene->entranceActionEndCallBack();
+    }
+    LevelScene* mScene;
+};
+
 LevelScene::LevelScene() : mLevelImageVec() {}
 
 LevelScene::~LevelScene() {
     Tools::Event_Statistical(Enumerate::kStatLevelMapLeft);
     // The label dies with this scene's layout; nobody may write to it afterwards.
     if (freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
+    if (mEntryRelay) {
+        mEntryRelay->mScene = nullptr;
+        mEntryRelay->release();
+    }
 }
 
 VXScene* LevelScene::createScene() {
@@ -275,7 +288,8 @@ void LevelScene::update(float) {
 void LevelScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     Tools::Event_Statistical(Enumerate::kStatLevelMapShown);
-    playUIAnimation(kLayoutName, "xuanguan_in", VXCallFunc::create(this, callfunc_selector(LevelScene::entranceActionEndCallBack)));
+    if (!mEntryRelay) mEntryRelay = new EntryRelay(this);
+    playUIAnimation(kLayoutName, "xuanguan_in", VXCallFunc::create(mEntryRelay, callfunc_selector(EntryRelay::fire)));
 }
 
 void LevelScene::entranceActionEndCallBack() {

@@ -69,6 +69,10 @@ public:
     void setSelectedLevel(int level) { mSelectedLevel = level; }
 
 private:
+    // Carries the end of the entry animation to this screen without holding it, so a screen
+    // replaced before its entry ends is still freed.
+    class EntryRelay;
+    EntryRelay* mEntryRelay = nullptr;  // retained
     vexa::VXNode* mBackgroundNode = nullptr;
     vexa::ui::ScrollView* mRoadScrollView = nullptr;
     float mBackgroundRange = 0.0f;

@@ -77,9 +77,23 @@ int atlasNumber(Widget* parent, const char* name) {
 
 }  // namespace
 
+class ReadyScene::EntryRelay : public VXObject {
+public:
+    explicit EntryRelay(ReadyScene* scene) : mScene(scene) {}
+    void fire() {
+        if (mScene) mScene->entranceActionEndCallBack();
+    }
+    ReadyScene* mScene;
+};
+
 ReadyScene::ReadyScene() : mPropsButtonVec() {}
 
-ReadyScene::~ReadyScene() {}
+ReadyScene::~ReadyScene() {
+    if (mEntryRelay) {
+        mEntryRelay->mScene = nullptr;
+        mEntryRelay->release();
+    }
+}
 
 VXScene* ReadyScene::createScene() {
     VXScene* scene = VXScene::create();
@@ -191,8 +205,8 @@ bool ReadyScene::init() {
 
 void ReadyScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    playUIAnimation(kLayoutName, "zhanqianbuji_in",
-                    VXCallFunc::create(this, callfunc_selector(ReadyScene::entranceActionEndCallBack)));
+    if (!mEntryRelay) mEntryRelay = new EntryRelay(this);
+    playUIAnimation(kLayoutName, "zhanqianbuji_in", VXCallFunc::create(mEntryRelay, callfunc_selector(EntryRelay::fire)));
 }
 
 void ReadyScene::entranceActionEndCallBack() {

@@ -5,7 +5,10 @@
 #include "Game/Global.h"
 #include "Game/StartGame.h"
 #include "Matching/MatchingScene.h"
+#include "Pet/PetScene.h"
 #include "Windows/PKInfomationWindow.h"
+#include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
 #include "World/WorldScene.h"
 
 using namespace vexa;
@@ -122,6 +125,46 @@ TEST_F(WorldSceneTest, LobbyFrameHeaderAndInertResultsButton) {
         EXPECT_NE(Tamber::Tools::getButtonByTag(s->getButtonVec(), static_cast<Enumerate::ButtonTag>(158 + i)), nullptr);
     }
     EXPECT_EQ(Tamber::Tools::getButtonByTag(s->getButtonVec(), Enumerate::kButtonPKResults), nullptr);
+}
+
+TEST_F(WorldSceneTest, HeaderButtonsOpenTheShopAndSettingsOverTheLobby) {
+    put("Interface/Supply.ExportJson", pettest::layoutFile({}, {}));
+    put("Interface/set.ExportJson", pettest::layoutFile({}, {}));
+    WorldScene* s = open();
+    auto press = [&](Enumerate::ButtonTag tag) {
+        Button* b = Tamber::Tools::getButtonByTag(s->getButtonVec(), tag);
+        ASSERT_NE(b, nullptr) << tag;
+        s->buttonTouchCallBack(b, TOUCH_EVENT_BEGAN);  // only finished touches act
+        s->buttonTouchCallBack(b, TOUCH_EVENT_ENDED);
+    };
+    press(Enumerate::kButtonHeaderGold);
+    Tamber::ShopWindow* shop = lastChildOf<Tamber::ShopWindow>(s);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(countChildren<Tamber::ShopWindow>(s), 1);
+    EXPECT_EQ(shop->getScreenIndex(), Enumerate::kScreenWorld);
+    EXPECT_EQ(shop->getZOrder(), 2);
+    press(Enumerate::kButtonSettings);
+    Tamber::SetWindow* settings = lastChildOf<Tamber::SetWindow>(s);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getZOrder(), 0);
+}
+
+TEST_F(WorldSceneTest, BackFromTheLobbyAfterAVersusRunStaysThenLeaves) {
+    // World -> matching -> run -> back in the world screen.
+    Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenPet,
+                                   Enumerate::kScreenWorld, Enumerate::kScreenMatching};
+    WorldScene* s = open();
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec.back(), Enumerate::kScreenWorld);
+    Button* back = Tamber::Tools::getButtonByTag(s->getButtonVec(), Enumerate::kButtonBack);
+    ASSERT_NE(back, nullptr);
+    s->buttonTouchCallBack(back, TOUCH_EVENT_ENDED);
+    frame(3);
+    EXPECT_EQ(runningLayer<WorldScene>(), s);  // the matching screen below does not come back
+    s->buttonTouchCallBack(back, TOUCH_EVENT_ENDED);
+    frame(3);
+    EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec,
+              (std::vector<Enumerate::ScreenIndex>{Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenPet}));
 }
 
 TEST_F(WorldSceneTest, MatchingWaitsTenToNineteenSecondsThenStartsTheVersusRun) {
