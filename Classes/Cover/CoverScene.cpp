@@ -74,6 +74,8 @@ void CoverScene::onEnterTransitionDidFinish() {
 }
 
 void CoverScene::entranceActionEndCallBack() {
+    // A scene already left keeps no timers, actions or touch handlers that would hold it.
+    if (!isRunning()) return;
     VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
     if (Tools::getApplicationRunDay() <= prefs->getIntegerForKey("CurDays", 0)) {
         g_bReceiveCarnival = false;

@@ -69,6 +69,10 @@ public:
     void setSelectedLevel(int level) { mSelectedLevel = level; }
 
 private:
+    // Carries the end of the entry animation to this screen without holding it, so a screen
+    // replaced before its entry ends is still freed.
+    class EntryRelay;
+    EntryRelay* mEntryRelay = nullptr;  // retained
     vexa::VXNode* mBackgroundNode = nullptr;
     vexa::ui::ScrollView* mRoadScrollView = nullptr;
     float mBackgroundRange = 0.0f;
@@ -76,6 +80,7 @@ private:
     OperationGuideLayer* mGuideLayer = nullptr;
     int mSelectedLevel = 0;
     vexa::ui::Label* mFreeVideoLabel = nullptr;
+    bool mRunRequested = false;  // a second tap in the same frame must not pay again
 };
 
 }  // namespace Tamber

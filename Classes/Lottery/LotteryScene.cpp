@@ -112,6 +112,8 @@ void LotteryScene::onEnterTransitionDidFinish() {
 }
 
 void LotteryScene::entranceActionEndCallBack() {
+    // A scene already left keeps no timers, actions or touch handlers that would hold it.
+    if (!isRunning()) return;
     playUIAnimation(kActionFile, "Lottery_test");
     addTouchEventForButton(this, toucheventselector(LotteryScene::buttonTouchCallBack));
     addTouchEventForImageView(this, toucheventselector(LotteryScene::imageTouchCallBack));

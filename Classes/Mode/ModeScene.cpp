@@ -272,6 +272,8 @@ void ModeScene::onEnterTransitionDidFinish() {
 }
 
 void ModeScene::entranceActionEndCallBack() {
+    // A scene already left keeps no timers, actions or touch handlers that would hold it.
+    if (!isRunning()) return;
     if (!prefs()->getBoolForKey("Teacher", false) && mGuideLayer)
         mGuideLayer->SetHighLightRect(prefs()->getIntegerForKey("TeacherStep", 0));
     if (Tools::g_bCarnival) playUIAnimation(kActionFile, "kuanghuan_test");

@@ -62,6 +62,10 @@ public:
     const std::vector<vexa::ui::Button*>& getPropsButtons() const { return mPropsButtonVec; }
 
 private:
+    // Carries the end of the entry animation to this screen without holding it, so a screen
+    // replaced before its entry ends is still freed.
+    class EntryRelay;
+    EntryRelay* mEntryRelay = nullptr;  // retained
     vexa::extension::VXArmature* mBuyPropsArmature = nullptr;
     vexa::extension::VXArmature* mStartGameArmature = nullptr;
     vexa::VXArray* mPropsItemArray = nullptr;  // the list's own child array; not retained

@@ -21,6 +21,7 @@ public:
     virtual ~PKResultWindow();
 
     static PKResultWindow* create(Structure::PKResult result);
+    using TouchGroup::init;
     virtual bool init(Structure::PKResult result);
     virtual void onEnterTransitionDidFinish();
 

@@ -12,7 +12,7 @@ using vexa::ui::Widget;
 
 namespace {
 
-class MissionWindowTest : public MenusTest {
+class MissionWindowTest : public MissionFixture {
 protected:
     /** Saves the mission state the window reads. */
     void saveMission(int index, int progress, int group = 0, bool hero = false) {
@@ -49,12 +49,12 @@ TEST_F(MissionWindowTest, FirstRunShowsMissionOneWithoutReceipt) {
     ASSERT_NE(window, nullptr);
 
     EXPECT_TRUE(shows(w(window, "btn1"), "MissionDescribe1"));
-    EXPECT_EQ(atlasText(w(window, "AtlasLabel_1")), "0");
-    EXPECT_EQ(atlasText(w(window, "AtlasLabel_2")), "1");
+    EXPECT_EQ(textOf(w(window, "AtlasLabel_1")), "0");
+    EXPECT_EQ(textOf(w(window, "AtlasLabel_2")), "1");
     EXPECT_EQ(percent(window), 0);
     EXPECT_TRUE(shows(w(window, "btn2"), "MissionPrize2"));
     EXPECT_TRUE(shows(w(window, "btn3"), "MissionPrize5"));
-    EXPECT_EQ(atlasText(w(window, "AtlasLabel")), "0");
+    EXPECT_EQ(textOf(w(window, "AtlasLabel")), "0");
     EXPECT_TRUE(w(window, "btn6")->isVisible());
     EXPECT_FALSE(w(window, "btn7")->isVisible());
     EXPECT_FALSE(receivable(window));
@@ -62,7 +62,7 @@ TEST_F(MissionWindowTest, FirstRunShowsMissionOneWithoutReceipt) {
     EXPECT_EQ(w(window, "closeBtn")->getTag(), 110);
     EXPECT_TRUE(w(window, "closeBtn")->isTouchEnabled());
     EXPECT_EQ(g_nDailyTaskMaxCount, 1);
-    EXPECT_TRUE(played(window, "meiri_in"));
+    EXPECT_TRUE(played("meiri_in", window));
 }
 
 TEST_F(MissionWindowTest, ProgressLabelsBarAndReceiptFollowTheSavedCount) {
@@ -79,14 +79,18 @@ TEST_F(MissionWindowTest, ProgressLabelsBarAndReceiptFollowTheSavedCount) {
         {9, 530, "1000", 52, false},
         {9, 290, "1000", 29, false},
         {22, 3500, "3500", 100, true},
+        // Beyond the target (a count saved elsewhere): the bar keeps the layout's fill.
+        {7, 3, "1", 0, true},
+        {7, 2147483647, "1", 0, true},
+        {7, -5, "1", 0, false},
     };
     vexa::VXLayer* host = runHost();
     for (const Case& c : cases) {
         saveMission(c.index, c.progress);
         MissionWindow* window = open(host);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(atlasText(w(window, "AtlasLabel_1")), std::to_string(c.progress)) << c.index;
-        EXPECT_EQ(atlasText(w(window, "AtlasLabel_2")), c.target) << c.index;
+        EXPECT_EQ(textOf(w(window, "AtlasLabel_1")), std::to_string(c.progress)) << c.index;
+        EXPECT_EQ(textOf(w(window, "AtlasLabel_2")), c.target) << c.index;
         EXPECT_EQ(percent(window), c.percent) << c.index << " " << c.progress;
         EXPECT_EQ(receivable(window), c.receivable) << c.index << " " << c.progress;
         EXPECT_TRUE(shows(w(window, "btn1"), "MissionDescribe" + std::to_string(c.index)));
@@ -101,17 +105,25 @@ TEST_F(MissionWindowTest, ReceiptPaysThroughTheModeHeaderAndDrawsTheNextMission)
     nCalc = 0;
     mode->initWealth();
     saveMission(2, 5);  // prizes: 500 gold, 2 lives
-    MissionWindow* window = open(mode);
+    mode->showMissWindow();  // the mode scene's mission button
+    MissionWindow* window = nullptr;
+    vexa::VXArray* children = mode->getChildren();
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        if (auto* found = dynamic_cast<MissionWindow*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) {
+            window = found;
+        }
+    }
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getZOrder(), 0);
     ASSERT_TRUE(receivable(window));
 
-    const vexa::VXPoint at = centre(w(window, "btn4"));
-    tap(at.x, at.y);
+    const vexa::VXPoint at = centreOf(w(window, "btn4"));
+    tapAt(at.x, at.y);
 
     EXPECT_EQ(savedInt("GoldNumber"), 600);
     EXPECT_EQ(savedInt("LifeNumber"), 5);
-    EXPECT_EQ(atlasText(mode->findWidget("ms_4")->getChildByName("number")), "600");
-    EXPECT_EQ(atlasText(mode->findWidget("ms_3")->getChildByName("number")), "5");
+    EXPECT_EQ(textOf(mode->findWidget("ms_4")->getChildByName("number")), "600");
+    EXPECT_EQ(textOf(mode->findWidget("ms_3")->getChildByName("number")), "5");
     EXPECT_EQ(savedInt("MissGroup"), 1);
     EXPECT_EQ(savedInt("MissionComplateNum"), 0);
     EXPECT_FALSE(prefs()->getBoolForKey("isHeroMission", true));
@@ -120,16 +132,16 @@ TEST_F(MissionWindowTest, ReceiptPaysThroughTheModeHeaderAndDrawsTheNextMission)
     EXPECT_LE(next, 20);
     EXPECT_EQ(window->getMissIndex(), next);
     EXPECT_TRUE(shows(w(window, "btn1"), "MissionDescribe" + std::to_string(next)));
-    EXPECT_EQ(atlasText(w(window, "AtlasLabel_1")), "0");
-    EXPECT_EQ(atlasText(w(window, "AtlasLabel_2")),
+    EXPECT_EQ(textOf(w(window, "AtlasLabel_1")), "0");
+    EXPECT_EQ(textOf(w(window, "AtlasLabel_2")),
               std::to_string(Tamber::Tools::mNormalMissionVec[static_cast<size_t>(next - 1)].target));
-    EXPECT_EQ(atlasText(w(window, "AtlasLabel")), "1");
+    EXPECT_EQ(textOf(w(window, "AtlasLabel")), "1");
     EXPECT_FALSE(receivable(window));
     // The runs keep the old cap until the window opens again.
     EXPECT_EQ(g_nDailyTaskMaxCount, 5);
 
     // A second tap after the receipt: the button no longer takes touches.
-    tap(at.x, at.y);
+    tapAt(at.x, at.y);
     EXPECT_EQ(savedInt("GoldNumber"), 600);
     EXPECT_EQ(savedInt("MissGroup"), 1);
 
@@ -163,10 +175,10 @@ TEST_F(MissionWindowTest, SixOrdinaryMissionsThenOneHeroMissionPerGroup) {
         EXPECT_EQ(hero ? id >= 21 && id <= 25 : id >= 1 && id <= 20, true) << id;
         EXPECT_EQ(w(window, "btn6")->isVisible(), !hero);
         EXPECT_EQ(w(window, "btn7")->isVisible(), hero);
-        EXPECT_EQ(atlasText(w(window, "AtlasLabel")), std::to_string(savedInt("MissGroup")));
+        EXPECT_EQ(textOf(w(window, "AtlasLabel")), std::to_string(savedInt("MissGroup")));
     }
     EXPECT_EQ(groups, (std::vector<int>{1, 2, 3, 4, 5, -1, 0, 1, 2, 3, 4, 5, -1, 0}));
-    EXPECT_EQ(atlasText(mode->findWidget("ms_5")->getChildByName("number")), std::to_string(savedInt("DiamondNumber")));
+    EXPECT_EQ(textOf(mode->findWidget("ms_5")->getChildByName("number")), std::to_string(savedInt("DiamondNumber")));
 }
 
 TEST_F(MissionWindowTest, SprintPrizeIsSavedWithoutTouchingTheHeader) {
@@ -226,7 +238,7 @@ TEST_F(MissionWindowTest, AnUnknownSavedMissionIsReplacedByOneOfTheSameKind) {
         EXPECT_LE(id, c.high) << c.index;
         EXPECT_EQ(window->getMissIndex(), id);
         EXPECT_EQ(savedInt("MissionComplateNum"), 0);
-        EXPECT_EQ(atlasText(w(window, "AtlasLabel_1")), "0");
+        EXPECT_EQ(textOf(w(window, "AtlasLabel_1")), "0");
         EXPECT_EQ(g_nDailyTaskMaxCount, Tamber::Tools::mNormalMissionVec[static_cast<size_t>(id - 1)].target);
         EXPECT_EQ(savedInt("MissGroup"), c.hero ? -1 : 2);
     }
@@ -260,12 +272,12 @@ TEST_F(MissionWindowTest, CloseButtonEmptiesTheWindowOnlyOnAFinishedTouch) {
     vexa::VXLayer* host = runHost();
     MissionWindow* window = open(host);
     ASSERT_NE(window, nullptr);
-    const vexa::VXPoint at = centre(w(window, "closeBtn"));
+    const vexa::VXPoint at = centreOf(w(window, "closeBtn"));
 
-    tap(at.x, at.y, at.x + 200, at.y - 200);  // lifted outside: cancelled
+    tapAt(at.x, at.y, at.x + 200, at.y - 200);  // lifted outside: cancelled
     EXPECT_GT(window->getChildrenCount(), 0u);
 
-    tap(at.x, at.y);
+    tapAt(at.x, at.y);
     EXPECT_EQ(window->getChildrenCount(), 0u);
     EXPECT_FALSE(window->isTouchEnabled());
     EXPECT_EQ(window->getParent(), host);
@@ -274,8 +286,8 @@ TEST_F(MissionWindowTest, CloseButtonEmptiesTheWindowOnlyOnAFinishedTouch) {
     EXPECT_EQ(savedInt("MissIndex"), 2);
 
     // The emptied window no longer takes touches where its buttons were.
-    const vexa::VXPoint receiveAt = centre(w(window, "btn4"));
-    tap(receiveAt.x, receiveAt.y);
+    const vexa::VXPoint receiveAt = centreOf(w(window, "btn4"));
+    tapAt(receiveAt.x, receiveAt.y);
     EXPECT_EQ(savedInt("GoldNumber"), 0);
 }
 

@@ -5,7 +5,10 @@
 #include "Game/Global.h"
 #include "Game/StartGame.h"
 #include "Matching/MatchingScene.h"
+#include "Pet/PetScene.h"
 #include "Windows/PKInfomationWindow.h"
+#include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
 #include "World/WorldScene.h"
 
 using namespace vexa;
@@ -92,7 +95,7 @@ TEST_F(WorldSceneTest, SecondStakeBeforeTheSceneChangesIsIgnored) {
     touchDown(250, 200);
     touchUp(250, 200);
     EXPECT_EQ(savedInt("GoldNumber"), 4200);
-    frame(5);  // the matching screen's entry ends (a screen left mid-entry is never freed)
+    frame(5);
     EXPECT_EQ(Global::instance()->pkPrize, 1000);
 }
 
@@ -122,6 +125,46 @@ TEST_F(WorldSceneTest, LobbyFrameHeaderAndInertResultsButton) {
         EXPECT_NE(Tamber::Tools::getButtonByTag(s->getButtonVec(), static_cast<Enumerate::ButtonTag>(158 + i)), nullptr);
     }
     EXPECT_EQ(Tamber::Tools::getButtonByTag(s->getButtonVec(), Enumerate::kButtonPKResults), nullptr);
+}
+
+TEST_F(WorldSceneTest, HeaderButtonsOpenTheShopAndSettingsOverTheLobby) {
+    put("Interface/Supply.ExportJson", pettest::layoutFile({}, {}));
+    put("Interface/set.ExportJson", pettest::layoutFile({}, {}));
+    WorldScene* s = open();
+    auto press = [&](Enumerate::ButtonTag tag) {
+        Button* b = Tamber::Tools::getButtonByTag(s->getButtonVec(), tag);
+        ASSERT_NE(b, nullptr) << tag;
+        s->buttonTouchCallBack(b, TOUCH_EVENT_BEGAN);  // only finished touches act
+        s->buttonTouchCallBack(b, TOUCH_EVENT_ENDED);
+    };
+    press(Enumerate::kButtonHeaderGold);
+    Tamber::ShopWindow* shop = lastChildOf<Tamber::ShopWindow>(s);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(countChildren<Tamber::ShopWindow>(s), 1);
+    EXPECT_EQ(shop->getScreenIndex(), Enumerate::kScreenWorld);
+    EXPECT_EQ(shop->getZOrder(), 2);
+    press(Enumerate::kButtonSettings);
+    Tamber::SetWindow* settings = lastChildOf<Tamber::SetWindow>(s);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getZOrder(), 0);
+}
+
+TEST_F(WorldSceneTest, BackFromTheLobbyAfterAVersusRunStaysThenLeaves) {
+    // World -> matching -> run -> back in the world screen.
+    Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenPet,
+                                   Enumerate::kScreenWorld, Enumerate::kScreenMatching};
+    WorldScene* s = open();
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec.back(), Enumerate::kScreenWorld);
+    Button* back = Tamber::Tools::getButtonByTag(s->getButtonVec(), Enumerate::kButtonBack);
+    ASSERT_NE(back, nullptr);
+    s->buttonTouchCallBack(back, TOUCH_EVENT_ENDED);
+    frame(3);
+    EXPECT_EQ(runningLayer<WorldScene>(), s);  // the matching screen below does not come back
+    s->buttonTouchCallBack(back, TOUCH_EVENT_ENDED);
+    frame(3);
+    EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec,
+              (std::vector<Enumerate::ScreenIndex>{Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenPet}));
 }
 
 TEST_F(WorldSceneTest, MatchingWaitsTenToNineteenSecondsThenStartsTheVersusRun) {
@@ -157,6 +200,29 @@ TEST_F(WorldSceneTest, WaitStaysWithinItsRangeForManySeeds) {
         ASSERT_NE(m, nullptr);
         EXPECT_GE(m->getWaitSeconds(), 10) << seed;
         EXPECT_LE(m->getWaitSeconds(), 19) << seed;
+    }
+}
+
+TEST_F(WorldSceneTest, ScreensLeftDuringTheirEntryAreFreed) {
+    putLayoutText("word.ExportJson", pettest::worldLayout({"word_in"}));
+    putLayoutText("pet.ExportJson", pettest::petLayout({"pet_in"}));
+    putLayoutText("pk_Matchingstar.ExportJson", pettest::matchingLayout({"pk_Matchingstar_in"}));
+    std::vector<VXNode*> markers;
+    for (int i = 0; i < 3; ++i) {
+        VXScene* scene = i == 0   ? WorldScene::createScene()
+                         : i == 1 ? Tamber::PetScene::createScene()
+                                  : MatchingScene::createScene(Enumerate::kGoodsGold, 1000);
+        VXNode* marker = VXNode::create();
+        marker->retain();
+        static_cast<VXNode*>(scene->getChildren()->objectAtIndex(0))->addChild(marker);
+        markers.push_back(marker);
+        show(scene);  // replaced two frames into its entry by the next one
+    }
+    show(VXScene::create());
+    frame(3);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        EXPECT_EQ(markers[i]->getParent(), nullptr) << "screen " << i << " is still alive";
+        markers[i]->release();
     }
 }
 

@@ -1,6 +1,8 @@
 // The shop: tabs, diamond trades through the opener's callbacks, rewarded videos, the tip.
 #include "ShopSupport.h"
 
+#include "VXPixels.h"
+
 #include "Windows/ShopWindow.h"
 #include "Windows/TipWindow.h"
 
@@ -41,7 +43,7 @@ std::vector<W> supplyWidgets() {
             {"Button", "closeBtn", {}, kClose[0], kClose[1]},
             {"Panel",
              "Panel_87",
-             {{"ImageView", "Image_89", {{"ImageView", "Image_90", {}, 0, 0, 20, false}}, 0, 0, 20, false}},
+             {{"ImageView", "Image_89", {{"ImageView", "Image_90", {}, 30, 0, 20, false}}, 0, 0, 20, false}},
              kResult[0],
              kResult[1]}};
 }
@@ -181,6 +183,41 @@ TEST_F(ShopWindowTest, BoxesTradeDiamondsThroughTheOpenersCallbacks) {
         expectTabShown(shop, c.goods - 1);
         shop->removeFromParentAndCleanup(true);
     }
+}
+
+TEST_F(ShopWindowTest, TheResultPanelDrawsTheBoughtGoodsUntilTapped) {
+    // A sheet of two frames: the first red, the second blue.
+    put("result.png", vexa::testkit::encodePngOf(4, 2, [](int x, int) { return x < 2 ? 0xdc1e1effu : 0x1e1edcffu; }));
+    put("result.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+        "<key>shop/shop_8.png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key>"
+        "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string></dict>"
+        "<key>shop/shop_17.png</key><dict><key>frame</key><string>{{2,0},{2,2}}</string><key>offset</key>"
+        "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string></dict>"
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>");
+    VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("result.plist");
+    prefs()->setIntegerForKey("DiamondNumber", 10);
+    Tamber::ShopWindow* shop = openShop(Enumerate::kGoodsLives);
+    ASSERT_NE(shop, nullptr);
+    const vexa::testkit::RGBA red{220, 30, 30, 255}, blue{30, 30, 220, 255}, black{0, 0, 0, 255};
+    const int outerX = static_cast<int>(kResult[0]) + 10, innerX = outerX + 30, y = static_cast<int>(kResult[1]) + 10;
+
+    frame();
+    vexa::testkit::Frame shot = vexa::testkit::readFrame();
+    EXPECT_TRUE(vexa::testkit::pixelNear(shot, outerX, y, black, 8)) << "hidden until something is bought";
+
+    tapBox(2);
+    frame();
+    shot = vexa::testkit::readFrame();
+    EXPECT_TRUE(vexa::testkit::pixelNear(shot, outerX, y, red, 8));
+    EXPECT_TRUE(vexa::testkit::pixelNear(shot, innerX, y, blue, 8));
+
+    frame(30);
+    tap(kResult[0] + 10, kResult[1] + 10);
+    frame();
+    shot = vexa::testkit::readFrame();
+    EXPECT_TRUE(vexa::testkit::pixelNear(shot, outerX, y, black, 8));
+    EXPECT_TRUE(vexa::testkit::pixelNear(shot, innerX, y, black, 8));
 }
 
 TEST_F(ShopWindowTest, TooFewDiamondsOpensTheTipAboveTheShop) {

@@ -1,0 +1,274 @@
+// The mode scene: widgets collected with touch off until the entry animation ends, the locked
+// modes and their notice, the free video, redeem awards, the guide on the first run, the lottery
+// pushed over the scene and the free-video label pointer.
+#include "FrontSupport.h"
+#include "Lottery/LotteryScene.h"
+#include "Mode/ModeScene.h"
+#include "Public/OperationGuideLayer.h"
+#if __has_include("Windows/gift/CarnivalWindow.h")
+#include "Windows/gift/CarnivalWindow.h"
+#define FRONT_HAS_CARNIVAL 1
+#endif
+
+using namespace fronttest;
+using namespace vexa;
+using namespace vexa::ui;
+using Tamber::ModeScene;
+using Tamber::Tools;
+
+namespace {
+
+std::string modeLayout() {
+    std::vector<W> widgets = headerWidgets();
+    for (const char* name : {"huodong_btn", "checkin", "rank", "Button_19", "vip", "find", "Button_87", "shop",
+                             "CarnivalBtn", "LollipopBtn", "Button_4", "Button_6", "Button_22"})
+        widgets.push_back({"Button", name, {}});
+    widgets.push_back({"Label", "Label_7", {}, 100, 50});
+    widgets.push_back({"Label", "Label_8", {}});
+    for (const char* name : {"mode1", "mode2", "mode3"}) widgets.push_back({"ImageView", name, {}});
+    widgets.push_back({"ImageView", "title", {{"ImageView", "mode4", {}}}});
+    return layoutFile(widgets, {{"ol_in", 0},
+                                {"kuanghuan_in", 0},
+                                {"duihuan_in", 0},
+                                {"com_in", 0},
+                                {"huodong_in", 0},
+                                {"moshi_in", 6},
+                                {"kuanghuan_test", 0},
+                                {"duihuan_test", 0},
+                                {"huodong_test", 0},
+                                {"moshi_test", 0}});
+}
+
+class ModeSceneTest : public FrontTest {
+protected:
+    void SetUp() override {
+        FrontTest::SetUp();
+        put("Interface/moshi.ExportJson", modeLayout());
+        prefs()->setBoolForKey("Teacher", true);
+        prefs()->setBoolForKey("isMusic", true);
+    }
+
+    ModeScene* enterMode() {
+        run(ModeScene::createScene());
+        return runningLayer<ModeScene>();
+    }
+    /** Enters the scene and waits for its entry animation to end. */
+    ModeScene* enterModeAndSettle() {
+        ModeScene* mode = enterMode();
+        seconds(1.0f);
+        return mode;
+    }
+    static Widget* widget(ModeScene* mode, const char* name) { return mode->getTouchGroup()->getWidgetByName(name); }
+    static Widget* lifeNumber(ModeScene* mode) { return widget(mode, "ms_3")->getChildByName("number"); }
+    static void touchEnded(ModeScene* mode, Widget* w) {
+        if (dynamic_cast<Button*>(w))
+            mode->buttonTouchCallBack(w, TOUCH_EVENT_ENDED);
+        else
+            mode->imageTouchCallBack(w, TOUCH_EVENT_ENDED);
+    }
+    template <class T>
+    static int childrenOf(VXNode* node) {
+        int n = 0;
+        for (unsigned i = 0; i < node->getChildrenCount(); ++i)
+            n += dynamic_cast<T*>(static_cast<VXObject*>(node->getChildren()->objectAtIndex(i))) != nullptr;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(ModeSceneTest, CollectsItsWidgetsWithTouchOffUntilTheEntryEnds) {
+    g_OnLineTime = 125;
+    setStack({2, 1});
+    ModeScene* mode = enterMode();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(stack(), std::vector<int>({2, 1, 5}));
+
+    const std::vector<int> tags = {113, 114, 111, 112, 116, 117, 118, 119, 119, 120, 121, 129, 167, 166, 168, 170, 171};
+    ASSERT_EQ(mode->getButtonVec().size(), tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) {
+        EXPECT_EQ(mode->getButtonVec()[i]->getTag(), tags[i]) << i;
+        EXPECT_FALSE(mode->getButtonVec()[i]->isTouchEnabled()) << i;
+    }
+    const std::vector<int> imageTags = {137, 138, 139, 140};
+    ASSERT_EQ(mode->getImageViewVec().size(), imageTags.size());
+    for (size_t i = 0; i < imageTags.size(); ++i) EXPECT_EQ(mode->getImageViewVec()[i]->getTag(), imageTags[i]);
+
+    EXPECT_EQ(labelText(mode->getOnLineTimeLabel()), "02:05");
+    EXPECT_FLOAT_EQ(mode->getOnLineTimeLabel()->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(mode->getOnLineTimeLabel()->getPositionY(), 60.0f);
+    EXPECT_EQ(labelText(mode->getFreeVideoLabel()), "今天剩余次数:3次");
+    EXPECT_FALSE(mode->getFreeVideoLabel()->isVisible());
+    EXPECT_EQ(freeGoldLabel, mode->getFreeVideoLabel());
+    EXPECT_EQ(atlasText(widget(mode, "AtlasLabel_7")), "3:00");
+    EXPECT_EQ(Tools::musicRecordName, "voice/music/modeLoopMusic.caf");
+
+    seconds(1.0f);
+    for (Button* b : mode->getButtonVec()) EXPECT_TRUE(b->isTouchEnabled());
+    for (ImageView* i : mode->getImageViewVec()) EXPECT_TRUE(i->isTouchEnabled());
+    EXPECT_TRUE(played(mode->getTouchGroup(), "moshi_test"));
+    EXPECT_TRUE(played(mode->getTouchGroup(), "kuanghuan_test"));
+    bool wobbled = false;
+    for (int i = 0; i < 120 && !wobbled; ++i) {
+        frame();
+        wobbled = widget(mode, "shop")->getRotation() != 0.0f;
+    }
+    EXPECT_TRUE(wobbled) << "the shop button wobbles";
+    EXPECT_EQ(mode->getGuideLayer(), nullptr);
+}
+
+TEST_F(ModeSceneTest, LockedModesShowOneNoticeAtATime) {
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_FALSE(mode->isModeOpen());
+    Widget* classic = widget(mode, "mode2");
+    // Two stars and the lock.
+    EXPECT_EQ(classic->getNodes()->count(), 3u);
+    EXPECT_EQ(widget(mode, "mode1")->getNodes()->count(), 2u);
+
+    touchEnded(mode, classic);
+    VXNode* tips = mode->getChildByTag(ModeScene::kTipsTag);
+    ASSERT_NE(tips, nullptr);
+    touchEnded(mode, widget(mode, "mode3"));
+    EXPECT_EQ(mode->getChildByTag(ModeScene::kTipsTag), tips);
+    EXPECT_EQ(g_eGameSelectedMode, 2) << "a locked mode selects nothing";
+    seconds(1.2f);
+    EXPECT_EQ(mode->getChildByTag(ModeScene::kTipsTag), nullptr);
+    touchEnded(mode, classic);
+    EXPECT_NE(mode->getChildByTag(ModeScene::kTipsTag), nullptr);
+    EXPECT_EQ(runningLayer<ModeScene>(), mode);
+}
+
+TEST_F(ModeSceneTest, ModeImagesSelectTheGameModel) {
+    Tools::mLevelInfoVec[3].active = true;
+    const struct {
+        const char* image;
+        int model;
+    } cases[] = {{"mode1", 0}, {"mode2", 2}, {"mode3", 1}, {"mode4", 3}};
+    for (const auto& c : cases) {
+        ModeScene* mode = ModeScene::create();
+        ASSERT_NE(mode, nullptr);
+        EXPECT_TRUE(mode->isModeOpen());
+        Tools::musicRecordName = "nothing";
+        touchEnded(mode, widget(mode, c.image));
+        EXPECT_EQ(g_eGameSelectedMode, c.model) << c.image;
+        EXPECT_EQ(Tools::musicRecordName, "voice/music/lotteryLoopMusic.caf") << c.image;
+        EXPECT_EQ(mode->getChildByTag(ModeScene::kTipsTag), nullptr);
+        mode->cleanup();  // never entered: its star actions go with it
+    }
+}
+
+TEST_F(ModeSceneTest, TwoFreeVideosOnOneDay) {
+    prefs()->setIntegerForKey("LifeNumber", 10);
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    const std::string key = ModeScene::todayVideoKey();
+    for (int i = 0; i < 2; ++i) {
+        touchEnded(mode, widget(mode, "Button_6"));
+        ASSERT_TRUE(runAdSucceedFun());
+    }
+    EXPECT_EQ(savedInt(key.c_str()), 2);
+    EXPECT_EQ(labelText(mode->getFreeVideoLabel()), "今日剩余次数:1次");
+    EXPECT_EQ(savedInt("LifeNumber"), 14);
+    EXPECT_EQ(atlasText(lifeNumber(mode)), "14");
+
+    // A video not watched to the end gives nothing.
+    touchEnded(mode, widget(mode, "Button_6"));
+    EXPECT_EQ(savedInt(key.c_str()), 2);
+    EXPECT_EQ(savedInt("LifeNumber"), 14);
+}
+
+TEST_F(ModeSceneTest, RedeemAwardsGoThroughTheHeaderOrStraightToTheProps) {
+    prefs()->setIntegerForKey("GoldNumber", 5);
+    prefs()->setIntegerForKey("Sprilt", 1);
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    touchEnded(mode, widget(mode, "huodong_btn"));
+    ASSERT_NE(Tools::mPayFunSucceed, nullptr);
+    Tools::mActivitiesType = {1, 4, 9, 0};
+    Tools::priceNumber = {100, 3, 50, 2};
+    Tools::payWithSucceed();
+    EXPECT_EQ(savedInt("GoldNumber"), 105);
+    EXPECT_EQ(atlasText(widget(mode, "ms_4")->getChildByName("number")), "105");
+    EXPECT_EQ(savedInt("Sprilt"), 4);
+    EXPECT_EQ(savedInt("LifeNumber"), 2);
+    EXPECT_EQ(nCalc, 2);
+}
+
+TEST_F(ModeSceneTest, FirstRunCarriesTheGuideAndNoAutomaticCarnival) {
+    prefs()->setBoolForKey("Teacher", false);
+    prefs()->setIntegerForKey("TeacherStep", 1);
+    ModeScene* mode = enterMode();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(mode->getGuideLayer(), nullptr);
+    EXPECT_EQ(mode->getGuideLayer()->getZOrder(), 50);
+    EXPECT_EQ(mode->getGuideLayer()->getPosition().x, 400);
+    seconds(1.0f);
+    EXPECT_EQ(savedInt("TeacherStep"), 2) << "the guide was given the saved step";
+#ifdef FRONT_HAS_CARNIVAL
+    EXPECT_EQ(childrenOf<Tamber::CarnivalWindow>(mode), 0);
+#endif
+}
+
+#ifdef FRONT_HAS_CARNIVAL
+TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
+    for (int days : {6, 7}) {
+        prefs()->setIntegerForKey("CarnivalDays", days);
+        if (director()->getRunningScene())
+            director()->replaceScene(ModeScene::createScene());
+        else
+            director()->runWithScene(ModeScene::createScene());
+        frame();
+        ModeScene* mode = runningLayer<ModeScene>();
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(childrenOf<Tamber::CarnivalWindow>(mode), days < 7 ? 1 : 0) << days;
+        seconds(1.0f);
+    }
+}
+#endif
+
+TEST_F(ModeSceneTest, TheLotteryIsPushedOverTheScene) {
+    setStack({2, 1});
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    touchEnded(mode, widget(mode, "find"));
+    frame();
+    EXPECT_NE(runningLayer<Tamber::LotteryScene>(), nullptr);
+    EXPECT_EQ(director()->getScenesStackCount(), 2u);
+    EXPECT_EQ(stack(), std::vector<int>({2, 1, 5, 11}));
+    EXPECT_EQ(Tools::musicRecordName, "voice/music/lotteryLoopMusic.caf");
+    // The director cleans up only its running scene when it ends: bring the mode scene back.
+    director()->popScene();
+    seconds(1.0f);
+}
+
+TEST_F(ModeSceneTest, BackReturnsToANewCover) {
+    setStack({2, 1});
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    touchEnded(mode, widget(mode, "ms_1"));
+    frame();
+    EXPECT_EQ(stack(), std::vector<int>({2, 1}));
+    EXPECT_EQ(runningLayer<ModeScene>(), nullptr);
+}
+
+TEST_F(ModeSceneTest, TheFreeVideoLabelGoesWithTheScene) {
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(freeGoldLabel, mode->getFreeVideoLabel());
+    director()->replaceScene(VXScene::create());
+    frame(2);  // the entry animation's callback, which holds the scene, has run
+    EXPECT_EQ(freeGoldLabel, nullptr);
+}
+
+TEST_F(ModeSceneTest, WithoutItsLayoutTheSceneIsStillBuilt) {
+    put("Interface/moshi.ExportJson", "{");
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->getButtonVec().empty());
+    EXPECT_EQ(freeGoldLabel, nullptr);
+    mode->updateForTime(1);
+    mode->completeVedio();
+    mode->showTips();
+    mode->synchronousActivitiesPrize();
+}
