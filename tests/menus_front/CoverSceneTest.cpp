@@ -22,9 +22,8 @@ protected:
     void SetUp() override {
         FrontTest::SetUp();
         // The entry animation lasts 1 s.
-        put("Interface/fengmian.ExportJson", layoutFile({}, {{"fengmian_in", 10}, {"fengmian_test", 0}}));
+        putLayout("fengmian.ExportJson", {}, {Anim("fengmian_in", 10), "fengmian_test"});
         for (int level = 1; level <= 54; ++level) prefs()->setIntegerForKey(rewardKey(level).c_str(), 3);
-        prefs()->setBoolForKey("isSound", false);
     }
     static std::string rewardKey(int level) {
         char key[32];
@@ -47,10 +46,7 @@ protected:
 #endif
         return n;
     }
-    CoverScene* enterCover() {
-        run(CoverScene::createScene());
-        return runningLayer<CoverScene>();
-    }
+    CoverScene* enterCover() { return runLayer<CoverScene>(CoverScene::createScene()); }
 };
 
 }  // namespace
@@ -59,17 +55,17 @@ TEST_F(CoverSceneTest, FirstVisitOfANewDayClearsTheRewardsAndOpensTheDailyWindow
     Tools::g_bShowCarnival = false;
     g_bReceiveCarnival = false;
     prefs()->setIntegerForKey("CurDays", Tools::getApplicationRunDay() - 1);
-    Tools::mSceneTagVec.push_back(Enumerate::kScreenLoading);
+    setStack({Enumerate::kScreenLoading});
     CoverScene* cover = enterCover();
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(stack(), std::vector<int>({Enumerate::kScreenLoading, Enumerate::kScreenCover}));
-    EXPECT_TRUE(played(cover->getUILayer(), "fengmian_in"));
+    EXPECT_TRUE(played("fengmian_in"));
     EXPECT_EQ(rewardsAt(3), 54) << "nothing happens while the cover flies in";
     EXPECT_FALSE(cover->isWaitingForTouch());
 
     seconds(1.5f);
     EXPECT_TRUE(cover->isWaitingForTouch());
-    EXPECT_TRUE(played(cover->getUILayer(), "fengmian_test"));
+    EXPECT_TRUE(played("fengmian_test"));
     EXPECT_EQ(rewardsAt(0), 54);
     EXPECT_TRUE(Tools::g_bShowCarnival);
     EXPECT_TRUE(g_bReceiveCarnival);
@@ -103,15 +99,15 @@ TEST_F(CoverSceneTest, OnlyATouchAfterTheEntryLeadsToTheModeSceneAndOnlyOnce) {
     CoverScene* cover = enterCover();
     ASSERT_NE(cover, nullptr);
     frame(10);
-    tap(400, 240);
+    tapAt(400, 240);
     frame(2);
     EXPECT_EQ(runningLayer<CoverScene>(), cover) << "a touch during the entry animation does nothing";
 
     seconds(1.0f);
     ASSERT_TRUE(cover->isWaitingForTouch());
-    tap(400, 240);
+    tapAt(400, 240);
     EXPECT_FALSE(cover->isWaitingForTouch());
-    tap(400, 240);
+    tapAt(400, 240);
     frame();
     Tamber::ModeScene* mode = runningLayer<Tamber::ModeScene>();
     ASSERT_NE(mode, nullptr);
@@ -122,12 +118,13 @@ TEST_F(CoverSceneTest, OnlyATouchAfterTheEntryLeadsToTheModeSceneAndOnlyOnce) {
 
 TEST_F(CoverSceneTest, WithoutItsLayoutTheCoverStillLeadsOn) {
     put("Interface/fengmian.ExportJson", "not a layout");
+    trackLayout("fengmian.ExportJson");
     prefs()->setIntegerForKey("CurDays", Tools::getApplicationRunDay());
     CoverScene* cover = enterCover();
     ASSERT_NE(cover, nullptr);
     frame();
     EXPECT_TRUE(cover->isWaitingForTouch());
-    tap(400, 240);
+    tapAt(400, 240);
     frame();
     EXPECT_NE(runningLayer<Tamber::ModeScene>(), nullptr);
 }
