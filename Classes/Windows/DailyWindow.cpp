@@ -91,6 +91,7 @@ bool DailyWindow::init(bool fromMode) {
         }
         g_OnLineTime = 0;
         prefs()->setIntegerForKey("olTimes", 0);
+        g_FreeTurnCount += 1;  // the day's free turn, as the game's globals promise
         prefs()->setIntegerForKey("CurDays", runDay);
         // Wide arithmetic: a damaged saved value must not overflow. A clock set back by one day
         // counts as the next day too.

@@ -118,9 +118,12 @@ TEST_F(DailyWindowTest, NextDayClearsTheOnlineRewardsAndOffersTheNextDay) {
     prefs()->setIntegerForKey("olTimes", 3600);
     for (const char* key : {"olReward1", "olReward2", "olReward3", "olReward4"}) prefs()->setBoolForKey(key, true);
     g_OnLineTime = 3600;
+    g_FreeTurnCount = 4;
     advanceDays(1);
-    DailyWindow* window = open(runHost(), false);
+    vexa::VXLayer* host = runHost();
+    DailyWindow* window = open(host, false);
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g_FreeTurnCount, 5);
     for (const char* key : {"olReward1", "olReward2", "olReward3", "olReward4"}) {
         EXPECT_FALSE(prefs()->getBoolForKey(key, true)) << key;
     }
@@ -133,6 +136,13 @@ TEST_F(DailyWindowTest, NextDayClearsTheOnlineRewardsAndOffersTheNextDay) {
     press(window);
     EXPECT_EQ(savedInt("Sprilt"), 3);
     EXPECT_TRUE(shows(window->getWidgetByName("Image_8_0"), "denglujiangli/day2.png"));
+
+    // Later the same day: the time counted since is kept, no second free turn.
+    g_OnLineTime = 0;
+    prefs()->setIntegerForKey("olTimes", 420);
+    ASSERT_NE(open(host, false), nullptr);
+    EXPECT_EQ(g_OnLineTime, 420);
+    EXPECT_EQ(g_FreeTurnCount, 5);
 }
 
 TEST_F(DailyWindowTest, EachDayGrantsItsReward) {
