@@ -251,10 +251,6 @@ bool RoleScene::init() {
         mRoleIconArray->addObject(icon);
     }
 
-    // Before every touch group at the default priority, the layout and most windows included.
-    VXDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, -1, true);
-    mTouchRegistered = true;
-
     loadLayout(kLayoutFile);
     mTouchGroup->setZOrder(7);
 
@@ -318,9 +314,18 @@ void RoleScene::onEnterTransitionDidFinish() {
                     VXCallFunc::create(this, callfunc_selector(RoleScene::entranceActionEndCallBack)));
 }
 
+void RoleScene::onEnter() {
+    BaseScene::onEnter();
+    // Before every touch group at the default priority, the layout and most windows included.
+    // Held only while the screen runs: the dispatcher retains its delegates, so a screen left any
+    // way but its back button would otherwise never be freed.
+    if (!mTouchRegistered) {
+        mTouchRegistered = true;
+        VXDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, -1, true);
+    }
+}
+
 void RoleScene::onExit() {
-    // The dispatcher retains its delegates: leaving without the back button must not keep the
-    // screen alive or reachable.
     if (mTouchRegistered) {
         mTouchRegistered = false;
         VXDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);

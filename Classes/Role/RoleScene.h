@@ -31,6 +31,7 @@ public:
     static RoleScene* create();
     virtual bool init();
     virtual void onEnterTransitionDidFinish();
+    virtual void onEnter();
     virtual void onExit();
     void entranceActionEndCallBack();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../game_side/SideSupport.h"
+#include "../menus_kit/MenusSupport.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Role/Role.h"
@@ -72,21 +73,16 @@ inline std::string roleLayout() {
                                 {"role_up_in", "role_up_test", "gongxihuode_in", "gongxihuode_test"});
 }
 
-class RoleTest : public runtest::RunTest {
+class RoleTest : public menustest::MenusTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
-        Tamber::Tools::mSceneTagVec.clear();
-        nCalc = 0;
-        mCurLifeTime = mLifeTime;
+        MenusTest::SetUp();
+        trackLayout("renwushengji.ExportJson");
+        trackLayout("set.ExportJson");
     }
     void TearDown() override {
-        vexa::extension::ActionManager::shareManager()->initWithDictionary("renwushengji.ExportJson",
-                                                                             rapidjson::Value(), nullptr);
-        Tamber::Tools::mSceneTagVec.clear();
+        MenusTest::TearDown();
         SelectPerson = 1;
-        nCalc = 0;
-        RunTest::TearDown();
     }
 
     static std::string key(const char* format, int a) {
@@ -123,7 +119,7 @@ protected:
     }
 
     /** Writes one sheet holding the frames (side by side in a row) and loads it. */
-    void putFrames(const std::vector<FrameSpec>& frames, const std::string& sheet = "sheet") {
+    void putFrameSheet(const std::vector<FrameSpec>& frames, const std::string& sheet = "rolesheet") {
         int width = 0, height = 1;
         for (const FrameSpec& f : frames) {
             width += f.w;
@@ -175,13 +171,15 @@ protected:
         frames.push_back({"diamondIcon", 9, 9, 0x202020ff});
         frames.push_back({"unLock1", 12, 12, 0x202020ff});
         frames.push_back({"role_up/unLock.png", 14, 14, 0x202020ff});
-        putFrames(frames);
+        putFrameSheet(frames);
+        // Level figures '/' to '9' in 11 × 21 cells; the name box's shine mask; the floor disc.
+        put("roleNumber.png", vexa::testkit::encodePng(121, 21, vexa::testkit::rgbaPixels(121 * 21, 200, 200, 200)));
+        put("boxmask.png", vexa::testkit::encodePng(30, 10, vexa::testkit::rgbaPixels(300, 255, 255, 255)));
+        put("zhen.png", vexa::testkit::encodePng(10, 10, vexa::testkit::rgbaPixels(100, 16, 16, 16)));
     }
 
-    void putScreenLayout() {
-        putLayout("Interface/renwushengji.ExportJson", roleLayout());
-    }
-    void putLayout(const std::string& path, const std::string& text) {
+    void putScreenLayout() { putLayoutText("Interface/renwushengji.ExportJson", roleLayout()); }
+    void putLayoutText(const std::string& path, const std::string& text) {
         put(path, text);
         const std::string folder = path.substr(0, path.rfind('/') + 1);
         put(folder + "bar.png", vexa::testkit::encodePng(20, 4, vexa::testkit::rgbaPixels(80, 0, 255, 0)));
@@ -219,6 +217,8 @@ protected:
             styles.push_back(static_cast<Tamber::RoleIcon*>(a->objectAtIndex(i))->getCurStyle());
         return styles;
     }
+    using MenusTest::played;
+    using MenusTest::widget;
     static vexa::ui::Widget* widget(Tamber::RoleScene* s, const char* name) {
         return s->getTouchGroup()->getWidgetByName(name);
     }
@@ -239,8 +239,6 @@ protected:
         else
             s->buttonTouchCallBack(w, vexa::ui::TOUCH_EVENT_ENDED);
     }
-    void seconds(double s) { frame(static_cast<int>(s * 60 + 0.5)); }
-
     // One finger, in design coordinates (y up).
     void down(float x, float y) {
         int ids[] = {1};
