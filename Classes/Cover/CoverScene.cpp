@@ -12,11 +12,7 @@
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
-
-#if __has_include("Windows/DailyWindow.h")
 #include "Windows/DailyWindow.h"
-#define TAMBER_COVER_HAS_DAILY 1
-#endif
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -30,9 +26,27 @@ const char* const kActionFile = "fengmian.ExportJson";
 
 }  // namespace
 
-CoverScene::CoverScene() : mUILayer(nullptr), mTouchRegistered(false) {}
+// Hands the end of a UI animation to the scene without keeping the scene alive: the animation
+// holds its callback until it has played through, which never happens once the scene has gone.
+class CoverScene::Relay : public VXObject {
+public:
+    Relay(CoverScene* scene, SEL_CallFunc call) : mScene(scene), mCall(call) {}
+    void fire() {
+        if (mScene) (mScene->*mCall)();
+    }
+    VXCallFunc* callFunc() { return VXCallFunc::create(this, callfunc_selector(Relay::fire)); }
+    CoverScene* mScene;
+    SEL_CallFunc mCall;
+};
 
-CoverScene::~CoverScene() {}
+CoverScene::CoverScene() : mUILayer(nullptr), mTouchRegistered(false), mEntryRelay(nullptr) {}
+
+CoverScene::~CoverScene() {
+    if (mEntryRelay) {
+        mEntryRelay->mScene = nullptr;
+        mEntryRelay->release();
+    }
+}
 
 CoverScene* CoverScene::create() {
     CoverScene* layer = new CoverScene();
@@ -69,8 +83,8 @@ void CoverScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
     // Without its animation the cover still leads on: the callback then runs at once.
-    playUIAnimation(kActionFile, "fengmian_in",
-                    VXCallFunc::create(this, callfunc_selector(CoverScene::entranceActionEndCallBack)));
+    if (!mEntryRelay) mEntryRelay = new Relay(this, callfunc_selector(CoverScene::entranceActionEndCallBack));
+    playUIAnimation(kActionFile, "fengmian_in", mEntryRelay->callFunc());
 }
 
 void CoverScene::entranceActionEndCallBack() {
@@ -88,14 +102,12 @@ void CoverScene::entranceActionEndCallBack() {
             std::snprintf(key, sizeof(key), "LevelReward%d", level);
             prefs->setIntegerForKey(key, 0);
         }
-#if TAMBER_COVER_HAS_DAILY
         if (DailyWindow* daily = DailyWindow::create(false)) {
             daily->setTouchPriority(-128);
             addChild(daily, 2);
+        } else {
+            VXLog("CoverScene: the daily sign-in window could not be made");
         }
-#else
-        VXLog("CoverScene: the daily sign-in window is not part of this build");
-#endif
     }
 
     playUIAnimation(kActionFile, "fengmian_test");

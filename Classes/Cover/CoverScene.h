@@ -43,8 +43,11 @@ protected:
     void onExit() override;
 
 private:
+    class Relay;
+
     vexa::ui::TouchGroup* mUILayer;
     bool mTouchRegistered;
+    Relay* mEntryRelay;  // retained; forgotten by the destructor
 };
 
 }  // namespace Tamber

@@ -48,11 +48,30 @@ T* childNamed(Widget* parent, const char* name) {
 
 }  // namespace
 
-LotteryScene::LotteryScene() : mResultBallIndex(0), mIsLottery(false), mLotteryType(0) {}
+// Hands the end of a UI animation to the scene without keeping the scene alive: the animation
+// holds its callback until it has played through, which never happens once the scene has gone.
+class LotteryScene::Relay : public VXObject {
+public:
+    Relay(LotteryScene* scene, SEL_CallFunc call) : mScene(scene), mCall(call) {}
+    void fire() {
+        if (mScene) (mScene->*mCall)();
+    }
+    VXCallFunc* callFunc() { return VXCallFunc::create(this, callfunc_selector(Relay::fire)); }
+    LotteryScene* mScene;
+    SEL_CallFunc mCall;
+};
+
+LotteryScene::LotteryScene()
+    : mResultBallIndex(0), mIsLottery(false), mLotteryType(0), mEntryRelay(nullptr), mPrizeRelay(nullptr) {}
 
 LotteryScene::~LotteryScene() {
     for (Ball* ball : mBallVec) delete ball;
     mBallVec.clear();
+    for (Relay* relay : {mEntryRelay, mPrizeRelay}) {
+        if (!relay) continue;
+        relay->mScene = nullptr;
+        relay->release();
+    }
 }
 
 LotteryScene* LotteryScene::create() {
@@ -107,8 +126,8 @@ bool LotteryScene::init() {
 
 void LotteryScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    playUIAnimation(kActionFile, "Lottery_in",
-                    VXCallFunc::create(this, callfunc_selector(LotteryScene::entranceActionEndCallBack)));
+    if (!mEntryRelay) mEntryRelay = new Relay(this, callfunc_selector(LotteryScene::entranceActionEndCallBack));
+    playUIAnimation(kActionFile, "Lottery_in", mEntryRelay->callFunc());
 }
 
 void LotteryScene::entranceActionEndCallBack() {
@@ -200,8 +219,8 @@ void LotteryScene::showLotteryResult() {
         picture = 10;
     }
     setLotteryPrize(panel, picture);
-    playUIAnimation(kActionFile, "gongxihuode_in",
-                    VXCallFunc::create(this, callfunc_selector(LotteryScene::showPrizeEndCallBack)));
+    if (!mPrizeRelay) mPrizeRelay = new Relay(this, callfunc_selector(LotteryScene::showPrizeEndCallBack));
+    playUIAnimation(kActionFile, "gongxihuode_in", mPrizeRelay->callFunc());
 }
 
 void LotteryScene::setLotteryPrize(Layout* panel, int picture) {

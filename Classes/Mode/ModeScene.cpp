@@ -8,58 +8,23 @@
 #include "VexaExtensions.h"
 #include "vexa.h"
 
+#include "Level/LevelScene.h"
 #include "Lottery/LotteryScene.h"
 #include "Public/AdBridge.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
 #include "Public/OperationGuideLayer.h"
 #include "Public/Tools.h"
-
-// Screens and windows built beside this one; a missing one is logged when asked for.
-#if __has_include("Level/LevelScene.h")
-#include "Level/LevelScene.h"
-#define TAMBER_MODE_HAS_LEVEL 1
-#endif
-#if __has_include("Ready/ReadyScene.h")
 #include "Ready/ReadyScene.h"
-#define TAMBER_MODE_HAS_READY 1
-#endif
-#if __has_include("World/WorldScene.h")
-#include "World/WorldScene.h"
-#define TAMBER_MODE_HAS_WORLD 1
-#endif
-#if __has_include("Windows/RankWindow.h")
-#include "Windows/RankWindow.h"
-#define TAMBER_MODE_HAS_RANK 1
-#endif
-#if __has_include("Windows/VipGiftWindow.h")
-#include "Windows/VipGiftWindow.h"
-#define TAMBER_MODE_HAS_VIP 1
-#endif
-#if __has_include("Windows/ComplaintsWindow.h")
 #include "Windows/ComplaintsWindow.h"
-#define TAMBER_MODE_HAS_COMPLAINTS 1
-#endif
-#if __has_include("Windows/MissionWindow.h")
-#include "Windows/MissionWindow.h"
-#define TAMBER_MODE_HAS_MISSION 1
-#endif
-#if __has_include("Windows/DailyWindow.h")
 #include "Windows/DailyWindow.h"
-#define TAMBER_MODE_HAS_DAILY 1
-#endif
-#if __has_include("Windows/gift/OnLineWindow.h")
-#include "Windows/gift/OnLineWindow.h"
-#define TAMBER_MODE_HAS_ONLINE 1
-#endif
-#if __has_include("Windows/gift/CarnivalWindow.h")
+#include "Windows/MissionWindow.h"
+#include "Windows/RankWindow.h"
+#include "Windows/VipGiftWindow.h"
 #include "Windows/gift/CarnivalWindow.h"
-#define TAMBER_MODE_HAS_CARNIVAL 1
-#endif
-#if __has_include("Windows/gift/LollipopWindow.h")
 #include "Windows/gift/LollipopWindow.h"
-#define TAMBER_MODE_HAS_LOLLIPOP 1
-#endif
+#include "Windows/gift/OnLineWindow.h"
+#include "World/WorldScene.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -128,21 +93,42 @@ VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 template <class W>
 void addWindow(VXLayer* host, W* window) {
-    if (window) host->addChild(window);
+    if (window)
+        host->addChild(window);
+    else
+        VXLog("ModeScene: a window could not be made");
 }
 
 }  // namespace
+
+// Hands the end of a UI animation to the scene without keeping the scene alive: the animation
+// holds its callback until it has played through, which never happens once the scene has gone.
+class ModeScene::Relay : public VXObject {
+public:
+    Relay(ModeScene* scene, SEL_CallFunc call) : mScene(scene), mCall(call) {}
+    void fire() {
+        if (mScene) (mScene->*mCall)();
+    }
+    VXCallFunc* callFunc() { return VXCallFunc::create(this, callfunc_selector(Relay::fire)); }
+    ModeScene* mScene;
+    SEL_CallFunc mCall;
+};
 
 ModeScene::ModeScene()
     : mGoodsClass(Enumerate::kGoodsLives),
       mGuideLayer(nullptr),
       mIsModeOpen(false),
       mFreeVideoLabel(nullptr),
-      mOnLineTimeLabel(nullptr) {}
+      mOnLineTimeLabel(nullptr),
+      mEntryRelay(nullptr) {}
 
 ModeScene::~ModeScene() {
     // The shop writes to this label after a video; it goes with the scene.
     if (mFreeVideoLabel && freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
+    if (mEntryRelay) {
+        mEntryRelay->mScene = nullptr;
+        mEntryRelay->release();
+    }
 }
 
 ModeScene* ModeScene::create() {
@@ -267,8 +253,8 @@ void ModeScene::onEnterTransitionDidFinish() {
         prefs()->getIntegerForKey("CarnivalDays", 0) < 7)
         showCarnivalWindow();
     playUIAnimation(kActionFile, "huodong_in");
-    playUIAnimation(kActionFile, "moshi_in",
-                    VXCallFunc::create(this, callfunc_selector(ModeScene::entranceActionEndCallBack)));
+    if (!mEntryRelay) mEntryRelay = new Relay(this, callfunc_selector(ModeScene::entranceActionEndCallBack));
+    playUIAnimation(kActionFile, "moshi_in", mEntryRelay->callFunc());
 }
 
 void ModeScene::entranceActionEndCallBack() {
@@ -446,38 +432,22 @@ void replaceWith(VXScene* scene, const char* what) {
 
 void ModeScene::enterModeForLevel() {
     g_eGameSelectedMode = Enumerate::kGameModelLevel;
-#if TAMBER_MODE_HAS_LEVEL
     replaceWith(LevelScene::createScene(), "level map");
-#else
-    replaceWith(nullptr, "level map");
-#endif
 }
 
 void ModeScene::enterModeForClassic() {
     g_eGameSelectedMode = Enumerate::kGameModelStandard;
-#if TAMBER_MODE_HAS_READY
     replaceWith(ReadyScene::createScene(), "ready");
-#else
-    replaceWith(nullptr, "ready");
-#endif
 }
 
 void ModeScene::enterModeForAdvance() {
     g_eGameSelectedMode = Enumerate::kGameModelAdvance;
-#if TAMBER_MODE_HAS_READY
     replaceWith(ReadyScene::createScene(), "ready");
-#else
-    replaceWith(nullptr, "ready");
-#endif
 }
 
 void ModeScene::enterModeForWorld() {
     g_eGameSelectedMode = Enumerate::kGameModelWorld;
-#if TAMBER_MODE_HAS_WORLD
     replaceWith(WorldScene::createScene(), "world");
-#else
-    replaceWith(nullptr, "world");
-#endif
 }
 
 void ModeScene::showTips() {
@@ -546,27 +516,15 @@ void ModeScene::synchronousActivitiesPrize() {
 // Windows.
 
 void ModeScene::showSignInWindow() {
-#if TAMBER_MODE_HAS_DAILY
     addWindow(this, DailyWindow::create(true));
-#else
-    VXLog("ModeScene: the daily sign-in window is not part of this build");
-#endif
 }
 
 void ModeScene::showRankWindow() {
-#if TAMBER_MODE_HAS_RANK
     addWindow(this, RankWindow::create());
-#else
-    VXLog("ModeScene: the rank window is not part of this build");
-#endif
 }
 
 void ModeScene::showVipWindow() {
-#if TAMBER_MODE_HAS_VIP
     addWindow(this, VipGiftWindow::create());
-#else
-    VXLog("ModeScene: the VIP window is not part of this build");
-#endif
 }
 
 void ModeScene::showFindWindow() {
@@ -578,43 +536,23 @@ void ModeScene::showFindWindow() {
 }
 
 void ModeScene::showMissWindow() {
-#if TAMBER_MODE_HAS_MISSION
     addWindow(this, MissionWindow::create());
-#else
-    VXLog("ModeScene: the mission window is not part of this build");
-#endif
 }
 
 void ModeScene::showCarnivalWindow() {
-#if TAMBER_MODE_HAS_CARNIVAL
     addWindow(this, CarnivalWindow::create());
-#else
-    VXLog("ModeScene: the carnival window is not part of this build");
-#endif
 }
 
 void ModeScene::showLollipopWindow() {
-#if TAMBER_MODE_HAS_LOLLIPOP
     addWindow(this, LollipopWindow::create());
-#else
-    VXLog("ModeScene: the lollipop window is not part of this build");
-#endif
 }
 
 void ModeScene::showComplaintsWindow() {
-#if TAMBER_MODE_HAS_COMPLAINTS
     addWindow(this, ComplaintsWindow::create());
-#else
-    VXLog("ModeScene: the complaints window is not part of this build");
-#endif
 }
 
 void ModeScene::showOnLineRewardWindow() {
-#if TAMBER_MODE_HAS_ONLINE
     addWindow(this, OnLineWindow::create());
-#else
-    VXLog("ModeScene: the online-time window is not part of this build");
-#endif
 }
 
 }  // namespace Tamber

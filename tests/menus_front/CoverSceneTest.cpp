@@ -5,10 +5,7 @@
 #include "Cover/CoverScene.h"
 #include "FrontSupport.h"
 #include "Mode/ModeScene.h"
-#if __has_include("Windows/DailyWindow.h")
 #include "Windows/DailyWindow.h"
-#define FRONT_HAS_DAILY 1
-#endif
 
 using namespace fronttest;
 using namespace vexa;
@@ -22,9 +19,8 @@ protected:
     void SetUp() override {
         FrontTest::SetUp();
         // The entry animation lasts 1 s.
-        put("Interface/fengmian.ExportJson", layoutFile({}, {{"fengmian_in", 10}, {"fengmian_test", 0}}));
+        putLayout("fengmian.ExportJson", {}, {Anim("fengmian_in", 10), "fengmian_test"});
         for (int level = 1; level <= 54; ++level) prefs()->setIntegerForKey(rewardKey(level).c_str(), 3);
-        prefs()->setBoolForKey("isSound", false);
     }
     static std::string rewardKey(int level) {
         char key[32];
@@ -38,19 +34,12 @@ protected:
     }
     static int dailyWindows(VXNode* layer) {
         int n = 0;
-#ifdef FRONT_HAS_DAILY
         for (unsigned i = 0; i < layer->getChildrenCount(); ++i)
             n += dynamic_cast<Tamber::DailyWindow*>(static_cast<VXObject*>(layer->getChildren()->objectAtIndex(i))) !=
                  nullptr;
-#else
-        (void)layer;
-#endif
         return n;
     }
-    CoverScene* enterCover() {
-        run(CoverScene::createScene());
-        return runningLayer<CoverScene>();
-    }
+    CoverScene* enterCover() { return runLayer<CoverScene>(CoverScene::createScene()); }
 };
 
 }  // namespace
@@ -59,23 +48,27 @@ TEST_F(CoverSceneTest, FirstVisitOfANewDayClearsTheRewardsAndOpensTheDailyWindow
     Tools::g_bShowCarnival = false;
     g_bReceiveCarnival = false;
     prefs()->setIntegerForKey("CurDays", Tools::getApplicationRunDay() - 1);
-    Tools::mSceneTagVec.push_back(Enumerate::kScreenLoading);
+    setStack({Enumerate::kScreenLoading});
     CoverScene* cover = enterCover();
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(stack(), std::vector<int>({Enumerate::kScreenLoading, Enumerate::kScreenCover}));
-    EXPECT_TRUE(played(cover->getUILayer(), "fengmian_in"));
+    EXPECT_TRUE(played("fengmian_in"));
     EXPECT_EQ(rewardsAt(3), 54) << "nothing happens while the cover flies in";
     EXPECT_FALSE(cover->isWaitingForTouch());
 
     seconds(1.5f);
     EXPECT_TRUE(cover->isWaitingForTouch());
-    EXPECT_TRUE(played(cover->getUILayer(), "fengmian_test"));
+    EXPECT_TRUE(played("fengmian_test"));
     EXPECT_EQ(rewardsAt(0), 54);
     EXPECT_TRUE(Tools::g_bShowCarnival);
     EXPECT_TRUE(g_bReceiveCarnival);
-#ifdef FRONT_HAS_DAILY
-    EXPECT_EQ(dailyWindows(cover), 1);
-#endif
+    ASSERT_EQ(dailyWindows(cover), 1);
+    for (unsigned i = 0; i < cover->getChildrenCount(); ++i) {
+        auto* daily = dynamic_cast<Tamber::DailyWindow*>(static_cast<VXObject*>(cover->getChildren()->objectAtIndex(i)));
+        if (!daily) continue;
+        EXPECT_EQ(daily->getZOrder(), 2);
+        EXPECT_EQ(daily->getTouchPriority(), -128);
+    }
 }
 
 TEST_F(CoverSceneTest, AFreshInstallCountsAsANewDay) {
@@ -103,15 +96,15 @@ TEST_F(CoverSceneTest, OnlyATouchAfterTheEntryLeadsToTheModeSceneAndOnlyOnce) {
     CoverScene* cover = enterCover();
     ASSERT_NE(cover, nullptr);
     frame(10);
-    tap(400, 240);
+    tapAt(400, 240);
     frame(2);
     EXPECT_EQ(runningLayer<CoverScene>(), cover) << "a touch during the entry animation does nothing";
 
     seconds(1.0f);
     ASSERT_TRUE(cover->isWaitingForTouch());
-    tap(400, 240);
+    tapAt(400, 240);
     EXPECT_FALSE(cover->isWaitingForTouch());
-    tap(400, 240);
+    tapAt(400, 240);
     frame();
     Tamber::ModeScene* mode = runningLayer<Tamber::ModeScene>();
     ASSERT_NE(mode, nullptr);
@@ -122,12 +115,13 @@ TEST_F(CoverSceneTest, OnlyATouchAfterTheEntryLeadsToTheModeSceneAndOnlyOnce) {
 
 TEST_F(CoverSceneTest, WithoutItsLayoutTheCoverStillLeadsOn) {
     put("Interface/fengmian.ExportJson", "not a layout");
+    trackLayout("fengmian.ExportJson");
     prefs()->setIntegerForKey("CurDays", Tools::getApplicationRunDay());
     CoverScene* cover = enterCover();
     ASSERT_NE(cover, nullptr);
     frame();
     EXPECT_TRUE(cover->isWaitingForTouch());
-    tap(400, 240);
+    tapAt(400, 240);
     frame();
     EXPECT_NE(runningLayer<Tamber::ModeScene>(), nullptr);
 }

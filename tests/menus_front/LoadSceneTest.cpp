@@ -48,8 +48,7 @@ TEST_F(LoadSceneTest, BuildsItsListsAndPushesTheLoadingScreen) {
 }
 
 TEST_F(LoadSceneTest, WithEveryFileMissingLoadsInOrderAndEntersTheCoverOnce) {
-    run(LoadScene::createScene());
-    LoadScene* load = runningLayer<LoadScene>();
+    LoadScene* load = runLayer<LoadScene>(LoadScene::createScene());
     ASSERT_NE(load, nullptr);
     load->retain();
 
@@ -98,16 +97,12 @@ TEST_F(LoadSceneTest, WithEveryFileMissingLoadsInOrderAndEntersTheCoverOnce) {
 }
 
 TEST_F(LoadSceneTest, BackKeyOpensTheExitWindowOnce) {
-    run(LoadScene::createScene());
-    LoadScene* load = runningLayer<LoadScene>();
+    putLayout("exitWindow.ExportJson", {button("yesbtn", -1, 300, 200), button("nobtn", -1, 500, 200)}, {"showIn"});
+    LoadScene* load = runLayer<LoadScene>(LoadScene::createScene());
     ASSERT_NE(load, nullptr);
     const unsigned before = load->getChildrenCount();
-    load->keyBackClicked();
-    load->keyBackClicked();
-#if __has_include("Windows/ExitWindow.h")
+    EXPECT_TRUE(backKey());
+    EXPECT_TRUE(backKey());
     EXPECT_TRUE(mShowExit);
     EXPECT_EQ(load->getChildrenCount(), before + 1);
-#else
-    EXPECT_EQ(load->getChildrenCount(), before);
-#endif
 }

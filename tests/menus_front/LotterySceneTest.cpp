@@ -3,6 +3,7 @@
 #include "FrontSupport.h"
 #include "Lottery/Ball.h"
 #include "Lottery/LotteryScene.h"
+#include "Windows/ShopWindow.h"
 
 using namespace fronttest;
 using namespace vexa;
@@ -13,43 +14,36 @@ using Tamber::Tools;
 
 namespace {
 
-std::string lotteryLayout() {
+std::vector<W> lotteryWidgets() {
     std::vector<W> widgets = headerWidgets();
-    widgets.push_back({"Button", "goldBtn", {}});
-    widgets.push_back({"Button", "diamondBtn", {}});
-    for (int n = 1; n <= 16; ++n) widgets.push_back({"ImageView", "Ball" + std::to_string(n), {}, 560.0f + n * 5, 250});
-    widgets.push_back({"ImageView", "resultsBall", {}, 618, 101});
-    widgets.push_back({"Panel", "Panel_87", {{"ImageView", "Image_90", {}}}});
-    return layoutFile(widgets, {{"Lottery_in", 0}, {"Lottery_test", 0}, {"gongxihuode_in", 5}, {"gongxihuode_test", 0}});
+    widgets.push_back(button("goldBtn", -1, 100, 100));
+    widgets.push_back(button("diamondBtn", -1, 200, 100));
+    for (int n = 1; n <= 16; ++n) widgets.push_back(image("Ball" + std::to_string(n), -1, 560.0f + n * 5, 250));
+    widgets.push_back(image("resultsBall", -1, 618, 101));
+    widgets.push_back(panel("Panel_87", 300, 300, {image("Image_90")}));
+    return widgets;
 }
 
 class LotterySceneTest : public FrontTest {
 protected:
     void SetUp() override {
         FrontTest::SetUp();
-        put("Interface/Lottery.ExportJson", lotteryLayout());
-        // The result-ball and prize pictures, as sprite frames of one small sheet.
-        std::string frames;
-        for (int n : {4, 5, 6, 7, 10, 11, 12})
-            frames += "<key>lottery/lottery" + std::to_string(n) +
-                      ".png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key>"
-                      "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict>";
-        put("lottery.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
-                                 frames + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-                                          "<key>textureFileName</key><string>lottery.png</string></dict></dict></plist>");
-        put("lottery.png", testkit::encodePng(4, 4, testkit::rgbaPixels(16, 255, 0, 0)));
-        VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("lottery.plist");
+        putLayout("Lottery.ExportJson", lotteryWidgets(),
+                  {"Lottery_in", "Lottery_test", Anim("gongxihuode_in", 5), "gongxihuode_test"});
+        // The result-ball and prize pictures.
+        putFrames("lottery", {"lottery/lottery4.png", "lottery/lottery5.png", "lottery/lottery6.png",
+                              "lottery/lottery7.png", "lottery/lottery10.png", "lottery/lottery11.png",
+                              "lottery/lottery12.png"});
     }
 
     LotteryScene* enterLottery() {
-        run(LotteryScene::createScene());
-        LotteryScene* lottery = runningLayer<LotteryScene>();
+        LotteryScene* lottery = runLayer<LotteryScene>(LotteryScene::createScene());
         frame(2);  // entry animation over, buttons on
         return lottery;
     }
-    static Widget* widget(LotteryScene* l, const char* name) { return l->getTouchGroup()->getWidgetByName(name); }
-    static void press(LotteryScene* l, const char* name) { l->buttonTouchCallBack(widget(l, name), TOUCH_EVENT_ENDED); }
-    static Layout* panel(LotteryScene* l) { return static_cast<Layout*>(widget(l, "Panel_87")); }
+    static Widget* named(LotteryScene* l, const char* name) { return l->getTouchGroup()->getWidgetByName(name); }
+    static void press(LotteryScene* l, const char* name) { l->buttonTouchCallBack(named(l, name), TOUCH_EVENT_ENDED); }
+    static Layout* prizePanel(LotteryScene* l) { return static_cast<Layout*>(named(l, "Panel_87")); }
     static bool allBallsHome(LotteryScene* l) {
         for (Ball* b : l->getBalls())
             if (b->isRun() || !b->getImageView()->getPosition().equals(b->getOriginPosition())) return false;
@@ -69,8 +63,8 @@ TEST_F(LotterySceneTest, BuildsTheHeaderTheDrawButtonsAndSixteenBalls) {
     for (size_t i = 0; i < tags.size(); ++i) EXPECT_EQ(lottery->getButtonVec()[i]->getTag(), tags[i]);
     ASSERT_EQ(lottery->getBalls().size(), 16u);
     EXPECT_TRUE(lottery->getBalls()[0]->getOriginPosition().equals(VXPoint(565, 250)));
-    EXPECT_FALSE(panel(lottery)->isVisible());
-    EXPECT_FALSE(panel(lottery)->isTouchEnabled());
+    EXPECT_FALSE(prizePanel(lottery)->isVisible());
+    EXPECT_FALSE(prizePanel(lottery)->isTouchEnabled());
     EXPECT_FALSE(lottery->isLottery());
 }
 
@@ -81,7 +75,7 @@ TEST_F(LotterySceneTest, AGoldDrawWithExactlyTheCost) {
     press(lottery, "goldBtn");
     EXPECT_TRUE(lottery->isLottery());
     EXPECT_EQ(savedInt("GoldNumber"), 0);
-    EXPECT_EQ(atlasText(widget(lottery, "ms_4")->getChildByName("number")), "0");
+    EXPECT_EQ(textOf(named(lottery, "ms_4")->getChildByName("number")), "0");
 
     frame();
     for (Ball* b : lottery->getBalls()) {
@@ -92,29 +86,29 @@ TEST_F(LotterySceneTest, AGoldDrawWithExactlyTheCost) {
     // Balls for 5 s; the prize is not paid yet.
     seconds(4.9f);
     EXPECT_EQ(savedInt("GoldNumber"), 0);
-    EXPECT_FALSE(panel(lottery)->isVisible());
+    EXPECT_FALSE(prizePanel(lottery)->isVisible());
     seconds(0.2f);
-    Widget* result = widget(lottery, "resultsBall");
+    Widget* result = named(lottery, "resultsBall");
     EXPECT_LT(result->getPositionY(), 101.0f) << "the result ball drops";
     seconds(0.5f);
     EXPECT_FLOAT_EQ(result->getPositionY(), 61.0f);
     EXPECT_EQ(savedInt("GoldNumber"), 500);
-    EXPECT_TRUE(panel(lottery)->isVisible());
+    EXPECT_TRUE(prizePanel(lottery)->isVisible());
     EXPECT_GE(lottery->getResultBallIndex(), 0);
     EXPECT_LE(lottery->getResultBallIndex(), 3);
 
     // The panel takes no tap until its animation has ended.
-    tap(10, 10);
+    tap(prizePanel(lottery));
     EXPECT_TRUE(lottery->isLottery());
     seconds(1.0f);
     EXPECT_TRUE(lottery->isLottery());
     EXPECT_FALSE(allBallsHome(lottery)) << "the balls bounce until the panel is closed";
-    tap(10, 10);
+    tap(prizePanel(lottery));
     EXPECT_FALSE(lottery->isLottery());
     EXPECT_TRUE(allBallsHome(lottery));
     EXPECT_TRUE(result->getPosition().equals(VXPoint(618, 101)));
-    EXPECT_FALSE(panel(lottery)->isVisible());
-    EXPECT_FALSE(panel(lottery)->isTouchEnabled());
+    EXPECT_FALSE(prizePanel(lottery)->isVisible());
+    EXPECT_FALSE(prizePanel(lottery)->isTouchEnabled());
 
     // Not enough gold for another draw; with enough, the result ball drops again by 40.
     press(lottery, "goldBtn");
@@ -135,7 +129,7 @@ TEST_F(LotterySceneTest, TooFewDiamondsStartNothing) {
     EXPECT_EQ(savedInt("DiamondNumber"), 29);
     seconds(6.0f);
     EXPECT_TRUE(allBallsHome(lottery));
-    EXPECT_FALSE(panel(lottery)->isVisible());
+    EXPECT_FALSE(prizePanel(lottery)->isVisible());
 }
 
 TEST_F(LotterySceneTest, ADiamondDrawPaysDiamondsOrLives) {
@@ -153,7 +147,7 @@ TEST_F(LotterySceneTest, ADiamondDrawPaysDiamondsOrLives) {
         const int diamonds = savedInt("DiamondNumber");
         const int lives = savedInt("LifeNumber");
         EXPECT_TRUE((diamonds == 20 && lives == 0) || (diamonds == 0 && lives == 5)) << seed;
-        tap(10, 10);
+        tap(prizePanel(lottery));
         ASSERT_FALSE(lottery->isLottery());
     }
 }
@@ -167,13 +161,25 @@ TEST_F(LotterySceneTest, NothingButTheDrawAnswersDuringADraw) {
     const unsigned children = lottery->getChildrenCount();
     press(lottery, "goldBtn");
     for (const char* name : {"ms_1", "ms_2", "diamondBtn", "goldBtn"}) press(lottery, name);
-    lottery->buttonTouchCallBack(widget(lottery, "ms_3")->getChildByName("ms_btn"), TOUCH_EVENT_ENDED);
+    lottery->buttonTouchCallBack(named(lottery, "ms_3")->getChildByName("ms_btn"), TOUCH_EVENT_ENDED);
     frame();
     EXPECT_EQ(runningLayer<LotteryScene>(), lottery);
     EXPECT_EQ(stack(), std::vector<int>({2, 1, 5, 11}));
     EXPECT_EQ(savedInt("GoldNumber"), 3000);
     EXPECT_EQ(savedInt("DiamondNumber"), 100);
     EXPECT_EQ(lottery->getChildrenCount(), children) << "no window opened";
+}
+
+TEST_F(LotterySceneTest, TheHeaderOpensTheShopAboveTheBalls) {
+    putLayout("Supply.ExportJson", {});
+    LotteryScene* lottery = enterLottery();
+    ASSERT_NE(lottery, nullptr);
+    lottery->buttonTouchCallBack(named(lottery, "ms_4")->getChildByName("ms_btn"), TOUCH_EVENT_ENDED);
+    Tamber::ShopWindow* shop = nullptr;
+    for (unsigned i = 0; i < lottery->getChildrenCount() && !shop; ++i)
+        shop = dynamic_cast<Tamber::ShopWindow*>(static_cast<VXObject*>(lottery->getChildren()->objectAtIndex(i)));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getZOrder(), 2);
 }
 
 TEST_F(LotterySceneTest, BackLeavesByReplacement) {

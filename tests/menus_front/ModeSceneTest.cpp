@@ -5,10 +5,16 @@
 #include "Lottery/LotteryScene.h"
 #include "Mode/ModeScene.h"
 #include "Public/OperationGuideLayer.h"
-#if __has_include("Windows/gift/CarnivalWindow.h")
+#include "Windows/ComplaintsWindow.h"
+#include "Windows/DailyWindow.h"
+#include "Windows/MissionWindow.h"
+#include "Windows/RankWindow.h"
+#include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
+#include "Windows/VipGiftWindow.h"
 #include "Windows/gift/CarnivalWindow.h"
-#define FRONT_HAS_CARNIVAL 1
-#endif
+#include "Windows/gift/LollipopWindow.h"
+#include "Windows/gift/OnLineWindow.h"
 
 using namespace fronttest;
 using namespace vexa;
@@ -18,48 +24,44 @@ using Tamber::Tools;
 
 namespace {
 
-std::string modeLayout() {
+std::vector<W> modeWidgets() {
     std::vector<W> widgets = headerWidgets();
+    float x = 40;
     for (const char* name : {"huodong_btn", "checkin", "rank", "Button_19", "vip", "find", "Button_87", "shop",
-                             "CarnivalBtn", "LollipopBtn", "Button_4", "Button_6", "Button_22"})
-        widgets.push_back({"Button", name, {}});
-    widgets.push_back({"Label", "Label_7", {}, 100, 50});
-    widgets.push_back({"Label", "Label_8", {}});
-    for (const char* name : {"mode1", "mode2", "mode3"}) widgets.push_back({"ImageView", name, {}});
-    widgets.push_back({"ImageView", "title", {{"ImageView", "mode4", {}}}});
-    return layoutFile(widgets, {{"ol_in", 0},
-                                {"kuanghuan_in", 0},
-                                {"duihuan_in", 0},
-                                {"com_in", 0},
-                                {"huodong_in", 0},
-                                {"moshi_in", 6},
-                                {"kuanghuan_test", 0},
-                                {"duihuan_test", 0},
-                                {"huodong_test", 0},
-                                {"moshi_test", 0}});
+                             "CarnivalBtn", "LollipopBtn", "Button_4", "Button_6", "Button_22"}) {
+        widgets.push_back(button(name, -1, x, 40));
+        x += 50;
+    }
+    widgets.push_back(label("Label_7", 100, 50));
+    widgets.push_back(label("Label_8", 100, 80));
+    widgets.push_back(image("mode1", -1, 150, 250));
+    widgets.push_back(image("mode2", -1, 300, 250));
+    widgets.push_back(image("mode3", -1, 450, 250));
+    widgets.push_back(image("title", -1, 650, 250, {image("mode4")}));
+    return widgets;
 }
+
+const std::vector<Anim> kModeAnimations = {"ol_in",          "kuanghuan_in",   "duihuan_in",   "com_in",
+                                           "huodong_in",     Anim("moshi_in", 6), "kuanghuan_test", "duihuan_test",
+                                           "huodong_test",   "moshi_test"};
 
 class ModeSceneTest : public FrontTest {
 protected:
     void SetUp() override {
         FrontTest::SetUp();
-        put("Interface/moshi.ExportJson", modeLayout());
+        putLayout("moshi.ExportJson", modeWidgets(), kModeAnimations);
         prefs()->setBoolForKey("Teacher", true);
-        prefs()->setBoolForKey("isMusic", true);
     }
 
-    ModeScene* enterMode() {
-        run(ModeScene::createScene());
-        return runningLayer<ModeScene>();
-    }
+    ModeScene* enterMode() { return runLayer<ModeScene>(ModeScene::createScene()); }
     /** Enters the scene and waits for its entry animation to end. */
     ModeScene* enterModeAndSettle() {
         ModeScene* mode = enterMode();
         seconds(1.0f);
         return mode;
     }
-    static Widget* widget(ModeScene* mode, const char* name) { return mode->getTouchGroup()->getWidgetByName(name); }
-    static Widget* lifeNumber(ModeScene* mode) { return widget(mode, "ms_3")->getChildByName("number"); }
+    static Widget* named(ModeScene* mode, const char* name) { return mode->getTouchGroup()->getWidgetByName(name); }
+    static Widget* lifeNumber(ModeScene* mode) { return named(mode, "ms_3")->getChildByName("number"); }
     static void touchEnded(ModeScene* mode, Widget* w) {
         if (dynamic_cast<Button*>(w))
             mode->buttonTouchCallBack(w, TOUCH_EVENT_ENDED);
@@ -94,24 +96,24 @@ TEST_F(ModeSceneTest, CollectsItsWidgetsWithTouchOffUntilTheEntryEnds) {
     ASSERT_EQ(mode->getImageViewVec().size(), imageTags.size());
     for (size_t i = 0; i < imageTags.size(); ++i) EXPECT_EQ(mode->getImageViewVec()[i]->getTag(), imageTags[i]);
 
-    EXPECT_EQ(labelText(mode->getOnLineTimeLabel()), "02:05");
+    EXPECT_EQ(textOf(mode->getOnLineTimeLabel()), "02:05");
     EXPECT_FLOAT_EQ(mode->getOnLineTimeLabel()->getScale(), 0.8f);
     EXPECT_FLOAT_EQ(mode->getOnLineTimeLabel()->getPositionY(), 60.0f);
-    EXPECT_EQ(labelText(mode->getFreeVideoLabel()), "今天剩余次数:3次");
+    EXPECT_EQ(textOf(mode->getFreeVideoLabel()), "今天剩余次数:3次");
     EXPECT_FALSE(mode->getFreeVideoLabel()->isVisible());
     EXPECT_EQ(freeGoldLabel, mode->getFreeVideoLabel());
-    EXPECT_EQ(atlasText(widget(mode, "AtlasLabel_7")), "3:00");
+    EXPECT_EQ(textOf(named(mode, "AtlasLabel_7")), "3:00");
     EXPECT_EQ(Tools::musicRecordName, "voice/music/modeLoopMusic.caf");
 
     seconds(1.0f);
     for (Button* b : mode->getButtonVec()) EXPECT_TRUE(b->isTouchEnabled());
     for (ImageView* i : mode->getImageViewVec()) EXPECT_TRUE(i->isTouchEnabled());
-    EXPECT_TRUE(played(mode->getTouchGroup(), "moshi_test"));
-    EXPECT_TRUE(played(mode->getTouchGroup(), "kuanghuan_test"));
+    EXPECT_TRUE(played("moshi_test"));
+    EXPECT_TRUE(played("kuanghuan_test"));
     bool wobbled = false;
     for (int i = 0; i < 120 && !wobbled; ++i) {
         frame();
-        wobbled = widget(mode, "shop")->getRotation() != 0.0f;
+        wobbled = named(mode, "shop")->getRotation() != 0.0f;
     }
     EXPECT_TRUE(wobbled) << "the shop button wobbles";
     EXPECT_EQ(mode->getGuideLayer(), nullptr);
@@ -121,15 +123,15 @@ TEST_F(ModeSceneTest, LockedModesShowOneNoticeAtATime) {
     ModeScene* mode = enterModeAndSettle();
     ASSERT_NE(mode, nullptr);
     EXPECT_FALSE(mode->isModeOpen());
-    Widget* classic = widget(mode, "mode2");
+    Widget* classic = named(mode, "mode2");
     // Two stars and the lock.
     EXPECT_EQ(classic->getNodes()->count(), 3u);
-    EXPECT_EQ(widget(mode, "mode1")->getNodes()->count(), 2u);
+    EXPECT_EQ(named(mode, "mode1")->getNodes()->count(), 2u);
 
     touchEnded(mode, classic);
     VXNode* tips = mode->getChildByTag(ModeScene::kTipsTag);
     ASSERT_NE(tips, nullptr);
-    touchEnded(mode, widget(mode, "mode3"));
+    touchEnded(mode, named(mode, "mode3"));
     EXPECT_EQ(mode->getChildByTag(ModeScene::kTipsTag), tips);
     EXPECT_EQ(g_eGameSelectedMode, 2) << "a locked mode selects nothing";
     seconds(1.2f);
@@ -150,7 +152,7 @@ TEST_F(ModeSceneTest, ModeImagesSelectTheGameModel) {
         ASSERT_NE(mode, nullptr);
         EXPECT_TRUE(mode->isModeOpen());
         Tools::musicRecordName = "nothing";
-        touchEnded(mode, widget(mode, c.image));
+        touchEnded(mode, named(mode, c.image));
         EXPECT_EQ(g_eGameSelectedMode, c.model) << c.image;
         EXPECT_EQ(Tools::musicRecordName, "voice/music/lotteryLoopMusic.caf") << c.image;
         EXPECT_EQ(mode->getChildByTag(ModeScene::kTipsTag), nullptr);
@@ -164,16 +166,16 @@ TEST_F(ModeSceneTest, TwoFreeVideosOnOneDay) {
     ASSERT_NE(mode, nullptr);
     const std::string key = ModeScene::todayVideoKey();
     for (int i = 0; i < 2; ++i) {
-        touchEnded(mode, widget(mode, "Button_6"));
+        touchEnded(mode, named(mode, "Button_6"));
         ASSERT_TRUE(runAdSucceedFun());
     }
     EXPECT_EQ(savedInt(key.c_str()), 2);
-    EXPECT_EQ(labelText(mode->getFreeVideoLabel()), "今日剩余次数:1次");
+    EXPECT_EQ(textOf(mode->getFreeVideoLabel()), "今日剩余次数:1次");
     EXPECT_EQ(savedInt("LifeNumber"), 14);
-    EXPECT_EQ(atlasText(lifeNumber(mode)), "14");
+    EXPECT_EQ(textOf(lifeNumber(mode)), "14");
 
     // A video not watched to the end gives nothing.
-    touchEnded(mode, widget(mode, "Button_6"));
+    touchEnded(mode, named(mode, "Button_6"));
     EXPECT_EQ(savedInt(key.c_str()), 2);
     EXPECT_EQ(savedInt("LifeNumber"), 14);
 }
@@ -183,13 +185,13 @@ TEST_F(ModeSceneTest, RedeemAwardsGoThroughTheHeaderOrStraightToTheProps) {
     prefs()->setIntegerForKey("Sprilt", 1);
     ModeScene* mode = enterModeAndSettle();
     ASSERT_NE(mode, nullptr);
-    touchEnded(mode, widget(mode, "huodong_btn"));
+    touchEnded(mode, named(mode, "huodong_btn"));
     ASSERT_NE(Tools::mPayFunSucceed, nullptr);
     Tools::mActivitiesType = {1, 4, 9, 0};
     Tools::priceNumber = {100, 3, 50, 2};
     Tools::payWithSucceed();
     EXPECT_EQ(savedInt("GoldNumber"), 105);
-    EXPECT_EQ(atlasText(widget(mode, "ms_4")->getChildByName("number")), "105");
+    EXPECT_EQ(textOf(named(mode, "ms_4")->getChildByName("number")), "105");
     EXPECT_EQ(savedInt("Sprilt"), 4);
     EXPECT_EQ(savedInt("LifeNumber"), 2);
     EXPECT_EQ(nCalc, 2);
@@ -205,12 +207,9 @@ TEST_F(ModeSceneTest, FirstRunCarriesTheGuideAndNoAutomaticCarnival) {
     EXPECT_EQ(mode->getGuideLayer()->getPosition().x, 400);
     seconds(1.0f);
     EXPECT_EQ(savedInt("TeacherStep"), 2) << "the guide was given the saved step";
-#ifdef FRONT_HAS_CARNIVAL
     EXPECT_EQ(childrenOf<Tamber::CarnivalWindow>(mode), 0);
-#endif
 }
 
-#ifdef FRONT_HAS_CARNIVAL
 TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
     for (int days : {6, 7}) {
         prefs()->setIntegerForKey("CarnivalDays", days);
@@ -225,13 +224,12 @@ TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
         seconds(1.0f);
     }
 }
-#endif
 
 TEST_F(ModeSceneTest, TheLotteryIsPushedOverTheScene) {
     setStack({2, 1});
     ModeScene* mode = enterModeAndSettle();
     ASSERT_NE(mode, nullptr);
-    touchEnded(mode, widget(mode, "find"));
+    touchEnded(mode, named(mode, "find"));
     frame();
     EXPECT_NE(runningLayer<Tamber::LotteryScene>(), nullptr);
     EXPECT_EQ(director()->getScenesStackCount(), 2u);
@@ -246,14 +244,15 @@ TEST_F(ModeSceneTest, BackReturnsToANewCover) {
     setStack({2, 1});
     ModeScene* mode = enterModeAndSettle();
     ASSERT_NE(mode, nullptr);
-    touchEnded(mode, widget(mode, "ms_1"));
+    touchEnded(mode, named(mode, "ms_1"));
     frame();
     EXPECT_EQ(stack(), std::vector<int>({2, 1}));
     EXPECT_EQ(runningLayer<ModeScene>(), nullptr);
 }
 
 TEST_F(ModeSceneTest, TheFreeVideoLabelGoesWithTheScene) {
-    ModeScene* mode = enterModeAndSettle();
+    // Left while its entry animation still runs: the scene is freed all the same.
+    ModeScene* mode = enterMode();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(freeGoldLabel, mode->getFreeVideoLabel());
     director()->replaceScene(VXScene::create());
@@ -263,6 +262,7 @@ TEST_F(ModeSceneTest, TheFreeVideoLabelGoesWithTheScene) {
 
 TEST_F(ModeSceneTest, WithoutItsLayoutTheSceneIsStillBuilt) {
     put("Interface/moshi.ExportJson", "{");
+    trackLayout("moshi.ExportJson");
     ModeScene* mode = enterModeAndSettle();
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->getButtonVec().empty());
@@ -271,4 +271,42 @@ TEST_F(ModeSceneTest, WithoutItsLayoutTheSceneIsStillBuilt) {
     mode->completeVedio();
     mode->showTips();
     mode->synchronousActivitiesPrize();
+}
+
+TEST_F(ModeSceneTest, EachWindowButtonOpensItsWindowOverTheScene) {
+    using Kind = bool (*)(VXObject*);
+    const struct {
+        const char* button;
+        const char* layout;
+        Kind kind;
+    } cases[] = {
+        {"checkin", "denglujiangli.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::DailyWindow*>(o) != nullptr; }},
+        {"rank", "Rank.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::RankWindow*>(o) != nullptr; }},
+        {"Button_19", "vip.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::VipGiftWindow*>(o) != nullptr; }},
+        {"vip", "vip.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::VipGiftWindow*>(o) != nullptr; }},
+        {"Button_87", "meiri.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::MissionWindow*>(o) != nullptr; }},
+        {"shop", "Supply.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::ShopWindow*>(o) != nullptr; }},
+        {"ms_2", "set.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::SetWindow*>(o) != nullptr; }},
+        {"CarnivalBtn", "Carnival.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::CarnivalWindow*>(o) != nullptr; }},
+        {"LollipopBtn", "Lollipop.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::LollipopWindow*>(o) != nullptr; }},
+        {"Button_4", "complaintsWindow.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::ComplaintsWindow*>(o) != nullptr; }},
+        {"Button_22", "onLineWindow.ExportJson", [](VXObject* o) { return dynamic_cast<Tamber::OnLineWindow*>(o) != nullptr; }},
+    };
+    for (const auto& c : cases) putLayout(c.layout, {});
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    auto count = [mode](Kind kind) {
+        int n = 0;
+        for (unsigned i = 0; i < mode->getChildrenCount(); ++i)
+            n += kind(static_cast<VXObject*>(mode->getChildren()->objectAtIndex(i)));
+        return n;
+    };
+    for (const auto& c : cases) {
+        const int before = count(c.kind);
+        touchEnded(mode, named(mode, c.button));
+        EXPECT_EQ(count(c.kind), before + 1) << c.button;
+    }
+    EXPECT_EQ(mode->getGoodsClass(), Enumerate::kGoodsLives);
+    touchEnded(mode, named(mode, "ms_4")->getChildByName("ms_btn"));
+    EXPECT_EQ(mode->getGoodsClass(), Enumerate::kGoodsGold);
 }

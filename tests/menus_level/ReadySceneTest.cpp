@@ -3,7 +3,13 @@
 #include <cstdlib>
 
 #include "LevelSupport.h"
+#include "Lottery/LotteryScene.h"
+#include "Pet/PetScene.h"
 #include "Ready/ReadyScene.h"
+#include "Role/RoleScene.h"
+#include "Windows/MountGiftWindow.h"
+#include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
 
 namespace leveltest {
 namespace {
@@ -236,6 +242,8 @@ TEST_F(ReadySceneTest, StartFliesALifeToTheButtonAndFadesIntoTheRunTwoSecondsLat
     }
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->getPosition().equals(VXPoint(185, 450)));
+    director()->drawScene();
+    EXPECT_TRUE(testkit::pixelNear(testkit::readFrame(), 185, 450, {0, 255, 0, 255}, 3)) << "the life icon";
 
     // A second tap during the flight reaches nothing.
     tap(widget(s, "btn_16"));
@@ -299,16 +307,57 @@ TEST_F(ReadySceneTest, WidgetsWakeWhenTheEntryEnds) {
     EXPECT_TRUE(s->getPropsButtons()[3]->isTouchEnabled());
 }
 
-TEST_F(ReadySceneTest, ShortcutsAndHeaderWithoutTheirScreensDoNotCrash) {
+template <class T>
+std::vector<T*> childrenOf(VXNode* node) {
+    std::vector<T*> found;
+    VXArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i)
+        if (T* t = dynamic_cast<T*>(static_cast<VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
+    return found;
+}
+
+TEST_F(ReadySceneTest, HeaderAndMountOpenTheirWindows) {
+    putLayout("mount.ExportJson", {});
+    putLayout("set.ExportJson", {});
+    putLayout("Supply.ExportJson", {});
     Tamber::ReadyScene* s = openAndWait();
     ASSERT_NE(s, nullptr);
-    for (const char* name : {"ms_2_0", "find_0"}) press(s, &Tamber::ReadyScene::buttonTouchCallBack, widget(s, name));
-    press(s, &Tamber::ReadyScene::imageTouchCallBack, widget(s, "btn_15"));
-    frame(2);
+    tap(widget(s, "btn_15"));
+    ASSERT_EQ(childrenOf<Tamber::MountGiftWindow>(s).size(), 1u);
+    // The window takes the screen's touches now; the next buttons are pressed directly.
+    press(s, &Tamber::ReadyScene::buttonTouchCallBack, widget(s, "ms_2_0"));
+    ASSERT_EQ(childrenOf<Tamber::SetWindow>(s).size(), 1u);
+    press(s, &Tamber::ReadyScene::buttonTouchCallBack, widget(s, "ms_4_0")->getChildByName("ms_btn"));
+    std::vector<Tamber::ShopWindow*> shops = childrenOf<Tamber::ShopWindow>(s);
+    ASSERT_EQ(shops.size(), 1u);
+    EXPECT_EQ(shops[0]->getZOrder(), 0);
+    EXPECT_EQ(shops[0]->getScreenIndex(), Enumerate::kScreenReady);
+}
+
+TEST_F(ReadySceneTest, LotteryRoleAndPetShortcutsReplaceTheScreen) {
+    for (const char* shortcut : {"find_0", "btn_13", "btn_14"}) {
+        SCOPED_TRACE(shortcut);
+        Tamber::ReadyScene* s = openAndWait();
+        ASSERT_NE(s, nullptr);
+        VXScene* ready = running();
+        tap(widget(s, shortcut));
+        frame();
+        EXPECT_NE(running(), ready);
+        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
+        const std::string name = shortcut;
+        if (name == "find_0") {
+            EXPECT_NE(runningLayer<Tamber::LotteryScene>(), nullptr);
+        } else if (name == "btn_13") {
+            EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
+        } else {
+            EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+        }
+    }
 }
 
 TEST_F(ReadySceneTest, MissingLayoutSkeletonOrWidgetsAreSurvived) {
     EXPECT_EQ(Tamber::ReadyScene::createScene(), nullptr) << "no layout file";
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec.size(), 3u) << "nor a back-stack entry";
 
     // No skeleton, no icon frame, a layout without any widget: the start still leads to the run.
     extension::VXArmatureDataManager::sharedArmatureDataManager()->removeArmatureData("goumaidaojutexiao");
