@@ -5,6 +5,7 @@
 
 #include "../armature/ArmatureSupport.h"
 #include "Public/OperationGuideLayer.h"
+#include "Public/WindowFrame.h"
 #include "RoleSupport.h"
 #include "Windows/SetWindow.h"
 #include "Windows/ShopWindow.h"
@@ -638,6 +639,13 @@ TEST_F(RoleSceneTest, HeaderShowsAmountsAndChangesTheSavedOnes) {
     s->changeGoldNumber();
     EXPECT_EQ(savedInt("GoldNumber"), 15);
     EXPECT_EQ(number("ms_4"), "15");
+    // A window over the screen hands its amounts to this header.
+    vexa::ui::TouchGroup* window = vexa::ui::TouchGroup::create();
+    s->addChild(window, 10);
+    EXPECT_TRUE(Tamber::WindowFrame::grant(window, Enumerate::kGoodsGold, 100));
+    EXPECT_EQ(number("ms_4"), "115");
+    EXPECT_TRUE(Tamber::WindowFrame::grant(window, Enumerate::kGoodsDiamonds, 3));
+    EXPECT_EQ(number("ms_5"), "10");
 }
 
 // The front character is drawn; the others wait invisible until they come to the front.
