@@ -552,8 +552,7 @@ TEST_F(RoleSceneTest, BackButtonEndsTheCarouselsTouchesAndLeaves) {
     EXPECT_EQ(Tamber::Tools::mSceneTagVec.back(), Enumerate::kScreenRole);
     s->retain();
     tapWidget(s, "ms_1");
-    frame(2);
-    seconds(0.5);
+    frame(2);  // the new screen's entry animation is still running
     // Screen 10 gives a new characters screen, which pushes its index again.
     EXPECT_EQ(Tamber::Tools::mSceneTagVec,
               (std::vector<Enumerate::ScreenIndex>{Enumerate::kScreenLoading, Enumerate::kScreenCover,
@@ -608,6 +607,26 @@ TEST_F(RoleSceneTest, RealTouchClosesTheNewCharacterPanel) {
     EXPECT_EQ(front(s)->getPersonStyle(), 4);
     swipe(300, 200);
     EXPECT_EQ(front(s)->getPersonStyle(), 5);
+}
+
+// Left while the new-character panel flies in: the pending completion does not keep it.
+TEST_F(RoleSceneTest, ScreenLeftDuringThePanelsAnimationIsReleased) {
+    prefs()->setIntegerForKey("DiamondNumber", 100);
+    RoleScene* s = open();
+    tapWidget(s, "btn_13", true);
+    seconds(0.65);
+    tapWidget(s, "btn_13", true);
+    seconds(0.65);
+    tapWidget(s, "unLockBtn");
+    ASSERT_TRUE(widget(s, "Panel_12")->isVisible());
+    frame();
+    EXPECT_FALSE(played(s, "gongxihuode_test"));
+    s->retain();
+    director()->replaceScene(vexa::VXScene::create());
+    frame(2);
+    EXPECT_EQ(s->retainCount(), 1u);
+    s->release();
+    seconds(0.5);  // the animation ends after the screen has gone
 }
 
 TEST_F(RoleSceneTest, ScreenReplacedOtherwiseIsReleased) {

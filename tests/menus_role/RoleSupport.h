@@ -71,7 +71,7 @@ inline std::string roleLayout() {
     return layoutJson({header("ms_3", 450, true), header("ms_4", 530, true), header("ms_5", 610, false),
                        button("ms_1", -1, 770, 455), button("ms_2", -1, 700, 455), atlas("AtlasLabel_7", 400, 455),
                        image("btn_13", -1, 380, 200), image("btn_14", -1, 25, 200), panelImage, newRole},
-                      {"role_up_in", "role_up_test", "gongxihuode_in", "gongxihuode_test"});
+                      {"role_up_in", "role_up_test", menustest::Anim("gongxihuode_in", 3), "gongxihuode_test"});
 }
 
 class RoleTest : public menustest::MenusTest {
