@@ -175,14 +175,7 @@ bool LevelScene::init() {
         mRoadScrollView->scrollToPercentHorizontal(percent, 0, false);
     }
 
-    // One more cloud lifts for each full group of six open levels.
-    int clouds = 0;
-    while (mRoadScrollView) {
-        char name[24];
-        snprintf(name, sizeof(name), "Panel_yun%d", clouds + 1);
-        if (!mRoadScrollView->getChildByName(name)) break;
-        ++clouds;
-    }
+    // One more cloud ("Panel_yun%d" of the road) lifts for each full group of six open levels.
     const int lifted = (lastOpen + 1) / 6;
     for (int n = 1; n <= lifted; ++n) {
         char name[16];

@@ -128,6 +128,8 @@ bool ReadyScene::init() {
         Button* button = childNamed<Button>(item, "Image");
         if (!button) {
             VXLog("ReadyScene: prop item %u has no button \"Image\"", p);
+            // Keeps the later items at the place of their kind.
+            if (p >= 3) mPropsButtonVec.push_back(nullptr);
             continue;
         }
         const int tag = static_cast<int>(p) + 142;
@@ -267,6 +269,7 @@ void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType ki
             return;
         }
         button = mPropsButtonVec[at];
+        if (!button) return;
     }
     Widget* item = dynamic_cast<Widget*>(button->getParent());
     if (!item) return;
