@@ -4,32 +4,17 @@
 #include <ctime>
 
 #include "Game/StartGame.h"
+#include "Pet/PetScene.h"
 #include "Public/AdBridge.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
+#include "Public/OperationGuideLayer.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
-#include "VexaExtensions.h"
-#include "vexa.h"
-
-// The screens and windows this one opens are built beside it; each call is wired when its
-// class is part of the build.
-#if __has_include("Public/OperationGuideLayer.h")
-#include "Public/OperationGuideLayer.h"
-#define TAMBER_LEVEL_HAVE_GUIDE 1
-#endif
-#if __has_include("Windows/MountGiftWindow.h")
-#include "Windows/MountGiftWindow.h"
-#define TAMBER_LEVEL_HAVE_MOUNT_WINDOW 1
-#endif
-#if __has_include("Role/RoleScene.h")
 #include "Role/RoleScene.h"
-#define TAMBER_LEVEL_HAVE_ROLE_SCENE 1
-#endif
-#if __has_include("Pet/PetScene.h")
-#include "Pet/PetScene.h"
-#define TAMBER_LEVEL_HAVE_PET_SCENE 1
-#endif
+#include "VexaExtensions.h"
+#include "Windows/MountGiftWindow.h"
+#include "vexa.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -114,9 +99,14 @@ LevelScene* LevelScene::create() {
 bool LevelScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenLevel;
+    const size_t screensBefore = Tools::mSceneTagVec.size();
     SetSceneIndexToVector();
 
-    if (!loadLayout("xuanguan.ExportJson")) return false;
+    if (!loadLayout("xuanguan.ExportJson")) {
+        // A screen that is never shown must not stay on the back stack.
+        Tools::mSceneTagVec.resize(screensBefore);
+        return false;
+    }
 
     // Background: six tiles side by side, moved by update() at a fraction of the road's pace.
     mBackgroundNode = VXNode::create();
@@ -185,14 +175,7 @@ bool LevelScene::init() {
         mRoadScrollView->scrollToPercentHorizontal(percent, 0, false);
     }
 
-    // One more cloud lifts for each full group of six open levels.
-    int clouds = 0;
-    while (mRoadScrollView) {
-        char name[24];
-        snprintf(name, sizeof(name), "Panel_yun%d", clouds + 1);
-        if (!mRoadScrollView->getChildByName(name)) break;
-        ++clouds;
-    }
+    // One more cloud ("Panel_yun%d" of the road) lifts for each full group of six open levels.
     const int lifted = (lastOpen + 1) / 6;
     for (int n = 1; n <= lifted; ++n) {
         char name[16];
@@ -208,14 +191,12 @@ bool LevelScene::init() {
     scheduleUpdate();
 
     if (prefs()->getBoolForKey("Teacher", false)) return true;
-#if TAMBER_LEVEL_HAVE_GUIDE
     mGuideLayer = OperationGuideLayer::create();
     if (mGuideLayer) {
         VXSize win = VXDirector::sharedDirector()->getWinSize();
         mGuideLayer->setPosition(VXPoint(win.width / 2, win.height / 2));
         addChild(mGuideLayer, 50);
     }
-#endif
     return true;
 }
 
@@ -293,10 +274,8 @@ void LevelScene::onEnterTransitionDidFinish() {
 }
 
 void LevelScene::entranceActionEndCallBack() {
-#if TAMBER_LEVEL_HAVE_GUIDE
     if (!prefs()->getBoolForKey("Teacher", false) && mGuideLayer)
         mGuideLayer->SetHighLightRect(prefs()->getIntegerForKey("TeacherStep", 0));
-#endif
     playUIAnimation(kLayoutName, "xuanguan_test");
 
     // A 2 s shake every 3.5 s.
@@ -325,6 +304,7 @@ void LevelScene::gointoGame() {
     const int lives = prefs()->getIntegerForKey("LifeNumber", 0);
     VXLog("life is: %d", lives);
     if (lives < 2) return;  // a run costs 2 lives
+    if (mRunRequested) return;
     const std::vector<Structure::LevelInfo>& table = Tools::mLevelInfoVec;
     if (mSelectedLevel < 1 || mSelectedLevel > static_cast<int>(table.size())) {
         VXLog("LevelScene: level %d is not in the level table", mSelectedLevel);
@@ -338,8 +318,10 @@ void LevelScene::gointoGame() {
     g_nTaskNum = row.missionTarget;
     Structure::GameInfo info(static_cast<Enumerate::PlayerType>(SelectPerson - 1), Enumerate::kGameModelLevel,
                              row.index);
-    if (VXScene* run = StartGame::createScene(info))
+    if (VXScene* run = StartGame::createScene(info)) {
+        mRunRequested = true;
         VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, run));
+    }
     Tools::Level_Statistical(Enumerate::kStatLevelChosen, row.index);
 }
 
@@ -405,27 +387,15 @@ void LevelScene::imageTouchCallBack(VXObject* sender, TouchEventType type) {
 }
 
 void LevelScene::showRoleScene() {
-#if TAMBER_LEVEL_HAVE_ROLE_SCENE
     if (VXScene* scene = RoleScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-#else
-    VXLog("LevelScene: the role screen is not part of this build");
-#endif
 }
 
 void LevelScene::showPetScene() {
-#if TAMBER_LEVEL_HAVE_PET_SCENE
     if (VXScene* scene = PetScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-#else
-    VXLog("LevelScene: the pet screen is not part of this build");
-#endif
 }
 
 void LevelScene::showMountScene() {
-#if TAMBER_LEVEL_HAVE_MOUNT_WINDOW
     if (MountGiftWindow* window = MountGiftWindow::create()) addChild(window, 0);
-#else
-    VXLog("LevelScene: the mount window is not part of this build");
-#endif
 }
 
 }  // namespace Tamber

@@ -80,6 +80,7 @@ private:
     OperationGuideLayer* mGuideLayer = nullptr;
     int mSelectedLevel = 0;
     vexa::ui::Label* mFreeVideoLabel = nullptr;
+    bool mRunRequested = false;  // a second tap in the same frame must not pay again
 };
 
 }  // namespace Tamber

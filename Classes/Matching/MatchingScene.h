@@ -3,6 +3,8 @@
 #ifndef TAMBER_MATCHING_MATCHINGSCENE_H
 #define TAMBER_MATCHING_MATCHINGSCENE_H
 
+#include <vector>
+
 #include "Public/BaseScene.h"
 #include "Public/Enumerate.h"
 
@@ -32,6 +34,12 @@ public:
 private:
     char mTextBuffer[24];
     int mWaitSeconds;
+
+private:
+    /** A completion that reaches this screen only while it lives. */
+    vexa::VXCallFunc* relayed(vexa::SEL_CallFunc selector);
+
+    std::vector<vexa::VXObject*> mEndRelays;  // retained; cut loose when the screen goes
 };
 
 }  // namespace Tamber

@@ -73,8 +73,8 @@ BaseScene::BaseScene()
       mSetZOrder(0) {}
 
 BaseScene::~BaseScene() {
-    // The widgets are still alive here (children go after this body): a looping animation must
-    // not outlive them.
+    // The widgets are still alive here (children go after this body): stop what this screen
+    // started on them, since the action manager keeps the animations beyond the screen.
     for (extension::ActionObject* action : mPlayedActions) {
         action->stop();
         action->release();

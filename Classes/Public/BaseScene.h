@@ -97,9 +97,8 @@ public:
     vexa::ui::ImageView* collectImageView(const char* name, int tag);
     /** A widget of mTouchGroup by name, anywhere in the tree; null when there is none. */
     vexa::ui::Widget* findWidget(const char* name);
-    /** Plays a UI animation of a read layout (file name without folder). The animation is
-     *  stopped when the screen goes, so a looping one never touches freed widgets. When the
-     *  animation is missing it logs and runs `done` at once. */
+    /** Plays a UI animation of a read layout (file name without folder); it is stopped when the
+     *  screen goes. When the animation is missing it logs and runs `done` at once. */
     vexa::extension::ActionObject* playUIAnimation(const char* file, const char* name, vexa::VXCallFunc* done = nullptr);
 
     Enumerate::ScreenIndex getScreenIndex() const { return mScreenIndex; }

@@ -4,30 +4,15 @@
 #include <cstdlib>
 
 #include "Game/StartGame.h"
+#include "Lottery/LotteryScene.h"
+#include "Pet/PetScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
-#include "VexaExtensions.h"
-#include "vexa.h"
-
-// The screens and windows this one opens are built beside it; each call is wired when its
-// class is part of the build.
-#if __has_include("Windows/MountGiftWindow.h")
-#include "Windows/MountGiftWindow.h"
-#define TAMBER_READY_HAVE_MOUNT_WINDOW 1
-#endif
-#if __has_include("Role/RoleScene.h")
 #include "Role/RoleScene.h"
-#define TAMBER_READY_HAVE_ROLE_SCENE 1
-#endif
-#if __has_include("Pet/PetScene.h")
-#include "Pet/PetScene.h"
-#define TAMBER_READY_HAVE_PET_SCENE 1
-#endif
-#if __has_include("Lottery/LotteryScene.h")
-#include "Lottery/LotteryScene.h"
-#define TAMBER_READY_HAVE_LOTTERY_SCENE 1
-#endif
+#include "VexaExtensions.h"
+#include "Windows/MountGiftWindow.h"
+#include "vexa.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -119,11 +104,16 @@ ReadyScene* ReadyScene::create() {
 bool ReadyScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenReady;
+    const size_t screensBefore = Tools::mSceneTagVec.size();
     SetSceneIndexToVector();
     mPropsButtonVec.clear();
 
     addBackground("mode_bg.png");
-    if (!loadLayout("zhanqianbuji.ExportJson")) return false;
+    if (!loadLayout("zhanqianbuji.ExportJson")) {
+        // A screen that is never shown must not stay on the back stack.
+        Tools::mSceneTagVec.resize(screensBefore);
+        return false;
+    }
     setupWealthHeader("ms_3_0", "ms_4_0", "ms_5_0", "ms_1_0", "ms_2_0", "AtlasLabel_7", 0, 0);
     collectButton("find_0", kTagLottery);
     collectButton("btn_16", kTagStart);
@@ -138,6 +128,8 @@ bool ReadyScene::init() {
         Button* button = childNamed<Button>(item, "Image");
         if (!button) {
             VXLog("ReadyScene: prop item %u has no button \"Image\"", p);
+            // Keeps the later items at the place of their kind.
+            if (p >= 3) mPropsButtonVec.push_back(nullptr);
             continue;
         }
         const int tag = static_cast<int>(p) + 142;
@@ -277,20 +269,21 @@ void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType ki
             return;
         }
         button = mPropsButtonVec[at];
+        if (!button) return;
     }
     Widget* item = dynamic_cast<Widget*>(button->getParent());
     if (!item) return;
+    const PropRow* row = propRowOfTag(button->getTag());
+    if (!row) {
+        VXLog("ReadyScene: prop button %d has no saved count", button->getTag());
+        return;
+    }
     const int price = atlasNumber(item, "propsPrice");
     if (Tools::getCurrentGoldNumber() < price) return;
     nCalc = -price;
     changeGoldNumber();
 
     const int owned = atlasNumber(item, "propsNum") + count;
-    const PropRow* row = propRowOfTag(button->getTag());
-    if (!row) {
-        VXLog("ReadyScene: prop button %d has no saved count", button->getTag());
-        return;
-    }
     prefs()->setIntegerForKey(row->key, owned);
     Tools::VirtualGoods_Statistical(static_cast<Enumerate::Statistical_VirtualGoods>(row->statistics), 1);
     if (LabelAtlas* label = childNamed<LabelAtlas>(item, "propsNum")) {
@@ -359,35 +352,19 @@ void ReadyScene::enterGame() {
 }
 
 void ReadyScene::showRoleScene() {
-#if TAMBER_READY_HAVE_ROLE_SCENE
     if (VXScene* scene = RoleScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-#else
-    VXLog("ReadyScene: the role screen is not part of this build");
-#endif
 }
 
 void ReadyScene::showPetScene() {
-#if TAMBER_READY_HAVE_PET_SCENE
     if (VXScene* scene = PetScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-#else
-    VXLog("ReadyScene: the pet screen is not part of this build");
-#endif
 }
 
 void ReadyScene::showMountScene() {
-#if TAMBER_READY_HAVE_MOUNT_WINDOW
     if (MountGiftWindow* window = MountGiftWindow::create()) addChild(window, 0);
-#else
-    VXLog("ReadyScene: the mount window is not part of this build");
-#endif
 }
 
 void ReadyScene::showLotteryScene() {
-#if TAMBER_READY_HAVE_LOTTERY_SCENE
     if (VXScene* scene = LotteryScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-#else
-    VXLog("ReadyScene: the lottery screen is not part of this build");
-#endif
 }
 
 }  // namespace Tamber

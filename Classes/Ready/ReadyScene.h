@@ -69,7 +69,7 @@ private:
     vexa::extension::VXArmature* mBuyPropsArmature = nullptr;
     vexa::extension::VXArmature* mStartGameArmature = nullptr;
     vexa::VXArray* mPropsItemArray = nullptr;  // the list's own child array; not retained
-    std::vector<vexa::ui::Button*> mPropsButtonVec;  // not retained: the list owns them
+    std::vector<vexa::ui::Button*> mPropsButtonVec;  // by kind; null for an item without its button; not retained
 };
 
 }  // namespace Tamber

@@ -100,6 +100,22 @@ void turnNodes(VXArray* nodes, bool toLeft, bool copyZOrder) {
     }
 }
 
+// The target of a completion callback: a call function retains its target, and an animation
+// keeps its callback until it has played through, so a screen left during an animation with a
+// callback on itself would be kept alive by it for good.
+class WeakCall : public VXObject {
+public:
+    WeakCall(RoleScene* scene, void (RoleScene::*method)()) : mScene(scene), mMethod(method) {}
+    void fire() {
+        if (mScene) (mScene->*mMethod)();
+    }
+    void forget() { mScene = nullptr; }
+
+private:
+    RoleScene* mScene;
+    void (RoleScene::*mMethod)();
+};
+
 }  // namespace
 
 RoleScene::RoleScene()
@@ -119,8 +135,18 @@ RoleScene::RoleScene()
       mTouchRegistered(false) {}
 
 RoleScene::~RoleScene() {
+    for (VXObject* call : mWeakCalls) {
+        static_cast<WeakCall*>(call)->forget();
+        call->release();
+    }
     if (mRoleIconArray) mRoleIconArray->release();
     if (mRoleArray) mRoleArray->release();
+}
+
+VXCallFunc* RoleScene::weakCallFunc(void (RoleScene::*method)()) {
+    WeakCall* call = new WeakCall(this, method);
+    mWeakCalls.push_back(call);  // the new object's own reference
+    return VXCallFunc::create(call, callfunc_selector(WeakCall::fire));
 }
 
 VXScene* RoleScene::createScene() {
@@ -251,12 +277,8 @@ bool RoleScene::init() {
         mRoleIconArray->addObject(icon);
     }
 
-    // Before every touch group at the default priority, the layout and most windows included.
-    VXDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, -1, true);
-    mTouchRegistered = true;
-
     loadLayout(kLayoutFile);
-    mTouchGroup->setZOrder(7);
+    if (mTouchGroup) mTouchGroup->setZOrder(7);
 
     mBuyTipPanel = WindowFrame::findAs<Layout>(mTouchGroup, "Panel_12");
     if (mBuyTipPanel) {
@@ -315,12 +337,21 @@ bool RoleScene::init() {
 void RoleScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     playUIAnimation(kLayoutFile, "role_up_in",
-                    VXCallFunc::create(this, callfunc_selector(RoleScene::entranceActionEndCallBack)));
+                    weakCallFunc(&RoleScene::entranceActionEndCallBack));
+}
+
+void RoleScene::onEnter() {
+    BaseScene::onEnter();
+    // Before every touch group at the default priority, the layout and most windows included.
+    // Held only while the screen runs: the dispatcher retains its delegates, so a screen left any
+    // way but its back button would otherwise never be freed.
+    if (!mTouchRegistered) {
+        mTouchRegistered = true;
+        VXDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, -1, true);
+    }
 }
 
 void RoleScene::onExit() {
-    // The dispatcher retains its delegates: leaving without the back button must not keep the
-    // screen alive or reachable.
     if (mTouchRegistered) {
         mTouchRegistered = false;
         VXDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
@@ -637,7 +668,7 @@ void RoleScene::showRoleBuyTipPanel() {
         }
     }
     playUIAnimation(kLayoutFile, "gongxihuode_in",
-                    VXCallFunc::create(this, callfunc_selector(RoleScene::roleBuyTipActionCallBack)));
+                    weakCallFunc(&RoleScene::roleBuyTipActionCallBack));
 }
 
 void RoleScene::roleBuyTipActionCallBack() {

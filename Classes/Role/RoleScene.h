@@ -31,6 +31,7 @@ public:
     static RoleScene* create();
     virtual bool init();
     virtual void onEnterTransitionDidFinish();
+    virtual void onEnter();
     virtual void onExit();
     void entranceActionEndCallBack();
 
@@ -78,6 +79,8 @@ public:
     int getObtainedStyle() const { return mObtainedStyle; }
 
 private:
+    /** A completion callback on this screen that does not keep the screen alive. */
+    vexa::VXCallFunc* weakCallFunc(void (RoleScene::*method)());
     void playUpgradeEffect();
     vexa::ui::Widget* infoChild(const char* name);
     void setAtlas(const char* name, int value);
@@ -97,6 +100,7 @@ private:
     OperationGuideLayer* mGuideLayer;
     vexa::ui::Layout* mBuyTipPanel;
     bool mTouchRegistered;
+    std::vector<vexa::VXObject*> mWeakCalls;  // retained; forget this screen when it goes
 };
 
 }  // namespace Tamber

@@ -1,5 +1,7 @@
 #include "Windows/DailyWindow.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +27,9 @@ const char* const kActionFile = "denglujiangli.ExportJson";
 const int kDayCount = 9;
 
 VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
+
+/** The streak's next day: "ReceiveDays" + 1. */
+long long nextStreakDay() { return static_cast<long long>(prefs()->getIntegerForKey("ReceiveDays", 0)) + 1; }
 
 void playAction(const char* name, VXCallFunc* done) {
     ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, name);
@@ -86,11 +91,13 @@ bool DailyWindow::init(bool fromMode) {
         }
         g_OnLineTime = 0;
         prefs()->setIntegerForKey("olTimes", 0);
+        g_FreeTurnCount += 1;  // the day's free turn, as the game's globals promise
         prefs()->setIntegerForKey("CurDays", runDay);
-        if (std::abs(lastDay - runDay) == 1) {
+        // Wide arithmetic: a damaged saved value must not overflow. A clock set back by one day
+        // counts as the next day too.
+        if (std::llabs(static_cast<long long>(lastDay) - runDay) == 1) {
             mCanReceive = true;
-            mCurDay = prefs()->getIntegerForKey("ReceiveDays", 0) + 1;
-            if (mCurDay > kDay9) mCurDay = kDay9;
+            mCurDay = static_cast<int>(std::min<long long>(nextStreakDay(), kDay9));
             prefs()->setIntegerForKey("ReceiveDays", mCurDay);
         } else {
             mCurDay = kDay1;
@@ -98,7 +105,7 @@ bool DailyWindow::init(bool fromMode) {
         }
     } else {
         // Not capped: after day 9 the calendar shows every card as received.
-        mCurDay = prefs()->getIntegerForKey("ReceiveDays", 0) + 1;
+        mCurDay = static_cast<int>(std::min<long long>(nextStreakDay(), INT_MAX));
         g_OnLineTime = prefs()->getIntegerForKey("olTimes", 0);
     }
 

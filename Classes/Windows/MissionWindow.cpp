@@ -11,7 +11,6 @@
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 
-
 using namespace vexa;
 using namespace vexa::ui;
 using namespace vexa::extension;
@@ -78,6 +77,7 @@ bool MissionWindow::init() {
     mProgressBar = childOf<LoadingBar>(mPanel, "ProgressBar_72");
     mPrizeIcon1 = dynamic_cast<ImageView*>(getWidgetByName("btn2"));
     mPrizeIcon2 = dynamic_cast<ImageView*>(getWidgetByName("btn3"));
+    if (!mPrizeIcon1 || !mPrizeIcon2) VXLog("MissionWindow: prize icons missing from %s", kLayoutFile);
     mGroupBadge = childOf<ImageView>(mPanel, "btn6");
     mGroupLabel = childOf<LabelAtlas>(mGroupBadge, "AtlasLabel");
     mHeroBadge = childOf<ImageView>(mPanel, "btn7");
@@ -135,8 +135,8 @@ void MissionWindow::showMission() {
     if (mGroupBadge) mGroupBadge->setVisible(!mIsHeroMission);
     if (mHeroBadge) mHeroBadge->setVisible(mIsHeroMission);
 
-    // A saved id that names no row leaves the description, target and prize icons as the layout
-    // has them and shows the progress only.
+    // Without a mission (an incomplete table) the description, target and prize icons stay as
+    // the layout has them.
     const bool known = mCurMission.missionId != 0;
     if (known && mDescribe) {
         std::snprintf(mTextBuffer, sizeof(mTextBuffer), "MissionDescribe%d", mCurMission.missionId);
@@ -152,11 +152,12 @@ void MissionWindow::showMission() {
     }
     if (mProgressBar) {
         // Single precision, truncated, as the bar always showed it; no row means no progress.
-        const int percent = mCurMission.target > 0
-                                ? static_cast<int>(static_cast<float>(mCompleteNum) /
-                                                   static_cast<float>(mCurMission.target) * 100.0f)
-                                : 0;
-        mProgressBar->setPercent(percent);
+        const float share = mCurMission.target > 0 ? static_cast<float>(mCompleteNum) /
+                                                         static_cast<float>(mCurMission.target) * 100.0f
+                                                   : 0.0f;
+        // The bar ignores values outside 0..100 and keeps its fill; so does a count far beyond the
+        // target, which must not reach the integer conversion.
+        mProgressBar->setPercent(share >= 0.0f && share <= 100.0f ? static_cast<int>(share) : -1);
     }
     if (mGroupLabel) {
         std::snprintf(mTextBuffer, sizeof(mTextBuffer), "%d", mMissGroup);

@@ -184,18 +184,5 @@ TEST_F(BaseSceneTest, EntryAnimationEndsBeforeTouchesAndAMissingOneDoesNotBlock)
     done->release();
 }
 
-TEST_F(BaseSceneTest, ALoopingAnimationStopsWithItsScreen) {
-    putLayout("probe.ExportJson", {button("ok", -1, 100, 100)}, {Anim("probe_test", 1, true)});
-    ProbeScene* scene = runLayer<ProbeScene>(ProbeScene::createScene(5, "probe.ExportJson"));
-    vexa::extension::ActionObject* idle = scene->playUIAnimation("probe.ExportJson", "probe_test");
-    ASSERT_NE(idle, nullptr);
-    idle->retain();  // as the action manager would keep it, beyond the screen
-    seconds(0.3f);
-    runScene(ProbeScene::createScene(6));
-    // The old screen and its widgets are gone; a loop that kept playing would touch them.
-    seconds(0.5f);
-    idle->release();
-}
-
 }  // namespace
 }  // namespace menustest

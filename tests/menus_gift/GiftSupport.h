@@ -121,6 +121,7 @@ protected:
         putLayout("moshi.ExportJson", modeWidgets(), {"moshi_in"});
         for (int i = 1; i <= 6; ++i) putImage("icon_" + std::to_string(i) + ".png", 2, 2, static_cast<uint8_t>(40 * i));
         putFrames("gift", sheetFrames(), 4, 4);
+        putImage("mode_bg.png");
     }
     void TearDown() override {
         g_bReceiveCarnival = true;

@@ -55,10 +55,11 @@ TEST_F(LollipopWindowTest, EachOfferCostsItsPriceAndGrantsItsGoods) {
         exchange(window, i);
         EXPECT_EQ(0, savedInt("Lollipop")) << i;
         EXPECT_EQ("0", count(window)) << i;
-        if (offers[i].amount)
+        if (offers[i].amount) {
             EXPECT_EQ(offers[i].amount, savedInt(offers[i].key)) << i;
-        else
+        } else {
             EXPECT_TRUE(prefs()->getBoolForKey(offers[i].key, false));
+        }
         EXPECT_TRUE(panelShown(window));
         EXPECT_TRUE(showsFile(window->getWidgetByName("Image_21"), "icon_" + std::to_string(i + 1) + ".png")) << i;
         window->removeFromParentAndCleanup(true);

@@ -212,6 +212,23 @@ TEST_F(OnLineWindowTest, TheNextDayAfterTheSignInWindowAllAreLockedAgain) {
     EXPECT_EQ("LLLL", looks(open(mode)));
 }
 
+TEST_F(OnLineWindowTest, ButtonsAreDrawnInTheirLooks) {
+    VXSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile("gift.plist");
+    putFrames("locked", {kLocked}, 20, 20, 200, 0, 0);
+    putFrames("ready", {kReady}, 20, 20, 0, 200, 0);
+    putFrames("received", {kReceived}, 20, 20, 0, 0, 200);
+    Tamber::BaseScene* host = runHostScene();
+    g_OnLineTime = 600;
+    prefs()->setBoolForKey("olReward1", true);
+    open(host);
+    testkit::Frame frame = drawAndRead();
+    // Card r is centred at (160 r, 240), its button 40 points lower.
+    EXPECT_TRUE(testkit::regionNear(frame, 155, 195, 10, 10, {0, 0, 200, 255}, 4));
+    EXPECT_TRUE(testkit::regionNear(frame, 315, 195, 10, 10, {0, 200, 0, 255}, 4));
+    EXPECT_TRUE(testkit::regionNear(frame, 475, 195, 10, 10, {200, 0, 0, 255}, 4));
+    EXPECT_TRUE(testkit::regionNear(frame, 635, 195, 10, 10, {200, 0, 0, 255}, 4));
+}
+
 TEST_F(OnLineWindowTest, MissingLayoutGivesAnInertWindow) {
     put("Interface/onLineWindow.ExportJson", "{ not json");
     VXLayer* layer = runPlain();

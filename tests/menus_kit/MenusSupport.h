@@ -173,6 +173,7 @@ protected:
         prefs()->setBoolForKey("isMusic", false);
     }
     void TearDown() override {
+        view->cancelAllTouches();  // touch slots are process-wide
         // Layouts register their animations by file name; drop them before their widgets go.
         for (const std::string& file : layouts) {
             vexa::extension::ActionManager::shareManager()->initWithDictionary(file.c_str(), rapidjson::Value(), nullptr);

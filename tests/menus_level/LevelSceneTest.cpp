@@ -7,6 +7,11 @@
 #include "LevelSupport.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/OperationGuideLayer.h"
+#include "Pet/PetScene.h"
+#include "Role/RoleScene.h"
+#include "Windows/MountGiftWindow.h"
+#include "Windows/SetWindow.h"
+#include "Windows/ShopWindow.h"
 
 namespace leveltest {
 namespace {
@@ -234,6 +239,20 @@ TEST_F(LevelSceneTest, TappingAnOpenLevelSpendsTwoLivesAndStartsItsRun) {
     EXPECT_EQ(run->getGameInfo().selectedMissionIndex, 3);
 }
 
+TEST_F(LevelSceneTest, TwoTapsBeforeTheNextFramePayOnce) {
+    setLevels(3);
+    prefs()->setIntegerForKey("LifeNumber", 10);
+    Tamber::LevelScene* s = open();
+    ASSERT_NE(s, nullptr);
+    tap(s->getLevelImages()[0]);
+    tap(s->getLevelImages()[1]);
+    EXPECT_EQ(savedInt("LifeNumber"), 8);
+    frame();
+    StartGame* run = startedRun();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->getGameInfo().selectedMissionIndex, 1);
+}
+
 TEST_F(LevelSceneTest, TooFewLivesStartNothing) {
     for (int lives : {1, 0}) {
         SCOPED_TRACE(lives);
@@ -371,26 +390,70 @@ TEST_F(LevelSceneTest, BackRemovesEveryTouchHandlerBeforeLeaving) {
     EXPECT_EQ(savedInt("LifeNumber"), 10);
 }
 
-TEST_F(LevelSceneTest, HeaderChangesAndShortcutsWithoutTheirWindows) {
+template <class T>
+std::vector<T*> childrenOf(VXNode* node) {
+    std::vector<T*> found;
+    VXArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i)
+        if (T* t = dynamic_cast<T*>(static_cast<VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
+    return found;
+}
+
+TEST_F(LevelSceneTest, HeaderAndShortcutsOpenTheirWindows) {
+    putLayout("mount.ExportJson", {});
+    putLayout("set.ExportJson", {});
+    putLayout("Supply.ExportJson", {});
     prefs()->setIntegerForKey("GoldNumber", 25);
-    prefs()->setIntegerForKey("LifeNumber", 7);
     Tamber::LevelScene* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(childText(s->getTouchGroup(), "ms_4_0", "number"), "25");
-    EXPECT_EQ(childText(s->getTouchGroup(), "ms_3_0", "number"), "7");
+    EXPECT_EQ(atlasText(widget(s, "AtlasLabel_7")), "3:00");
     nCalc = -10;
     s->changeGoldNumber();
     EXPECT_EQ(savedInt("GoldNumber"), 15);
     EXPECT_EQ(childText(s->getTouchGroup(), "ms_4_0", "number"), "15");
-    EXPECT_EQ(nCalc, -10);
-    // The other shortcuts open their screens or windows when those are built; none may crash.
-    for (const char* name : {"ms_2_0", "btn_10"}) press(s, &Tamber::LevelScene::buttonTouchCallBack, widget(s, name));
-    press(s, &Tamber::LevelScene::imageTouchCallBack, widget(s, "btn_15"));
-    frame();
+    frame(20);
+
+    tap(widget(s, "btn_15"));
+    ASSERT_EQ(childrenOf<Tamber::MountGiftWindow>(s).size(), 1u);
+    EXPECT_EQ(childrenOf<Tamber::MountGiftWindow>(s)[0]->getZOrder(), 0);
+    // The window takes the screen's touches now; the next buttons are pressed directly.
+    press(s, &Tamber::LevelScene::buttonTouchCallBack, widget(s, "ms_2_0"));
+    ASSERT_EQ(childrenOf<Tamber::SetWindow>(s).size(), 1u);
+    EXPECT_EQ(childrenOf<Tamber::SetWindow>(s)[0]->getZOrder(), 0);
+    // The lives button of the header and the shaking shop button open the shop at z 2.
+    press(s, &Tamber::LevelScene::buttonTouchCallBack, widget(s, "ms_3_0")->getChildByName("ms_btn"));
+    press(s, &Tamber::LevelScene::buttonTouchCallBack, widget(s, "btn_10"));
+    std::vector<Tamber::ShopWindow*> shops = childrenOf<Tamber::ShopWindow>(s);
+    ASSERT_EQ(shops.size(), 2u);
+    for (Tamber::ShopWindow* shop : shops) {
+        EXPECT_EQ(shop->getZOrder(), 2);
+        EXPECT_EQ(shop->getScreenIndex(), Enumerate::kScreenLevel);
+    }
+}
+
+TEST_F(LevelSceneTest, RoleAndPetShortcutsReplaceTheMap) {
+    for (const char* shortcut : {"btn_13", "btn_14"}) {
+        SCOPED_TRACE(shortcut);
+        Tamber::LevelScene* s = open();
+        ASSERT_NE(s, nullptr);
+        frame(20);
+        VXScene* map = running();
+        tap(widget(s, shortcut));
+        frame();
+        EXPECT_NE(running(), map);
+        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
+        if (std::string(shortcut) == "btn_13") {
+            EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
+        } else {
+            EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+        }
+    }
 }
 
 TEST_F(LevelSceneTest, MissingLayoutOrWidgetsBuildNoScreenOrAPartialOne) {
     EXPECT_EQ(Tamber::LevelScene::createScene(), nullptr) << "no layout file";
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec.size(), 3u) << "nor a back-stack entry";
     put("Interface/xuanguan.ExportJson", layoutFile({}, {}));
     VXScene* scene = Tamber::LevelScene::createScene();
     ASSERT_NE(scene, nullptr);

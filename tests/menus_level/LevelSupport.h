@@ -1,14 +1,15 @@
-// The level map and ready screens over a temporary bundle: the run fixture's headless director
-// and manual clock, layout files written by the tests (every widget the screens look up, and a
-// marker panel per UI animation that the animation moves to (1, 1)), one sprite sheet holding
-// every frame the screens show, and the effect skeleton registered in memory.
+// The level map and ready screens over the menus' shared fixture (headless director, manual
+// clock, globals reset), with layout files written by the tests (every widget the screens look
+// up, placed apart so real taps reach them, and a marker panel per UI animation that the
+// animation moves to (1, 1)), one sprite sheet of distinctly coloured frames for every frame
+// the screens show, and the effect skeleton registered in memory.
 #ifndef TAMBER_TESTS_MENUS_LEVEL_LEVELSUPPORT_H
 #define TAMBER_TESTS_MENUS_LEVEL_LEVELSUPPORT_H
 
 #include <string>
 #include <vector>
 
-#include "../game_run/RunSupport.h"
+#include "../menus_kit/MenusSupport.h"
 #include "Game/StartGame.h"
 #include "Public/AdBridge.h"
 #include "Public/GlobalValues.h"
@@ -108,33 +109,25 @@ inline const std::vector<FrameColour>& sheetFrames() {
     return frames;
 }
 
-class MenuTest : public runtest::RunTest {
+class MenuTest : public menustest::MenusTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
+        MenusTest::SetUp();
         Tamber::Tools::mSceneTagVec.assign({Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenMode});
         put("digits.png", testkit::encodePng(40, 8, testkit::rgbaPixels(320, 255, 255, 255)));
         put("Interface/digits.png", testkit::encodePng(40, 8, testkit::rgbaPixels(320, 255, 255, 255)));
         writeSheet();
-        mCurLifeTime = mLifeTime = 180;
-        nCalc = 0;
         SelectPerson = 1;
-        g_eGameSelectedMode = Enumerate::kGameModelStandard;
         prefs()->setBoolForKey("Teacher", true);  // most tests do without the tutorial veil
     }
     void TearDown() override {
         releaseAdCallbacks();
         // Layouts register their animations by file name; drop them with their widgets.
-        for (const char* file : {"xuanguan.ExportJson", "zhanqianbuji.ExportJson"})
-            extension::ActionManager::shareManager()->initWithDictionary(file, rapidjson::Value(), nullptr);
+        for (const char* file : {"xuanguan.ExportJson", "zhanqianbuji.ExportJson"}) trackLayout(file);
         extension::VXArmatureDataManager::sharedArmatureDataManager()->removeArmatureData("goumaidaojutexiao");
         extension::VXArmatureDataManager::sharedArmatureDataManager()->removeAnimationData("goumaidaojutexiao");
-        RunTest::TearDown();
-        Tamber::Tools::mSceneTagVec.clear();
+        MenusTest::TearDown();
         Tamber::Tools::mLevelInfoVec.clear();
-        freeGoldLabel = nullptr;
-        g_eGameSelectedMode = Enumerate::kGameModelStandard;
-        mCurLifeTime = mLifeTime = 180;
     }
 
     /** The sprite sheet of every frame the screens show, loaded into the frame cache. */
@@ -203,19 +196,6 @@ protected:
     }
     static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
 
-    /** A finger put down and lifted at the widget's centre, through the GL view. */
-    void tap(Widget* w) {
-        ASSERT_NE(w, nullptr);
-        VXNode* parent = w->getParent();
-        VXPoint p = parent ? parent->convertToWorldSpace(w->getPosition()) : w->getPosition();
-        tapAt(p.x, p.y);
-    }
-    void tapAt(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
-    }
     /** A finished touch handed to a screen's handler as the widget would. */
     template <class Scene>
     static void press(Scene* scene, void (Scene::*handler)(VXObject*, TouchEventType), Widget* w) {

@@ -1,6 +1,9 @@
 // The sign-in calendar: the daily reset and the streak decided on opening, the nine rewards over
 // the mode scene and elsewhere, the card marks, the result panel and closing.
+#include <climits>
+
 #include "MissionSupport.h"
+#include "Cover/CoverScene.h"
 #include "Windows/DailyWindow.h"
 
 using namespace missiontest;
@@ -115,9 +118,12 @@ TEST_F(DailyWindowTest, NextDayClearsTheOnlineRewardsAndOffersTheNextDay) {
     prefs()->setIntegerForKey("olTimes", 3600);
     for (const char* key : {"olReward1", "olReward2", "olReward3", "olReward4"}) prefs()->setBoolForKey(key, true);
     g_OnLineTime = 3600;
+    g_FreeTurnCount = 4;
     advanceDays(1);
-    DailyWindow* window = open(runHost(), false);
+    vexa::VXLayer* host = runHost();
+    DailyWindow* window = open(host, false);
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g_FreeTurnCount, 5);
     for (const char* key : {"olReward1", "olReward2", "olReward3", "olReward4"}) {
         EXPECT_FALSE(prefs()->getBoolForKey(key, true)) << key;
     }
@@ -130,6 +136,13 @@ TEST_F(DailyWindowTest, NextDayClearsTheOnlineRewardsAndOffersTheNextDay) {
     press(window);
     EXPECT_EQ(savedInt("Sprilt"), 3);
     EXPECT_TRUE(shows(window->getWidgetByName("Image_8_0"), "denglujiangli/day2.png"));
+
+    // Later the same day: the time counted since is kept, no second free turn.
+    g_OnLineTime = 0;
+    prefs()->setIntegerForKey("olTimes", 420);
+    ASSERT_NE(open(host, false), nullptr);
+    EXPECT_EQ(g_OnLineTime, 420);
+    EXPECT_EQ(g_FreeTurnCount, 5);
 }
 
 TEST_F(DailyWindowTest, EachDayGrantsItsReward) {
@@ -144,9 +157,11 @@ TEST_F(DailyWindowTest, EachDayGrantsItsReward) {
     Tamber::ModeScene* mode = runModeScene();
     for (bool fromMode : {false, true}) {
         for (const Case& c : cases) {
-            prefs()->setIntegerForKey(c.key, 5);
-            prefs()->setBoolForKey(c.key, false);
-            if (c.amount) prefs()->setIntegerForKey(c.key, 5);
+            if (c.amount) {
+                prefs()->setIntegerForKey(c.key, 5);
+            } else {
+                prefs()->setBoolForKey(c.key, false);
+            }
             saveStreak(kToday - 1, c.day - 1);
             DailyWindow* window = open(mode, fromMode);
             ASSERT_NE(window, nullptr);
@@ -266,6 +281,141 @@ TEST_F(DailyWindowTest, HandlingWorksWithoutTheLayout) {
     window->buttonTouchCallBack(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
     window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
     EXPECT_EQ(window->getChildrenCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowLifetimeTest : public DailyWindowTest {};
+
+TEST_F(DailyWindowLifetimeTest, AnimationsStopWhenTheWindowGoesWithItsScene) {
+    // The game's idle animation loops; it must not outlive the widgets it moves.
+    putLayout("denglujiangli.ExportJson",
+              {image("denglu_panel", -1, 400, 240, {button("btn_lingqu", -1, 0, -150)}),
+               panel("Panel_106", 0, 0, {image("Image_8_0")})},
+              {Anim("denglujiangli_in", 20), Anim("gongxihuode_in", 5), Anim("gongxihuode_test", 3, true)});
+    saveStreak(kToday - 1, 0);
+    DailyWindow* window = open(runHost(), false);
+    ASSERT_NE(window, nullptr);
+    press(window);
+    seconds(1.0f);
+    ASSERT_TRUE(played("gongxihuode_test", window));
+    window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
+    seconds(0.5f);
+    runHost();  // the scene under the window goes, and the window with it
+    seconds(1.0f);
+
+    // Gone before its result animation ends: the end callback must not reach the freed window.
+    saveStreak(kToday - 1, 0);
+    DailyWindow* quick = open(runHost(), false);
+    ASSERT_NE(quick, nullptr);
+    press(quick);
+    frame();
+    runHost();
+    seconds(1.0f);
+    EXPECT_EQ(savedInt("GoldNumber"), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowOpeningTest : public DailyWindowTest {
+protected:
+    template <class T>
+    static std::vector<T*> childrenOf(vexa::VXNode* node) {
+        std::vector<T*> found;
+        vexa::VXArray* children = node ? node->getChildren() : nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i) {
+            if (T* t = dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
+        }
+        return found;
+    }
+};
+
+TEST_F(DailyWindowOpeningTest, CoverOpensItOncePerDayAndTheModeButtonAnyTime) {
+    putLayout("fengmian.ExportJson", {}, {"fengmian_in", "fengmian_test"});
+    Tamber::CoverScene* cover = runLayer<Tamber::CoverScene>(Tamber::CoverScene::createScene());
+    ASSERT_NE(cover, nullptr);
+    frame(3);
+    std::vector<DailyWindow*> windows = childrenOf<DailyWindow>(cover);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(windows[0]->isFromMode());
+    EXPECT_EQ(windows[0]->getTouchPriority(), -128);
+    EXPECT_EQ(windows[0]->getZOrder(), 2);
+    EXPECT_EQ(savedInt("CurDays"), kToday);
+
+    // The same day: the cover leaves the calendar alone.
+    Tamber::CoverScene* again = runLayer<Tamber::CoverScene>(Tamber::CoverScene::createScene());
+    ASSERT_NE(again, nullptr);
+    frame(3);
+    EXPECT_TRUE(childrenOf<DailyWindow>(again).empty());
+
+    Tamber::ModeScene* mode = runModeScene();
+    ASSERT_NE(mode, nullptr);
+    mode->showSignInWindow();
+    std::vector<DailyWindow*> fromMode = childrenOf<DailyWindow>(mode);
+    ASSERT_EQ(fromMode.size(), 1u);
+    EXPECT_TRUE(fromMode[0]->isFromMode());
+    EXPECT_EQ(fromMode[0]->getCurDay(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowDamagedTest : public DailyWindowTest {};
+
+TEST_F(DailyWindowDamagedTest, ExtremeSavedDaysNeitherOverflowNorGrant) {
+    struct Case {
+        int lastDay, streak;
+        int curDay;
+        bool receivable;
+    } cases[] = {
+        {INT_MIN, 3, 1, false},            // a far past day: the streak starts again
+        {kToday - 1, INT_MAX, 9, true},    // the streak is capped at day 9
+        {kToday, INT_MAX, INT_MAX, false},  // same day: shown beyond the calendar
+        {kToday, -7, -6, false},
+    };
+    vexa::VXLayer* host = runHost();
+    for (const Case& c : cases) {
+        saveStreak(c.lastDay, c.streak);
+        DailyWindow* window = open(host, false);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getCurDay(), c.curDay) << c.lastDay << " " << c.streak;
+        EXPECT_EQ(window->canReceive(), c.receivable) << c.lastDay << " " << c.streak;
+        EXPECT_EQ(savedInt("CurDays"), kToday);
+        if (window->canReceive()) press(window);
+    }
+    EXPECT_EQ(savedInt("DiamondNumber"), 40);  // the capped streak's day 9
+    EXPECT_EQ(savedInt("GoldNumber"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class DailyWindowDrawingTest : public DailyWindowTest {};
+
+TEST_F(DailyWindowDrawingTest, PrizePictureIsDrawnOnlyAfterTheReceiptAndGoesWithTheWindow) {
+    saveStreak(kToday - 1, 0);
+    DailyWindow* window = open(runHost(), false);
+    ASSERT_NE(window, nullptr);
+    const vexa::VXPoint at = centreOf(window->getWidgetByName("Image_8_0"));
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+
+    vexa::testkit::Frame before = drawAndRead();
+    // Nothing of the window lies at (700, 300): the frame's clear colour.
+    EXPECT_TRUE(vexa::testkit::pixelNear(before, x, y, before.at(700, 300), 3)) << "result panel hidden";
+
+    press(window);
+    vexa::testkit::Frame after = drawAndRead();
+    EXPECT_TRUE(vexa::testkit::pixelNear(after, x, y, {255, 255, 255, 255}, 3)) << "day 1's picture";
+
+    window->closeWindows(nullptr, vexa::ui::TOUCH_EVENT_ENDED);
+    vexa::testkit::Frame closed = drawAndRead();
+    EXPECT_TRUE(vexa::testkit::pixelNear(closed, x, y, closed.at(700, 300), 3)) << "emptied window";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ protected:
         Tamber::Tools::mNormalMissionVec.clear();
         AppDelegate::initMissions();
         g_nDailyTaskMaxCount = 1;
+        g_FreeTurnCount = 0;
         srand(7);
 
         std::vector<std::string> frames;
@@ -75,6 +76,7 @@ protected:
         Tamber::Tools::mNormalMissionVec.clear();
         Tamber::Tools::mLevelInfoVec.clear();
         g_nDailyTaskMaxCount = 1;
+        g_FreeTurnCount = 0;
         MenusTest::TearDown();
     }
 

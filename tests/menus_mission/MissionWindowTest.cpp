@@ -79,6 +79,10 @@ TEST_F(MissionWindowTest, ProgressLabelsBarAndReceiptFollowTheSavedCount) {
         {9, 530, "1000", 52, false},
         {9, 290, "1000", 29, false},
         {22, 3500, "3500", 100, true},
+        // Beyond the target (a count saved elsewhere): the bar keeps the layout's fill.
+        {7, 3, "1", 0, true},
+        {7, 2147483647, "1", 0, true},
+        {7, -5, "1", 0, false},
     };
     vexa::VXLayer* host = runHost();
     for (const Case& c : cases) {
@@ -101,8 +105,16 @@ TEST_F(MissionWindowTest, ReceiptPaysThroughTheModeHeaderAndDrawsTheNextMission)
     nCalc = 0;
     mode->initWealth();
     saveMission(2, 5);  // prizes: 500 gold, 2 lives
-    MissionWindow* window = open(mode);
+    mode->showMissWindow();  // the mode scene's mission button
+    MissionWindow* window = nullptr;
+    vexa::VXArray* children = mode->getChildren();
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        if (auto* found = dynamic_cast<MissionWindow*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) {
+            window = found;
+        }
+    }
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getZOrder(), 0);
     ASSERT_TRUE(receivable(window));
 
     const vexa::VXPoint at = centreOf(w(window, "btn4"));

@@ -1,14 +1,15 @@
-// The pets, versus lobby and matching screens and the versus results windows over a headless
-// director, with layout files written by the tests: every widget the code looks up, a marker
+// The pets, versus lobby and matching screens and the versus results windows, on the shared menus
+// fixture, with layout files written by the tests: every widget the code looks up, a marker
 // panel per named UI animation (moved to (1, 1) when it plays), and a sprite sheet holding the
 // frames the screens load by name.
 #ifndef TAMBER_TESTS_MENUS_PET_PETTESTSUPPORT_H
 #define TAMBER_TESTS_MENUS_PET_PETTESTSUPPORT_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "../game_run/RunSupport.h"
+#include "../menus_kit/MenusSupport.h"
 #include "Public/Tools.h"
 #include "VXFileBytes.h"
 #include "VXPixels.h"
@@ -56,8 +57,10 @@ inline std::string widgetText(const W& w, int* actionTag) {
     return text + "}";
 }
 
-/** A layout holding `widgets` under a root panel, with one marker per animation. */
-inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations) {
+/** A layout holding `widgets` under a root panel, with one marker per animation. Animations end
+ *  on their first frame, except those in `slow`, which last 5 s. */
+inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations,
+                              const std::vector<std::string>& slow = {}) {
     int tag = 1;
     W root{"Panel", "root", widgets};
     for (const std::string& a : animations) root.children.push_back({"Panel", "mark_" + a, {}});
@@ -68,7 +71,11 @@ inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<s
         if (i) list += ",";
         list += "{\"name\":\"" + animations[i] + "\",\"unittime\":0.1,\"loop\":false,\"actionnodelist\":[{\"ActionTag\":" +
                 std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}]}]}";
+                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}" +
+                (std::find(slow.begin(), slow.end(), animations[i]) != slow.end()
+                     ? std::string(",{\"frameid\":50,\"tweenType\":0,\"positionx\":1,\"positiony\":1}")
+                     : std::string()) +
+                "]}]}";
     }
     return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
            ",\"animation\":{\"actionlist\":[" + list + "]}}";
@@ -80,7 +87,7 @@ inline W headerImage(const std::string& name) {
 }
 
 /** The pets screen: cards at x = 100, 250, 400, 550 (y 300), 40 points square. */
-inline std::string petLayout(bool withCard4Buttons = true) {
+inline std::string petLayout(const std::vector<std::string>& slow = {}) {
     W holder{"ImageView", "PetPanel", {}};
     for (int n = 1; n <= 4; ++n) {
         W card{"ImageView", "Pet" + std::to_string(n), {}};
@@ -93,7 +100,7 @@ inline std::string petLayout(bool withCard4Buttons = true) {
     }
     for (int n = 1; n <= 4; ++n) {
         W panel{"Panel", "PetInfo" + std::to_string(n), {}};
-        if (n < 4 || withCard4Buttons) {
+        {
             panel.children.push_back(at({"Button", "buyBtn", {}}, 100, 100));
             panel.children.push_back(at({"Button", "selectBtn", {}}, 200, 100));
             panel.children.push_back(at({"Button", "unSelectBtn", {}}, 300, 100));
@@ -104,11 +111,11 @@ inline std::string petLayout(bool withCard4Buttons = true) {
     bought.children.push_back({"ImageView", "Image_8_0", {}, 400, 240});
     return layoutFile({headerImage("ms_3"), headerImage("ms_4"), headerImage("ms_5"), {"Button", "ms_1", {}},
                        {"Button", "ms_2", {}}, {"LabelAtlas", "AtlasLabel_7", {}}, holder, bought},
-                      {"pet_in", "pet_test", "gongxihuode_in", "gongxihuode_test"});
+                      {"pet_in", "pet_test", "gongxihuode_in", "gongxihuode_test"}, slow);
 }
 
 /** The versus lobby: stakes at x = 100, 250, 400, 550 (y 200); the results button at (700, 400). */
-inline std::string worldLayout() {
+inline std::string worldLayout(const std::vector<std::string>& slow = {}) {
     W info{"ImageView", "worldInfo", {}};
     for (int n = 1; n <= 4; ++n) {
         W panel{"ImageView", "buy_panel" + std::to_string(n), {at({"Button", "buyBtn_1", {}}, 100.0f + 150.0f * (n - 1), 200)}};
@@ -117,12 +124,12 @@ inline std::string worldLayout() {
     W results{"ImageView", "Image_18", {at({"Button", "Button_36", {}}, 700, 400)}};
     return layoutFile({headerImage("ms_3_0"), headerImage("ms_4_0"), headerImage("ms_5_0"), {"Button", "ms_1_0", {}},
                        {"Button", "ms_2_0", {}}, {"LabelAtlas", "AtlasLabel_7", {}}, info, results},
-                      {"word_in", "word_test"});
+                      {"word_in", "word_test"}, slow);
 }
 
-inline std::string matchingLayout() {
+inline std::string matchingLayout(const std::vector<std::string>& slow = {}) {
     return layoutFile({{"ImageView", "Role", {}}, {"ImageView", "type", {}}, {"LabelAtlas", "num", {}}},
-                      {"pk_Matchingstar_in", "pk_Matchingstar_test"});
+                      {"pk_Matchingstar_in", "pk_Matchingstar_test"}, slow);
 }
 
 /** The results list (800 × 400 at the origin) with `rows` rows of 800 × 60, all named "row"; each
@@ -149,16 +156,19 @@ inline std::string resultLayout() {
                       {"pk_win", "pk_lost", "pk_win_test"});
 }
 
-class MenusPetTest : public runtest::RunTest {
+class MenusPetTest : public menustest::MenusTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
-        putLayout("Interface/pet.ExportJson", petLayout());
-        putLayout("Interface/word.ExportJson", worldLayout());
-        putLayout("Interface/pk_Matchingstar.ExportJson", matchingLayout());
-        putLayout("Interface/pk_xinxi.ExportJson", resultsListLayout(6));
-        putLayout("Interface/pk_win_lost.ExportJson", resultLayout());
-        putFrames();
+        MenusTest::SetUp();
+        putLayoutText("pet.ExportJson", petLayout());
+        putLayoutText("word.ExportJson", worldLayout());
+        putLayoutText("pk_Matchingstar.ExportJson", matchingLayout());
+        putLayoutText("pk_xinxi.ExportJson", resultsListLayout(6));
+        putLayoutText("pk_win_lost.ExportJson", resultLayout());
+        putPictureFrames();
+        // Read by the header's windows when a test opens them.
+        trackLayout("Supply.ExportJson");
+        trackLayout("set.ExportJson");
         Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover};
         savedResults = Tamber::Tools::mPKResultVec;
         Tamber::Tools::mPKResultVec = {
@@ -171,31 +181,22 @@ protected:
         };
         prefs()->setBoolForKey("Teacher", true);
         prefs()->setBoolForKey("Pet1", true);
-        nCalc = 0;
-        mLifeTime = 180;
-        mCurLifeTime = 180;
-        mShowExit = false;
         g_eGameSelectedMode = 3;
     }
     void TearDown() override {
-        RunTest::TearDown();
-        for (const char* file : {"pet.ExportJson", "word.ExportJson", "pk_Matchingstar.ExportJson", "pk_xinxi.ExportJson",
-                                 "pk_win_lost.ExportJson"}) {
-            vexa::extension::ActionManager::shareManager()->initWithDictionary(file, rapidjson::Value(), nullptr);
-        }
-        Tamber::Tools::mSceneTagVec.clear();
+        MenusTest::TearDown();
         Tamber::Tools::mPKResultVec = savedResults;
-        g_eGameSelectedMode = 2;
-        nCalc = 0;
     }
 
-    void putLayout(const std::string& path, const std::string& text) {
-        put(path, text);
-        put("Interface/digits.png", vexa::testkit::encodePng(40, 8, vexa::testkit::rgbaPixels(320, 255, 255, 255)));
+    /** Writes "Interface/<file>" from layout text; its animations are unregistered in TearDown. */
+    void putLayoutText(const std::string& file, const std::string& text) {
+        put("Interface/" + file, text);
+        put("Interface/digits.png", vexa::testkit::encodePng(44, 8, vexa::testkit::rgbaPixels(352, 255, 255, 255)));
+        trackLayout(file);
     }
 
     /** A sheet of 8 × 8 frames; "showPet20" is red, "showPet19" green, the others blue. */
-    void putFrames() {
+    void putPictureFrames() {
         std::vector<std::string> names = {"goldIcon", "diamondIcon", "showPet19", "showPet20"};
         for (int i = 1; i <= 5; ++i) {
             names.push_back("role" + std::to_string(i));
@@ -227,14 +228,6 @@ protected:
             director()->runWithScene(scene);
         }
         frame(3);
-    }
-    /** The single layer of the running scene, as T (null when it is another kind). */
-    template <class T>
-    static T* runningLayer() {
-        vexa::VXScene* scene = director()->getRunningScene();
-        vexa::VXArray* children = scene ? scene->getChildren() : nullptr;
-        if (!children || children->count() == 0) return nullptr;
-        return dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(0)));
     }
     /** The last child of `node` that is a T, or null. */
     template <class T>

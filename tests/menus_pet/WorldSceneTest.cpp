@@ -95,7 +95,7 @@ TEST_F(WorldSceneTest, SecondStakeBeforeTheSceneChangesIsIgnored) {
     touchDown(250, 200);
     touchUp(250, 200);
     EXPECT_EQ(savedInt("GoldNumber"), 4200);
-    frame(5);  // the matching screen's entry ends (a screen left mid-entry is never freed)
+    frame(5);
     EXPECT_EQ(Global::instance()->pkPrize, 1000);
 }
 
@@ -200,6 +200,29 @@ TEST_F(WorldSceneTest, WaitStaysWithinItsRangeForManySeeds) {
         ASSERT_NE(m, nullptr);
         EXPECT_GE(m->getWaitSeconds(), 10) << seed;
         EXPECT_LE(m->getWaitSeconds(), 19) << seed;
+    }
+}
+
+TEST_F(WorldSceneTest, ScreensLeftDuringTheirEntryAreFreed) {
+    putLayoutText("word.ExportJson", pettest::worldLayout({"word_in"}));
+    putLayoutText("pet.ExportJson", pettest::petLayout({"pet_in"}));
+    putLayoutText("pk_Matchingstar.ExportJson", pettest::matchingLayout({"pk_Matchingstar_in"}));
+    std::vector<VXNode*> markers;
+    for (int i = 0; i < 3; ++i) {
+        VXScene* scene = i == 0   ? WorldScene::createScene()
+                         : i == 1 ? Tamber::PetScene::createScene()
+                                  : MatchingScene::createScene(Enumerate::kGoodsGold, 1000);
+        VXNode* marker = VXNode::create();
+        marker->retain();
+        static_cast<VXNode*>(scene->getChildren()->objectAtIndex(0))->addChild(marker);
+        markers.push_back(marker);
+        show(scene);  // replaced two frames into its entry by the next one
+    }
+    show(VXScene::create());
+    frame(3);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        EXPECT_EQ(markers[i]->getParent(), nullptr) << "screen " << i << " is still alive";
+        markers[i]->release();
     }
 }
 

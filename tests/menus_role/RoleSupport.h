@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../game_side/SideSupport.h"
+#include "../menus_kit/MenusSupport.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Role/Role.h"
@@ -20,7 +20,6 @@
 
 namespace roletest {
 
-using sidetest::W;
 
 /** A frame of the test sheet: name, size, colour 0xRRGGBBAA. */
 struct FrameSpec {
@@ -43,50 +42,48 @@ const int kFirstUpgradeIndex[5] = {4, 5, 1, 2, 3};
 // Colours of the characters' pictures on screen.
 const uint32_t kRoleColours[5] = {0xff0000ff, 0x00ff00ff, 0x0000ffff, 0xffff00ff, 0x00ffffff};
 
+/** The screen's layout: the header along the top, the arrows beside the carousel, the
+ *  information panel on the right, the new-character panel over everything (touch on). */
 inline std::string roleLayout() {
-    std::vector<W> info;
-    for (int k = 1; k <= 5; ++k) info.push_back({"LoadingBar", "Progress" + std::to_string(k), {}});
+    using namespace menustest;
+    std::vector<menustest::W> info;
+    for (int k = 1; k <= 5; ++k) info.push_back(bar("Progress" + std::to_string(k), 40, 280 - 20 * k));
     for (int k = 1; k <= 7; ++k) {
-        info.push_back({"LabelAtlas", "pointL" + std::to_string(k), {}});
-        info.push_back({"LabelAtlas", "pointR" + std::to_string(k), {}});
+        info.push_back(atlas("pointL" + std::to_string(k), 200, 280 - 20 * k));
+        info.push_back(atlas("pointR" + std::to_string(k), 240, 280 - 20 * k));
     }
-    info.push_back({"Button", "upgradeButton", {{"ImageView", "Image_100", {}}, {"LabelAtlas", "AtlasLabel_85", {}}}});
-    info.push_back({"Button", "unLockBtn", {{"Label", "unLockPrice", {}}}});
-    info.push_back({"Button", "btn_chuji", {}});
-    info.push_back({"ImageView", "btn_15", {}});
-    auto header = [](const std::string& name, bool shop) {
-        W image{"ImageView", name, {{"LabelAtlas", "number", {}}}};
-        if (shop) image.children.push_back({"Button", "ms_btn", {}});
-        return image;
+    info.push_back(button("upgradeButton", -1, 50, 40, {image("Image_100", -1, 5, 5), atlas("AtlasLabel_85", 15, 5)}));
+    info.push_back(button("unLockBtn", -1, 150, 40, {label("unLockPrice", 5, 5)}));
+    info.push_back(button("btn_chuji", -1, 250, 40));
+    info.push_back(image("btn_15", -1, 250, 120));
+    menustest::W panelImage = image("InfoPanel", -1, 600, 240, info);
+    panelImage.width = 300;
+    panelImage.height = 300;
+    menustest::W newRole = panel("Panel_12", 0, 0, {image("Image_null", -1, 400, 240)});
+    newRole.width = 800;
+    newRole.height = 480;
+    newRole.touch = 1;
+    auto header = [](const std::string& name, float x, bool shop) {
+        std::vector<menustest::W> children = {atlas("number", 5, 5)};
+        if (shop) children.push_back(button("ms_btn", -1, 15, 10));
+        return image(name, -1, x, 455, children);
     };
-    return sidetest::layoutFile({header("ms_3", true),
-                                 header("ms_4", true),
-                                 header("ms_5", false),
-                                 {"Button", "ms_1", {}},
-                                 {"Button", "ms_2", {}},
-                                 {"LabelAtlas", "AtlasLabel_7", {}},
-                                 {"ImageView", "btn_13", {}},
-                                 {"ImageView", "btn_14", {}},
-                                 {"Panel", "Panel_12", {{"ImageView", "Image_null", {}}}},
-                                 {"ImageView", "InfoPanel", info}},
-                                {"role_up_in", "role_up_test", "gongxihuode_in", "gongxihuode_test"});
+    return layoutJson({header("ms_3", 450, true), header("ms_4", 530, true), header("ms_5", 610, false),
+                       button("ms_1", -1, 770, 455), button("ms_2", -1, 700, 455), atlas("AtlasLabel_7", 400, 455),
+                       image("btn_13", -1, 380, 200), image("btn_14", -1, 25, 200), panelImage, newRole},
+                      {"role_up_in", "role_up_test", menustest::Anim("gongxihuode_in", 3), "gongxihuode_test"});
 }
 
-class RoleTest : public runtest::RunTest {
+class RoleTest : public menustest::MenusTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
-        Tamber::Tools::mSceneTagVec.clear();
-        nCalc = 0;
-        mCurLifeTime = mLifeTime;
+        MenusTest::SetUp();
+        trackLayout("renwushengji.ExportJson");
+        trackLayout("set.ExportJson");
     }
     void TearDown() override {
-        vexa::extension::ActionManager::shareManager()->initWithDictionary("renwushengji.ExportJson",
-                                                                             rapidjson::Value(), nullptr);
-        Tamber::Tools::mSceneTagVec.clear();
+        MenusTest::TearDown();
         SelectPerson = 1;
-        nCalc = 0;
-        RunTest::TearDown();
     }
 
     static std::string key(const char* format, int a) {
@@ -123,7 +120,7 @@ protected:
     }
 
     /** Writes one sheet holding the frames (side by side in a row) and loads it. */
-    void putFrames(const std::vector<FrameSpec>& frames, const std::string& sheet = "sheet") {
+    void putFrameSheet(const std::vector<FrameSpec>& frames, const std::string& sheet = "rolesheet") {
         int width = 0, height = 1;
         for (const FrameSpec& f : frames) {
             width += f.w;
@@ -175,17 +172,16 @@ protected:
         frames.push_back({"diamondIcon", 9, 9, 0x202020ff});
         frames.push_back({"unLock1", 12, 12, 0x202020ff});
         frames.push_back({"role_up/unLock.png", 14, 14, 0x202020ff});
-        putFrames(frames);
+        putFrameSheet(frames);
+        // Level figures '/' to '9' in 11 × 21 cells; the name box's shine mask; the floor disc.
+        put("roleNumber.png", vexa::testkit::encodePng(121, 21, vexa::testkit::rgbaPixels(121 * 21, 200, 200, 200)));
+        put("boxmask.png", vexa::testkit::encodePng(30, 10, vexa::testkit::rgbaPixels(300, 255, 255, 255)));
+        put("zhen.png", vexa::testkit::encodePng(10, 10, vexa::testkit::rgbaPixels(100, 16, 16, 16)));
     }
 
     void putScreenLayout() {
-        putLayout("Interface/renwushengji.ExportJson", roleLayout());
-    }
-    void putLayout(const std::string& path, const std::string& text) {
-        put(path, text);
-        const std::string folder = path.substr(0, path.rfind('/') + 1);
-        put(folder + "bar.png", vexa::testkit::encodePng(20, 4, vexa::testkit::rgbaPixels(80, 0, 255, 0)));
-        put(folder + "digits.png", vexa::testkit::encodePng(40, 8, vexa::testkit::rgbaPixels(320, 255, 255, 255)));
+        putLayout("renwushengji.ExportJson", {});  // the images the layout's widgets use
+        put("Interface/renwushengji.ExportJson", roleLayout());
     }
 
     /** Frames, layout and first-run characters; the screen built, run and entered. The entry
@@ -219,6 +215,8 @@ protected:
             styles.push_back(static_cast<Tamber::RoleIcon*>(a->objectAtIndex(i))->getCurStyle());
         return styles;
     }
+    using MenusTest::played;
+    using MenusTest::widget;
     static vexa::ui::Widget* widget(Tamber::RoleScene* s, const char* name) {
         return s->getTouchGroup()->getWidgetByName(name);
     }
@@ -239,8 +237,6 @@ protected:
         else
             s->buttonTouchCallBack(w, vexa::ui::TOUCH_EVENT_ENDED);
     }
-    void seconds(double s) { frame(static_cast<int>(s * 60 + 0.5)); }
-
     // One finger, in design coordinates (y up).
     void down(float x, float y) {
         int ids[] = {1};
