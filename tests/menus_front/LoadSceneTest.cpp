@@ -106,3 +106,19 @@ TEST_F(LoadSceneTest, BackKeyOpensTheExitWindowOnce) {
     EXPECT_TRUE(mShowExit);
     EXPECT_EQ(load->getChildrenCount(), before + 1);
 }
+
+TEST_F(LoadSceneTest, TheBarFillsFromTheLeftOverTheBlackScreen) {
+    putImage("load1.png", 200, 20, 90, 90, 90);  // the bar's frame, grey
+    putImage("load2.png", 200, 20, 0, 255, 0);   // the bar, green
+    LoadScene* load = runLayer<LoadScene>(LoadScene::createScene());
+    ASSERT_NE(load, nullptr);
+    testkit::Frame empty = drawAndRead();
+    EXPECT_TRUE(testkit::pixelNear(empty, 400, 100, {0, 0, 0, 255}));
+    EXPECT_TRUE(testkit::pixelNear(empty, 310, 220, {90, 90, 90, 255})) << "nothing filled before the sounds";
+
+    ASSERT_TRUE(frameUntil([&] { return load->getLoadedResNum() >= 29; }));
+    testkit::Frame half = drawAndRead();  // 29 of 57 files: a little over half of the 200 points
+    EXPECT_TRUE(testkit::pixelNear(half, 305, 220, {0, 255, 0, 255}));
+    EXPECT_TRUE(testkit::pixelNear(half, 395, 220, {0, 255, 0, 255}));
+    EXPECT_TRUE(testkit::pixelNear(half, 495, 220, {90, 90, 90, 255}));
+}
