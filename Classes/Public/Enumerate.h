@@ -62,6 +62,8 @@ enum PetStyle {
     kPetStyle1 = 1,
     kPetStyle2 = 2,
     kPetStyle3 = 3,
+    kPetStyleBought2 = 19,  // the bought-pet picture of pet 2 ("showPet19")
+    kPetStyleBought3 = 20,  // and of pet 3 ("showPet20")
 };
 
 /** Run props kept between runs; each is also the name of its saved count. */

@@ -84,7 +84,9 @@ TEST_F(LaunchTest, FirstLaunchRunsTheLoadingSceneOverTheSavedDefaults) {
 
     EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber"), 30);
     EXPECT_TRUE(prefs()->getBoolForKey("init"));
-    EXPECT_TRUE(Tools::mSceneTagVec.empty());
+    // Emptied at start-up, then the loading screen pushed its own index.
+    ASSERT_EQ(Tools::mSceneTagVec.size(), 1u);
+    EXPECT_EQ(Tools::mSceneTagVec[0], Enumerate::kScreenLoading);
     EXPECT_EQ(Tools::mLevelInfoVec.size(), 51u);
     EXPECT_EQ(Tools::mNormalMissionVec.size(), 25u);
     EXPECT_EQ(Tools::mPKResultVec.size(), 6u);

@@ -1,0 +1,420 @@
+#include "Public/BaseScene.h"
+
+#include <cstdio>
+
+#include "Public/GlobalValues.h"
+#include "Public/Tools.h"
+#include "Public/WindowFrame.h"
+#include "VexaExtensions.h"
+#include "vexa.h"
+
+// The screens and windows are built beside this class; each route is wired when its class is
+// part of the tree, and only logs until then.
+#if __has_include("Cover/CoverScene.h")
+#include "Cover/CoverScene.h"
+#define TAMBER_HAVE_COVER_SCENE 1
+#endif
+#if __has_include("Role/RoleScene.h")
+#include "Role/RoleScene.h"
+#define TAMBER_HAVE_ROLE_SCENE 1
+#endif
+#if __has_include("Mode/ModeScene.h")
+#include "Mode/ModeScene.h"
+#define TAMBER_HAVE_MODE_SCENE 1
+#endif
+#if __has_include("Pet/PetScene.h")
+#include "Pet/PetScene.h"
+#define TAMBER_HAVE_PET_SCENE 1
+#endif
+#if __has_include("Ready/ReadyScene.h")
+#include "Ready/ReadyScene.h"
+#define TAMBER_HAVE_READY_SCENE 1
+#endif
+#if __has_include("Level/LevelScene.h")
+#include "Level/LevelScene.h"
+#define TAMBER_HAVE_LEVEL_SCENE 1
+#endif
+#if __has_include("World/WorldScene.h")
+#include "World/WorldScene.h"
+#define TAMBER_HAVE_WORLD_SCENE 1
+#endif
+#if __has_include("Lottery/LotteryScene.h")
+#include "Lottery/LotteryScene.h"
+#define TAMBER_HAVE_LOTTERY_SCENE 1
+#endif
+#if __has_include("Windows/ShopWindow.h")
+#include "Windows/ShopWindow.h"
+#define TAMBER_HAVE_SHOP_WINDOW 1
+#endif
+#if __has_include("Windows/SetWindow.h")
+#include "Windows/SetWindow.h"
+#define TAMBER_HAVE_SET_WINDOW 1
+#endif
+#if __has_include("Windows/ExitWindow.h")
+#include "Windows/ExitWindow.h"
+#define TAMBER_HAVE_EXIT_WINDOW 1
+#endif
+
+using namespace vexa;
+using namespace vexa::ui;
+
+namespace Tamber {
+
+BaseScene::BaseScene()
+    : mTouchGroup(nullptr),
+      mStringBuffer(),
+      mScreenIndex(Enumerate::kScreenNone),
+      mLifeImage(nullptr),
+      mGoldImage(nullptr),
+      mDiamondImage(nullptr),
+      mCountdownLabel(nullptr),
+      mOnlineTimeLabel(nullptr),
+      mShopZOrder(0),
+      mSetZOrder(0) {}
+
+BaseScene::~BaseScene() {
+    // The widgets are still alive here (children go after this body): stop what this screen
+    // started on them, since the action manager keeps the animations beyond the screen.
+    for (extension::ActionObject* action : mPlayedActions) {
+        action->stop();
+        action->release();
+    }
+    mPlayedActions.clear();
+}
+
+bool BaseScene::init() {
+    if (!VXLayer::init()) return false;
+    mButtonVec.clear();
+    mImageViewVec.clear();
+    mScreenIndex = Enumerate::kScreenNone;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void BaseScene::SetSceneIndexToVector() {
+    std::vector<Enumerate::ScreenIndex>& stack = Tools::mSceneTagVec;
+    if (!stack.empty() && stack.back() == mScreenIndex) return;
+    stack.push_back(mScreenIndex);
+}
+
+void BaseScene::addTouchEventForButton(VXObject* target, SEL_TouchEvent selector) {
+    for (Button* button : mButtonVec) {
+        if (!button) continue;
+        button->setTouchEnabled(true);
+        button->addTouchEventListener(target, selector);
+    }
+}
+
+void BaseScene::addTouchEventForImageView(VXObject* target, SEL_TouchEvent selector) {
+    for (ImageView* image : mImageViewVec) {
+        if (!image) continue;
+        image->setTouchEnabled(true);
+        image->addTouchEventListener(target, selector);
+    }
+}
+
+VXScene* BaseScene::createSceneForIndex(int index) {
+    switch (index) {
+        case Enumerate::kScreenCover:
+#if TAMBER_HAVE_COVER_SCENE
+            return CoverScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenRole:
+        case Enumerate::kScreen10:
+#if TAMBER_HAVE_ROLE_SCENE
+            return RoleScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenMode:
+#if TAMBER_HAVE_MODE_SCENE
+            return ModeScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenPet:
+#if TAMBER_HAVE_PET_SCENE
+            return PetScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenReady:
+#if TAMBER_HAVE_READY_SCENE
+            return ReadyScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenLevel:
+#if TAMBER_HAVE_LEVEL_SCENE
+            return LevelScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenWorld:
+#if TAMBER_HAVE_WORLD_SCENE
+            return WorldScene::createScene();
+#else
+            break;
+#endif
+        case Enumerate::kScreenLottery:
+#if TAMBER_HAVE_LOTTERY_SCENE
+            return LotteryScene::createScene();
+#else
+            break;
+#endif
+        default:
+            // Loading, matching, 12, 13: back navigation stays where it is.
+            return nullptr;
+    }
+    VXLog("BaseScene: screen %d is not part of the build", index);
+    return nullptr;
+}
+
+void BaseScene::doBack() {
+    std::vector<Enumerate::ScreenIndex>& stack = Tools::mSceneTagVec;
+    // Every screen with a back button has the loading and cover screens below it; a shorter
+    // stack means nothing to go back to.
+    if (stack.size() < 2) {
+        VXLog("BaseScene: back with %u screen(s) on the stack ignored", static_cast<unsigned>(stack.size()));
+        return;
+    }
+    const int target = stack[stack.size() - 2];
+    stack.pop_back();
+    stack.pop_back();
+    // The new screen pushes its own index again while it is built.
+    VXScene* scene = createSceneForIndex(target);
+    if (scene) VXDirector::sharedDirector()->replaceScene(scene);
+}
+
+void BaseScene::keyBackClicked() {
+    Tools::Event_Statistical(Enumerate::kStatBackKey);
+    if (mShowExit) return;
+#if TAMBER_HAVE_EXIT_WINDOW
+    ExitWindow* window = ExitWindow::create();
+    if (!window) {
+        VXLog("BaseScene: the exit window could not be made");
+        return;
+    }
+    mShowExit = true;
+    window->setTouchPriority(-128);
+    addChild(window, 999999999);
+#else
+    VXLog("BaseScene: the exit window is not part of the build");
+#endif
+}
+
+// Wealth header
+
+void BaseScene::setupWealthHeader(const char* lifeImage, const char* goldImage, const char* diamondImage,
+                                  const char* backButton, const char* settingsButton, const char* countdownLabel,
+                                  int shopZ, int setZ) {
+    mShopZOrder = shopZ;
+    mSetZOrder = setZ;
+    mLifeImage = findWidget(lifeImage);
+    mGoldImage = findWidget(goldImage);
+    mDiamondImage = findWidget(diamondImage);
+    mCountdownLabel = findWidget(countdownLabel);
+    if (!mLifeImage || !mGoldImage || !mDiamondImage || !mCountdownLabel) {
+        VXLog("BaseScene: the wealth header of screen %d is incomplete", static_cast<int>(mScreenIndex));
+    }
+    auto collectShopButton = [this](Widget* image, int tag) {
+        Button* button = dynamic_cast<Button*>(WindowFrame::child(image, "ms_btn"));
+        if (!button) return;
+        button->setTag(tag);
+        button->setTouchEnabled(false);
+        mButtonVec.push_back(button);
+    };
+    collectShopButton(mLifeImage, Enumerate::kButtonHeaderLives);
+    collectShopButton(mGoldImage, Enumerate::kButtonHeaderGold);
+    collectButton(backButton, Enumerate::kButtonBack);
+    collectButton(settingsButton, Enumerate::kButtonSettings);
+}
+
+void BaseScene::showAmount(Widget* image, int value) {
+    snprintf(mStringBuffer, sizeof(mStringBuffer), "%d", value);
+    LabelAtlas* label = image ? dynamic_cast<LabelAtlas*>(image->getChildByName("number")) : nullptr;
+    if (label) label->setStringValue(mStringBuffer);
+}
+
+void BaseScene::initWealth() {
+    showAmount(mLifeImage, Tools::getCurrentHealthNumber());
+    showAmount(mGoldImage, Tools::getCurrentGoldNumber());
+    showAmount(mDiamondImage, Tools::getCurrentDiamondNumber());
+}
+
+void BaseScene::changeAmount(const char* key, Widget* image) {
+    VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
+    // No bound either way: the callers that spend compare with the balance first.
+    prefs->setIntegerForKey(key, prefs->getIntegerForKey(key, 0) + nCalc);
+    showAmount(image, prefs->getIntegerForKey(key, 0));
+}
+
+void BaseScene::changeLifeNumber() { changeAmount("LifeNumber", mLifeImage); }
+void BaseScene::changeGoldNumber() { changeAmount("GoldNumber", mGoldImage); }
+void BaseScene::changeDiamondNumber() { changeAmount("DiamondNumber", mDiamondImage); }
+
+static void showText(Widget* label, const char* text) {
+    if (LabelAtlas* atlas = dynamic_cast<LabelAtlas*>(label)) {
+        atlas->setStringValue(text);
+    } else if (Label* plain = dynamic_cast<Label*>(label)) {
+        plain->setText(text);
+    }
+}
+
+static void showCountdown(Widget* label) {
+    char text[32];
+    snprintf(text, sizeof(text), "%d:%02d", mCurLifeTime / 60, mCurLifeTime % 60);
+    showText(label, text);
+}
+
+void BaseScene::startLifeTimer() {
+    showCountdown(mCountdownLabel);
+    schedule(schedule_selector(BaseScene::updateForTime), 1.0f);
+}
+
+void BaseScene::updateForTime(float dt) {
+    VX_UNUSED_PARAM(dt);
+    showCountdown(mCountdownLabel);
+    --mCurLifeTime;
+    if (mCurLifeTime < 0) {
+        nCalc = 1;
+        changeLifeNumber();
+        mCurLifeTime = mLifeTime;
+    }
+    if (mOnlineTimeLabel) {
+        char text[32];
+        snprintf(text, sizeof(text), "%02d:%02d", g_OnLineTime / 60, g_OnLineTime % 60);
+        mOnlineTimeLabel->setText(text);
+    }
+}
+
+void BaseScene::showShopWindow(Enumerate::GoodsClasses goods) {
+#if TAMBER_HAVE_SHOP_WINDOW
+    ShopWindow* shop = ShopWindow::create(goods, mScreenIndex, nullptr);
+    if (!shop) {
+        VXLog("BaseScene: the shop could not be made");
+        return;
+    }
+    shop->setBuyResultFunc(VXCallFunc::create(this, callfunc_selector(BaseScene::changeLifeNumber)),
+                           VXCallFunc::create(this, callfunc_selector(BaseScene::changeGoldNumber)),
+                           VXCallFunc::create(this, callfunc_selector(BaseScene::changeDiamondNumber)));
+    if (mShopZOrder == 0) {
+        addChild(shop);
+    } else {
+        addChild(shop, mShopZOrder);
+    }
+#else
+    VXLog("BaseScene: the shop (tab %d) is not part of the build", static_cast<int>(goods));
+#endif
+}
+
+void BaseScene::showSetWindow() {
+#if TAMBER_HAVE_SET_WINDOW
+    SetWindow* window = SetWindow::create();
+    if (!window) {
+        VXLog("BaseScene: the settings window could not be made");
+        return;
+    }
+    if (mSetZOrder == 0) {
+        addChild(window);
+    } else {
+        addChild(window, mSetZOrder);
+    }
+#else
+    VXLog("BaseScene: the settings window is not part of the build");
+#endif
+}
+
+bool BaseScene::onHeaderButton(int tag) {
+    switch (tag) {
+        case Enumerate::kButtonBack:
+            Tools::playSound("voice/sound/returnBtnSound.caf");
+            doBack();
+            return true;
+        case Enumerate::kButtonSettings:
+            Tools::playSound("voice/sound/triggerShopBtnSound.caf");
+            showSetWindow();
+            return true;
+        case Enumerate::kButtonHeaderLives:
+            Tools::playSound("voice/sound/triggerShopBtnSound.caf");
+            showShopWindow(Enumerate::kGoodsLives);
+            return true;
+        case Enumerate::kButtonHeaderGold:
+            Tools::playSound("voice/sound/triggerShopBtnSound.caf");
+            showShopWindow(Enumerate::kGoodsGold);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The screen frame
+
+bool BaseScene::loadLayout(const char* file) {
+    mTouchGroup = TouchGroup::create();
+    if (!mTouchGroup) return false;
+    addChild(mTouchGroup, 0);
+    return WindowFrame::loadLayout(mTouchGroup, file) != nullptr;
+}
+
+VXNode* BaseScene::addBackground(const char* image, bool spriteFrame) {
+    VXSprite* background = spriteFrame ? VXSprite::createWithSpriteFrameName(image) : VXSprite::create(image);
+    if (!background) {
+        VXLog("BaseScene: background \"%s\" is missing", image ? image : "");
+        return nullptr;
+    }
+    VXSize win = VXDirector::sharedDirector()->getWinSize();
+    background->setPosition(VXPoint(win.width / 2, win.height / 2));
+    addChild(background, -5);
+    return background;
+}
+
+Widget* BaseScene::findWidget(const char* name) {
+    if (!mTouchGroup || !name) return nullptr;
+    Widget* widget = mTouchGroup->getWidgetByName(name);
+    if (!widget) VXLog("BaseScene: widget \"%s\" is missing from screen %d", name, static_cast<int>(mScreenIndex));
+    return widget;
+}
+
+Button* BaseScene::collectButton(const char* name, int tag) {
+    Widget* widget = findWidget(name);
+    Button* button = dynamic_cast<Button*>(widget);
+    if (!button) {
+        if (widget) VXLog("BaseScene: widget \"%s\" is not a button", name);
+        return nullptr;
+    }
+    button->setTag(tag);
+    button->setTouchEnabled(false);
+    mButtonVec.push_back(button);
+    return button;
+}
+
+ImageView* BaseScene::collectImageView(const char* name, int tag) {
+    Widget* widget = findWidget(name);
+    ImageView* image = dynamic_cast<ImageView*>(widget);
+    if (!image) {
+        if (widget) VXLog("BaseScene: widget \"%s\" is not an image", name);
+        return nullptr;
+    }
+    image->setTag(tag);
+    image->setTouchEnabled(false);
+    mImageViewVec.push_back(image);
+    return image;
+}
+
+extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char* name, VXCallFunc* done) {
+    extension::ActionObject* action = WindowFrame::playAnimation(file, name, done);
+    if (action) {
+        bool known = false;
+        for (extension::ActionObject* a : mPlayedActions) known = known || a == action;
+        if (!known) {
+            action->retain();
+            mPlayedActions.push_back(action);
+        }
+    }
+    return action;
+}
+
+}  // namespace Tamber

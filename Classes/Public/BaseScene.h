@@ -1,0 +1,135 @@
+// The layer every menu screen derives from: the clickable-widget lists, the screen's index on the
+// back stack, back navigation, the back key, and the wealth header (lives, gold, diamonds with
+// their shop buttons, back and settings buttons, the free-life countdown) shared by the screens
+// that show one. A screen builds its layout in its own init and calls the helpers below.
+#ifndef TAMBER_PUBLIC_BASESCENE_H
+#define TAMBER_PUBLIC_BASESCENE_H
+
+#include <string>
+#include <vector>
+
+#include "Public/Enumerate.h"
+#include "Studio/GUI/UIWidget.h"
+#include "layers_scenes_transitions_nodes/VXLayer.h"
+
+namespace vexa {
+class VXCallFunc;
+class VXScene;
+namespace extension {
+class ActionObject;
+}
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class LabelAtlas;
+class TouchGroup;
+}  // namespace ui
+}  // namespace vexa
+
+namespace Tamber {
+
+class BaseScene : public vexa::VXLayer {
+public:
+    BaseScene();
+    virtual ~BaseScene();
+
+    /** The layer's init, empty widget lists, index 13, keypad on. */
+    virtual bool init();
+
+    /** Pushes mScreenIndex on the back stack unless it is already the top entry. */
+    void SetSceneIndexToVector();
+    /** Touch on and (target, selector) as listener for every collected button, in order. */
+    void addTouchEventForButton(vexa::VXObject* target, vexa::ui::SEL_TouchEvent selector);
+    /** The same for the collected images. */
+    void addTouchEventForImageView(vexa::VXObject* target, vexa::ui::SEL_TouchEvent selector);
+    /** Back navigation: replaces the screen with the one below the top of the back stack. */
+    void doBack();
+    /** Opens the exit window once (until its close button clears mShowExit). */
+    virtual void keyBackClicked();
+
+    /** A new scene of the screen that back navigation enters for `index`; null for the indices
+     *  where it stays (2, 3, 12, 13 and anything unknown) and for screens not in the build. */
+    static vexa::VXScene* createSceneForIndex(int index);
+
+    // Wealth header (mode, level map, ready, world, role, pet and lottery screens).
+
+    /** Finds the header's widgets in mTouchGroup: the lives, gold and diamond images (each with
+     *  a "number" digit label and an "ms_btn" shop button), the back and settings buttons and the
+     *  countdown label. Tags the buttons (113, 114, 111, 112), switches their touch off and
+     *  appends them to mButtonVec. `shopZ` and `setZ` are the z orders of the shop and settings
+     *  windows (0: plain addChild). Missing widgets are logged and left out. */
+    void setupWealthHeader(const char* lifeImage, const char* goldImage, const char* diamondImage,
+                           const char* backButton, const char* settingsButton, const char* countdownLabel,
+                           int shopZ = 0, int setZ = 0);
+    /** The mode screen's online-time label, refreshed by each tick; null for none. */
+    void setOnlineTimeLabel(vexa::ui::Label* label) { mOnlineTimeLabel = label; }
+
+    /** Fills the three amounts from the saved values. */
+    void initWealth();
+    /** Add nCalc (left unchanged) to the saved amount and show the new total. */
+    void changeLifeNumber();
+    void changeGoldNumber();
+    void changeDiamondNumber();
+    /** Shows the countdown once and schedules updateForTime every second. */
+    void startLifeTimer();
+    /** The one-second tick: shows the countdown, counts it down, grants a free life after 0:00. */
+    void updateForTime(float dt);
+    /** Opens the shop on a goods tab, with callbacks on the three change operations. */
+    void showShopWindow(Enumerate::GoodsClasses goods);
+    /** Opens the settings window at the header's settings z order. */
+    void showSetWindow();
+    /** The header's share of a screen's button handler (finished touches): 111 back, 112
+     *  settings, 113 lives shop, 114 gold shop. False for any other tag. */
+    bool onHeaderButton(int tag);
+
+    // The screen frame.
+
+    /** Creates mTouchGroup, reads "Interface/<file>" into it and adds it to the layer (z 0).
+     *  False, logged, when the file cannot be read (the empty group is still added). */
+    bool loadLayout(const char* file);
+    /** Background sprite at the window's centre, z -5; null, logged, when the image is missing. */
+    vexa::VXNode* addBackground(const char* image, bool spriteFrame = false);
+    /** Finds a button in mTouchGroup, tags it, switches its touch off and appends it to
+     *  mButtonVec; null, logged, when missing or not a button. */
+    vexa::ui::Button* collectButton(const char* name, int tag);
+    /** The same for an image and mImageViewVec. */
+    vexa::ui::ImageView* collectImageView(const char* name, int tag);
+    /** A widget of mTouchGroup by name, anywhere in the tree; null when there is none. */
+    vexa::ui::Widget* findWidget(const char* name);
+    /** Plays a UI animation of a read layout (file name without folder); it is stopped when the
+     *  screen goes. When the animation is missing it logs and runs `done` at once. */
+    vexa::extension::ActionObject* playUIAnimation(const char* file, const char* name, vexa::VXCallFunc* done = nullptr);
+
+    Enumerate::ScreenIndex getScreenIndex() const { return mScreenIndex; }
+    vexa::ui::TouchGroup* getTouchGroup() const { return mTouchGroup; }
+    std::vector<vexa::ui::Button*>& getButtonVec() { return mButtonVec; }
+    std::vector<vexa::ui::ImageView*>& getImageViewVec() { return mImageViewVec; }
+
+protected:
+    /** Writes "%d" of value into mStringBuffer and shows it in the image's "number" label. */
+    void showAmount(vexa::ui::Widget* image, int value);
+    void changeAmount(const char* key, vexa::ui::Widget* image);
+
+    vexa::ui::TouchGroup* mTouchGroup;
+    char mStringBuffer[24];
+    std::vector<vexa::ui::Button*> mButtonVec;
+    Enumerate::ScreenIndex mScreenIndex;
+    std::vector<vexa::ui::ImageView*> mImageViewVec;
+
+    // The header's widgets (not retained: they belong to the layout).
+    vexa::ui::Widget* mLifeImage;
+    vexa::ui::Widget* mGoldImage;
+    vexa::ui::Widget* mDiamondImage;
+    vexa::ui::Widget* mCountdownLabel;
+    vexa::ui::Label* mOnlineTimeLabel;
+    int mShopZOrder;
+    int mSetZOrder;
+
+private:
+    std::vector<vexa::extension::ActionObject*> mPlayedActions;  // retained
+};
+
+}  // namespace Tamber
+
+#endif  // TAMBER_PUBLIC_BASESCENE_H

@@ -1,0 +1,89 @@
+#include "Windows/ExitWindow.h"
+
+#include "VexaExtensions.h"
+#include "Studio/Action/ActionManager.h"
+#include "Studio/Action/ActionObject.h"
+
+#include "Public/Enumerate.h"
+#include "Public/GlobalValues.h"
+#include "Public/Tools.h"
+
+using namespace vexa;
+using namespace vexa::ui;
+using namespace vexa::extension;
+
+namespace Tamber {
+
+namespace {
+
+// The refusal has no name of its own among the statistics events.
+const Enumerate::Statistical_Event kStatExitRefused = static_cast<Enumerate::Statistical_Event>(2);
+
+}  // namespace
+
+ExitWindow::ExitWindow() {}
+
+ExitWindow::~ExitWindow() {}
+
+ExitWindow* ExitWindow::create() {
+    ExitWindow* window = new ExitWindow();
+    if (window->init()) {
+        window->autorelease();
+        return window;
+    }
+    delete window;
+    return nullptr;
+}
+
+bool ExitWindow::init() {
+    if (!TouchGroup::init()) return false;
+    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/exitWindow.ExportJson");
+    if (!root) {
+        VXLog("ExitWindow: cannot read Interface/exitWindow.ExportJson");
+        return false;
+    }
+    addWidget(root);
+    static const struct {
+        const char* name;
+        int tag;
+    } kButtons[] = {{"yesbtn", Enumerate::kButtonConfirm}, {"nobtn", Enumerate::kButtonClose}};
+    for (const auto& entry : kButtons) {
+        if (Button* button = dynamic_cast<Button*>(getWidgetByName(entry.name))) {
+            button->setTag(entry.tag);
+            button->addTouchEventListener(this, toucheventselector(ExitWindow::buttonTouchCallBack));
+        } else {
+            VXLog("ExitWindow: no \"%s\"", entry.name);
+        }
+    }
+    return true;
+}
+
+void ExitWindow::onEnterTransitionDidFinish() {
+    TouchGroup::onEnterTransitionDidFinish();
+    if (ActionObject* action = ActionManager::shareManager()->getActionByName("exitWindow.ExportJson", "showIn")) {
+        action->play();
+    } else {
+        VXLog("ExitWindow: no animation \"showIn\"");
+    }
+}
+
+void ExitWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
+    if (type != TOUCH_EVENT_ENDED) return;
+    Widget* button = dynamic_cast<Widget*>(sender);
+    if (!button) return;
+    if (button->getTag() == Enumerate::kButtonConfirm) {
+        VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
+        prefs->setIntegerForKey("runTime", Tools::getCurrentMinutes());
+        prefs->setIntegerForKey("OnLineTime", g_OnLineTime);
+        Tools::Event_Statistical(Enumerate::kStatExitConfirmed);
+        // The director purges itself at the start of the next frame; the run loop then ends.
+        VXDirector::sharedDirector()->end();
+    } else if (button->getTag() == Enumerate::kButtonClose) {
+        Tools::Event_Statistical(kStatExitRefused);
+        mShowExit = false;
+        setTouchEnabled(false);
+        removeAllChildrenWithCleanup(true);
+    }
+}
+
+}  // namespace Tamber

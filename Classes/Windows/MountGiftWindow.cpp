@@ -1,0 +1,66 @@
+#include "Windows/MountGiftWindow.h"
+
+#include "VexaExtensions.h"
+#include "Studio/Action/ActionManager.h"
+#include "Studio/Action/ActionObject.h"
+
+#include "Public/Enumerate.h"
+#include "Public/Tools.h"
+
+using namespace vexa;
+using namespace vexa::ui;
+using namespace vexa::extension;
+
+namespace Tamber {
+
+MountGiftWindow::MountGiftWindow() {}
+
+MountGiftWindow::~MountGiftWindow() {}
+
+MountGiftWindow* MountGiftWindow::create() {
+    MountGiftWindow* window = new MountGiftWindow();
+    if (window->init()) {
+        window->autorelease();
+        return window;
+    }
+    delete window;
+    return nullptr;
+}
+
+bool MountGiftWindow::init() {
+    if (!TouchGroup::init()) return false;
+    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/mount.ExportJson");
+    if (!root) {
+        VXLog("MountGiftWindow: cannot read Interface/mount.ExportJson");
+        return false;
+    }
+    addWidget(root);
+    Widget* image = getWidgetByName("Image_1");
+    Button* close = image ? dynamic_cast<Button*>(image->getChildByName("closeBtn")) : nullptr;
+    if (close) {
+        close->setTouchEnabled(true);
+        close->addTouchEventListener(this, toucheventselector(MountGiftWindow::buttonTouchCallBack));
+    } else {
+        VXLog("MountGiftWindow: no \"closeBtn\" in \"Image_1\"");
+    }
+    return true;
+}
+
+void MountGiftWindow::onEnterTransitionDidFinish() {
+    TouchGroup::onEnterTransitionDidFinish();
+    if (ActionObject* action = ActionManager::shareManager()->getActionByName("mount.ExportJson", "mount_in")) {
+        action->play();
+    } else {
+        VXLog("MountGiftWindow: no animation \"mount_in\"");
+    }
+}
+
+void MountGiftWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
+    (void)sender;
+    if (type != TOUCH_EVENT_ENDED || !getParent()) return;
+    Tools::playSound("voice/sound/otherBtnSound.caf");
+    setTouchEnabled(false);
+    removeFromParentAndCleanup(true);
+}
+
+}  // namespace Tamber

@@ -1,0 +1,53 @@
+#include "Windows/TipWindow.h"
+
+#include "VexaExtensions.h"
+
+#include "Public/Enumerate.h"
+
+using namespace vexa;
+using namespace vexa::ui;
+using namespace vexa::extension;
+
+namespace Tamber {
+
+TipWindow::TipWindow() {}
+
+TipWindow::~TipWindow() {}
+
+TipWindow* TipWindow::create() {
+    TipWindow* window = new TipWindow();
+    if (window->init()) {
+        window->autorelease();
+        return window;
+    }
+    delete window;
+    return nullptr;
+}
+
+bool TipWindow::init() {
+    if (!TouchGroup::init()) return false;
+    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/ZuanShiBuZu.ExportJson");
+    if (!root) {
+        VXLog("TipWindow: cannot read Interface/ZuanShiBuZu.ExportJson");
+        return false;
+    }
+    addWidget(root);
+    if (Button* close = dynamic_cast<Button*>(getWidgetByName("closeBtn"))) {
+        close->setTag(Enumerate::kButtonClose);
+        close->addTouchEventListener(this, toucheventselector(TipWindow::buttonTouchCallBack));
+    } else {
+        VXLog("TipWindow: no \"closeBtn\"");
+    }
+    return true;
+}
+
+void TipWindow::onEnterTransitionDidFinish() { TouchGroup::onEnterTransitionDidFinish(); }
+
+void TipWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
+    if (type != TOUCH_EVENT_ENDED) return;
+    Widget* button = dynamic_cast<Widget*>(sender);
+    if (!button || button->getTag() != Enumerate::kButtonClose) return;
+    removeFromParentAndCleanup(true);
+}
+
+}  // namespace Tamber

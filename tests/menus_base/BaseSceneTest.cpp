@@ -1,0 +1,188 @@
+// The base screen: the back stack's push rule, back navigation, the widget lists and their
+// touch wiring, the back key.
+#include "ProbeScene.h"
+
+namespace menustest {
+namespace {
+
+using Stack = std::vector<Enumerate::ScreenIndex>;
+
+Stack stackOf(std::initializer_list<int> values) {
+    Stack s;
+    for (int v : values) s.push_back(static_cast<Enumerate::ScreenIndex>(v));
+    return s;
+}
+
+class BaseSceneTest : public MenusTest {};
+
+TEST_F(BaseSceneTest, InitGivesTheDefaultIndexAndKeypad) {
+    Tamber::BaseScene* host = runHostScene();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->getScreenIndex(), Enumerate::kScreenNone);
+    EXPECT_TRUE(host->isKeypadEnabled());
+    EXPECT_TRUE(host->getButtonVec().empty());
+    EXPECT_TRUE(host->getImageViewVec().empty());
+    EXPECT_TRUE(Tamber::Tools::mSceneTagVec.empty()) << "the base's init pushes nothing";
+}
+
+TEST_F(BaseSceneTest, BuildingAScreenPushesItsIndexUnlessAlreadyOnTop) {
+    struct Case {
+        Stack before;
+        int index;
+        Stack after;
+    };
+    const Case cases[] = {
+        {stackOf({}), 2, stackOf({2})},
+        {stackOf({2}), 1, stackOf({2, 1})},
+        {stackOf({2, 1, 8}), 8, stackOf({2, 1, 8})},         // back from a run to the level map
+        {stackOf({2, 1, 5, 7}), 7, stackOf({2, 1, 5, 7})},   // back from a run to the ready screen
+        {stackOf({2, 1, 5, 9, 3}), 9, stackOf({2, 1, 5, 9, 3, 9})},  // a versus run back to the world
+        {stackOf({2, 1, 5, 1}), 5, stackOf({2, 1, 5, 1, 5})},  // only the top entry counts
+    };
+    for (const Case& c : cases) {
+        Tamber::Tools::mSceneTagVec = c.before;
+        ProbeScene* scene = ProbeScene::create(c.index);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(Tamber::Tools::mSceneTagVec, c.after) << "index " << c.index;
+    }
+}
+
+TEST_F(BaseSceneTest, BackToAScreenThatIsNotReplacedOnlyDropsTwoEntries) {
+    for (int target : {2, 3, 12, 13}) {
+        Tamber::Tools::mSceneTagVec = stackOf({2, 1, 5, target, 9});
+        runScene(ProbeScene::createScene(9));
+        vexa::VXScene* before = director()->getRunningScene();
+        ProbeScene* world = runningLayer<ProbeScene>();
+        ASSERT_NE(world, nullptr);
+        world->doBack();
+        frame();
+        EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5})) << "target " << target;
+        EXPECT_EQ(director()->getRunningScene(), before) << "target " << target << " keeps the screen";
+        EXPECT_EQ(Tamber::BaseScene::createSceneForIndex(target), nullptr);
+    }
+}
+
+TEST_F(BaseSceneTest, WorldMatchingRunAndBackStaysThenLeadsBelow) {
+    // The world screen rebuilt after a versus run sits over the matching screen's entry.
+    Tamber::Tools::mSceneTagVec = stackOf({2, 1, 5, 9, 3});
+    runScene(ProbeScene::createScene(9));
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5, 9, 3, 9}));
+    runningLayer<ProbeScene>()->doBack();  // reads 3: stays
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5, 9}));
+    runningLayer<ProbeScene>()->doBack();  // reads 5: a new mode screen, which pushes 5 again
+#if __has_include("Mode/ModeScene.h")
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5}));
+#else
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1}));
+#endif
+}
+
+TEST_F(BaseSceneTest, BackWithFewerThanTwoEntriesDoesNothing) {
+    for (const Stack& s : {stackOf({}), stackOf({4})}) {
+        Tamber::Tools::mSceneTagVec = s;
+        Tamber::BaseScene* host = runHostScene();
+        vexa::VXScene* before = director()->getRunningScene();
+        host->doBack();
+        frame();
+        EXPECT_EQ(Tamber::Tools::mSceneTagVec, s);
+        EXPECT_EQ(director()->getRunningScene(), before);
+    }
+}
+
+TEST_F(BaseSceneTest, CollectedWidgetsWaitForTheirTouchWiring) {
+    putLayout("probe.ExportJson", {button("ok", -1, 100, 100), image("pic", -1, 300, 100), button("other", -1, 500, 100)});
+    ProbeScene* scene = runLayer<ProbeScene>(ProbeScene::createScene(5, "probe.ExportJson"));
+    ASSERT_NE(scene, nullptr);
+    vexa::ui::Button* ok = scene->collectButton("ok", Enumerate::kButtonConfirm);
+    vexa::ui::ImageView* pic = scene->collectImageView("pic", 42);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(ok->getTag(), Enumerate::kButtonConfirm);
+    EXPECT_FALSE(ok->isTouchEnabled()) << "nothing can be pressed while the screen flies in";
+    EXPECT_EQ(scene->collectButton("pic", 1), nullptr) << "an image is not a button";
+    EXPECT_EQ(scene->collectButton("nowhere", 1), nullptr);
+    EXPECT_EQ(scene->getButtonVec().size(), 1u);
+
+    EXPECT_TRUE(tap(ok));
+    EXPECT_TRUE(scene->events.empty());
+
+    scene->enableTouches();
+    EXPECT_TRUE(ok->isTouchEnabled());
+    tap(ok);
+    tap(pic);
+    EXPECT_EQ(scene->finished(Enumerate::kButtonConfirm), 1);
+    EXPECT_EQ(scene->finished(42), 1);
+    // Lifted outside: began, then cancelled, never finished.
+    scene->events.clear();
+    tapAndSlideOff(ok);
+    ASSERT_FALSE(scene->events.empty());
+    EXPECT_EQ(scene->events.front().second, 0);
+    EXPECT_EQ(scene->events.back().second, 3);
+    EXPECT_EQ(scene->finished(Enumerate::kButtonConfirm), 0);
+}
+
+TEST_F(BaseSceneTest, BackButtonOfTheHeaderGoesBack) {
+    putLayout("probe.ExportJson", headerWidgets());
+    Tamber::Tools::mSceneTagVec = stackOf({2, 12});
+    ProbeScene* scene = runLayer<ProbeScene>(ProbeScene::createScene(5, "probe.ExportJson", true));
+    ASSERT_NE(scene, nullptr);
+    scene->enableTouches();
+    vexa::ui::Button* back = Tamber::Tools::getButtonByTag(scene->getButtonVec(), Enumerate::kButtonBack);
+    ASSERT_NE(back, nullptr);
+    tap(back);
+    EXPECT_EQ(scene->finished(Enumerate::kButtonBack), 1);
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2}));
+}
+
+TEST_F(BaseSceneTest, AScreenWithoutItsLayoutStillBuilds) {
+    Tamber::Tools::mSceneTagVec = stackOf({2});
+    ProbeScene* scene = runLayer<ProbeScene>(ProbeScene::createScene(8, "missing.ExportJson", true));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->getTouchGroup(), nullptr);
+    EXPECT_TRUE(scene->getButtonVec().empty());
+    EXPECT_EQ(scene->addBackground("nothing.png"), nullptr);
+    nCalc = 3;
+    scene->changeGoldNumber();
+    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber", 0), 3) << "the amount is saved without a label";
+    frame(122);
+    EXPECT_EQ(mCurLifeTime, 178);
+    scene->enableTouches();
+    scene->onHeaderButton(Enumerate::kButtonHeaderLives);
+    scene->onHeaderButton(Enumerate::kButtonSettings);
+}
+
+TEST_F(BaseSceneTest, BackgroundSitsCentredBehindTheLayout) {
+    putImage("bg.png", 16, 16);
+    Tamber::BaseScene* host = runHostScene();
+    vexa::VXNode* bg = host->addBackground("bg.png");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getZOrder(), -5);
+    EXPECT_FLOAT_EQ(bg->getPositionX(), 400.0f);
+    EXPECT_FLOAT_EQ(bg->getPositionY(), 240.0f);
+}
+
+TEST_F(BaseSceneTest, EntryAnimationEndsBeforeTouchesAndAMissingOneDoesNotBlock) {
+    putLayout("probe.ExportJson", {button("ok", -1, 100, 100)}, {Anim("probe_in", 3), Anim("probe_test", 2, true)});
+    ProbeScene* scene = runLayer<ProbeScene>(ProbeScene::createScene(5, "probe.ExportJson"));
+    scene->collectButton("ok", Enumerate::kButtonConfirm);
+    int ended = 0;
+    struct Done : vexa::VXObject {
+        int* counter;
+        void fire() { ++*counter; }
+    };
+    Done* done = new Done();
+    done->counter = &ended;
+    scene->playUIAnimation("probe.ExportJson", "probe_in", vexa::VXCallFunc::create(done, callfunc_selector(Done::fire)));
+    EXPECT_TRUE(played("probe_in"));
+    EXPECT_EQ(ended, 0);
+    seconds(0.5f);
+    EXPECT_EQ(ended, 1);
+    // A name the layout does not define: logged, and the end callback runs at once.
+    EXPECT_EQ(scene->playUIAnimation("probe.ExportJson", "nope", vexa::VXCallFunc::create(done, callfunc_selector(Done::fire))),
+              nullptr);
+    EXPECT_EQ(ended, 2);
+    done->release();
+}
+
+}  // namespace
+}  // namespace menustest
