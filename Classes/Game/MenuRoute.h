@@ -10,7 +10,7 @@ class MenuRoute {
 public:
     enum Target { kLevelMap, kVersusLobby, kReady, kRoles };
 
-    /** The target's new scene, or null (logged) when that menu is not part of the build. */
+    /** The target's new scene, or null (logged) when it cannot be built. */
     static vexa::VXScene* createScene(Target target);
     /** Replaces the running scene with `scene` under a 0.5 s fade; nothing for null. */
     static void replaceWith(vexa::VXScene* scene);

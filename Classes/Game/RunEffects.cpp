@@ -2,11 +2,8 @@
 
 #include "vexa.h"
 
-#if __has_include("Studio/Armature/animation/VXArmatureAnimation.h")
-#define TAMBER_RUN_HAS_ARMATURE 1
 #include "Studio/Armature/VXArmature.h"
 #include "Studio/Armature/animation/VXArmatureAnimation.h"
-#endif
 
 #include "Game/GameLayer.h"
 #include "Game/GameScene.h"
@@ -89,13 +86,8 @@ void RunEffects::launchFlyingGold(const VXPoint& layerPos) {
 }
 
 int RunEffects::movementCount(VXNode* armature) {
-#if TAMBER_RUN_HAS_ARMATURE
     return armature ? static_cast<vexa::extension::VXArmature*>(armature)->getAnimation()->getMovementCount()
                     : 0;
-#else
-    (void)armature;
-    return 0;
-#endif
 }
 
 float RunEffects::worldX() {

@@ -8,52 +8,17 @@
 #include "VexaExtensions.h"
 #include "vexa.h"
 
-// The screens and windows are built beside this class; each route is wired when its class is
-// part of the tree, and only logs until then.
-#if __has_include("Cover/CoverScene.h")
 #include "Cover/CoverScene.h"
-#define TAMBER_HAVE_COVER_SCENE 1
-#endif
-#if __has_include("Role/RoleScene.h")
 #include "Role/RoleScene.h"
-#define TAMBER_HAVE_ROLE_SCENE 1
-#endif
-#if __has_include("Mode/ModeScene.h")
 #include "Mode/ModeScene.h"
-#define TAMBER_HAVE_MODE_SCENE 1
-#endif
-#if __has_include("Pet/PetScene.h")
 #include "Pet/PetScene.h"
-#define TAMBER_HAVE_PET_SCENE 1
-#endif
-#if __has_include("Ready/ReadyScene.h")
 #include "Ready/ReadyScene.h"
-#define TAMBER_HAVE_READY_SCENE 1
-#endif
-#if __has_include("Level/LevelScene.h")
 #include "Level/LevelScene.h"
-#define TAMBER_HAVE_LEVEL_SCENE 1
-#endif
-#if __has_include("World/WorldScene.h")
 #include "World/WorldScene.h"
-#define TAMBER_HAVE_WORLD_SCENE 1
-#endif
-#if __has_include("Lottery/LotteryScene.h")
 #include "Lottery/LotteryScene.h"
-#define TAMBER_HAVE_LOTTERY_SCENE 1
-#endif
-#if __has_include("Windows/ShopWindow.h")
 #include "Windows/ShopWindow.h"
-#define TAMBER_HAVE_SHOP_WINDOW 1
-#endif
-#if __has_include("Windows/SetWindow.h")
 #include "Windows/SetWindow.h"
-#define TAMBER_HAVE_SET_WINDOW 1
-#endif
-#if __has_include("Windows/ExitWindow.h")
 #include "Windows/ExitWindow.h"
-#define TAMBER_HAVE_EXIT_WINDOW 1
-#endif
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -116,60 +81,26 @@ void BaseScene::addTouchEventForImageView(VXObject* target, SEL_TouchEvent selec
 VXScene* BaseScene::createSceneForIndex(int index) {
     switch (index) {
         case Enumerate::kScreenCover:
-#if TAMBER_HAVE_COVER_SCENE
             return CoverScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenRole:
         case Enumerate::kScreen10:
-#if TAMBER_HAVE_ROLE_SCENE
             return RoleScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenMode:
-#if TAMBER_HAVE_MODE_SCENE
             return ModeScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenPet:
-#if TAMBER_HAVE_PET_SCENE
             return PetScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenReady:
-#if TAMBER_HAVE_READY_SCENE
             return ReadyScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenLevel:
-#if TAMBER_HAVE_LEVEL_SCENE
             return LevelScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenWorld:
-#if TAMBER_HAVE_WORLD_SCENE
             return WorldScene::createScene();
-#else
-            break;
-#endif
         case Enumerate::kScreenLottery:
-#if TAMBER_HAVE_LOTTERY_SCENE
             return LotteryScene::createScene();
-#else
-            break;
-#endif
         default:
             // Loading, matching, 12, 13: back navigation stays where it is.
             return nullptr;
     }
-    VXLog("BaseScene: screen %d is not part of the build", index);
-    return nullptr;
 }
 
 void BaseScene::doBack() {
@@ -191,7 +122,6 @@ void BaseScene::doBack() {
 void BaseScene::keyBackClicked() {
     Tools::Event_Statistical(Enumerate::kStatBackKey);
     if (mShowExit) return;
-#if TAMBER_HAVE_EXIT_WINDOW
     ExitWindow* window = ExitWindow::create();
     if (!window) {
         VXLog("BaseScene: the exit window could not be made");
@@ -200,9 +130,6 @@ void BaseScene::keyBackClicked() {
     mShowExit = true;
     window->setTouchPriority(-128);
     addChild(window, 999999999);
-#else
-    VXLog("BaseScene: the exit window is not part of the build");
-#endif
 }
 
 // Wealth header
@@ -291,7 +218,6 @@ void BaseScene::updateForTime(float dt) {
 }
 
 void BaseScene::showShopWindow(Enumerate::GoodsClasses goods) {
-#if TAMBER_HAVE_SHOP_WINDOW
     ShopWindow* shop = ShopWindow::create(goods, mScreenIndex, nullptr);
     if (!shop) {
         VXLog("BaseScene: the shop could not be made");
@@ -305,13 +231,9 @@ void BaseScene::showShopWindow(Enumerate::GoodsClasses goods) {
     } else {
         addChild(shop, mShopZOrder);
     }
-#else
-    VXLog("BaseScene: the shop (tab %d) is not part of the build", static_cast<int>(goods));
-#endif
 }
 
 void BaseScene::showSetWindow() {
-#if TAMBER_HAVE_SET_WINDOW
     SetWindow* window = SetWindow::create();
     if (!window) {
         VXLog("BaseScene: the settings window could not be made");
@@ -322,9 +244,6 @@ void BaseScene::showSetWindow() {
     } else {
         addChild(window, mSetZOrder);
     }
-#else
-    VXLog("BaseScene: the settings window is not part of the build");
-#endif
 }
 
 bool BaseScene::onHeaderButton(int tag) {

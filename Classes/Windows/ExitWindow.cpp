@@ -23,7 +23,9 @@ const Enumerate::Statistical_Event kStatExitRefused = static_cast<Enumerate::Sta
 
 ExitWindow::ExitWindow() {}
 
-ExitWindow::~ExitWindow() {}
+ExitWindow::~ExitWindow() {
+    if (mAsking) mShowExit = false;
+}
 
 ExitWindow* ExitWindow::create() {
     ExitWindow* window = new ExitWindow();
@@ -43,6 +45,7 @@ bool ExitWindow::init() {
         return false;
     }
     addWidget(root);
+    mAsking = true;
     static const struct {
         const char* name;
         int tag;
@@ -81,6 +84,7 @@ void ExitWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
     } else if (button->getTag() == Enumerate::kButtonClose) {
         Tools::Event_Statistical(kStatExitRefused);
         mShowExit = false;
+        mAsking = false;
         setTouchEnabled(false);
         removeAllChildrenWithCleanup(true);
     }

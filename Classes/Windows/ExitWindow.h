@@ -18,6 +18,11 @@ public:
     virtual void onEnterTransitionDidFinish();
 
     void buttonTouchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
+
+private:
+    // Still asking: neither answered nor emptied. A window that goes with its screen while
+    // asking must let the back key ask again on the next screen.
+    bool mAsking = false;
 };
 
 }  // namespace Tamber

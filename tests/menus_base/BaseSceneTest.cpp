@@ -70,11 +70,7 @@ TEST_F(BaseSceneTest, WorldMatchingRunAndBackStaysThenLeadsBelow) {
     runningLayer<ProbeScene>()->doBack();  // reads 3: stays
     EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5, 9}));
     runningLayer<ProbeScene>()->doBack();  // reads 5: a new mode screen, which pushes 5 again
-#if __has_include("Mode/ModeScene.h")
     EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5}));
-#else
-    EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1}));
-#endif
 }
 
 TEST_F(BaseSceneTest, BackWithFewerThanTwoEntriesDoesNothing) {

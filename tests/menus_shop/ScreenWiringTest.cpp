@@ -131,4 +131,17 @@ TEST_F(ScreenWiringTest, TheBackKeyAsksOnceAndAgainAfterNo) {
     EXPECT_GT(childCount(windows[1]), 0u);
 }
 
+TEST_F(ScreenWiringTest, AQuestionThatGoesWithItsScreenLetsTheNextScreenAsk) {
+    ASSERT_NE(runLayer<HeaderScreen>(HeaderScreen::createScene()), nullptr);
+    backKey();
+    EXPECT_TRUE(mShowExit);
+    // Left unanswered: the screen is replaced (as a versus run starting would) and freed.
+    auto* next = runLayer<HeaderScreen>(HeaderScreen::createScene());
+    ASSERT_NE(next, nullptr);
+    frame(2);
+    EXPECT_FALSE(mShowExit);
+    backKey();
+    EXPECT_EQ(childrenOf<Tamber::ExitWindow>(next).size(), 1u);
+}
+
 }  // namespace
