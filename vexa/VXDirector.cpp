@@ -525,6 +525,7 @@ void VXDirector::purgeDirector() {
     getScheduler()->unscheduleAll();
     m_pTouchDispatcher->removeAllDelegates();
 
+    VXScene* const runningBeforePurge = m_pRunningScene;
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
@@ -534,6 +535,12 @@ void VXDirector::purgeDirector() {
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
 
+    // Scenes pushed under the running one never exited with cleanup: clean them too, or the
+    // actions and callbacks that hold them keep them alive past the end.
+    for (unsigned int i = 0; i < m_pobScenesStack->count(); ++i) {
+        VXNode* scene = static_cast<VXNode*>(m_pobScenesStack->objectAtIndex(i));
+        if (scene != runningBeforePurge) scene->cleanup();
+    }
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();

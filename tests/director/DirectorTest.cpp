@@ -407,6 +407,21 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndAFreshDirectorFollows) {
     EXPECT_FALSE(fresh->isDisplayStats());
 }
 
+TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
+    LoggingScene* a = LoggingScene::make("A");
+    director()->runWithScene(a);
+    frame();
+    // A is below B, never cleaned up by the push; the end cleans it like the running scene.
+    a->runAction(VXCallFunc::create(a, nullptr));
+    director()->pushScene(LoggingScene::make("B"));
+    frame();
+    director()->end();
+    g_events.clear();
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.onExitTransitionDidStart", "B.onExit", "B.cleanup",
+                                                  "A.cleanup", "B.destroyed", "A.destroyed"}));
+}
+
 TEST_F(DirectorTest, StatisticsRefreshTwiceASecond) {
     VXLabelAtlas* fps = StatsLabels::at(0);
     ASSERT_NE(fps, nullptr);
