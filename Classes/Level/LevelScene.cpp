@@ -54,25 +54,12 @@ T* childNamed(Widget* parent, const char* name) {
 
 }  // namespace
 
-class LevelScene::EntryRelay : public VXObject {
-public:
-    explicit EntryRelay(LevelScene* scene) : mScene(scene) {}
-    void fire() {
-        if (mScene) mScene->entranceActionEndCallBack();
-    }
-    LevelScene* mScene;
-};
-
 LevelScene::LevelScene() : mLevelImageVec() {}
 
 LevelScene::~LevelScene() {
     Tools::Event_Statistical(Enumerate::kStatLevelMapLeft);
     // The label dies with this scene's layout; nobody may write to it afterwards.
     if (freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
-    if (mEntryRelay) {
-        mEntryRelay->mScene = nullptr;
-        mEntryRelay->release();
-    }
 }
 
 VXScene* LevelScene::createScene() {
@@ -269,8 +256,7 @@ void LevelScene::update(float) {
 void LevelScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     Tools::Event_Statistical(Enumerate::kStatLevelMapShown);
-    if (!mEntryRelay) mEntryRelay = new EntryRelay(this);
-    playUIAnimation(kLayoutName, "xuanguan_in", VXCallFunc::create(mEntryRelay, callfunc_selector(EntryRelay::fire)));
+    playUIAnimation(kLayoutName, "xuanguan_in", callfunc_selector(LevelScene::entranceActionEndCallBack));
 }
 
 void LevelScene::entranceActionEndCallBack() {

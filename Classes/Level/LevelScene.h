@@ -71,8 +71,6 @@ public:
 private:
     // Carries the end of the entry animation to this screen without holding it, so a screen
     // replaced before its entry ends is still freed.
-    class EntryRelay;
-    EntryRelay* mEntryRelay = nullptr;  // retained
     vexa::VXNode* mBackgroundNode = nullptr;
     vexa::ui::ScrollView* mRoadScrollView = nullptr;
     float mBackgroundRange = 0.0f;

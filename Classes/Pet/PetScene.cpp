@@ -29,18 +29,6 @@ VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 Enumerate::PetButtonStyle styleOf(int value) { return static_cast<Enumerate::PetButtonStyle>(value); }
 
-// Carries an animation's end to the screen without holding the screen, so that a screen replaced
-// before the animation ends is still freed (a callback on the screen itself would keep it alive
-// through the animation it keeps).
-class EndRelay : public VXObject {
-public:
-    EndRelay(VXObject* target, SEL_CallFunc selector) : mTarget(target), mSelector(selector) {}
-    void fire() {
-        if (mTarget) (mTarget->*mSelector)();
-    }
-    VXObject* mTarget;
-    SEL_CallFunc mSelector;
-};
 }  // namespace
 
 PetScene::PetScene()
@@ -52,10 +40,6 @@ PetScene::PetScene()
       mBuyPanelIdle(nullptr) {}
 
 PetScene::~PetScene() {
-    for (VXObject* relay : mEndRelays) {
-        static_cast<EndRelay*>(relay)->mTarget = nullptr;
-        relay->release();
-    }
     for (PetButton* card : mPetButtonVec) delete card;
     for (PetPanel* panel : mPetPanelVec) delete panel;
 }
@@ -178,7 +162,7 @@ bool PetScene::init() {
 
 void PetScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    playUIAnimation(kAnimationFile, "pet_in", relayed(callfunc_selector(PetScene::entranceActionEndCallBack)));
+    playUIAnimation(kAnimationFile, "pet_in", callfunc_selector(PetScene::entranceActionEndCallBack));
 }
 
 void PetScene::entranceActionEndCallBack() {
@@ -319,7 +303,7 @@ void PetScene::showPetBuyPanel(Enumerate::PetStyle picture) {
         VXLog("PetScene: image Panel_24/Image_8_0 is missing");
     }
     playUIAnimation(kAnimationFile, "gongxihuode_in",
-                    relayed(callfunc_selector(PetScene::petBuyPanelActionEndCallBack)));
+                    callfunc_selector(PetScene::petBuyPanelActionEndCallBack));
 }
 
 void PetScene::petBuyPanelActionEndCallBack() {
@@ -358,12 +342,6 @@ void PetScene::unSelectPet() {
     mCurPetButton->modifyShowStyle(Enumerate::kPetCardOwnedFocus);
     mCurPetPanel->modifyButtonShowStyle(Enumerate::kInfoBtnSelect);
     prefs()->setIntegerForKey("FightPetIndex", 0);
-}
-
-VXCallFunc* PetScene::relayed(SEL_CallFunc selector) {
-    EndRelay* relay = new EndRelay(this, selector);
-    mEndRelays.push_back(relay);
-    return VXCallFunc::create(relay, callfunc_selector(EndRelay::fire));
 }
 
 }  // namespace Tamber

@@ -25,6 +25,18 @@ using namespace vexa::ui;
 
 namespace Tamber {
 
+// The target of weakCallFunc's callbacks: it outlives the screen as long as some animation
+// still holds the callback, and forgets the screen when the screen goes.
+class BaseScene::WeakCall : public VXObject {
+public:
+    WeakCall(BaseScene* scene, SEL_CallFunc selector) : mScene(scene), mSelector(selector) {}
+    void fire() {
+        if (mScene) (mScene->*mSelector)();
+    }
+    BaseScene* mScene;
+    SEL_CallFunc mSelector;
+};
+
 BaseScene::BaseScene()
     : mTouchGroup(nullptr),
       mStringBuffer(),
@@ -38,6 +50,11 @@ BaseScene::BaseScene()
       mSetZOrder(0) {}
 
 BaseScene::~BaseScene() {
+    for (WeakCall* call : mWeakCalls) {
+        call->mScene = nullptr;
+        call->release();
+    }
+    mWeakCalls.clear();
     // The widgets are still alive here (children go after this body): stop what this screen
     // started on them, since the action manager keeps the animations beyond the screen.
     for (extension::ActionObject* action : mPlayedActions) {
@@ -334,6 +351,22 @@ extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char
         }
     }
     return action;
+}
+
+extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char* name, SEL_CallFunc done) {
+    return playUIAnimation(file, name, done ? weakCallFunc(done) : nullptr);
+}
+
+VXCallFunc* BaseScene::weakCallFunc(SEL_CallFunc selector) {
+    WeakCall* call = nullptr;
+    for (WeakCall* known : mWeakCalls) {
+        if (known->mSelector == selector) call = known;
+    }
+    if (!call) {
+        call = new WeakCall(this, selector);
+        mWeakCalls.push_back(call);  // the new object's own reference
+    }
+    return VXCallFunc::create(call, callfunc_selector(WeakCall::fire));
 }
 
 }  // namespace Tamber

@@ -100,6 +100,12 @@ public:
     /** Plays a UI animation of a read layout (file name without folder); it is stopped when the
      *  screen goes. When the animation is missing it logs and runs `done` at once. */
     vexa::extension::ActionObject* playUIAnimation(const char* file, const char* name, vexa::VXCallFunc* done = nullptr);
+    /** The same, with `done` called on this screen through weakCallFunc. */
+    vexa::extension::ActionObject* playUIAnimation(const char* file, const char* name, vexa::SEL_CallFunc done);
+    /** A callback that calls `selector` on this screen while the screen lives and does nothing
+     *  once it has gone. An animation keeps its end callback, and a callback retains its target,
+     *  so a callback on the screen itself would keep a screen left mid-animation alive for good. */
+    vexa::VXCallFunc* weakCallFunc(vexa::SEL_CallFunc selector);
 
     Enumerate::ScreenIndex getScreenIndex() const { return mScreenIndex; }
     vexa::ui::TouchGroup* getTouchGroup() const { return mTouchGroup; }
@@ -127,7 +133,10 @@ protected:
     int mSetZOrder;
 
 private:
+    class WeakCall;
+
     std::vector<vexa::extension::ActionObject*> mPlayedActions;  // retained
+    std::vector<WeakCall*> mWeakCalls;  // retained, one per selector; disarmed when the screen goes
 };
 
 }  // namespace Tamber

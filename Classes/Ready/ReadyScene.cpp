@@ -62,23 +62,7 @@ int atlasNumber(Widget* parent, const char* name) {
 
 }  // namespace
 
-class ReadyScene::EntryRelay : public VXObject {
-public:
-    explicit EntryRelay(ReadyScene* scene) : mScene(scene) {}
-    void fire() {
-        if (mScene) mScene->entranceActionEndCallBack();
-    }
-    ReadyScene* mScene;
-};
-
 ReadyScene::ReadyScene() : mPropsButtonVec() {}
-
-ReadyScene::~ReadyScene() {
-    if (mEntryRelay) {
-        mEntryRelay->mScene = nullptr;
-        mEntryRelay->release();
-    }
-}
 
 VXScene* ReadyScene::createScene() {
     VXScene* scene = VXScene::create();
@@ -197,8 +181,7 @@ bool ReadyScene::init() {
 
 void ReadyScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    if (!mEntryRelay) mEntryRelay = new EntryRelay(this);
-    playUIAnimation(kLayoutName, "zhanqianbuji_in", VXCallFunc::create(mEntryRelay, callfunc_selector(EntryRelay::fire)));
+    playUIAnimation(kLayoutName, "zhanqianbuji_in", callfunc_selector(ReadyScene::entranceActionEndCallBack));
 }
 
 void ReadyScene::entranceActionEndCallBack() {
