@@ -38,13 +38,7 @@ CoverScene* CoverScene::create() {
     return layer;
 }
 
-VXScene* CoverScene::createScene() {
-    VXScene* scene = VXScene::create();
-    CoverScene* layer = CoverScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* CoverScene::createScene() { return sceneOf(create()); }
 
 bool CoverScene::init() {
     if (!BaseScene::init()) return false;

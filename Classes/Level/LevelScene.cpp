@@ -62,16 +62,7 @@ LevelScene::~LevelScene() {
     if (freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
 }
 
-VXScene* LevelScene::createScene() {
-    VXScene* scene = VXScene::create();
-    LevelScene* layer = LevelScene::create();
-    if (!scene || !layer) {
-        VXLog("LevelScene: the level map could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* LevelScene::createScene() { return sceneOf(create()); }
 
 LevelScene* LevelScene::create() {
     LevelScene* layer = new LevelScene();
@@ -86,14 +77,7 @@ LevelScene* LevelScene::create() {
 bool LevelScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenLevel;
-    const size_t screensBefore = Tools::mSceneTagVec.size();
-    SetSceneIndexToVector();
-
-    if (!loadLayout("xuanguan.ExportJson")) {
-        // A screen that is never shown must not stay on the back stack.
-        Tools::mSceneTagVec.resize(screensBefore);
-        return false;
-    }
+    if (!pushAndLoadLayout("xuanguan.ExportJson")) return false;
 
     // Background: six tiles side by side, moved by update() at a fraction of the road's pace.
     mBackgroundNode = VXNode::create();

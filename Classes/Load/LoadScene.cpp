@@ -125,13 +125,7 @@ LoadScene* LoadScene::create() {
     return layer;
 }
 
-VXScene* LoadScene::createScene() {
-    VXScene* scene = VXScene::create();
-    LoadScene* layer = LoadScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* LoadScene::createScene() { return sceneOf(create()); }
 
 bool LoadScene::init() {
     if (!BaseScene::init()) return false;

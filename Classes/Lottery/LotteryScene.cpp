@@ -66,13 +66,7 @@ LotteryScene* LotteryScene::create() {
     return layer;
 }
 
-VXScene* LotteryScene::createScene() {
-    VXScene* scene = VXScene::create();
-    LotteryScene* layer = LotteryScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* LotteryScene::createScene() { return sceneOf(create()); }
 
 bool LotteryScene::init() {
     if (!BaseScene::init()) return false;

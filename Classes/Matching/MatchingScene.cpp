@@ -23,11 +23,7 @@ const char* const kAnimationFile = "pk_Matchingstar.ExportJson";
 MatchingScene::MatchingScene() : mWaitSeconds(0) { mTextBuffer[0] = '\0'; }
 
 VXScene* MatchingScene::createScene(Enumerate::GoodsClasses stakeClass, int prize) {
-    MatchingScene* layer = create(stakeClass, prize);
-    if (!layer) return nullptr;
-    VXScene* scene = VXScene::create();
-    if (scene) scene->addChild(layer);
-    return scene;
+    return sceneOf(create(stakeClass, prize));
 }
 
 MatchingScene* MatchingScene::create(Enumerate::GoodsClasses stakeClass, int prize) {

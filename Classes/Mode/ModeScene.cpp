@@ -123,13 +123,7 @@ ModeScene* ModeScene::create() {
     return layer;
 }
 
-VXScene* ModeScene::createScene() {
-    VXScene* scene = VXScene::create();
-    ModeScene* layer = ModeScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* ModeScene::createScene() { return sceneOf(create()); }
 
 std::string ModeScene::todayVideoKey() {
     vx_timeval now;

@@ -120,6 +120,16 @@ VXScene* BaseScene::createSceneForIndex(int index) {
     }
 }
 
+VXScene* BaseScene::sceneOf(BaseScene* layer) {
+    VXScene* scene = layer ? VXScene::create() : nullptr;
+    if (!scene) {
+        VXLog("BaseScene: a screen could not be built");
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}
+
 void BaseScene::doBack() {
     std::vector<Enumerate::ScreenIndex>& stack = Tools::mSceneTagVec;
     // Every screen with a back button has the loading and cover screens below it; a shorter
@@ -293,6 +303,14 @@ bool BaseScene::loadLayout(const char* file) {
     if (!mTouchGroup) return false;
     addChild(mTouchGroup, 0);
     return WindowFrame::loadLayout(mTouchGroup, file) != nullptr;
+}
+
+bool BaseScene::pushAndLoadLayout(const char* file) {
+    const size_t screensBefore = Tools::mSceneTagVec.size();
+    SetSceneIndexToVector();
+    if (loadLayout(file)) return true;
+    Tools::mSceneTagVec.resize(screensBefore);
+    return false;
 }
 
 VXNode* BaseScene::addBackground(const char* image, bool spriteFrame) {

@@ -88,6 +88,9 @@ public:
     /** Creates mTouchGroup, reads "Interface/<file>" into it and adds it to the layer (z 0).
      *  False, logged, when the file cannot be read (the empty group is still added). */
     bool loadLayout(const char* file);
+    /** SetSceneIndexToVector, then loadLayout. A screen whose layout cannot be read is never
+     *  shown, so its push is undone and the result is false. */
+    bool pushAndLoadLayout(const char* file);
     /** Background sprite at the window's centre, z -5; null, logged, when the image is missing. */
     vexa::VXNode* addBackground(const char* image, bool spriteFrame = false);
     /** Finds a button in mTouchGroup, tags it, switches its touch off and appends it to
@@ -113,6 +116,8 @@ public:
     std::vector<vexa::ui::ImageView*>& getImageViewVec() { return mImageViewVec; }
 
 protected:
+    /** A new scene holding `layer`; null, logged, when the screen could not be built. */
+    static vexa::VXScene* sceneOf(BaseScene* layer);
     /** Writes "%d" of value into mStringBuffer and shows it in the image's "number" label. */
     void showAmount(vexa::ui::Widget* image, int value);
     void changeAmount(const char* key, vexa::ui::Widget* image);

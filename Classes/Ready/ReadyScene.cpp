@@ -64,16 +64,7 @@ int atlasNumber(Widget* parent, const char* name) {
 
 ReadyScene::ReadyScene() : mPropsButtonVec() {}
 
-VXScene* ReadyScene::createScene() {
-    VXScene* scene = VXScene::create();
-    ReadyScene* layer = ReadyScene::create();
-    if (!scene || !layer) {
-        VXLog("ReadyScene: the ready screen could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* ReadyScene::createScene() { return sceneOf(create()); }
 
 ReadyScene* ReadyScene::create() {
     ReadyScene* layer = new ReadyScene();
@@ -88,16 +79,10 @@ ReadyScene* ReadyScene::create() {
 bool ReadyScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenReady;
-    const size_t screensBefore = Tools::mSceneTagVec.size();
-    SetSceneIndexToVector();
     mPropsButtonVec.clear();
 
     addBackground("mode_bg.png");
-    if (!loadLayout("zhanqianbuji.ExportJson")) {
-        // A screen that is never shown must not stay on the back stack.
-        Tools::mSceneTagVec.resize(screensBefore);
-        return false;
-    }
+    if (!pushAndLoadLayout("zhanqianbuji.ExportJson")) return false;
     setupWealthHeader("ms_3_0", "ms_4_0", "ms_5_0", "ms_1_0", "ms_2_0", "AtlasLabel_7", 0, 0);
     collectButton("find_0", kTagLottery);
     collectButton("btn_16", kTagStart);

@@ -197,38 +197,27 @@ void MissionWindow::grant(int kind) {
         Tools::saveAndAdd("Sprilt", 2);
         return;
     }
-    const char* key = nullptr;
-    void (ModeScene::*change)() = nullptr;
-    switch (kind) {
-        case 1:
-            nCalc = 2;
-            key = "LifeNumber";
-            change = &ModeScene::changeLifeNumber;
-            break;
-        case 2:
-            nCalc = 500;
-            key = "GoldNumber";
-            change = &ModeScene::changeGoldNumber;
-            break;
-        case 3:
-            nCalc = 3000;
-            key = "GoldNumber";
-            change = &ModeScene::changeGoldNumber;
-            break;
-        case 4:
-            nCalc = 10;
-            key = "DiamondNumber";
-            change = &ModeScene::changeDiamondNumber;
-            break;
-        default:
-            return;
-    }
+    // Prize kinds 1 to 4: the amount, its saved key and the mode scene's display of it.
+    struct Prize {
+        int amount;
+        const char* key;
+        void (ModeScene::*change)();
+    };
+    static const Prize kPrizes[4] = {
+        {2, "LifeNumber", &ModeScene::changeLifeNumber},
+        {500, "GoldNumber", &ModeScene::changeGoldNumber},
+        {3000, "GoldNumber", &ModeScene::changeGoldNumber},
+        {10, "DiamondNumber", &ModeScene::changeDiamondNumber},
+    };
+    if (kind < 1 || kind > 4) return;
+    const Prize& prize = kPrizes[kind - 1];
+    nCalc = prize.amount;
     if (ModeScene* scene = dynamic_cast<ModeScene*>(getParent())) {
-        (scene->*change)();
+        (scene->*prize.change)();
     } else {
         // Only the mode scene opens this window; anywhere else the prize is still kept.
         VXLog("MissionWindow: not over the mode scene; saving the prize directly");
-        Tools::saveAndAdd(key, nCalc);
+        Tools::saveAndAdd(prize.key, nCalc);
     }
 }
 
