@@ -28,15 +28,7 @@ const char* const kActionFile = "fengmian.ExportJson";
 
 CoverScene::CoverScene() : mUILayer(nullptr), mTouchRegistered(false) {}
 
-CoverScene* CoverScene::create() {
-    CoverScene* layer = new CoverScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+CoverScene* CoverScene::create() { return created(new CoverScene()); }
 
 VXScene* CoverScene::createScene() { return sceneOf(create()); }
 

@@ -64,15 +64,7 @@ LevelScene::~LevelScene() {
 
 VXScene* LevelScene::createScene() { return sceneOf(create()); }
 
-LevelScene* LevelScene::create() {
-    LevelScene* layer = new LevelScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LevelScene* LevelScene::create() { return created(new LevelScene()); }
 
 bool LevelScene::init() {
     if (!BaseScene::init()) return false;

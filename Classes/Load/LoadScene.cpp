@@ -115,15 +115,7 @@ LoadScene::LoadScene()
 
 LoadScene::~LoadScene() {}
 
-LoadScene* LoadScene::create() {
-    LoadScene* layer = new LoadScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LoadScene* LoadScene::create() { return created(new LoadScene()); }
 
 VXScene* LoadScene::createScene() { return sceneOf(create()); }
 

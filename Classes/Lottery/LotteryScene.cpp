@@ -56,15 +56,7 @@ LotteryScene::~LotteryScene() {
     mBallVec.clear();
 }
 
-LotteryScene* LotteryScene::create() {
-    LotteryScene* layer = new LotteryScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LotteryScene* LotteryScene::create() { return created(new LotteryScene()); }
 
 VXScene* LotteryScene::createScene() { return sceneOf(create()); }
 

@@ -113,15 +113,7 @@ ModeScene::~ModeScene() {
     if (mFreeVideoLabel && freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
 }
 
-ModeScene* ModeScene::create() {
-    ModeScene* layer = new ModeScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+ModeScene* ModeScene::create() { return created(new ModeScene()); }
 
 VXScene* ModeScene::createScene() { return sceneOf(create()); }
 

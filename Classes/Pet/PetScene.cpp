@@ -51,15 +51,7 @@ VXScene* PetScene::createScene() {
     return scene;
 }
 
-PetScene* PetScene::create() {
-    PetScene* layer = new PetScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+PetScene* PetScene::create() { return created(new PetScene()); }
 
 bool PetScene::init() {
     if (!BaseScene::init()) return false;

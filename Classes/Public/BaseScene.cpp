@@ -79,20 +79,21 @@ void BaseScene::SetSceneIndexToVector() {
     stack.push_back(mScreenIndex);
 }
 
-void BaseScene::addTouchEventForButton(VXObject* target, SEL_TouchEvent selector) {
-    for (Button* button : mButtonVec) {
-        if (!button) continue;
-        button->setTouchEnabled(true);
-        button->addTouchEventListener(target, selector);
+template <class T>
+static void listenToAll(const std::vector<T*>& widgets, VXObject* target, SEL_TouchEvent selector) {
+    for (T* widget : widgets) {
+        if (!widget) continue;
+        widget->setTouchEnabled(true);
+        widget->addTouchEventListener(target, selector);
     }
 }
 
+void BaseScene::addTouchEventForButton(VXObject* target, SEL_TouchEvent selector) {
+    listenToAll(mButtonVec, target, selector);
+}
+
 void BaseScene::addTouchEventForImageView(VXObject* target, SEL_TouchEvent selector) {
-    for (ImageView* image : mImageViewVec) {
-        if (!image) continue;
-        image->setTouchEnabled(true);
-        image->addTouchEventListener(target, selector);
-    }
+    listenToAll(mImageViewVec, target, selector);
 }
 
 VXScene* BaseScene::createSceneForIndex(int index) {
@@ -332,30 +333,24 @@ Widget* BaseScene::findWidget(const char* name) {
     return widget;
 }
 
-Button* BaseScene::collectButton(const char* name, int tag) {
+template <class T>
+T* BaseScene::collect(const char* name, int tag, std::vector<T*>& into, const char* kind) {
     Widget* widget = findWidget(name);
-    Button* button = dynamic_cast<Button*>(widget);
-    if (!button) {
-        if (widget) VXLog("BaseScene: widget \"%s\" is not a button", name);
+    T* typed = dynamic_cast<T*>(widget);
+    if (!typed) {
+        if (widget) VXLog("BaseScene: widget \"%s\" is not %s", name, kind);
         return nullptr;
     }
-    button->setTag(tag);
-    button->setTouchEnabled(false);
-    mButtonVec.push_back(button);
-    return button;
+    typed->setTag(tag);
+    typed->setTouchEnabled(false);
+    into.push_back(typed);
+    return typed;
 }
 
+Button* BaseScene::collectButton(const char* name, int tag) { return collect(name, tag, mButtonVec, "a button"); }
+
 ImageView* BaseScene::collectImageView(const char* name, int tag) {
-    Widget* widget = findWidget(name);
-    ImageView* image = dynamic_cast<ImageView*>(widget);
-    if (!image) {
-        if (widget) VXLog("BaseScene: widget \"%s\" is not an image", name);
-        return nullptr;
-    }
-    image->setTag(tag);
-    image->setTouchEnabled(false);
-    mImageViewVec.push_back(image);
-    return image;
+    return collect(name, tag, mImageViewVec, "an image");
 }
 
 extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char* name, VXCallFunc* done) {

@@ -116,6 +116,16 @@ public:
     std::vector<vexa::ui::ImageView*>& getImageViewVec() { return mImageViewVec; }
 
 protected:
+    /** `layer` (new) once its init succeeds, autoreleased; deleted and null when init fails. */
+    template <class T>
+    static T* created(T* layer) {
+        if (!static_cast<BaseScene*>(layer)->init()) {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
     /** A new scene holding `layer`; null, logged, when the screen could not be built. */
     static vexa::VXScene* sceneOf(BaseScene* layer);
     /** Writes "%d" of value into mStringBuffer and shows it in the image's "number" label. */
@@ -139,6 +149,10 @@ protected:
 
 private:
     class WeakCall;
+
+    /** collectButton and collectImageView: `kind` names T in the log line. */
+    template <class T>
+    T* collect(const char* name, int tag, std::vector<T*>& into, const char* kind);
 
     std::vector<vexa::extension::ActionObject*> mPlayedActions;  // retained
     std::vector<WeakCall*> mWeakCalls;  // retained, one per selector; disarmed when the screen goes

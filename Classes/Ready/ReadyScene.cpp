@@ -66,15 +66,7 @@ ReadyScene::ReadyScene() : mPropsButtonVec() {}
 
 VXScene* ReadyScene::createScene() { return sceneOf(create()); }
 
-ReadyScene* ReadyScene::create() {
-    ReadyScene* layer = new ReadyScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+ReadyScene* ReadyScene::create() { return created(new ReadyScene()); }
 
 bool ReadyScene::init() {
     if (!BaseScene::init()) return false;

@@ -130,15 +130,7 @@ VXScene* RoleScene::createScene() {
     return scene;
 }
 
-RoleScene* RoleScene::create() {
-    RoleScene* scene = new RoleScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
+RoleScene* RoleScene::create() { return created(new RoleScene()); }
 
 bool RoleScene::init() {
     if (!BaseScene::init()) return false;

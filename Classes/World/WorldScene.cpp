@@ -39,15 +39,7 @@ VXScene* WorldScene::createScene() {
     return scene;
 }
 
-WorldScene* WorldScene::create() {
-    WorldScene* layer = new WorldScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+WorldScene* WorldScene::create() { return created(new WorldScene()); }
 
 bool WorldScene::init() {
     if (!BaseScene::init()) return false;
