@@ -55,9 +55,6 @@ public:
     void gointoGame();
     /** A rewarded video was watched to its end: 2 lives and one more video counted today. */
     void completeVedio();
-    void showRoleScene();
-    void showPetScene();
-    void showMountScene();
 
     // Read access for whoever inspects the scene (tests, tools).
     vexa::VXNode* getBackgroundNode() const { return mBackgroundNode; }

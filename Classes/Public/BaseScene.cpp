@@ -19,6 +19,7 @@
 #include "Windows/ShopWindow.h"
 #include "Windows/SetWindow.h"
 #include "Windows/ExitWindow.h"
+#include "Windows/MountGiftWindow.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -295,6 +296,45 @@ bool BaseScene::onHeaderButton(int tag) {
         default:
             return false;
     }
+}
+
+// Character shortcuts
+
+void BaseScene::collectCharacterShortcuts() {
+    collectImageView("btn_13", kTagRoleImage);
+    collectImageView("btn_14", kTagPetImage);
+    collectImageView("btn_15", kTagMountImage);
+}
+
+bool BaseScene::onCharacterShortcut(int tag) {
+    switch (tag) {
+        case kTagRoleImage:
+            Tools::playSound("voice/sound/sound_1.caf");
+            showRoleScene();
+            return true;
+        case kTagPetImage:
+            Tools::playSound("voice/sound/sound_1.caf");
+            showPetScene();
+            return true;
+        case kTagMountImage:
+            Tools::playSound("voice/sound/sound_1.caf");
+            showMountScene();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void BaseScene::showRoleScene() {
+    if (VXScene* scene = RoleScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
+}
+
+void BaseScene::showPetScene() {
+    if (VXScene* scene = PetScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
+}
+
+void BaseScene::showMountScene() {
+    if (MountGiftWindow* window = MountGiftWindow::create()) addChild(window, 0);
 }
 
 // The screen frame

@@ -83,6 +83,18 @@ public:
      *  settings, 113 lives shop, 114 gold shop. False for any other tag. */
     bool onHeaderButton(int tag);
 
+    // The character shortcuts of the level map and the ready screen: role, pet and mount images.
+
+    enum { kTagRoleImage = 130, kTagPetImage = 131, kTagMountImage = 132 };
+    /** Collects the three shortcut images ("btn_13", "btn_14", "btn_15") with their tags. */
+    void collectCharacterShortcuts();
+    /** The shortcuts' share of an image handler (finished touches): the shortcut sound, then the
+     *  role screen, the pet screen or the mount window. False for any other tag. */
+    bool onCharacterShortcut(int tag);
+    void showRoleScene();
+    void showPetScene();
+    void showMountScene();
+
     // The screen frame.
 
     /** Creates mTouchGroup, reads "Interface/<file>" into it and adds it to the layer (z 0).

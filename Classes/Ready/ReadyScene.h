@@ -50,9 +50,6 @@ public:
     void startGameActionEndCallBack();
     void enterGame();
 
-    void showRoleScene();
-    void showPetScene();
-    void showMountScene();
     void showLotteryScene();
 
     // Read access for whoever inspects the scene (tests, tools).
