@@ -7,6 +7,7 @@
 #include "Public/Enumerate.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -39,12 +40,7 @@ ExitWindow* ExitWindow::create() {
 
 bool ExitWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/exitWindow.ExportJson");
-    if (!root) {
-        VXLog("ExitWindow: cannot read Interface/exitWindow.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "exitWindow.ExportJson")) return false;
     mAsking = true;
     static const struct {
         const char* name;

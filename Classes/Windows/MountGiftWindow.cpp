@@ -6,6 +6,7 @@
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -29,12 +30,7 @@ MountGiftWindow* MountGiftWindow::create() {
 
 bool MountGiftWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/mount.ExportJson");
-    if (!root) {
-        VXLog("MountGiftWindow: cannot read Interface/mount.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "mount.ExportJson")) return false;
     Widget* image = getWidgetByName("Image_1");
     Button* close = image ? dynamic_cast<Button*>(image->getChildByName("closeBtn")) : nullptr;
     if (close) {

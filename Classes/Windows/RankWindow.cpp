@@ -8,6 +8,7 @@
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -35,12 +36,7 @@ bool RankWindow::init() {
     m_lists = VXArray::create();
     m_lists->retain();
 
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/Rank.ExportJson");
-    if (!root) {
-        VXLog("RankWindow: cannot read Interface/Rank.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "Rank.ExportJson")) return false;
 
     Widget* panel = getWidgetByName("RankPanel");
     if (!panel) VXLog("RankWindow: no \"RankPanel\"");

@@ -6,6 +6,7 @@
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -29,12 +30,7 @@ SetWindow* SetWindow::create() {
 
 bool SetWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/set.ExportJson");
-    if (!root) {
-        VXLog("SetWindow: cannot read Interface/set.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "set.ExportJson")) return false;
 
     m_frame = dynamic_cast<ImageView*>(getWidgetByName("Image_22"));
     m_setPanel = dynamic_cast<Layout*>(getWidgetByName("SetPanel"));

@@ -11,6 +11,7 @@
 #include "Public/AdBridge.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 #include "Windows/TipWindow.h"
 
 using namespace vexa;
@@ -21,7 +22,6 @@ namespace Tamber {
 
 namespace {
 
-const char* const kLayoutFile = "Interface/Supply.ExportJson";
 const char* const kActionFile = "Supply.ExportJson";
 const char* const kTabBoxes[2] = {"TiLiBtn", "JinBiBtn"};
 const char* const kTabPanels[2] = {"TiLiPanel", "JinBiPanel"};
@@ -145,12 +145,7 @@ bool ShopWindow::init(Enumerate::GoodsClasses goods, Enumerate::ScreenIndex scre
 
     m_buttons = VXArray::create();
     m_buttons->retain();
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile(kLayoutFile);
-    if (!root) {
-        VXLog("ShopWindow: cannot read %s", kLayoutFile);
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "Supply.ExportJson")) return false;
 
     m_resultPanel = dynamic_cast<Layout*>(getWidgetByName("Panel_87"));
     if (m_resultPanel) {

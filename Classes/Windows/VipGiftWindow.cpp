@@ -6,6 +6,7 @@
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -29,12 +30,7 @@ VipGiftWindow* VipGiftWindow::create() {
 
 bool VipGiftWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/vip.ExportJson");
-    if (!root) {
-        VXLog("VipGiftWindow: cannot read Interface/vip.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "vip.ExportJson")) return false;
     Widget* image = getWidgetByName("btn_1");
     Button* close = image ? dynamic_cast<Button*>(image->getChildByName("closeBtn_0")) : nullptr;
     if (close) {
