@@ -28,15 +28,7 @@ ExitWindow::~ExitWindow() {
     if (mAsking) mShowExit = false;
 }
 
-ExitWindow* ExitWindow::create() {
-    ExitWindow* window = new ExitWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+ExitWindow* ExitWindow::create() { return WindowFrame::created(new ExitWindow()); }
 
 bool ExitWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -10,6 +10,7 @@
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -49,15 +50,7 @@ MissionWindow::MissionWindow()
 
 MissionWindow::~MissionWindow() {}
 
-MissionWindow* MissionWindow::create() {
-    MissionWindow* window = new MissionWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+MissionWindow* MissionWindow::create() { return WindowFrame::created(new MissionWindow()); }
 
 bool MissionWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -18,15 +18,7 @@ MountGiftWindow::MountGiftWindow() {}
 
 MountGiftWindow::~MountGiftWindow() {}
 
-MountGiftWindow* MountGiftWindow::create() {
-    MountGiftWindow* window = new MountGiftWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+MountGiftWindow* MountGiftWindow::create() { return WindowFrame::created(new MountGiftWindow()); }
 
 bool MountGiftWindow::init() {
     if (!TouchGroup::init()) return false;

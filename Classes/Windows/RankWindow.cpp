@@ -20,15 +20,7 @@ RankWindow::RankWindow() : m_closeBtn(nullptr), m_currentTab(kLevelRank), m_list
 
 RankWindow::~RankWindow() { VX_SAFE_RELEASE_NULL(m_lists); }
 
-RankWindow* RankWindow::create() {
-    RankWindow* window = new RankWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+RankWindow* RankWindow::create() { return WindowFrame::created(new RankWindow()); }
 
 bool RankWindow::init() {
     if (!TouchGroup::init()) return false;

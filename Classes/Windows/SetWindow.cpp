@@ -18,15 +18,7 @@ SetWindow::SetWindow() : m_frame(nullptr), m_setPanel(nullptr), m_aboutPanel(nul
 
 SetWindow::~SetWindow() {}
 
-SetWindow* SetWindow::create() {
-    SetWindow* window = new SetWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+SetWindow* SetWindow::create() { return WindowFrame::created(new SetWindow()); }
 
 bool SetWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -15,15 +15,7 @@ TipWindow::TipWindow() {}
 
 TipWindow::~TipWindow() {}
 
-TipWindow* TipWindow::create() {
-    TipWindow* window = new TipWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+TipWindow* TipWindow::create() { return WindowFrame::created(new TipWindow()); }
 
 bool TipWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -18,15 +18,7 @@ VipGiftWindow::VipGiftWindow() {}
 
 VipGiftWindow::~VipGiftWindow() {}
 
-VipGiftWindow* VipGiftWindow::create() {
-    VipGiftWindow* window = new VipGiftWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+VipGiftWindow* VipGiftWindow::create() { return WindowFrame::created(new VipGiftWindow()); }
 
 bool VipGiftWindow::init() {
     if (!TouchGroup::init()) return false;
