@@ -1,8 +1,6 @@
 #include "Windows/ExitWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/GlobalValues.h"
@@ -51,11 +49,7 @@ bool ExitWindow::init() {
 
 void ExitWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("exitWindow.ExportJson", "showIn")) {
-        action->play();
-    } else {
-        VXLog("ExitWindow: no animation \"showIn\"");
-    }
+    WindowFrame::playAnimation("exitWindow.ExportJson", "showIn");
 }
 
 void ExitWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {

@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
@@ -108,9 +106,7 @@ bool MissionWindow::init() {
 
 void MissionWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, "meiri_in")) {
-        action->play();
-    }
+    WindowFrame::playAnimation(kActionFile, "meiri_in");
 }
 
 Structure::Missions MissionWindow::getCurMission(int index) {

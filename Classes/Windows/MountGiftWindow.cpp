@@ -1,8 +1,6 @@
 #include "Windows/MountGiftWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
@@ -36,11 +34,7 @@ bool MountGiftWindow::init() {
 
 void MountGiftWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("mount.ExportJson", "mount_in")) {
-        action->play();
-    } else {
-        VXLog("MountGiftWindow: no animation \"mount_in\"");
-    }
+    WindowFrame::playAnimation("mount.ExportJson", "mount_in");
 }
 
 void MountGiftWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {

@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
@@ -145,11 +143,7 @@ void RankWindow::checkBtnListener(VXObject* sender, CheckBoxEventType type) {
 
 void RankWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("Rank.ExportJson", "show")) {
-        action->play();
-    } else {
-        VXLog("RankWindow: no animation \"show\"");
-    }
+    WindowFrame::playAnimation("Rank.ExportJson", "show");
     if (m_closeBtn) {
         m_closeBtn->setTouchEnabled(true);
         m_closeBtn->addTouchEventListener(this, toucheventselector(RankWindow::touchCallBack));

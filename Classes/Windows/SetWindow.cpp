@@ -1,8 +1,6 @@
 #include "Windows/SetWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
@@ -75,11 +73,7 @@ void SetWindow::setAboutPanelState(bool about) {
 
 void SetWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("set.ExportJson", "set_in")) {
-        action->play();
-    } else {
-        VXLog("SetWindow: no animation \"set_in\"");
-    }
+    WindowFrame::playAnimation("set.ExportJson", "set_in");
 }
 
 void SetWindow::checkBtnListener(VXObject* sender, CheckBoxEventType type) {

@@ -1,8 +1,6 @@
 #include "Windows/VipGiftWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
@@ -38,11 +36,7 @@ void VipGiftWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
     // The statistics event of the VIP page has no name of its own.
     Tools::Event_Statistical(static_cast<Enumerate::Statistical_Event>(17));
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("vip.ExportJson", "vip_in")) {
-        action->play();
-    } else {
-        VXLog("VipGiftWindow: no animation \"vip_in\"");
-    }
+    WindowFrame::playAnimation("vip.ExportJson", "vip_in");
 }
 
 void VipGiftWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
