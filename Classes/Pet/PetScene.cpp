@@ -44,12 +44,7 @@ PetScene::~PetScene() {
     for (PetPanel* panel : mPetPanelVec) delete panel;
 }
 
-VXScene* PetScene::createScene() {
-    VXScene* scene = VXScene::create();
-    PetScene* layer = create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
+VXScene* PetScene::createScene() { return sceneOf(create()); }
 
 PetScene* PetScene::create() { return created(new PetScene()); }
 

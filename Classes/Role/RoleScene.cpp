@@ -123,12 +123,7 @@ RoleScene::~RoleScene() {
     if (mRoleArray) mRoleArray->release();
 }
 
-VXScene* RoleScene::createScene() {
-    VXScene* scene = VXScene::create();
-    RoleScene* layer = RoleScene::create();
-    if (layer) scene->addChild(layer);
-    return scene;
-}
+VXScene* RoleScene::createScene() { return sceneOf(create()); }
 
 RoleScene* RoleScene::create() { return created(new RoleScene()); }
 

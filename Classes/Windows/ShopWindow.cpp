@@ -4,8 +4,6 @@
 #include <ctime>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 #include "platform/VXClock.h"
 
 #include "Public/AdBridge.h"
@@ -49,24 +47,10 @@ const char* const kResultImages[2][3][2] = {
 // A missing animation is skipped; its end callback then runs at once so the window's flow
 // goes on as if it had played.
 void playNamedAction(const char* name, VXObject* target = nullptr, SEL_CallFunc done = nullptr) {
-    ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, name);
-    if (!action) {
-        VXLog("ShopWindow: no animation \"%s\" in %s", name, kActionFile);
-        if (target && done) (target->*done)();
-        return;
-    }
-    if (target && done) {
-        action->play(VXCallFunc::create(target, done));
-    } else {
-        action->play();
-    }
+    WindowFrame::playAnimation(kActionFile, name, target && done ? VXCallFunc::create(target, done) : nullptr);
 }
 
-void stopNamedAction(const char* name) {
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, name)) {
-        action->stop();
-    }
-}
+void stopNamedAction(const char* name) { WindowFrame::stopAnimation(kActionFile, name); }
 
 std::tm localToday() {
     long seconds = 0;

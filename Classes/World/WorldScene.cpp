@@ -32,12 +32,7 @@ const Stake kStakes[] = {
 
 WorldScene::WorldScene() {}
 
-VXScene* WorldScene::createScene() {
-    VXScene* scene = VXScene::create();
-    WorldScene* layer = create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
+VXScene* WorldScene::createScene() { return sceneOf(create()); }
 
 WorldScene* WorldScene::create() { return created(new WorldScene()); }
 
