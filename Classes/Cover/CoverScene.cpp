@@ -26,45 +26,11 @@ const char* const kActionFile = "fengmian.ExportJson";
 
 }  // namespace
 
-// Hands the end of a UI animation to the scene without keeping the scene alive: the animation
-// holds its callback until it has played through, which never happens once the scene has gone.
-class CoverScene::Relay : public VXObject {
-public:
-    Relay(CoverScene* scene, SEL_CallFunc call) : mScene(scene), mCall(call) {}
-    void fire() {
-        if (mScene) (mScene->*mCall)();
-    }
-    VXCallFunc* callFunc() { return VXCallFunc::create(this, callfunc_selector(Relay::fire)); }
-    CoverScene* mScene;
-    SEL_CallFunc mCall;
-};
+CoverScene::CoverScene() : mUILayer(nullptr), mTouchRegistered(false) {}
 
-CoverScene::CoverScene() : mUILayer(nullptr), mTouchRegistered(false), mEntryRelay(nullptr) {}
+CoverScene* CoverScene::create() { return created(new CoverScene()); }
 
-CoverScene::~CoverScene() {
-    if (mEntryRelay) {
-        mEntryRelay->mScene = nullptr;
-        mEntryRelay->release();
-    }
-}
-
-CoverScene* CoverScene::create() {
-    CoverScene* layer = new CoverScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
-VXScene* CoverScene::createScene() {
-    VXScene* scene = VXScene::create();
-    CoverScene* layer = CoverScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* CoverScene::createScene() { return sceneOf(create()); }
 
 bool CoverScene::init() {
     if (!BaseScene::init()) return false;
@@ -83,8 +49,7 @@ void CoverScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
     // Without its animation the cover still leads on: the callback then runs at once.
-    if (!mEntryRelay) mEntryRelay = new Relay(this, callfunc_selector(CoverScene::entranceActionEndCallBack));
-    playUIAnimation(kActionFile, "fengmian_in", mEntryRelay->callFunc());
+    playUIAnimation(kActionFile, "fengmian_in", callfunc_selector(CoverScene::entranceActionEndCallBack));
 }
 
 void CoverScene::entranceActionEndCallBack() {

@@ -20,7 +20,6 @@ namespace Tamber {
 class CoverScene : public BaseScene {
 public:
     CoverScene();
-    ~CoverScene() override;
 
     static vexa::VXScene* createScene();
     static CoverScene* create();
@@ -43,11 +42,8 @@ protected:
     void onExit() override;
 
 private:
-    class Relay;
-
     vexa::ui::TouchGroup* mUILayer;
     bool mTouchRegistered;
-    Relay* mEntryRelay;  // retained; forgotten by the destructor
 };
 
 }  // namespace Tamber

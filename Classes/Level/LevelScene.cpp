@@ -4,16 +4,13 @@
 #include <ctime>
 
 #include "Game/StartGame.h"
-#include "Pet/PetScene.h"
 #include "Public/AdBridge.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
 #include "Public/OperationGuideLayer.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
-#include "Role/RoleScene.h"
 #include "VexaExtensions.h"
-#include "Windows/MountGiftWindow.h"
 #include "vexa.h"
 
 using namespace vexa;
@@ -27,9 +24,6 @@ const char* const kLayoutName = "xuanguan.ExportJson";
 
 enum {
     kTagShopButton = 129,
-    kTagRoleImage = 130,
-    kTagPetImage = 131,
-    kTagMountImage = 132,
     kTagFreeVideo = 170,
 };
 
@@ -54,59 +48,22 @@ T* childNamed(Widget* parent, const char* name) {
 
 }  // namespace
 
-class LevelScene::EntryRelay : public VXObject {
-public:
-    explicit EntryRelay(LevelScene* scene) : mScene(scene) {}
-    void fire() {
-        if (mScene) mScene->entranceActionEndCallBack();
-    }
-    LevelScene* mScene;
-};
-
 LevelScene::LevelScene() : mLevelImageVec() {}
 
 LevelScene::~LevelScene() {
     Tools::Event_Statistical(Enumerate::kStatLevelMapLeft);
     // The label dies with this scene's layout; nobody may write to it afterwards.
     if (freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
-    if (mEntryRelay) {
-        mEntryRelay->mScene = nullptr;
-        mEntryRelay->release();
-    }
 }
 
-VXScene* LevelScene::createScene() {
-    VXScene* scene = VXScene::create();
-    LevelScene* layer = LevelScene::create();
-    if (!scene || !layer) {
-        VXLog("LevelScene: the level map could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* LevelScene::createScene() { return sceneOf(create()); }
 
-LevelScene* LevelScene::create() {
-    LevelScene* layer = new LevelScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LevelScene* LevelScene::create() { return created(new LevelScene()); }
 
 bool LevelScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenLevel;
-    const size_t screensBefore = Tools::mSceneTagVec.size();
-    SetSceneIndexToVector();
-
-    if (!loadLayout("xuanguan.ExportJson")) {
-        // A screen that is never shown must not stay on the back stack.
-        Tools::mSceneTagVec.resize(screensBefore);
-        return false;
-    }
+    if (!pushAndLoadLayout("xuanguan.ExportJson")) return false;
 
     // Background: six tiles side by side, moved by update() at a fraction of the road's pace.
     mBackgroundNode = VXNode::create();
@@ -128,9 +85,7 @@ bool LevelScene::init() {
 
     setupWealthHeader("ms_3_0", "ms_4_0", "ms_5_0", "ms_1_0", "ms_2_0", "AtlasLabel_7", 2, 0);
     collectButton("btn_10", kTagShopButton);
-    collectImageView("btn_13", kTagRoleImage);
-    collectImageView("btn_14", kTagPetImage);
-    collectImageView("btn_15", kTagMountImage);
+    collectCharacterShortcuts();
     collectButton("free_vedio_btn", kTagFreeVideo);
 
     const int watched = prefs()->getIntegerForKey(todayVideoKey().c_str(), 0);
@@ -269,8 +224,7 @@ void LevelScene::update(float) {
 void LevelScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     Tools::Event_Statistical(Enumerate::kStatLevelMapShown);
-    if (!mEntryRelay) mEntryRelay = new EntryRelay(this);
-    playUIAnimation(kLayoutName, "xuanguan_in", VXCallFunc::create(mEntryRelay, callfunc_selector(EntryRelay::fire)));
+    playUIAnimation(kLayoutName, "xuanguan_in", callfunc_selector(LevelScene::entranceActionEndCallBack));
 }
 
 void LevelScene::entranceActionEndCallBack() {
@@ -368,34 +322,7 @@ void LevelScene::imageTouchCallBack(VXObject* sender, TouchEventType type) {
     if (type != TOUCH_EVENT_ENDED) return;
     Widget* image = dynamic_cast<Widget*>(sender);
     if (!image) return;
-    switch (image->getTag()) {
-        case kTagRoleImage:
-            Tools::playSound("voice/sound/sound_1.caf");
-            showRoleScene();
-            break;
-        case kTagPetImage:
-            Tools::playSound("voice/sound/sound_1.caf");
-            showPetScene();
-            break;
-        case kTagMountImage:
-            Tools::playSound("voice/sound/sound_1.caf");
-            showMountScene();
-            break;
-        default:
-            break;
-    }
-}
-
-void LevelScene::showRoleScene() {
-    if (VXScene* scene = RoleScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-}
-
-void LevelScene::showPetScene() {
-    if (VXScene* scene = PetScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-}
-
-void LevelScene::showMountScene() {
-    if (MountGiftWindow* window = MountGiftWindow::create()) addChild(window, 0);
+    onCharacterShortcut(image->getTag());
 }
 
 }  // namespace Tamber

@@ -55,9 +55,6 @@ public:
     void gointoGame();
     /** A rewarded video was watched to its end: 2 lives and one more video counted today. */
     void completeVedio();
-    void showRoleScene();
-    void showPetScene();
-    void showMountScene();
 
     // Read access for whoever inspects the scene (tests, tools).
     vexa::VXNode* getBackgroundNode() const { return mBackgroundNode; }
@@ -71,8 +68,6 @@ public:
 private:
     // Carries the end of the entry animation to this screen without holding it, so a screen
     // replaced before its entry ends is still freed.
-    class EntryRelay;
-    EntryRelay* mEntryRelay = nullptr;  // retained
     vexa::VXNode* mBackgroundNode = nullptr;
     vexa::ui::ScrollView* mRoadScrollView = nullptr;
     float mBackgroundRange = 0.0f;

@@ -115,23 +115,9 @@ LoadScene::LoadScene()
 
 LoadScene::~LoadScene() {}
 
-LoadScene* LoadScene::create() {
-    LoadScene* layer = new LoadScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LoadScene* LoadScene::create() { return created(new LoadScene()); }
 
-VXScene* LoadScene::createScene() {
-    VXScene* scene = VXScene::create();
-    LoadScene* layer = LoadScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* LoadScene::createScene() { return sceneOf(create()); }
 
 bool LoadScene::init() {
     if (!BaseScene::init()) return false;

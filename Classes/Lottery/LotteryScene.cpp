@@ -48,49 +48,17 @@ T* childNamed(Widget* parent, const char* name) {
 
 }  // namespace
 
-// Hands the end of a UI animation to the scene without keeping the scene alive: the animation
-// holds its callback until it has played through, which never happens once the scene has gone.
-class LotteryScene::Relay : public VXObject {
-public:
-    Relay(LotteryScene* scene, SEL_CallFunc call) : mScene(scene), mCall(call) {}
-    void fire() {
-        if (mScene) (mScene->*mCall)();
-    }
-    VXCallFunc* callFunc() { return VXCallFunc::create(this, callfunc_selector(Relay::fire)); }
-    LotteryScene* mScene;
-    SEL_CallFunc mCall;
-};
-
 LotteryScene::LotteryScene()
-    : mResultBallIndex(0), mIsLottery(false), mLotteryType(0), mEntryRelay(nullptr), mPrizeRelay(nullptr) {}
+    : mResultBallIndex(0), mIsLottery(false), mLotteryType(0) {}
 
 LotteryScene::~LotteryScene() {
     for (Ball* ball : mBallVec) delete ball;
     mBallVec.clear();
-    for (Relay* relay : {mEntryRelay, mPrizeRelay}) {
-        if (!relay) continue;
-        relay->mScene = nullptr;
-        relay->release();
-    }
 }
 
-LotteryScene* LotteryScene::create() {
-    LotteryScene* layer = new LotteryScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LotteryScene* LotteryScene::create() { return created(new LotteryScene()); }
 
-VXScene* LotteryScene::createScene() {
-    VXScene* scene = VXScene::create();
-    LotteryScene* layer = LotteryScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* LotteryScene::createScene() { return sceneOf(create()); }
 
 bool LotteryScene::init() {
     if (!BaseScene::init()) return false;
@@ -126,8 +94,7 @@ bool LotteryScene::init() {
 
 void LotteryScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    if (!mEntryRelay) mEntryRelay = new Relay(this, callfunc_selector(LotteryScene::entranceActionEndCallBack));
-    playUIAnimation(kActionFile, "Lottery_in", mEntryRelay->callFunc());
+    playUIAnimation(kActionFile, "Lottery_in", callfunc_selector(LotteryScene::entranceActionEndCallBack));
 }
 
 void LotteryScene::entranceActionEndCallBack() {
@@ -219,8 +186,7 @@ void LotteryScene::showLotteryResult() {
         picture = 10;
     }
     setLotteryPrize(panel, picture);
-    if (!mPrizeRelay) mPrizeRelay = new Relay(this, callfunc_selector(LotteryScene::showPrizeEndCallBack));
-    playUIAnimation(kActionFile, "gongxihuode_in", mPrizeRelay->callFunc());
+    playUIAnimation(kActionFile, "gongxihuode_in", callfunc_selector(LotteryScene::showPrizeEndCallBack));
 }
 
 void LotteryScene::setLotteryPrize(Layout* panel, int picture) {

@@ -62,14 +62,10 @@ public:
     static const int kLifePrize = 5;
 
 private:
-    class Relay;
-
     std::vector<Ball*> mBallVec;  // owned
     int mResultBallIndex;
     bool mIsLottery;
     int mLotteryType;
-    Relay* mEntryRelay;  // retained; forgotten by the destructor
-    Relay* mPrizeRelay;  // retained; forgotten by the destructor
 };
 
 }  // namespace Tamber

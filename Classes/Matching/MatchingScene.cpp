@@ -18,35 +18,12 @@ namespace Tamber {
 namespace {
 const char* const kAnimationFile = "pk_Matchingstar.ExportJson";
 
-// Carries an animation's end to the screen without holding the screen, so that a screen replaced
-// before the animation ends is still freed (a callback on the screen itself would keep it alive
-// through the animation it keeps).
-class EndRelay : public VXObject {
-public:
-    EndRelay(VXObject* target, SEL_CallFunc selector) : mTarget(target), mSelector(selector) {}
-    void fire() {
-        if (mTarget) (mTarget->*mSelector)();
-    }
-    VXObject* mTarget;
-    SEL_CallFunc mSelector;
-};
 }  // namespace
 
 MatchingScene::MatchingScene() : mWaitSeconds(0) { mTextBuffer[0] = '\0'; }
 
-MatchingScene::~MatchingScene() {
-    for (VXObject* relay : mEndRelays) {
-        static_cast<EndRelay*>(relay)->mTarget = nullptr;
-        relay->release();
-    }
-}
-
 VXScene* MatchingScene::createScene(Enumerate::GoodsClasses stakeClass, int prize) {
-    MatchingScene* layer = create(stakeClass, prize);
-    if (!layer) return nullptr;
-    VXScene* scene = VXScene::create();
-    if (scene) scene->addChild(layer);
-    return scene;
+    return sceneOf(create(stakeClass, prize));
 }
 
 MatchingScene* MatchingScene::create(Enumerate::GoodsClasses stakeClass, int prize) {
@@ -97,7 +74,7 @@ bool MatchingScene::init(Enumerate::GoodsClasses stakeClass, int prize) {
 void MatchingScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
     playUIAnimation(kAnimationFile, "pk_Matchingstar_in",
-                    relayed(callfunc_selector(MatchingScene::entranceActionEndCallBack)));
+                    callfunc_selector(MatchingScene::entranceActionEndCallBack));
 }
 
 void MatchingScene::entranceActionEndCallBack() {
@@ -123,12 +100,6 @@ void MatchingScene::WaitWorldScene(float dt) {
         return;
     }
     VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, run));
-}
-
-VXCallFunc* MatchingScene::relayed(SEL_CallFunc selector) {
-    EndRelay* relay = new EndRelay(this, selector);
-    mEndRelays.push_back(relay);
-    return VXCallFunc::create(relay, callfunc_selector(EndRelay::fire));
 }
 
 }  // namespace Tamber

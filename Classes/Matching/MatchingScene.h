@@ -3,8 +3,6 @@
 #ifndef TAMBER_MATCHING_MATCHINGSCENE_H
 #define TAMBER_MATCHING_MATCHINGSCENE_H
 
-#include <vector>
-
 #include "Public/BaseScene.h"
 #include "Public/Enumerate.h"
 
@@ -17,7 +15,6 @@ namespace Tamber {
 class MatchingScene : public BaseScene {
 public:
     MatchingScene();
-    virtual ~MatchingScene();
 
     static vexa::VXScene* createScene(Enumerate::GoodsClasses stakeClass, int prize);
     static MatchingScene* create(Enumerate::GoodsClasses stakeClass, int prize);
@@ -34,12 +31,6 @@ public:
 private:
     char mTextBuffer[24];
     int mWaitSeconds;
-
-private:
-    /** A completion that reaches this screen only while it lives. */
-    vexa::VXCallFunc* relayed(vexa::SEL_CallFunc selector);
-
-    std::vector<vexa::VXObject*> mEndRelays;  // retained; cut loose when the screen goes
 };
 
 }  // namespace Tamber

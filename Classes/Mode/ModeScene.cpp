@@ -101,53 +101,21 @@ void addWindow(VXLayer* host, W* window) {
 
 }  // namespace
 
-// Hands the end of a UI animation to the scene without keeping the scene alive: the animation
-// holds its callback until it has played through, which never happens once the scene has gone.
-class ModeScene::Relay : public VXObject {
-public:
-    Relay(ModeScene* scene, SEL_CallFunc call) : mScene(scene), mCall(call) {}
-    void fire() {
-        if (mScene) (mScene->*mCall)();
-    }
-    VXCallFunc* callFunc() { return VXCallFunc::create(this, callfunc_selector(Relay::fire)); }
-    ModeScene* mScene;
-    SEL_CallFunc mCall;
-};
-
 ModeScene::ModeScene()
     : mGoodsClass(Enumerate::kGoodsLives),
       mGuideLayer(nullptr),
       mIsModeOpen(false),
       mFreeVideoLabel(nullptr),
-      mOnLineTimeLabel(nullptr),
-      mEntryRelay(nullptr) {}
+      mOnLineTimeLabel(nullptr) {}
 
 ModeScene::~ModeScene() {
     // The shop writes to this label after a video; it goes with the scene.
     if (mFreeVideoLabel && freeGoldLabel == mFreeVideoLabel) freeGoldLabel = nullptr;
-    if (mEntryRelay) {
-        mEntryRelay->mScene = nullptr;
-        mEntryRelay->release();
-    }
 }
 
-ModeScene* ModeScene::create() {
-    ModeScene* layer = new ModeScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+ModeScene* ModeScene::create() { return created(new ModeScene()); }
 
-VXScene* ModeScene::createScene() {
-    VXScene* scene = VXScene::create();
-    ModeScene* layer = ModeScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+VXScene* ModeScene::createScene() { return sceneOf(create()); }
 
 std::string ModeScene::todayVideoKey() {
     vx_timeval now;
@@ -253,8 +221,7 @@ void ModeScene::onEnterTransitionDidFinish() {
         prefs()->getIntegerForKey("CarnivalDays", 0) < 7)
         showCarnivalWindow();
     playUIAnimation(kActionFile, "huodong_in");
-    if (!mEntryRelay) mEntryRelay = new Relay(this, callfunc_selector(ModeScene::entranceActionEndCallBack));
-    playUIAnimation(kActionFile, "moshi_in", mEntryRelay->callFunc());
+    playUIAnimation(kActionFile, "moshi_in", callfunc_selector(ModeScene::entranceActionEndCallBack));
 }
 
 void ModeScene::entranceActionEndCallBack() {

@@ -86,14 +86,11 @@ public:
     static const int kTipsTag = 10086;
 
 private:
-    class Relay;
-
     Enumerate::GoodsClasses mGoodsClass;
     OperationGuideLayer* mGuideLayer;
     bool mIsModeOpen;
     vexa::ui::Label* mFreeVideoLabel;
     vexa::ui::Label* mOnLineTimeLabel;
-    Relay* mEntryRelay;  // retained; forgotten by the destructor
 };
 
 }  // namespace Tamber

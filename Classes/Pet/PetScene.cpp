@@ -29,18 +29,6 @@ VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 Enumerate::PetButtonStyle styleOf(int value) { return static_cast<Enumerate::PetButtonStyle>(value); }
 
-// Carries an animation's end to the screen without holding the screen, so that a screen replaced
-// before the animation ends is still freed (a callback on the screen itself would keep it alive
-// through the animation it keeps).
-class EndRelay : public VXObject {
-public:
-    EndRelay(VXObject* target, SEL_CallFunc selector) : mTarget(target), mSelector(selector) {}
-    void fire() {
-        if (mTarget) (mTarget->*mSelector)();
-    }
-    VXObject* mTarget;
-    SEL_CallFunc mSelector;
-};
 }  // namespace
 
 PetScene::PetScene()
@@ -52,30 +40,13 @@ PetScene::PetScene()
       mBuyPanelIdle(nullptr) {}
 
 PetScene::~PetScene() {
-    for (VXObject* relay : mEndRelays) {
-        static_cast<EndRelay*>(relay)->mTarget = nullptr;
-        relay->release();
-    }
     for (PetButton* card : mPetButtonVec) delete card;
     for (PetPanel* panel : mPetPanelVec) delete panel;
 }
 
-VXScene* PetScene::createScene() {
-    VXScene* scene = VXScene::create();
-    PetScene* layer = create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
+VXScene* PetScene::createScene() { return sceneOf(create()); }
 
-PetScene* PetScene::create() {
-    PetScene* layer = new PetScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+PetScene* PetScene::create() { return created(new PetScene()); }
 
 bool PetScene::init() {
     if (!BaseScene::init()) return false;
@@ -178,7 +149,7 @@ bool PetScene::init() {
 
 void PetScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    playUIAnimation(kAnimationFile, "pet_in", relayed(callfunc_selector(PetScene::entranceActionEndCallBack)));
+    playUIAnimation(kAnimationFile, "pet_in", callfunc_selector(PetScene::entranceActionEndCallBack));
 }
 
 void PetScene::entranceActionEndCallBack() {
@@ -319,7 +290,7 @@ void PetScene::showPetBuyPanel(Enumerate::PetStyle picture) {
         VXLog("PetScene: image Panel_24/Image_8_0 is missing");
     }
     playUIAnimation(kAnimationFile, "gongxihuode_in",
-                    relayed(callfunc_selector(PetScene::petBuyPanelActionEndCallBack)));
+                    callfunc_selector(PetScene::petBuyPanelActionEndCallBack));
 }
 
 void PetScene::petBuyPanelActionEndCallBack() {
@@ -358,12 +329,6 @@ void PetScene::unSelectPet() {
     mCurPetButton->modifyShowStyle(Enumerate::kPetCardOwnedFocus);
     mCurPetPanel->modifyButtonShowStyle(Enumerate::kInfoBtnSelect);
     prefs()->setIntegerForKey("FightPetIndex", 0);
-}
-
-VXCallFunc* PetScene::relayed(SEL_CallFunc selector) {
-    EndRelay* relay = new EndRelay(this, selector);
-    mEndRelays.push_back(relay);
-    return VXCallFunc::create(relay, callfunc_selector(EndRelay::fire));
 }
 
 }  // namespace Tamber

@@ -72,12 +72,6 @@ private:
     OperationGuideLayer* mGuideLayer;
     vexa::ui::Widget* mBuyPanel;  // "Panel_24"
     vexa::extension::ActionObject* mBuyPanelIdle;  // its idle animation, stopped when it closes
-
-private:
-    /** A completion that reaches this screen only while it lives. */
-    vexa::VXCallFunc* relayed(vexa::SEL_CallFunc selector);
-
-    std::vector<vexa::VXObject*> mEndRelays;  // retained; cut loose when the screen goes
 };
 
 }  // namespace Tamber

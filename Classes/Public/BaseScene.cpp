@@ -19,11 +19,24 @@
 #include "Windows/ShopWindow.h"
 #include "Windows/SetWindow.h"
 #include "Windows/ExitWindow.h"
+#include "Windows/MountGiftWindow.h"
 
 using namespace vexa;
 using namespace vexa::ui;
 
 namespace Tamber {
+
+// The target of weakCallFunc's callbacks: it outlives the screen as long as some animation
+// still holds the callback, and forgets the screen when the screen goes.
+class BaseScene::WeakCall : public VXObject {
+public:
+    WeakCall(BaseScene* scene, SEL_CallFunc selector) : mScene(scene), mSelector(selector) {}
+    void fire() {
+        if (mScene) (mScene->*mSelector)();
+    }
+    BaseScene* mScene;
+    SEL_CallFunc mSelector;
+};
 
 BaseScene::BaseScene()
     : mTouchGroup(nullptr),
@@ -38,6 +51,11 @@ BaseScene::BaseScene()
       mSetZOrder(0) {}
 
 BaseScene::~BaseScene() {
+    for (WeakCall* call : mWeakCalls) {
+        call->mScene = nullptr;
+        call->release();
+    }
+    mWeakCalls.clear();
     // The widgets are still alive here (children go after this body): stop what this screen
     // started on them, since the action manager keeps the animations beyond the screen.
     for (extension::ActionObject* action : mPlayedActions) {
@@ -62,20 +80,21 @@ void BaseScene::SetSceneIndexToVector() {
     stack.push_back(mScreenIndex);
 }
 
-void BaseScene::addTouchEventForButton(VXObject* target, SEL_TouchEvent selector) {
-    for (Button* button : mButtonVec) {
-        if (!button) continue;
-        button->setTouchEnabled(true);
-        button->addTouchEventListener(target, selector);
+template <class T>
+static void listenToAll(const std::vector<T*>& widgets, VXObject* target, SEL_TouchEvent selector) {
+    for (T* widget : widgets) {
+        if (!widget) continue;
+        widget->setTouchEnabled(true);
+        widget->addTouchEventListener(target, selector);
     }
 }
 
+void BaseScene::addTouchEventForButton(VXObject* target, SEL_TouchEvent selector) {
+    listenToAll(mButtonVec, target, selector);
+}
+
 void BaseScene::addTouchEventForImageView(VXObject* target, SEL_TouchEvent selector) {
-    for (ImageView* image : mImageViewVec) {
-        if (!image) continue;
-        image->setTouchEnabled(true);
-        image->addTouchEventListener(target, selector);
-    }
+    listenToAll(mImageViewVec, target, selector);
 }
 
 VXScene* BaseScene::createSceneForIndex(int index) {
@@ -101,6 +120,16 @@ VXScene* BaseScene::createSceneForIndex(int index) {
             // Loading, matching, 12, 13: back navigation stays where it is.
             return nullptr;
     }
+}
+
+VXScene* BaseScene::sceneOf(BaseScene* layer) {
+    VXScene* scene = layer ? VXScene::create() : nullptr;
+    if (!scene) {
+        VXLog("BaseScene: a screen could not be built");
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
 }
 
 void BaseScene::doBack() {
@@ -269,6 +298,45 @@ bool BaseScene::onHeaderButton(int tag) {
     }
 }
 
+// Character shortcuts
+
+void BaseScene::collectCharacterShortcuts() {
+    collectImageView("btn_13", kTagRoleImage);
+    collectImageView("btn_14", kTagPetImage);
+    collectImageView("btn_15", kTagMountImage);
+}
+
+bool BaseScene::onCharacterShortcut(int tag) {
+    switch (tag) {
+        case kTagRoleImage:
+            Tools::playSound("voice/sound/sound_1.caf");
+            showRoleScene();
+            return true;
+        case kTagPetImage:
+            Tools::playSound("voice/sound/sound_1.caf");
+            showPetScene();
+            return true;
+        case kTagMountImage:
+            Tools::playSound("voice/sound/sound_1.caf");
+            showMountScene();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void BaseScene::showRoleScene() {
+    if (VXScene* scene = RoleScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
+}
+
+void BaseScene::showPetScene() {
+    if (VXScene* scene = PetScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
+}
+
+void BaseScene::showMountScene() {
+    if (MountGiftWindow* window = MountGiftWindow::create()) addChild(window, 0);
+}
+
 // The screen frame
 
 bool BaseScene::loadLayout(const char* file) {
@@ -276,6 +344,14 @@ bool BaseScene::loadLayout(const char* file) {
     if (!mTouchGroup) return false;
     addChild(mTouchGroup, 0);
     return WindowFrame::loadLayout(mTouchGroup, file) != nullptr;
+}
+
+bool BaseScene::pushAndLoadLayout(const char* file) {
+    const size_t screensBefore = Tools::mSceneTagVec.size();
+    SetSceneIndexToVector();
+    if (loadLayout(file)) return true;
+    Tools::mSceneTagVec.resize(screensBefore);
+    return false;
 }
 
 VXNode* BaseScene::addBackground(const char* image, bool spriteFrame) {
@@ -297,30 +373,24 @@ Widget* BaseScene::findWidget(const char* name) {
     return widget;
 }
 
-Button* BaseScene::collectButton(const char* name, int tag) {
+template <class T>
+T* BaseScene::collect(const char* name, int tag, std::vector<T*>& into, const char* kind) {
     Widget* widget = findWidget(name);
-    Button* button = dynamic_cast<Button*>(widget);
-    if (!button) {
-        if (widget) VXLog("BaseScene: widget \"%s\" is not a button", name);
+    T* typed = dynamic_cast<T*>(widget);
+    if (!typed) {
+        if (widget) VXLog("BaseScene: widget \"%s\" is not %s", name, kind);
         return nullptr;
     }
-    button->setTag(tag);
-    button->setTouchEnabled(false);
-    mButtonVec.push_back(button);
-    return button;
+    typed->setTag(tag);
+    typed->setTouchEnabled(false);
+    into.push_back(typed);
+    return typed;
 }
 
+Button* BaseScene::collectButton(const char* name, int tag) { return collect(name, tag, mButtonVec, "a button"); }
+
 ImageView* BaseScene::collectImageView(const char* name, int tag) {
-    Widget* widget = findWidget(name);
-    ImageView* image = dynamic_cast<ImageView*>(widget);
-    if (!image) {
-        if (widget) VXLog("BaseScene: widget \"%s\" is not an image", name);
-        return nullptr;
-    }
-    image->setTag(tag);
-    image->setTouchEnabled(false);
-    mImageViewVec.push_back(image);
-    return image;
+    return collect(name, tag, mImageViewVec, "an image");
 }
 
 extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char* name, VXCallFunc* done) {
@@ -334,6 +404,22 @@ extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char
         }
     }
     return action;
+}
+
+extension::ActionObject* BaseScene::playUIAnimation(const char* file, const char* name, SEL_CallFunc done) {
+    return playUIAnimation(file, name, done ? weakCallFunc(done) : nullptr);
+}
+
+VXCallFunc* BaseScene::weakCallFunc(SEL_CallFunc selector) {
+    WeakCall* call = nullptr;
+    for (WeakCall* known : mWeakCalls) {
+        if (known->mSelector == selector) call = known;
+    }
+    if (!call) {
+        call = new WeakCall(this, selector);
+        mWeakCalls.push_back(call);  // the new object's own reference
+    }
+    return VXCallFunc::create(call, callfunc_selector(WeakCall::fire));
 }
 
 }  // namespace Tamber

@@ -83,11 +83,26 @@ public:
      *  settings, 113 lives shop, 114 gold shop. False for any other tag. */
     bool onHeaderButton(int tag);
 
+    // The character shortcuts of the level map and the ready screen: role, pet and mount images.
+
+    enum { kTagRoleImage = 130, kTagPetImage = 131, kTagMountImage = 132 };
+    /** Collects the three shortcut images ("btn_13", "btn_14", "btn_15") with their tags. */
+    void collectCharacterShortcuts();
+    /** The shortcuts' share of an image handler (finished touches): the shortcut sound, then the
+     *  role screen, the pet screen or the mount window. False for any other tag. */
+    bool onCharacterShortcut(int tag);
+    void showRoleScene();
+    void showPetScene();
+    void showMountScene();
+
     // The screen frame.
 
     /** Creates mTouchGroup, reads "Interface/<file>" into it and adds it to the layer (z 0).
      *  False, logged, when the file cannot be read (the empty group is still added). */
     bool loadLayout(const char* file);
+    /** SetSceneIndexToVector, then loadLayout. A screen whose layout cannot be read is never
+     *  shown, so its push is undone and the result is false. */
+    bool pushAndLoadLayout(const char* file);
     /** Background sprite at the window's centre, z -5; null, logged, when the image is missing. */
     vexa::VXNode* addBackground(const char* image, bool spriteFrame = false);
     /** Finds a button in mTouchGroup, tags it, switches its touch off and appends it to
@@ -100,6 +115,12 @@ public:
     /** Plays a UI animation of a read layout (file name without folder); it is stopped when the
      *  screen goes. When the animation is missing it logs and runs `done` at once. */
     vexa::extension::ActionObject* playUIAnimation(const char* file, const char* name, vexa::VXCallFunc* done = nullptr);
+    /** The same, with `done` called on this screen through weakCallFunc. */
+    vexa::extension::ActionObject* playUIAnimation(const char* file, const char* name, vexa::SEL_CallFunc done);
+    /** A callback that calls `selector` on this screen while the screen lives and does nothing
+     *  once it has gone. An animation keeps its end callback, and a callback retains its target,
+     *  so a callback on the screen itself would keep a screen left mid-animation alive for good. */
+    vexa::VXCallFunc* weakCallFunc(vexa::SEL_CallFunc selector);
 
     Enumerate::ScreenIndex getScreenIndex() const { return mScreenIndex; }
     vexa::ui::TouchGroup* getTouchGroup() const { return mTouchGroup; }
@@ -107,6 +128,18 @@ public:
     std::vector<vexa::ui::ImageView*>& getImageViewVec() { return mImageViewVec; }
 
 protected:
+    /** `layer` (new) once its init succeeds, autoreleased; deleted and null when init fails. */
+    template <class T>
+    static T* created(T* layer) {
+        if (!static_cast<BaseScene*>(layer)->init()) {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
+    /** A new scene holding `layer`; null, logged, when the screen could not be built. */
+    static vexa::VXScene* sceneOf(BaseScene* layer);
     /** Writes "%d" of value into mStringBuffer and shows it in the image's "number" label. */
     void showAmount(vexa::ui::Widget* image, int value);
     void changeAmount(const char* key, vexa::ui::Widget* image);
@@ -127,7 +160,14 @@ protected:
     int mSetZOrder;
 
 private:
+    class WeakCall;
+
+    /** collectButton and collectImageView: `kind` names T in the log line. */
+    template <class T>
+    T* collect(const char* name, int tag, std::vector<T*>& into, const char* kind);
+
     std::vector<vexa::extension::ActionObject*> mPlayedActions;  // retained
+    std::vector<WeakCall*> mWeakCalls;  // retained, one per selector; disarmed when the screen goes
 };
 
 }  // namespace Tamber

@@ -31,6 +31,17 @@ public:
      *  null (logged) when the file cannot be read. */
     static vexa::ui::Widget* loadLayout(vexa::ui::TouchGroup* group, const char* file);
 
+    /** `window` (new) once its init succeeds, autoreleased; deleted and null when init fails. */
+    template <class T>
+    static T* created(T* window) {
+        if (!window->init()) {
+            delete window;
+            return nullptr;
+        }
+        window->autorelease();
+        return window;
+    }
+
     /** A widget by name anywhere in the group's tree; null, logged, when missing. */
     static vexa::ui::Widget* find(vexa::ui::TouchGroup* group, const char* name);
     /** A direct child by name; null, logged, when the parent is null or has no such child. */

@@ -5,13 +5,10 @@
 
 #include "Game/StartGame.h"
 #include "Lottery/LotteryScene.h"
-#include "Pet/PetScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
-#include "Role/RoleScene.h"
 #include "VexaExtensions.h"
-#include "Windows/MountGiftWindow.h"
 #include "vexa.h"
 
 using namespace vexa;
@@ -28,9 +25,6 @@ const int kRandomPropPrice = 800;
 enum {
     kTagStart = 109,
     kTagLottery = 120,
-    kTagRoleImage = 130,
-    kTagPetImage = 131,
-    kTagMountImage = 132,
     kTagRandomProp = 144,
     kTagFirstProp = 145,
     kTagLastProp = 148,
@@ -62,58 +56,19 @@ int atlasNumber(Widget* parent, const char* name) {
 
 }  // namespace
 
-class ReadyScene::EntryRelay : public VXObject {
-public:
-    explicit EntryRelay(ReadyScene* scene) : mScene(scene) {}
-    void fire() {
-        if (mScene) mScene->entranceActionEndCallBack();
-    }
-    ReadyScene* mScene;
-};
-
 ReadyScene::ReadyScene() : mPropsButtonVec() {}
 
-ReadyScene::~ReadyScene() {
-    if (mEntryRelay) {
-        mEntryRelay->mScene = nullptr;
-        mEntryRelay->release();
-    }
-}
+VXScene* ReadyScene::createScene() { return sceneOf(create()); }
 
-VXScene* ReadyScene::createScene() {
-    VXScene* scene = VXScene::create();
-    ReadyScene* layer = ReadyScene::create();
-    if (!scene || !layer) {
-        VXLog("ReadyScene: the ready screen could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
-}
-
-ReadyScene* ReadyScene::create() {
-    ReadyScene* layer = new ReadyScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+ReadyScene* ReadyScene::create() { return created(new ReadyScene()); }
 
 bool ReadyScene::init() {
     if (!BaseScene::init()) return false;
     mScreenIndex = Enumerate::kScreenReady;
-    const size_t screensBefore = Tools::mSceneTagVec.size();
-    SetSceneIndexToVector();
     mPropsButtonVec.clear();
 
     addBackground("mode_bg.png");
-    if (!loadLayout("zhanqianbuji.ExportJson")) {
-        // A screen that is never shown must not stay on the back stack.
-        Tools::mSceneTagVec.resize(screensBefore);
-        return false;
-    }
+    if (!pushAndLoadLayout("zhanqianbuji.ExportJson")) return false;
     setupWealthHeader("ms_3_0", "ms_4_0", "ms_5_0", "ms_1_0", "ms_2_0", "AtlasLabel_7", 0, 0);
     collectButton("find_0", kTagLottery);
     collectButton("btn_16", kTagStart);
@@ -147,9 +102,7 @@ bool ReadyScene::init() {
     }
     if (items < 7) VXLog("ReadyScene: the prop list holds %u items, 7 expected", items);
 
-    collectImageView("btn_13", kTagRoleImage);
-    collectImageView("btn_14", kTagPetImage);
-    collectImageView("btn_15", kTagMountImage);
+    collectCharacterShortcuts();
 
     // The selected character with the chosen mode's best results.
     if (ImageView* picture = WindowFrame::findAs<ImageView>(mTouchGroup, "btn_9")) {
@@ -197,8 +150,7 @@ bool ReadyScene::init() {
 
 void ReadyScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    if (!mEntryRelay) mEntryRelay = new EntryRelay(this);
-    playUIAnimation(kLayoutName, "zhanqianbuji_in", VXCallFunc::create(mEntryRelay, callfunc_selector(EntryRelay::fire)));
+    playUIAnimation(kLayoutName, "zhanqianbuji_in", callfunc_selector(ReadyScene::entranceActionEndCallBack));
 }
 
 void ReadyScene::entranceActionEndCallBack() {
@@ -241,22 +193,7 @@ void ReadyScene::imageTouchCallBack(VXObject* sender, TouchEventType type) {
     Widget* image = dynamic_cast<Widget*>(sender);
     if (!image) return;
     Tools::playSound("voice/sound/otherBtnSound.caf");
-    switch (image->getTag()) {
-        case kTagRoleImage:
-            Tools::playSound("voice/sound/sound_1.caf");
-            showRoleScene();
-            break;
-        case kTagPetImage:
-            Tools::playSound("voice/sound/sound_1.caf");
-            showPetScene();
-            break;
-        case kTagMountImage:
-            Tools::playSound("voice/sound/sound_1.caf");
-            showMountScene();
-            break;
-        default:
-            break;
-    }
+    onCharacterShortcut(image->getTag());
 }
 
 void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType kind, int count) {
@@ -351,17 +288,6 @@ void ReadyScene::enterGame() {
         VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, run));
 }
 
-void ReadyScene::showRoleScene() {
-    if (VXScene* scene = RoleScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-}
-
-void ReadyScene::showPetScene() {
-    if (VXScene* scene = PetScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);
-}
-
-void ReadyScene::showMountScene() {
-    if (MountGiftWindow* window = MountGiftWindow::create()) addChild(window, 0);
-}
 
 void ReadyScene::showLotteryScene() {
     if (VXScene* scene = LotteryScene::createScene()) VXDirector::sharedDirector()->replaceScene(scene);

@@ -27,7 +27,6 @@ namespace Tamber {
 class ReadyScene : public BaseScene {
 public:
     ReadyScene();
-    ~ReadyScene() override;
 
     static vexa::VXScene* createScene();
     static ReadyScene* create();
@@ -51,9 +50,6 @@ public:
     void startGameActionEndCallBack();
     void enterGame();
 
-    void showRoleScene();
-    void showPetScene();
-    void showMountScene();
     void showLotteryScene();
 
     // Read access for whoever inspects the scene (tests, tools).
@@ -64,8 +60,6 @@ public:
 private:
     // Carries the end of the entry animation to this screen without holding it, so a screen
     // replaced before its entry ends is still freed.
-    class EntryRelay;
-    EntryRelay* mEntryRelay = nullptr;  // retained
     vexa::extension::VXArmature* mBuyPropsArmature = nullptr;
     vexa::extension::VXArmature* mStartGameArmature = nullptr;
     vexa::VXArray* mPropsItemArray = nullptr;  // the list's own child array; not retained

@@ -100,22 +100,6 @@ void turnNodes(VXArray* nodes, bool toLeft, bool copyZOrder) {
     }
 }
 
-// The target of a completion callback: a call function retains its target, and an animation
-// keeps its callback until it has played through, so a screen left during an animation with a
-// callback on itself would be kept alive by it for good.
-class WeakCall : public VXObject {
-public:
-    WeakCall(RoleScene* scene, void (RoleScene::*method)()) : mScene(scene), mMethod(method) {}
-    void fire() {
-        if (mScene) (mScene->*mMethod)();
-    }
-    void forget() { mScene = nullptr; }
-
-private:
-    RoleScene* mScene;
-    void (RoleScene::*mMethod)();
-};
-
 }  // namespace
 
 RoleScene::RoleScene()
@@ -135,36 +119,13 @@ RoleScene::RoleScene()
       mTouchRegistered(false) {}
 
 RoleScene::~RoleScene() {
-    for (VXObject* call : mWeakCalls) {
-        static_cast<WeakCall*>(call)->forget();
-        call->release();
-    }
     if (mRoleIconArray) mRoleIconArray->release();
     if (mRoleArray) mRoleArray->release();
 }
 
-VXCallFunc* RoleScene::weakCallFunc(void (RoleScene::*method)()) {
-    WeakCall* call = new WeakCall(this, method);
-    mWeakCalls.push_back(call);  // the new object's own reference
-    return VXCallFunc::create(call, callfunc_selector(WeakCall::fire));
-}
+VXScene* RoleScene::createScene() { return sceneOf(create()); }
 
-VXScene* RoleScene::createScene() {
-    VXScene* scene = VXScene::create();
-    RoleScene* layer = RoleScene::create();
-    if (layer) scene->addChild(layer);
-    return scene;
-}
-
-RoleScene* RoleScene::create() {
-    RoleScene* scene = new RoleScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
+RoleScene* RoleScene::create() { return created(new RoleScene()); }
 
 bool RoleScene::init() {
     if (!BaseScene::init()) return false;
@@ -336,8 +297,7 @@ bool RoleScene::init() {
 
 void RoleScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    playUIAnimation(kLayoutFile, "role_up_in",
-                    weakCallFunc(&RoleScene::entranceActionEndCallBack));
+    playUIAnimation(kLayoutFile, "role_up_in", callfunc_selector(RoleScene::entranceActionEndCallBack));
 }
 
 void RoleScene::onEnter() {
@@ -667,8 +627,7 @@ void RoleScene::showRoleBuyTipPanel() {
             picture->loadTexture(frame, UI_TEX_TYPE_PLIST);
         }
     }
-    playUIAnimation(kLayoutFile, "gongxihuode_in",
-                    weakCallFunc(&RoleScene::roleBuyTipActionCallBack));
+    playUIAnimation(kLayoutFile, "gongxihuode_in", callfunc_selector(RoleScene::roleBuyTipActionCallBack));
 }
 
 void RoleScene::roleBuyTipActionCallBack() {

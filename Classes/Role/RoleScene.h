@@ -79,8 +79,6 @@ public:
     int getObtainedStyle() const { return mObtainedStyle; }
 
 private:
-    /** A completion callback on this screen that does not keep the screen alive. */
-    vexa::VXCallFunc* weakCallFunc(void (RoleScene::*method)());
     void playUpgradeEffect();
     vexa::ui::Widget* infoChild(const char* name);
     void setAtlas(const char* name, int value);
@@ -100,7 +98,6 @@ private:
     OperationGuideLayer* mGuideLayer;
     vexa::ui::Layout* mBuyTipPanel;
     bool mTouchRegistered;
-    std::vector<vexa::VXObject*> mWeakCalls;  // retained; forget this screen when it goes
 };
 
 }  // namespace Tamber

@@ -1,6 +1,7 @@
 #include "Windows/ComplaintsWindow.h"
 
 #include "VexaExtensions.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -12,15 +13,7 @@ ComplaintsWindow::ComplaintsWindow() : mLayoutGroup(nullptr) {}
 
 ComplaintsWindow::~ComplaintsWindow() {}
 
-ComplaintsWindow* ComplaintsWindow::create() {
-    ComplaintsWindow* window = new ComplaintsWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+ComplaintsWindow* ComplaintsWindow::create() { return WindowFrame::created(new ComplaintsWindow()); }
 
 bool ComplaintsWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -6,12 +6,11 @@
 #include <cstdlib>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 
 using namespace vexa;
@@ -31,19 +30,7 @@ VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 /** The streak's next day: "ReceiveDays" + 1. */
 long long nextStreakDay() { return static_cast<long long>(prefs()->getIntegerForKey("ReceiveDays", 0)) + 1; }
 
-void playAction(const char* name, VXCallFunc* done) {
-    ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, name);
-    if (action) {
-        if (done) {
-            action->play(done);
-        } else {
-            action->play();
-        }
-    } else {
-        VXLog("DailyWindow: animation %s missing from %s", name, kActionFile);
-        if (done) done->execute();
-    }
-}
+void playAction(const char* name, VXCallFunc* done) { WindowFrame::playAnimation(kActionFile, name, done); }
 
 }  // namespace
 

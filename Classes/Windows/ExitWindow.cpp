@@ -1,12 +1,11 @@
 #include "Windows/ExitWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -27,24 +26,11 @@ ExitWindow::~ExitWindow() {
     if (mAsking) mShowExit = false;
 }
 
-ExitWindow* ExitWindow::create() {
-    ExitWindow* window = new ExitWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+ExitWindow* ExitWindow::create() { return WindowFrame::created(new ExitWindow()); }
 
 bool ExitWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/exitWindow.ExportJson");
-    if (!root) {
-        VXLog("ExitWindow: cannot read Interface/exitWindow.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "exitWindow.ExportJson")) return false;
     mAsking = true;
     static const struct {
         const char* name;
@@ -63,11 +49,7 @@ bool ExitWindow::init() {
 
 void ExitWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("exitWindow.ExportJson", "showIn")) {
-        action->play();
-    } else {
-        VXLog("ExitWindow: no animation \"showIn\"");
-    }
+    WindowFrame::playAnimation("exitWindow.ExportJson", "showIn");
 }
 
 void ExitWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {

@@ -4,12 +4,11 @@
 #include <cstdlib>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -49,15 +48,7 @@ MissionWindow::MissionWindow()
 
 MissionWindow::~MissionWindow() {}
 
-MissionWindow* MissionWindow::create() {
-    MissionWindow* window = new MissionWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+MissionWindow* MissionWindow::create() { return WindowFrame::created(new MissionWindow()); }
 
 bool MissionWindow::init() {
     if (!TouchGroup::init()) return false;
@@ -115,9 +106,7 @@ bool MissionWindow::init() {
 
 void MissionWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, "meiri_in")) {
-        action->play();
-    }
+    WindowFrame::playAnimation(kActionFile, "meiri_in");
 }
 
 Structure::Missions MissionWindow::getCurMission(int index) {
@@ -197,38 +186,27 @@ void MissionWindow::grant(int kind) {
         Tools::saveAndAdd("Sprilt", 2);
         return;
     }
-    const char* key = nullptr;
-    void (ModeScene::*change)() = nullptr;
-    switch (kind) {
-        case 1:
-            nCalc = 2;
-            key = "LifeNumber";
-            change = &ModeScene::changeLifeNumber;
-            break;
-        case 2:
-            nCalc = 500;
-            key = "GoldNumber";
-            change = &ModeScene::changeGoldNumber;
-            break;
-        case 3:
-            nCalc = 3000;
-            key = "GoldNumber";
-            change = &ModeScene::changeGoldNumber;
-            break;
-        case 4:
-            nCalc = 10;
-            key = "DiamondNumber";
-            change = &ModeScene::changeDiamondNumber;
-            break;
-        default:
-            return;
-    }
+    // Prize kinds 1 to 4: the amount, its saved key and the mode scene's display of it.
+    struct Prize {
+        int amount;
+        const char* key;
+        void (ModeScene::*change)();
+    };
+    static const Prize kPrizes[4] = {
+        {2, "LifeNumber", &ModeScene::changeLifeNumber},
+        {500, "GoldNumber", &ModeScene::changeGoldNumber},
+        {3000, "GoldNumber", &ModeScene::changeGoldNumber},
+        {10, "DiamondNumber", &ModeScene::changeDiamondNumber},
+    };
+    if (kind < 1 || kind > 4) return;
+    const Prize& prize = kPrizes[kind - 1];
+    nCalc = prize.amount;
     if (ModeScene* scene = dynamic_cast<ModeScene*>(getParent())) {
-        (scene->*change)();
+        (scene->*prize.change)();
     } else {
         // Only the mode scene opens this window; anywhere else the prize is still kept.
         VXLog("MissionWindow: not over the mode scene; saving the prize directly");
-        Tools::saveAndAdd(key, nCalc);
+        Tools::saveAndAdd(prize.key, nCalc);
     }
 }
 

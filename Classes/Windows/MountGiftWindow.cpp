@@ -1,11 +1,10 @@
 #include "Windows/MountGiftWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -17,24 +16,11 @@ MountGiftWindow::MountGiftWindow() {}
 
 MountGiftWindow::~MountGiftWindow() {}
 
-MountGiftWindow* MountGiftWindow::create() {
-    MountGiftWindow* window = new MountGiftWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+MountGiftWindow* MountGiftWindow::create() { return WindowFrame::created(new MountGiftWindow()); }
 
 bool MountGiftWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/mount.ExportJson");
-    if (!root) {
-        VXLog("MountGiftWindow: cannot read Interface/mount.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "mount.ExportJson")) return false;
     Widget* image = getWidgetByName("Image_1");
     Button* close = image ? dynamic_cast<Button*>(image->getChildByName("closeBtn")) : nullptr;
     if (close) {
@@ -48,11 +34,7 @@ bool MountGiftWindow::init() {
 
 void MountGiftWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("mount.ExportJson", "mount_in")) {
-        action->play();
-    } else {
-        VXLog("MountGiftWindow: no animation \"mount_in\"");
-    }
+    WindowFrame::playAnimation("mount.ExportJson", "mount_in");
 }
 
 void MountGiftWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {

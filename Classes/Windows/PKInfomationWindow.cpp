@@ -5,6 +5,7 @@
 #include "PKInfomation.h"
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 #include "World/WorldScene.h"
@@ -39,15 +40,7 @@ PKInfomationWindow::~PKInfomationWindow() {
     for (PKInfomation* info : mPKInfoVec) delete info;
 }
 
-PKInfomationWindow* PKInfomationWindow::create() {
-    PKInfomationWindow* window = new PKInfomationWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+PKInfomationWindow* PKInfomationWindow::create() { return WindowFrame::created(new PKInfomationWindow()); }
 
 bool PKInfomationWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -19,15 +18,7 @@ RankWindow::RankWindow() : m_closeBtn(nullptr), m_currentTab(kLevelRank), m_list
 
 RankWindow::~RankWindow() { VX_SAFE_RELEASE_NULL(m_lists); }
 
-RankWindow* RankWindow::create() {
-    RankWindow* window = new RankWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+RankWindow* RankWindow::create() { return WindowFrame::created(new RankWindow()); }
 
 bool RankWindow::init() {
     if (!TouchGroup::init()) return false;
@@ -35,12 +26,7 @@ bool RankWindow::init() {
     m_lists = VXArray::create();
     m_lists->retain();
 
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/Rank.ExportJson");
-    if (!root) {
-        VXLog("RankWindow: cannot read Interface/Rank.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "Rank.ExportJson")) return false;
 
     Widget* panel = getWidgetByName("RankPanel");
     if (!panel) VXLog("RankWindow: no \"RankPanel\"");
@@ -157,11 +143,7 @@ void RankWindow::checkBtnListener(VXObject* sender, CheckBoxEventType type) {
 
 void RankWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("Rank.ExportJson", "show")) {
-        action->play();
-    } else {
-        VXLog("RankWindow: no animation \"show\"");
-    }
+    WindowFrame::playAnimation("Rank.ExportJson", "show");
     if (m_closeBtn) {
         m_closeBtn->setTouchEnabled(true);
         m_closeBtn->addTouchEventListener(this, toucheventselector(RankWindow::touchCallBack));

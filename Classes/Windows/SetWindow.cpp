@@ -1,11 +1,10 @@
 #include "Windows/SetWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -17,24 +16,11 @@ SetWindow::SetWindow() : m_frame(nullptr), m_setPanel(nullptr), m_aboutPanel(nul
 
 SetWindow::~SetWindow() {}
 
-SetWindow* SetWindow::create() {
-    SetWindow* window = new SetWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+SetWindow* SetWindow::create() { return WindowFrame::created(new SetWindow()); }
 
 bool SetWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/set.ExportJson");
-    if (!root) {
-        VXLog("SetWindow: cannot read Interface/set.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "set.ExportJson")) return false;
 
     m_frame = dynamic_cast<ImageView*>(getWidgetByName("Image_22"));
     m_setPanel = dynamic_cast<Layout*>(getWidgetByName("SetPanel"));
@@ -87,11 +73,7 @@ void SetWindow::setAboutPanelState(bool about) {
 
 void SetWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("set.ExportJson", "set_in")) {
-        action->play();
-    } else {
-        VXLog("SetWindow: no animation \"set_in\"");
-    }
+    WindowFrame::playAnimation("set.ExportJson", "set_in");
 }
 
 void SetWindow::checkBtnListener(VXObject* sender, CheckBoxEventType type) {

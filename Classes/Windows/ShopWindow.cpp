@@ -4,13 +4,12 @@
 #include <ctime>
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 #include "platform/VXClock.h"
 
 #include "Public/AdBridge.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 #include "Windows/TipWindow.h"
 
 using namespace vexa;
@@ -21,7 +20,6 @@ namespace Tamber {
 
 namespace {
 
-const char* const kLayoutFile = "Interface/Supply.ExportJson";
 const char* const kActionFile = "Supply.ExportJson";
 const char* const kTabBoxes[2] = {"TiLiBtn", "JinBiBtn"};
 const char* const kTabPanels[2] = {"TiLiPanel", "JinBiPanel"};
@@ -49,24 +47,10 @@ const char* const kResultImages[2][3][2] = {
 // A missing animation is skipped; its end callback then runs at once so the window's flow
 // goes on as if it had played.
 void playNamedAction(const char* name, VXObject* target = nullptr, SEL_CallFunc done = nullptr) {
-    ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, name);
-    if (!action) {
-        VXLog("ShopWindow: no animation \"%s\" in %s", name, kActionFile);
-        if (target && done) (target->*done)();
-        return;
-    }
-    if (target && done) {
-        action->play(VXCallFunc::create(target, done));
-    } else {
-        action->play();
-    }
+    WindowFrame::playAnimation(kActionFile, name, target && done ? VXCallFunc::create(target, done) : nullptr);
 }
 
-void stopNamedAction(const char* name) {
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName(kActionFile, name)) {
-        action->stop();
-    }
-}
+void stopNamedAction(const char* name) { WindowFrame::stopAnimation(kActionFile, name); }
 
 std::tm localToday() {
     long seconds = 0;
@@ -145,12 +129,7 @@ bool ShopWindow::init(Enumerate::GoodsClasses goods, Enumerate::ScreenIndex scre
 
     m_buttons = VXArray::create();
     m_buttons->retain();
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile(kLayoutFile);
-    if (!root) {
-        VXLog("ShopWindow: cannot read %s", kLayoutFile);
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "Supply.ExportJson")) return false;
 
     m_resultPanel = dynamic_cast<Layout*>(getWidgetByName("Panel_87"));
     if (m_resultPanel) {

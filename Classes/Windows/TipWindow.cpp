@@ -3,6 +3,7 @@
 #include "VexaExtensions.h"
 
 #include "Public/Enumerate.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -14,24 +15,11 @@ TipWindow::TipWindow() {}
 
 TipWindow::~TipWindow() {}
 
-TipWindow* TipWindow::create() {
-    TipWindow* window = new TipWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+TipWindow* TipWindow::create() { return WindowFrame::created(new TipWindow()); }
 
 bool TipWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/ZuanShiBuZu.ExportJson");
-    if (!root) {
-        VXLog("TipWindow: cannot read Interface/ZuanShiBuZu.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "ZuanShiBuZu.ExportJson")) return false;
     if (Button* close = dynamic_cast<Button*>(getWidgetByName("closeBtn"))) {
         close->setTag(Enumerate::kButtonClose);
         close->addTouchEventListener(this, toucheventselector(TipWindow::buttonTouchCallBack));

@@ -1,11 +1,10 @@
 #include "Windows/VipGiftWindow.h"
 
 #include "VexaExtensions.h"
-#include "Studio/Action/ActionManager.h"
-#include "Studio/Action/ActionObject.h"
 
 #include "Public/Enumerate.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -17,24 +16,11 @@ VipGiftWindow::VipGiftWindow() {}
 
 VipGiftWindow::~VipGiftWindow() {}
 
-VipGiftWindow* VipGiftWindow::create() {
-    VipGiftWindow* window = new VipGiftWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+VipGiftWindow* VipGiftWindow::create() { return WindowFrame::created(new VipGiftWindow()); }
 
 bool VipGiftWindow::init() {
     if (!TouchGroup::init()) return false;
-    Widget* root = GUIReader::shareReader()->widgetFromJsonFile("Interface/vip.ExportJson");
-    if (!root) {
-        VXLog("VipGiftWindow: cannot read Interface/vip.ExportJson");
-        return false;
-    }
-    addWidget(root);
+    if (!WindowFrame::loadLayout(this, "vip.ExportJson")) return false;
     Widget* image = getWidgetByName("btn_1");
     Button* close = image ? dynamic_cast<Button*>(image->getChildByName("closeBtn_0")) : nullptr;
     if (close) {
@@ -50,11 +36,7 @@ void VipGiftWindow::onEnterTransitionDidFinish() {
     TouchGroup::onEnterTransitionDidFinish();
     // The statistics event of the VIP page has no name of its own.
     Tools::Event_Statistical(static_cast<Enumerate::Statistical_Event>(17));
-    if (ActionObject* action = ActionManager::shareManager()->getActionByName("vip.ExportJson", "vip_in")) {
-        action->play();
-    } else {
-        VXLog("VipGiftWindow: no animation \"vip_in\"");
-    }
+    WindowFrame::playAnimation("vip.ExportJson", "vip_in");
 }
 
 void VipGiftWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {

@@ -28,45 +28,13 @@ const Stake kStakes[] = {
     {Enumerate::kButtonStake4, false, 200, 300},
 };
 
-// Carries an animation's end to the screen without holding the screen, so that a screen replaced
-// before the animation ends is still freed (a callback on the screen itself would keep it alive
-// through the animation it keeps).
-class EndRelay : public VXObject {
-public:
-    EndRelay(VXObject* target, SEL_CallFunc selector) : mTarget(target), mSelector(selector) {}
-    void fire() {
-        if (mTarget) (mTarget->*mSelector)();
-    }
-    VXObject* mTarget;
-    SEL_CallFunc mSelector;
-};
 }  // namespace
 
 WorldScene::WorldScene() {}
 
-WorldScene::~WorldScene() {
-    for (VXObject* relay : mEndRelays) {
-        static_cast<EndRelay*>(relay)->mTarget = nullptr;
-        relay->release();
-    }
-}
+VXScene* WorldScene::createScene() { return sceneOf(create()); }
 
-VXScene* WorldScene::createScene() {
-    VXScene* scene = VXScene::create();
-    WorldScene* layer = create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
-
-WorldScene* WorldScene::create() {
-    WorldScene* layer = new WorldScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+WorldScene* WorldScene::create() { return created(new WorldScene()); }
 
 bool WorldScene::init() {
     if (!BaseScene::init()) return false;
@@ -108,7 +76,7 @@ bool WorldScene::init() {
 
 void WorldScene::onEnterTransitionDidFinish() {
     BaseScene::onEnterTransitionDidFinish();
-    playUIAnimation(kAnimationFile, "word_in", relayed(callfunc_selector(WorldScene::entranceActionEndCallBack)));
+    playUIAnimation(kAnimationFile, "word_in", callfunc_selector(WorldScene::entranceActionEndCallBack));
     // The idle animation runs together with the entry, not after it.
     playUIAnimation(kAnimationFile, "word_test");
 }
@@ -176,12 +144,6 @@ void WorldScene::showPkResultWindow(Structure::PKResult result, int zOrder) {
     if (!window) return;
     window->setZOrder(zOrder);
     addChild(window);
-}
-
-VXCallFunc* WorldScene::relayed(SEL_CallFunc selector) {
-    EndRelay* relay = new EndRelay(this, selector);
-    mEndRelays.push_back(relay);
-    return VXCallFunc::create(relay, callfunc_selector(EndRelay::fire));
 }
 
 }  // namespace Tamber

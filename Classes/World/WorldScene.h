@@ -3,8 +3,6 @@
 #ifndef TAMBER_WORLD_WORLDSCENE_H
 #define TAMBER_WORLD_WORLDSCENE_H
 
-#include <vector>
-
 #include "Public/BaseScene.h"
 #include "Public/Structure.h"
 
@@ -17,7 +15,6 @@ namespace Tamber {
 class WorldScene : public BaseScene {
 public:
     WorldScene();
-    virtual ~WorldScene();
 
     static vexa::VXScene* createScene();
     static WorldScene* create();
@@ -35,12 +32,6 @@ public:
     void showPKInfoWindow();
     /** Opens one match's result window at `zOrder`; called by the results list. */
     void showPkResultWindow(Structure::PKResult result, int zOrder);
-
-private:
-    /** A completion that reaches this screen only while it lives. */
-    vexa::VXCallFunc* relayed(vexa::SEL_CallFunc selector);
-
-    std::vector<vexa::VXObject*> mEndRelays;  // retained; cut loose when the screen goes
 };
 
 }  // namespace Tamber

@@ -180,5 +180,41 @@ TEST_F(BaseSceneTest, EntryAnimationEndsBeforeTouchesAndAMissingOneDoesNotBlock)
     done->release();
 }
 
+// A screen that counts the ends reaching it and its own live instances.
+class EndProbe : public ProbeScene {
+public:
+    EndProbe() { ++alive; }
+    ~EndProbe() override { --alive; }
+    void ended() { ++ends; }
+    static inline int alive = 0;
+    static inline int ends = 0;
+};
+
+TEST_F(BaseSceneTest, EndCallbacksReachTheScreenOnlyWhileItLives) {
+    putLayout("probe.ExportJson", {button("ok", -1, 100, 100)}, {Anim("probe_in", 3)});
+    EndProbe::alive = EndProbe::ends = 0;
+    EndProbe* probe = new EndProbe();
+    ASSERT_TRUE(probe->initWith(5, "probe.ExportJson", false));
+    probe->autorelease();
+    vexa::VXScene* scene = vexa::VXScene::create();
+    scene->addChild(probe);
+    runScene(scene);
+    probe->playUIAnimation("probe.ExportJson", "probe_in", callfunc_selector(EndProbe::ended));
+    seconds(0.5f);
+    EXPECT_EQ(EndProbe::ends, 1);
+    // Left mid-animation: the animation keeps its end callback, yet the screen is freed, and the
+    // callbacks it handed out do nothing afterwards.
+    vexa::VXCallFunc* late = probe->weakCallFunc(callfunc_selector(EndProbe::ended));
+    late->retain();
+    probe->playUIAnimation("probe.ExportJson", "probe_in", callfunc_selector(EndProbe::ended));
+    runScene(vexa::VXScene::create());
+    frame(2);
+    EXPECT_EQ(EndProbe::alive, 0);
+    late->execute();
+    seconds(0.5f);
+    EXPECT_EQ(EndProbe::ends, 1);
+    late->release();
+}
+
 }  // namespace
 }  // namespace menustest

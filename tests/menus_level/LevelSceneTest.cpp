@@ -237,6 +237,7 @@ TEST_F(LevelSceneTest, TappingAnOpenLevelSpendsTwoLivesAndStartsItsRun) {
     EXPECT_EQ(run->getGameInfo().playerType, Enumerate::kPlayerTypeMerrow);
     EXPECT_EQ(run->getGameInfo().gameModel, Enumerate::kGameModelLevel);
     EXPECT_EQ(run->getGameInfo().selectedMissionIndex, 3);
+    frame(40);  // the fade ends and the level map goes
 }
 
 TEST_F(LevelSceneTest, TwoTapsBeforeTheNextFramePayOnce) {
@@ -251,6 +252,7 @@ TEST_F(LevelSceneTest, TwoTapsBeforeTheNextFramePayOnce) {
     StartGame* run = startedRun();
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->getGameInfo().selectedMissionIndex, 1);
+    frame(40);  // the fade ends and the level map goes
 }
 
 TEST_F(LevelSceneTest, TooFewLivesStartNothing) {

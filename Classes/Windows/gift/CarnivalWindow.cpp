@@ -44,15 +44,7 @@ CarnivalWindow::CarnivalWindow() : mEntryAction(nullptr) {}
 
 CarnivalWindow::~CarnivalWindow() { VX_SAFE_RELEASE(mEntryAction); }
 
-CarnivalWindow* CarnivalWindow::create() {
-    CarnivalWindow* window = new CarnivalWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+CarnivalWindow* CarnivalWindow::create() { return WindowFrame::created(new CarnivalWindow()); }
 
 bool CarnivalWindow::init() {
     if (!TouchGroup::init()) return false;

@@ -45,15 +45,7 @@ LollipopWindow::LollipopWindow()
 
 LollipopWindow::~LollipopWindow() { VX_SAFE_RELEASE(mEntryAction); }
 
-LollipopWindow* LollipopWindow::create() {
-    LollipopWindow* window = new LollipopWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+LollipopWindow* LollipopWindow::create() { return WindowFrame::created(new LollipopWindow()); }
 
 bool LollipopWindow::init() {
     if (!TouchGroup::init()) return false;

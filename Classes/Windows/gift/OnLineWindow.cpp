@@ -9,6 +9,7 @@
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 
 using namespace vexa;
 using namespace vexa::ui;
@@ -47,15 +48,7 @@ OnLineWindow::OnLineWindow() : mLayoutGroup(nullptr), mTimeLabel(nullptr), mEntr
 
 OnLineWindow::~OnLineWindow() { VX_SAFE_RELEASE(mEntryAction); }
 
-OnLineWindow* OnLineWindow::create() {
-    OnLineWindow* window = new OnLineWindow();
-    if (window->init()) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
-}
+OnLineWindow* OnLineWindow::create() { return WindowFrame::created(new OnLineWindow()); }
 
 bool OnLineWindow::init() {
     if (!TouchGroup::init()) return false;
