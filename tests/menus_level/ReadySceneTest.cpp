@@ -307,15 +307,6 @@ TEST_F(ReadySceneTest, WidgetsWakeWhenTheEntryEnds) {
     EXPECT_TRUE(s->getPropsButtons()[3]->isTouchEnabled());
 }
 
-template <class T>
-std::vector<T*> childrenOf(VXNode* node) {
-    std::vector<T*> found;
-    VXArray* children = node->getChildren();
-    for (unsigned int i = 0; children && i < children->count(); ++i)
-        if (T* t = dynamic_cast<T*>(static_cast<VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
-    return found;
-}
-
 TEST_F(ReadySceneTest, HeaderAndMountOpenTheirWindows) {
     putLayout("mount.ExportJson", {});
     putLayout("set.ExportJson", {});
