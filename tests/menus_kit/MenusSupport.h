@@ -200,6 +200,59 @@ struct SheetFrame {
     uint32_t rgba = 0xffffffffu;
 };
 
+/** The image of a sheet: the frames side by side in a row, each its own colour; with no frames,
+ *  one cell `empty`. */
+inline std::string frameSheetPng(const std::vector<SheetFrame>& frames, const SheetFrame& empty = {}) {
+    int width = 0, height = 1;
+    std::vector<std::pair<int, uint32_t>> columns;  // right edge of each frame, its colour
+    for (const SheetFrame& f : frames) {
+        width += f.w;
+        if (f.h > height) height = f.h;
+        columns.push_back({width, f.rgba});
+    }
+    if (frames.empty()) {
+        width = empty.w;
+        height = empty.h;
+    }
+    const uint32_t blank = frames.empty() ? empty.rgba : 0u;
+    return vexa::testkit::encodePngOf(width, height, [&](int px, int) {
+        for (const auto& c : columns) {
+            if (px < c.first) return c.second;
+        }
+        return blank;
+    });
+}
+
+/** The plist of a sheet "<sheet>.png" laid out as frameSheetPng lays it out. */
+inline std::string frameSheetPlist(const std::string& sheet, const std::vector<SheetFrame>& frames) {
+    std::string dict;
+    int x = 0;
+    for (const SheetFrame& f : frames) {
+        const std::string size = "{" + std::to_string(f.w) + "," + std::to_string(f.h) + "}";
+        dict += "<key>" + f.name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0}," + size +
+                "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>" +
+                "<key>sourceSize</key><string>" + size + "</string></dict>";
+        x += f.w;
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + dict +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+           "<string>" +
+           sheet.substr(sheet.rfind('/') + 1) + ".png</string></dict></dict></plist>\n";
+}
+
+/** The image widget shows the cached sprite frame of that name. */
+inline bool showsFrame(vexa::ui::Widget* image, const std::string& frame) {
+    vexa::VXSpriteFrame* f = vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
+    auto* sprite = image ? dynamic_cast<vexa::VXSprite*>(image->getVirtualRenderer()) : nullptr;
+    return f && sprite && sprite->isFrameDisplayed(f);
+}
+
+/** The marker of the animation in the widget tree was moved by it (it started playing). */
+inline bool playedIn(vexa::ui::TouchGroup* group, const std::string& animation) {
+    vexa::ui::Widget* mark = group ? group->getWidgetByName(("mark_" + animation).c_str()) : nullptr;
+    return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
+}
+
 class MenusTest : public runtest::RunTest {
 protected:
     void SetUp() override {
@@ -271,38 +324,8 @@ protected:
      *  size and colour, loaded into the sprite-frame cache. An empty sheet's image is one cell,
      *  `empty`. */
     void putFrameSheet(const std::string& sheet, const std::vector<SheetFrame>& frames, const SheetFrame& empty = {}) {
-        int width = 0, height = 1;
-        for (const SheetFrame& f : frames) {
-            width += f.w;
-            if (f.h > height) height = f.h;
-        }
-        if (frames.empty()) {
-            width = empty.w;
-            height = empty.h;
-        }
-        std::string dict;
-        std::vector<std::pair<int, uint32_t>> columns;  // right edge of each frame, its colour
-        int x = 0;
-        for (const SheetFrame& f : frames) {
-            const std::string size = "{" + std::to_string(f.w) + "," + std::to_string(f.h) + "}";
-            dict += "<key>" + f.name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0}," + size +
-                    "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>" +
-                    "<key>sourceSize</key><string>" + size + "</string></dict>";
-            x += f.w;
-            columns.push_back({x, f.rgba});
-        }
-        const uint32_t blank = frames.empty() ? empty.rgba : 0u;
-        put(sheet + ".png", vexa::testkit::encodePngOf(width, height, [&](int px, int) {
-                for (const auto& c : columns) {
-                    if (px < c.first) return c.second;
-                }
-                return blank;
-            }));
-        put(sheet + ".plist",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + dict +
-                "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-                "<string>" +
-                sheet.substr(sheet.rfind('/') + 1) + ".png</string></dict></dict></plist>\n");
+        put(sheet + ".png", frameSheetPng(frames, empty));
+        put(sheet + ".plist", frameSheetPlist(sheet, frames));
         vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((sheet + ".plist").c_str());
     }
 
@@ -415,8 +438,7 @@ protected:
     }
     /** The same, for an animation of one widget tree. */
     static bool played(vexa::ui::TouchGroup* group, const std::string& animation) {
-        vexa::ui::Widget* mark = group ? group->getWidgetByName(("mark_" + animation).c_str()) : nullptr;
-        return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
+        return playedIn(group, animation);
     }
     /** The text of a digit label ("<missing>" for none or another kind). */
     static std::string atlasText(vexa::ui::Widget* w) {
@@ -424,11 +446,7 @@ protected:
         return a ? a->getStringValue() : std::string("<missing>");
     }
     /** The image widget shows the cached sprite frame of that name. */
-    static bool shows(vexa::ui::Widget* image, const std::string& frame) {
-        vexa::VXSpriteFrame* f = vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
-        auto* sprite = image ? dynamic_cast<vexa::VXSprite*>(image->getVirtualRenderer()) : nullptr;
-        return f && sprite && sprite->isFrameDisplayed(f);
-    }
+    static bool shows(vexa::ui::Widget* image, const std::string& frame) { return showsFrame(image, frame); }
     /** The centre of a widget in window (GL) coordinates. */
     static vexa::VXPoint centreOf(vexa::ui::Widget* w) {
         // A widget's node space has its origin at the anchor point.
@@ -440,13 +458,9 @@ protected:
 
     // Touches
 
-    /** One finger (id 1) through the GL view and the touch dispatcher, at (x, y) in window
-     *  coordinates (origin bottom left, the design size). */
-    void touchDown(float x, float y) { touch(&vexa::VXEGLViewProtocol::handleTouchesBegin, x, y); }
-    void touchMove(float x, float y) { touch(&vexa::VXEGLViewProtocol::handleTouchesMove, x, y); }
-    void touchUp(float x, float y) { touch(&vexa::VXEGLViewProtocol::handleTouchesEnd, x, y); }
-    /** A real touch: down at (x, y), up at (upX, upY) (the same point by default), moving there
-     *  first when they differ. */
+    /** A real touch through the GL view and the touch dispatcher (see RunTest::touchDown): down
+     *  at (x, y), up at (upX, upY) (the same point by default), moving there first when they
+     *  differ. */
     void tapAt(float x, float y) { tapAt(x, y, x, y); }
     void tapAt(float x, float y, float upX, float upY) {
         touchDown(x, y);
@@ -493,13 +507,6 @@ protected:
     }
 
     std::set<std::string> layouts;
-
-private:
-    void touch(void (vexa::VXEGLViewProtocol::*handle)(int, int*, float*, float*), float x, float y) {
-        int id = 1;
-        float fy = 480.0f - y;
-        (view->*handle)(1, &id, &x, &fy);
-    }
 };
 
 }  // namespace menustest
