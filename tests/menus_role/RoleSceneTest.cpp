@@ -598,12 +598,10 @@ TEST_F(RoleSceneTest, RealTouchClosesTheNewCharacterPanel) {
     ASSERT_TRUE(panel->isVisible());
     seconds(0.5);
     // Over the carousel too: it claims nothing while the panel is up.
-    int id = 1;
-    float x = 150, y = 480 - 150;
-    view->handleTouchesBegin(1, &id, &x, &y);
+    touchDown(150, 150);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(s->canTouch());
-    view->handleTouchesEnd(1, &id, &x, &y);
+    touchUp(150, 150);
     EXPECT_EQ(front(s)->getPersonStyle(), 4);
     swipe(300, 200);
     EXPECT_EQ(front(s)->getPersonStyle(), 5);

@@ -182,13 +182,9 @@ protected:
     static vexa::ui::Widget* widget(Tamber::RoleScene* s, const char* name) {
         return s->getTouchGroup()->getWidgetByName(name);
     }
-    static std::string atlas(Tamber::RoleScene* s, const char* name) {
-        auto* label = dynamic_cast<vexa::ui::LabelAtlas*>(widget(s, name));
-        return label ? label->getStringValue() : std::string("<missing>");
-    }
+    static std::string atlas(Tamber::RoleScene* s, const char* name) { return atlasText(widget(s, name)); }
     static bool played(Tamber::RoleScene* s, const std::string& animation) {
-        vexa::ui::Widget* mark = widget(s, ("mark_" + animation).c_str());
-        return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
+        return menustest::playedIn(s->getTouchGroup(), animation);
     }
     /** A finished tap on a widget, as its listener sees it. */
     static void tapWidget(Tamber::RoleScene* s, const char* name, bool image = false) {
