@@ -429,15 +429,10 @@ TEST_F(LevelSceneTest, RoleAndPetShortcutsReplaceTheMap) {
         Tamber::LevelScene* s = open();
         ASSERT_NE(s, nullptr);
         frame(20);
-        VXScene* map = running();
-        tap(widget(s, shortcut));
-        frame();
-        EXPECT_NE(running(), map);
-        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
         if (std::string(shortcut) == "btn_13") {
-            EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
+            expectTapReplacesWith<Tamber::RoleScene>(widget(s, shortcut));
         } else {
-            EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+            expectTapReplacesWith<Tamber::PetScene>(widget(s, shortcut));
         }
     }
 }

@@ -154,6 +154,18 @@ protected:
         (scene->*handler)(w, TOUCH_EVENT_ENDED);
     }
 
+    /** A real tap on a shortcut replaces the running scene at once (no transition) by one whose
+     *  screen is a T. */
+    template <class T>
+    void expectTapReplacesWith(Widget* shortcut) {
+        VXScene* before = running();
+        tap(shortcut);
+        frame();
+        EXPECT_NE(running(), before);
+        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
+        EXPECT_NE(runningLayer<T>(), nullptr);
+    }
+
     /** The scene a fade in progress leads to, or the running scene. */
     static VXScene* incoming() {
         VXScene* s = running();
