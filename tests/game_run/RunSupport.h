@@ -1,5 +1,6 @@
 // A run scene over a temporary bundle: headless director stepped one 1/60 s frame at a time,
-// a fresh preferences store, and tile-map segments written by the tests.
+// a fresh preferences store, one-finger touches through the GL view, and tile-map segments
+// written by the tests.
 #ifndef TAMBER_TESTS_GAME_RUN_RUNSUPPORT_H
 #define TAMBER_TESTS_GAME_RUN_RUNSUPPORT_H
 

@@ -26,6 +26,10 @@
 // take touches, other kinds do not unless `touch` says so. Digit labels (LabelAtlas) use an
 // 11-cell atlas "0123456789:" so countdowns show. Every layout written is unregistered from the
 // UI action manager in TearDown, before the director ends, so no animation outlives its widgets.
+//
+// Other tests' own widget descriptions can still share the file format: LayoutFiles.h writes a
+// layout from any widget type given its options (layoutJsonOf), and frameSheetPng /
+// frameSheetPlist / showsFrame / playedIn serve fixtures that are not a MenusTest.
 #ifndef TAMBER_TESTS_MENUS_KIT_MENUSSUPPORT_H
 #define TAMBER_TESTS_MENUS_KIT_MENUSSUPPORT_H
 
