@@ -1,5 +1,6 @@
 // A run scene over a temporary bundle: headless director stepped one 1/60 s frame at a time,
-// a fresh preferences store, and tile-map segments written by the tests.
+// a fresh preferences store, one-finger touches through the GL view, and tile-map segments
+// written by the tests.
 #ifndef TAMBER_TESTS_GAME_RUN_RUNSUPPORT_H
 #define TAMBER_TESTS_GAME_RUN_RUNSUPPORT_H
 
@@ -130,8 +131,21 @@ protected:
     /** Frames until the runner stands on the ground. */
     void settle() { frame(40); }
 
+    /** One finger (id 1) through the GL view and the touch dispatcher, at (x, y) in window
+     *  coordinates (origin bottom left, the 800 × 480 design size). */
+    void touchDown(float x, float y) { touch(&vexa::VXEGLViewProtocol::handleTouchesBegin, x, y); }
+    void touchMove(float x, float y) { touch(&vexa::VXEGLViewProtocol::handleTouchesMove, x, y); }
+    void touchUp(float x, float y) { touch(&vexa::VXEGLViewProtocol::handleTouchesEnd, x, y); }
+
     vexa::testkit::ManualClock* clock = nullptr;
     HeadlessView* view = nullptr;
+
+private:
+    void touch(void (vexa::VXEGLViewProtocol::*handle)(int, int*, float*, float*), float x, float y) {
+        int id = 1;
+        float windowY = 480.0f - y;
+        (view->*handle)(1, &id, &x, &windowY);
+    }
 };
 
 }  // namespace runtest

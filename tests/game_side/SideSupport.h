@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../game_run/RunSupport.h"
+#include "../menus_kit/LayoutFiles.h"
 #include "Game/GameUILayer.h"
 #include "Game/Gift.h"
 #include "Public/Tools.h"
@@ -25,46 +26,21 @@ struct W {
     std::vector<W> children;
 };
 
-inline std::string widgetText(const W& w, int* actionTag) {
-    std::string text = "{\"classname\":\"" + w.cls + "\",\"options\":{\"name\":\"" + w.name +
-                       "\",\"width\":20,\"height\":20,\"actiontag\":" + std::to_string((*actionTag)++) +
-                       ",\"touchAble\":true";
+inline std::string widgetOptions(const W& w, int actionTag) {
+    std::string text = "\"name\":\"" + w.name + "\",\"width\":20,\"height\":20,\"actiontag\":" +
+                       std::to_string(actionTag) + ",\"touchAble\":true";
     // Bars and digit labels show values only once they have their images (see putLayout).
     if (w.cls == "LoadingBar") text += ",\"textureData\":{\"path\":\"bar.png\",\"resourceType\":0}";
-    if (w.cls == "LabelAtlas") {
-        text += ",\"charMapFileData\":{\"path\":\"digits.png\",\"resourceType\":0},\"itemWidth\":4,"
-                "\"itemHeight\":8,\"startCharMap\":\"0\",\"stringValue\":\"\"";
-    }
-    text += "}";
-    if (!w.children.empty()) {
-        text += ",\"children\":[";
-        for (size_t i = 0; i < w.children.size(); ++i) {
-            if (i) text += ",";
-            text += widgetText(w.children[i], actionTag);
-        }
-        text += "]";
-    }
-    return text + "}";
+    if (w.cls == "LabelAtlas") text += "," + menustest::digitAtlasOptions();
+    return text;
 }
 
 /** A layout file holding `widgets` under a root panel, and one marker panel ("mark_" + name)
  *  per animation, which that animation moves to (1, 1) on its first frame. */
 inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations) {
-    int tag = 1;
     W root{"Panel", "root", widgets};
     for (const std::string& a : animations) root.children.push_back({"Panel", "mark_" + a, {}});
-    std::string tree = widgetText(root, &tag);
-    // Markers took the last action tags, in animation order.
-    int markerTag = tag - static_cast<int>(animations.size());
-    std::string list;
-    for (size_t i = 0; i < animations.size(); ++i) {
-        if (i) list += ",";
-        list += "{\"name\":\"" + animations[i] + "\",\"unittime\":0.1,\"loop\":false,\"actionnodelist\":[{\"ActionTag\":" +
-                std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}]}]}";
-    }
-    return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
-           ",\"animation\":{\"actionlist\":[" + list + "]}}";
+    return menustest::layoutJsonOf(root, menustest::anims(animations), widgetOptions);
 }
 
 /** The HUD's layout with all its widgets and animations. */
@@ -126,8 +102,7 @@ protected:
 
     /** The marker of a named animation was moved by it. */
     static bool played(vexa::ui::TouchGroup* group, const std::string& animation) {
-        vexa::ui::Widget* mark = group->getWidgetByName(("mark_" + animation).c_str());
-        return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
+        return menustest::playedIn(group, animation);
     }
     static std::string atlasText(vexa::ui::Widget* w) {
         return w ? static_cast<vexa::ui::LabelAtlas*>(w)->getStringValue() : std::string("<missing>");

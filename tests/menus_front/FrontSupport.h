@@ -58,7 +58,6 @@ protected:
     static std::vector<int> stack() {
         return std::vector<int>(Tamber::Tools::mSceneTagVec.begin(), Tamber::Tools::mSceneTagVec.end());
     }
-    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
 };
 
 }  // namespace fronttest

@@ -68,13 +68,6 @@ protected:
         else
             mode->imageTouchCallBack(w, TOUCH_EVENT_ENDED);
     }
-    template <class T>
-    static int childrenOf(VXNode* node) {
-        int n = 0;
-        for (unsigned i = 0; i < node->getChildrenCount(); ++i)
-            n += dynamic_cast<T*>(static_cast<VXObject*>(node->getChildren()->objectAtIndex(i))) != nullptr;
-        return n;
-    }
 };
 
 }  // namespace
@@ -215,7 +208,7 @@ TEST_F(ModeSceneTest, FirstRunCarriesTheGuideAndNoAutomaticCarnival) {
     EXPECT_EQ(mode->getGuideLayer()->getPosition().x, 400);
     seconds(1.0f);
     EXPECT_EQ(savedInt("TeacherStep"), 2) << "the guide was given the saved step";
-    EXPECT_EQ(childrenOf<Tamber::CarnivalWindow>(mode), 0);
+    EXPECT_EQ(countChildren<Tamber::CarnivalWindow>(mode), 0);
 }
 
 TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
@@ -228,7 +221,7 @@ TEST_F(ModeSceneTest, CarnivalOpensByItselfOnlyWhileDaysRemain) {
         frame();
         ModeScene* mode = runningLayer<ModeScene>();
         ASSERT_NE(mode, nullptr);
-        EXPECT_EQ(childrenOf<Tamber::CarnivalWindow>(mode), days < 7 ? 1 : 0) << days;
+        EXPECT_EQ(countChildren<Tamber::CarnivalWindow>(mode), days < 7 ? 1 : 0) << days;
         seconds(1.0f);
     }
 }

@@ -9,27 +9,16 @@ using namespace vexa;
 namespace gifttest {
 namespace {
 
-class GiftOpeningTest : public GiftTest {
-protected:
-    template <class T>
-    static int count(VXNode* parent) {
-        int n = 0;
-        VXArray* children = parent->getChildren();
-        for (unsigned int i = 0; children && i < children->count(); ++i) {
-            if (dynamic_cast<T*>(static_cast<VXObject*>(children->objectAtIndex(i)))) ++n;
-        }
-        return n;
-    }
-};
+class GiftOpeningTest : public GiftTest {};
 
 TEST_F(GiftOpeningTest, TheModeScreenAddsEachWindowToItself) {
     Tamber::ModeScene* mode = runMode();
     mode->showOnLineRewardWindow();
     mode->showCarnivalWindow();
     mode->showLollipopWindow();
-    EXPECT_EQ(1, count<Tamber::OnLineWindow>(mode));
-    EXPECT_EQ(1, count<Tamber::CarnivalWindow>(mode));
-    EXPECT_EQ(1, count<Tamber::LollipopWindow>(mode));
+    EXPECT_EQ(1, countChildren<Tamber::OnLineWindow>(mode));
+    EXPECT_EQ(1, countChildren<Tamber::CarnivalWindow>(mode));
+    EXPECT_EQ(1, countChildren<Tamber::LollipopWindow>(mode));
     frame(2);
     EXPECT_TRUE(played("show_In", mode));
     EXPECT_TRUE(played("showIn", mode));

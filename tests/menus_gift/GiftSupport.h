@@ -153,37 +153,16 @@ protected:
         frame(9);
     }
 
-    void touchDown(float x, float y) {
-        int id = 1;
-        float sy = 480 - y;
-        view->handleTouchesBegin(1, &id, &x, &sy);
-    }
-    void touchUp(float x, float y) {
-        int id = 1;
-        float sy = 480 - y;
-        view->handleTouchesEnd(1, &id, &x, &sy);
-    }
-
-    static bool shows(vexa::ui::Widget* widget, const std::string& frame) {
-        vexa::VXSprite* sprite = widget ? dynamic_cast<vexa::VXSprite*>(widget->getVirtualRenderer()) : nullptr;
-        vexa::VXSpriteFrame* f = vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
-        return sprite && f && sprite->isFrameDisplayed(f);
-    }
     static bool showsFile(vexa::ui::Widget* widget, const std::string& file) {
         vexa::VXSprite* sprite = widget ? dynamic_cast<vexa::VXSprite*>(widget->getVirtualRenderer()) : nullptr;
         vexa::VXTexture2D* texture = vexa::VXTextureCache::sharedTextureCache()->addImage(file.c_str());
         return sprite && texture && sprite->getTexture() == texture;
-    }
-    static std::string atlasText(vexa::ui::Widget* w) {
-        vexa::ui::LabelAtlas* atlas = dynamic_cast<vexa::ui::LabelAtlas*>(w);
-        return atlas ? atlas->getStringValue() : std::string("<missing>");
     }
     /** The header amount shown in the mode screen: "ms_3" lives, "ms_4" gold, "ms_5" diamonds. */
     static std::string header(Tamber::ModeScene* mode, const char* image) {
         vexa::ui::Widget* w = mode->findWidget(image);
         return atlasText(w ? w->getChildByName("number") : nullptr);
     }
-    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
 };
 
 }  // namespace gifttest

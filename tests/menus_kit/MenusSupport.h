@@ -26,16 +26,23 @@
 // take touches, other kinds do not unless `touch` says so. Digit labels (LabelAtlas) use an
 // 11-cell atlas "0123456789:" so countdowns show. Every layout written is unregistered from the
 // UI action manager in TearDown, before the director ends, so no animation outlives its widgets.
+//
+// Other tests' own widget descriptions can still share the file format: LayoutFiles.h writes a
+// layout from any widget type given its options (layoutJsonOf), and frameSheetPng /
+// frameSheetPlist / showsFrame / playedIn serve fixtures that are not a MenusTest.
 #ifndef TAMBER_TESTS_MENUS_KIT_MENUSSUPPORT_H
 #define TAMBER_TESTS_MENUS_KIT_MENUSSUPPORT_H
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../game_run/RunSupport.h"
+#include "LayoutFiles.h"
 #include "Public/BaseScene.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
@@ -101,67 +108,88 @@ inline W listView(const std::string& name, float x = 0, float y = 0, std::vector
     return w;
 }
 
-/** A UI animation of a layout: `frames` × 0.1 s long, optionally looping. */
-struct Anim {
-    std::string name;
-    int frames = 0;
-    bool loop = false;
-    Anim(const char* n) : name(n) {}  // NOLINT: plain names convert
-    Anim(const std::string& n, int f = 0, bool l = false) : name(n), frames(f), loop(l) {}
-};
-
-inline std::string widgetJson(const W& w, int* actionTag) {
+/** The options of a kit widget (see W). */
+inline std::string widgetOptions(const W& w, int actionTag) {
     const bool container = w.cls == "Panel" || w.cls == "ScrollView" || w.cls == "ListView" || w.cls == "PageView";
     const bool touch = w.touch >= 0 ? w.touch != 0 : (w.cls == "Button" || w.cls == "ImageView" || w.cls == "CheckBox");
     std::string o = "\"name\":\"" + w.name + "\",\"width\":" + std::to_string(w.width) +
                     ",\"height\":" + std::to_string(w.height) + ",\"x\":" + std::to_string(w.x) +
-                    ",\"y\":" + std::to_string(w.y) + ",\"actiontag\":" + std::to_string((*actionTag)++) +
+                    ",\"y\":" + std::to_string(w.y) + ",\"actiontag\":" + std::to_string(actionTag) +
                     ",\"touchAble\":" + (touch ? "true" : "false") + ",\"ignoreSize\":false";
     if (w.tag >= 0) o += ",\"tag\":" + std::to_string(w.tag);
     if (container) o += ",\"anchorPointX\":0,\"anchorPointY\":0";
     if (w.cls == "LoadingBar") o += ",\"textureData\":{\"path\":\"bar.png\",\"resourceType\":0},\"percent\":0";
-    if (w.cls == "LabelAtlas") {
-        o += ",\"charMapFileData\":{\"path\":\"digits.png\",\"resourceType\":0},\"itemWidth\":4,"
-             "\"itemHeight\":8,\"startCharMap\":\"0\",\"stringValue\":\"\"";
-    }
+    if (w.cls == "LabelAtlas") o += "," + digitAtlasOptions();
     if (w.cls == "Label") o += ",\"text\":\"\",\"fontSize\":12";
     if (!w.extra.empty()) o += "," + w.extra;
-    std::string text = "{\"classname\":\"" + w.cls + "\",\"options\":{" + o + "}";
-    if (!w.children.empty()) {
-        text += ",\"children\":[";
-        for (size_t i = 0; i < w.children.size(); ++i) {
-            if (i) text += ",";
-            text += widgetJson(w.children[i], actionTag);
-        }
-        text += "]";
-    }
-    return text + "}";
+    return o;
 }
+
+inline std::string widgetJson(const W& w, int* actionTag) { return widgetTreeJson(w, actionTag, widgetOptions); }
 
 /** The text of a layout file (see the top of this file). */
 inline std::string layoutJson(const std::vector<W>& widgets, const std::vector<Anim>& animations) {
-    int tag = 1;
     W root = panel("root", 0, 0, widgets);
     root.width = 800;
     root.height = 480;
     for (const Anim& a : animations) root.children.push_back(panel("mark_" + a.name));
-    std::string tree = widgetJson(root, &tag);
-    int markerTag = tag - static_cast<int>(animations.size());
-    std::string list;
-    for (size_t i = 0; i < animations.size(); ++i) {
-        const Anim& a = animations[i];
-        if (i) list += ",";
-        std::string frames = "{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}";
-        if (a.frames > 0) {
-            frames += ",{\"frameid\":" + std::to_string(a.frames) + ",\"tweenType\":0,\"positionx\":1,\"positiony\":1}";
-        }
-        list += "{\"name\":\"" + a.name + "\",\"unittime\":0.1,\"loop\":" + (a.loop ? "true" : "false") +
-                ",\"actionnodelist\":[{\"ActionTag\":" + std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[" + frames + "]}]}";
-    }
-    return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
-           ",\"animation\":{\"actionlist\":[" + list + "]}}";
+    return layoutJsonOf(root, animations, widgetOptions);
 }
+
+/** A frame of a test sprite sheet: name, size in pixels, colour 0xRRGGBBAA. */
+struct SheetFrame {
+    std::string name;
+    int w = 8, h = 8;
+    uint32_t rgba = 0xffffffffu;
+};
+
+/** The image of a sheet: the frames side by side in a row, each its own colour; with no frames,
+ *  one cell `empty`. */
+inline std::string frameSheetPng(const std::vector<SheetFrame>& frames, const SheetFrame& empty = {}) {
+    int width = 0, height = 1;
+    std::vector<std::pair<int, uint32_t>> columns;  // right edge of each frame, its colour
+    for (const SheetFrame& f : frames) {
+        width += f.w;
+        if (f.h > height) height = f.h;
+        columns.push_back({width, f.rgba});
+    }
+    if (frames.empty()) {
+        width = empty.w;
+        height = empty.h;
+    }
+    const uint32_t blank = frames.empty() ? empty.rgba : 0u;
+    return vexa::testkit::encodePngOf(width, height, [&](int px, int) {
+        for (const auto& c : columns) {
+            if (px < c.first) return c.second;
+        }
+        return blank;
+    });
+}
+
+/** The plist of a sheet "<sheet>.png" laid out as frameSheetPng lays it out. */
+inline std::string frameSheetPlist(const std::string& sheet, const std::vector<SheetFrame>& frames) {
+    std::string dict;
+    int x = 0;
+    for (const SheetFrame& f : frames) {
+        const std::string size = "{" + std::to_string(f.w) + "," + std::to_string(f.h) + "}";
+        dict += "<key>" + f.name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0}," + size +
+                "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>" +
+                "<key>sourceSize</key><string>" + size + "</string></dict>";
+        x += f.w;
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + dict +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+           "<string>" +
+           sheet.substr(sheet.rfind('/') + 1) + ".png</string></dict></dict></plist>\n";
+}
+
+/** The image widget shows the cached sprite frame of that name. */
+inline bool showsFrame(vexa::ui::Widget* image, const std::string& frame) {
+    vexa::VXSpriteFrame* f = vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
+    auto* sprite = image ? dynamic_cast<vexa::VXSprite*>(image->getVirtualRenderer()) : nullptr;
+    return f && sprite && sprite->isFrameDisplayed(f);
+}
+
 
 class MenusTest : public runtest::RunTest {
 protected:
@@ -213,26 +241,36 @@ protected:
         put(name, vexa::testkit::encodePng(w, h, vexa::testkit::rgbaPixels(static_cast<size_t>(w) * h, r, g, b, a)));
     }
 
+    /** Writes "Interface/<file>" from layout text (the digit image beside it); its animations
+     *  are unregistered in TearDown. */
+    void putLayoutText(const std::string& file, const std::string& text) {
+        put("Interface/" + file, text);
+        put("Interface/digits.png", vexa::testkit::encodePng(44, 8, vexa::testkit::rgbaPixels(352, 255, 255, 255)));
+        trackLayout(file);
+    }
+
     /** A sheet "<sheet>.plist" / "<sheet>.png" of w × h frames side by side, one colour, loaded
      *  into the sprite-frame cache. */
     void putFrames(const std::string& sheet, const std::vector<std::string>& names, int w = 8, int h = 8,
                    uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255) {
-        const int count = static_cast<int>(names.size());
-        putImage(sheet + ".png", w * (count ? count : 1), h, r, g, b, a);
-        std::string frames;
-        for (int i = 0; i < count; ++i) {
-            const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
-            frames += "<key>" + names[i] + "</key><dict><key>frame</key><string>{{" + std::to_string(i * w) + ",0}," +
-                      size + "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>" +
-                      "<key>sourceSize</key><string>" + size + "</string></dict>";
-        }
-        put(sheet + ".plist",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
-                "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-                "<string>" +
-                sheet.substr(sheet.rfind('/') + 1) + ".png</string></dict></dict></plist>\n");
+        const uint32_t rgba = (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | uint32_t(a);
+        std::vector<SheetFrame> frames;
+        for (const std::string& name : names) frames.push_back({name, w, h, rgba});
+        putFrameSheet(sheet, frames, {"", w, h, rgba});
+    }
+    /** A sheet "<sheet>.plist" / "<sheet>.png" of the frames side by side in a row, each its own
+     *  size and colour, loaded into the sprite-frame cache. An empty sheet's image is one cell,
+     *  `empty`. */
+    void putFrameSheet(const std::string& sheet, const std::vector<SheetFrame>& frames, const SheetFrame& empty = {}) {
+        put(sheet + ".png", frameSheetPng(frames, empty));
+        put(sheet + ".plist", frameSheetPlist(sheet, frames));
         vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((sheet + ".plist").c_str());
     }
+
+    // Saved values
+
+    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
+    static bool savedBool(const char* key) { return prefs()->getBoolForKey(key, false); }
 
     // Director
 
@@ -262,6 +300,26 @@ protected:
             if (T* t = dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) return t;
         }
         return nullptr;
+    }
+    /** The children of `node` that are T, in order. */
+    template <class T>
+    static std::vector<T*> childrenOf(vexa::VXNode* node) {
+        std::vector<T*> found;
+        vexa::VXArray* children = node ? node->getChildren() : nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i) {
+            if (T* t = dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
+        }
+        return found;
+    }
+    /** The last child of `node` that is a T, or null. */
+    template <class T>
+    static T* lastChildOf(vexa::VXNode* node) {
+        std::vector<T*> found = childrenOf<T>(node);
+        return found.empty() ? nullptr : found.back();
+    }
+    template <class T>
+    static int countChildren(vexa::VXNode* node) {
+        return static_cast<int>(childrenOf<T>(node).size());
     }
     /** A running scene holding a bare screen layer (Tamber::BaseScene, index 13, no layout):
      *  a host for windows tested on their own. */
@@ -316,6 +374,17 @@ protected:
         vexa::ui::Widget* mark = widget("mark_" + animation, root);
         return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
     }
+    /** The same, for an animation of one widget tree. */
+    static bool played(vexa::ui::TouchGroup* group, const std::string& animation) {
+        return playedIn(group, animation);
+    }
+    /** The text of a digit label ("<missing>" for none or another kind). */
+    static std::string atlasText(vexa::ui::Widget* w) {
+        auto* a = dynamic_cast<vexa::ui::LabelAtlas*>(w);
+        return a ? a->getStringValue() : std::string("<missing>");
+    }
+    /** The image widget shows the cached sprite frame of that name. */
+    static bool shows(vexa::ui::Widget* image, const std::string& frame) { return showsFrame(image, frame); }
     /** The centre of a widget in window (GL) coordinates. */
     static vexa::VXPoint centreOf(vexa::ui::Widget* w) {
         // A widget's node space has its origin at the anchor point.
@@ -327,19 +396,14 @@ protected:
 
     // Touches
 
-    /** A real touch through the GL view and the touch dispatcher: down at (x, y) in window
-     *  coordinates (origin bottom left), up at (upX, upY) (the same point by default). */
+    /** A real touch through the GL view and the touch dispatcher (see RunTest::touchDown): down
+     *  at (x, y), up at (upX, upY) (the same point by default), moving there first when they
+     *  differ. */
     void tapAt(float x, float y) { tapAt(x, y, x, y); }
     void tapAt(float x, float y, float upX, float upY) {
-        int id = 1;
-        float fx = x, fy = 480.0f - y;
-        view->handleTouchesBegin(1, &id, &fx, &fy);
-        if (upX != x || upY != y) {
-            float mx = upX, my = 480.0f - upY;
-            view->handleTouchesMove(1, &id, &mx, &my);
-        }
-        float ux = upX, uy = 480.0f - upY;
-        view->handleTouchesEnd(1, &id, &ux, &uy);
+        touchDown(x, y);
+        if (upX != x || upY != y) touchMove(upX, upY);
+        touchUp(upX, upY);
     }
     /** A real tap at the widget's centre; false (and no touch) for a null widget. */
     bool tap(vexa::ui::Widget* w) {

@@ -392,15 +392,6 @@ TEST_F(LevelSceneTest, BackRemovesEveryTouchHandlerBeforeLeaving) {
     EXPECT_EQ(savedInt("LifeNumber"), 10);
 }
 
-template <class T>
-std::vector<T*> childrenOf(VXNode* node) {
-    std::vector<T*> found;
-    VXArray* children = node->getChildren();
-    for (unsigned int i = 0; children && i < children->count(); ++i)
-        if (T* t = dynamic_cast<T*>(static_cast<VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
-    return found;
-}
-
 TEST_F(LevelSceneTest, HeaderAndShortcutsOpenTheirWindows) {
     putLayout("mount.ExportJson", {});
     putLayout("set.ExportJson", {});
@@ -440,15 +431,10 @@ TEST_F(LevelSceneTest, RoleAndPetShortcutsReplaceTheMap) {
         Tamber::LevelScene* s = open();
         ASSERT_NE(s, nullptr);
         frame(20);
-        VXScene* map = running();
-        tap(widget(s, shortcut));
-        frame();
-        EXPECT_NE(running(), map);
-        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
         if (std::string(shortcut) == "btn_13") {
-            EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
+            expectTapReplacesWith<Tamber::RoleScene>(widget(s, shortcut));
         } else {
-            EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+            expectTapReplacesWith<Tamber::PetScene>(widget(s, shortcut));
         }
     }
 }

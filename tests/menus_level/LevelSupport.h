@@ -32,9 +32,8 @@ struct W {
     std::vector<W> children;
 };
 
-inline std::string widgetText(const W& w, int* actionTag) {
-    std::string text = "{\"classname\":\"" + w.cls + "\",\"options\":{\"name\":\"" + w.name +
-                       "\",\"actiontag\":" + std::to_string((*actionTag)++);
+inline std::string widgetOptions(const W& w, int actionTag) {
+    std::string text = "\"name\":\"" + w.name + "\",\"actiontag\":" + std::to_string(actionTag);
     // Touch stays off unless the screen switches it on, as the screens do for what they use.
     if (w.opts.find("touchAble") == std::string::npos) text += ",\"touchAble\":false";
     if (w.opts.find("\"width\"") == std::string::npos) text += ",\"width\":20,\"height\":20";
@@ -49,36 +48,15 @@ inline std::string widgetText(const W& w, int* actionTag) {
         if (w.opts.find("stringValue") == std::string::npos) text += ",\"stringValue\":\"\"";
     }
     if (!w.opts.empty()) text += "," + w.opts;
-    text += "}";
-    if (!w.children.empty()) {
-        text += ",\"children\":[";
-        for (size_t i = 0; i < w.children.size(); ++i) {
-            if (i) text += ",";
-            text += widgetText(w.children[i], actionTag);
-        }
-        text += "]";
-    }
-    return text + "}";
+    return text;
 }
 
 /** A layout file holding `widgets` under an 800 × 480 root panel, and one marker panel
  *  ("mark_" + name) per animation, which that animation moves to (1, 1) on its only frame. */
 inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations) {
-    int tag = 1;
     W root{"Panel", "root", "\"width\":800,\"height\":480", widgets};
     for (const std::string& a : animations) root.children.push_back({"Panel", "mark_" + a, "", {}});
-    std::string tree = widgetText(root, &tag);
-    int markerTag = tag - static_cast<int>(animations.size());
-    std::string list;
-    for (size_t i = 0; i < animations.size(); ++i) {
-        if (i) list += ",";
-        list += "{\"name\":\"" + animations[i] +
-                "\",\"unittime\":0.1,\"loop\":false,\"actionnodelist\":[{\"ActionTag\":" +
-                std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}]}]}";
-    }
-    return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
-           ",\"animation\":{\"actionlist\":[" + list + "]}}";
+    return menustest::layoutJsonOf(root, menustest::anims(animations), widgetOptions);
 }
 
 inline std::string at(float x, float y) {
@@ -132,21 +110,9 @@ protected:
 
     /** The sprite sheet of every frame the screens show, loaded into the frame cache. */
     void writeSheet() {
-        const std::vector<FrameColour>& frames = sheetFrames();
-        const int n = static_cast<int>(frames.size());
-        put("menus.png", testkit::encodePngOf(20 * n, 20, [&](int x, int) { return frames[x / 20].rgba; }));
-        std::string plist =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
-        for (int i = 0; i < n; ++i) {
-            plist += "<key>" + std::string(frames[i].name) + "</key><dict><key>frame</key><string>{{" +
-                     std::to_string(20 * i) +
-                     ",0},{20,20}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                     "<key>sourceSize</key><string>{20,20}</string></dict>";
-        }
-        plist += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-                 "<string>menus.png</string></dict></dict></plist>";
-        put("menus.plist", plist);
-        VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("menus.plist");
+        std::vector<menustest::SheetFrame> frames;
+        for (const FrameColour& f : sheetFrames()) frames.push_back({f.name, 20, 20, f.rgba});
+        putFrameSheet("menus", frames);
     }
 
     /** The effect skeleton with its two movements, registered without a file. */
@@ -176,31 +142,28 @@ protected:
         frame(frames);
     }
     static VXScene* running() { return director()->getRunningScene(); }
-    static bool played(TouchGroup* group, const std::string& animation) {
-        Widget* mark = group ? group->getWidgetByName(("mark_" + animation).c_str()) : nullptr;
-        return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
-    }
-    static std::string atlasText(Widget* w) {
-        LabelAtlas* atlas = dynamic_cast<LabelAtlas*>(w);
-        return atlas ? atlas->getStringValue() : std::string("<missing>");
-    }
     static std::string childText(TouchGroup* group, const char* parent, const char* child) {
         Widget* p = group ? group->getWidgetByName(parent) : nullptr;
         return atlasText(p ? p->getChildByName(child) : nullptr);
     }
-    /** The image shows the named frame of the sheet. */
-    static bool shows(Widget* image, const char* frame) {
-        VXSprite* sprite = image ? dynamic_cast<VXSprite*>(image->getVirtualRenderer()) : nullptr;
-        VXSpriteFrame* f = VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame);
-        return sprite && f && sprite->isFrameDisplayed(f);
-    }
-    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
 
     /** A finished touch handed to a screen's handler as the widget would. */
     template <class Scene>
     static void press(Scene* scene, void (Scene::*handler)(VXObject*, TouchEventType), Widget* w) {
         ASSERT_NE(w, nullptr);
         (scene->*handler)(w, TOUCH_EVENT_ENDED);
+    }
+
+    /** A real tap on a shortcut replaces the running scene at once (no transition) by one whose
+     *  screen is a T. */
+    template <class T>
+    void expectTapReplacesWith(Widget* shortcut) {
+        VXScene* before = running();
+        tap(shortcut);
+        frame();
+        EXPECT_NE(running(), before);
+        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
+        EXPECT_NE(runningLayer<T>(), nullptr);
     }
 
     /** The scene a fade in progress leads to, or the running scene. */

@@ -307,15 +307,6 @@ TEST_F(ReadySceneTest, WidgetsWakeWhenTheEntryEnds) {
     EXPECT_TRUE(s->getPropsButtons()[3]->isTouchEnabled());
 }
 
-template <class T>
-std::vector<T*> childrenOf(VXNode* node) {
-    std::vector<T*> found;
-    VXArray* children = node->getChildren();
-    for (unsigned int i = 0; children && i < children->count(); ++i)
-        if (T* t = dynamic_cast<T*>(static_cast<VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
-    return found;
-}
-
 TEST_F(ReadySceneTest, HeaderAndMountOpenTheirWindows) {
     putLayout("mount.ExportJson", {});
     putLayout("set.ExportJson", {});
@@ -339,18 +330,13 @@ TEST_F(ReadySceneTest, LotteryRoleAndPetShortcutsReplaceTheScreen) {
         SCOPED_TRACE(shortcut);
         Tamber::ReadyScene* s = openAndWait();
         ASSERT_NE(s, nullptr);
-        VXScene* ready = running();
-        tap(widget(s, shortcut));
-        frame();
-        EXPECT_NE(running(), ready);
-        EXPECT_EQ(dynamic_cast<VXTransitionScene*>(running()), nullptr) << "no transition";
         const std::string name = shortcut;
         if (name == "find_0") {
-            EXPECT_NE(runningLayer<Tamber::LotteryScene>(), nullptr);
+            expectTapReplacesWith<Tamber::LotteryScene>(widget(s, shortcut));
         } else if (name == "btn_13") {
-            EXPECT_NE(runningLayer<Tamber::RoleScene>(), nullptr);
+            expectTapReplacesWith<Tamber::RoleScene>(widget(s, shortcut));
         } else {
-            EXPECT_NE(runningLayer<Tamber::PetScene>(), nullptr);
+            expectTapReplacesWith<Tamber::PetScene>(widget(s, shortcut));
         }
     }
 }

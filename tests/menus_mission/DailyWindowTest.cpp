@@ -321,18 +321,7 @@ TEST_F(DailyWindowLifetimeTest, AnimationsStopWhenTheWindowGoesWithItsScene) {
 
 namespace {
 
-class DailyWindowOpeningTest : public DailyWindowTest {
-protected:
-    template <class T>
-    static std::vector<T*> childrenOf(vexa::VXNode* node) {
-        std::vector<T*> found;
-        vexa::VXArray* children = node ? node->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i) {
-            if (T* t = dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) found.push_back(t);
-        }
-        return found;
-    }
-};
+class DailyWindowOpeningTest : public DailyWindowTest {};
 
 TEST_F(DailyWindowOpeningTest, CoverOpensItOncePerDayAndTheModeButtonAnyTime) {
     putLayout("fengmian.ExportJson", {}, {"fengmian_in", "fengmian_test"});

@@ -80,8 +80,6 @@ protected:
         MenusTest::TearDown();
     }
 
-    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
-
     /** A running screen layer with no layout: the host of windows tested on their own. */
     vexa::VXLayer* runHost() { return runHostScene(); }
     /** A running mode scene (tutorial done) whose layout holds the wealth header only. */
@@ -94,13 +92,6 @@ protected:
     }
     /** Moves the game's day by whole days (the time of day stays noon). */
     void advanceDays(int days) { clock->advance(86400.0 * days); }
-
-    /** The image shows the cached sprite frame `frame`. */
-    static bool shows(vexa::ui::Widget* image, const std::string& frame) {
-        vexa::VXSpriteFrame* f = vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
-        vexa::VXSprite* sprite = image ? dynamic_cast<vexa::VXSprite*>(image->getVirtualRenderer()) : nullptr;
-        return f && sprite && sprite->isFrameDisplayed(f);
-    }
 };
 
 }  // namespace missiontest

@@ -56,9 +56,9 @@ TEST_F(PKWindowsTest, RowsShowTheirResults) {
         ImageView* item = row(w, i);
         EXPECT_EQ(w->getInfomations()[i]->getName(), item->getName());
         std::string head = "head" + std::to_string(static_cast<int>(r.style));
-        EXPECT_TRUE(showsFrame(item->getChildByName("head"), head.c_str()));
+        EXPECT_TRUE(shows(item->getChildByName("head"), head.c_str()));
         EXPECT_STREQ(static_cast<Label*>(item->getChildByName("name"))->getStringValue(), r.name);
-        EXPECT_TRUE(showsFrame(item->getChildByName("type"), r.stakeClass == Enumerate::kGoodsGold ? "goldIcon" : "diamondIcon"));
+        EXPECT_TRUE(shows(item->getChildByName("type"), r.stakeClass == Enumerate::kGoodsGold ? "goldIcon" : "diamondIcon"));
         EXPECT_EQ(atlasText(item->getChildByName("num")), std::to_string(r.stakeNumber));
         // A pending match shows its waiting image; its result button is neither drawn nor touched.
         EXPECT_EQ(item->getChildByName("wait")->isEnabled(), !r.isFinished);

@@ -172,7 +172,7 @@ TEST_F(PetSceneTest, BuyingSpendsThePriceOrNothing) {
         if (r.bought) {
             EXPECT_EQ(style(s, r.card), Enumerate::kPetCardOwnedFocus);
             EXPECT_EQ(shownButton(s, r.card), "selectBtn");
-            EXPECT_TRUE(showsFrame(boughtPanel(s)->getChildByName("Image_8_0"), r.picture));
+            EXPECT_TRUE(shows(boughtPanel(s)->getChildByName("Image_8_0"), r.picture));
         } else {
             EXPECT_EQ(style(s, r.card), Enumerate::kPetCardNotOwnedFocus);
             EXPECT_EQ(shownButton(s, r.card), "buyBtn");

@@ -35,50 +35,26 @@ inline W at(W w, float x, float y, float width = 40, float height = 40) {
     return w;
 }
 
-inline std::string widgetText(const W& w, int* actionTag) {
-    std::string text = "{\"classname\":\"" + w.cls + "\",\"options\":{\"name\":\"" + w.name +
-                       "\",\"actiontag\":" + std::to_string((*actionTag)++) +
+inline std::string widgetOptions(const W& w, int actionTag) {
+    std::string text = "\"name\":\"" + w.name + "\",\"actiontag\":" + std::to_string(actionTag) +
                        ",\"touchAble\":" + (w.touchable ? "true" : "false") + ",\"x\":" + std::to_string(w.x) +
                        ",\"y\":" + std::to_string(w.y);
     if (w.w > 0) text += ",\"ignoreSize\":false,\"width\":" + std::to_string(w.w) + ",\"height\":" + std::to_string(w.h);
-    if (w.cls == "LabelAtlas") {
-        text += ",\"charMapFileData\":{\"path\":\"digits.png\",\"resourceType\":0},\"itemWidth\":4,"
-                "\"itemHeight\":8,\"startCharMap\":\"0\",\"stringValue\":\"\"";
-    }
-    text += "}";
-    if (!w.children.empty()) {
-        text += ",\"children\":[";
-        for (size_t i = 0; i < w.children.size(); ++i) {
-            if (i) text += ",";
-            text += widgetText(w.children[i], actionTag);
-        }
-        text += "]";
-    }
-    return text + "}";
+    if (w.cls == "LabelAtlas") text += "," + menustest::digitAtlasOptions();
+    return text;
 }
 
 /** A layout holding `widgets` under a root panel, with one marker per animation. Animations end
  *  on their first frame, except those in `slow`, which last 5 s. */
 inline std::string layoutFile(const std::vector<W>& widgets, const std::vector<std::string>& animations,
                               const std::vector<std::string>& slow = {}) {
-    int tag = 1;
     W root{"Panel", "root", widgets};
-    for (const std::string& a : animations) root.children.push_back({"Panel", "mark_" + a, {}});
-    std::string tree = widgetText(root, &tag);
-    int markerTag = tag - static_cast<int>(animations.size());
-    std::string list;
-    for (size_t i = 0; i < animations.size(); ++i) {
-        if (i) list += ",";
-        list += "{\"name\":\"" + animations[i] + "\",\"unittime\":0.1,\"loop\":false,\"actionnodelist\":[{\"ActionTag\":" +
-                std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}" +
-                (std::find(slow.begin(), slow.end(), animations[i]) != slow.end()
-                     ? std::string(",{\"frameid\":50,\"tweenType\":0,\"positionx\":1,\"positiony\":1}")
-                     : std::string()) +
-                "]}]}";
+    std::vector<menustest::Anim> anims;
+    for (const std::string& a : animations) {
+        root.children.push_back({"Panel", "mark_" + a, {}});
+        anims.emplace_back(a, std::find(slow.begin(), slow.end(), a) != slow.end() ? 50 : 0);
     }
-    return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
-           ",\"animation\":{\"actionlist\":[" + list + "]}}";
+    return menustest::layoutJsonOf(root, anims, widgetOptions);
 }
 
 /** A header image: its amount label and shop button. */
@@ -188,107 +164,30 @@ protected:
         Tamber::Tools::mPKResultVec = savedResults;
     }
 
-    /** Writes "Interface/<file>" from layout text; its animations are unregistered in TearDown. */
-    void putLayoutText(const std::string& file, const std::string& text) {
-        put("Interface/" + file, text);
-        put("Interface/digits.png", vexa::testkit::encodePng(44, 8, vexa::testkit::rgbaPixels(352, 255, 255, 255)));
-        trackLayout(file);
-    }
-
     /** A sheet of 8 × 8 frames; "showPet20" is red, "showPet19" green, the others blue. */
     void putPictureFrames() {
+        std::vector<menustest::SheetFrame> frames;
         std::vector<std::string> names = {"goldIcon", "diamondIcon", "showPet19", "showPet20"};
         for (int i = 1; i <= 5; ++i) {
             names.push_back("role" + std::to_string(i));
             names.push_back("head" + std::to_string(i));
         }
-        put("frames.png", vexa::testkit::encodePngOf(8 * static_cast<int>(names.size()), 8, [&](int x, int) -> uint32_t {
-                const std::string& n = names[static_cast<size_t>(x / 8)];
-                if (n == "showPet20") return 0xff0000ffu;
-                if (n == "showPet19") return 0x00ff00ffu;
-                return 0x0000ffffu;
-            }));
-        std::string plist =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
-        for (size_t i = 0; i < names.size(); ++i) {
-            plist += "<key>" + names[i] + "</key><dict><key>frame</key><string>{{" + std::to_string(8 * i) +
-                     ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                     "<key>sourceSize</key><string>{8,8}</string></dict>";
+        for (const std::string& n : names) {
+            frames.push_back({n, 8, 8, n == "showPet20" ? 0xff0000ffu : n == "showPet19" ? 0x00ff00ffu : 0x0000ffffu});
         }
-        plist += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
-        put("frames.plist", plist);
-        vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("frames.plist");
+        putFrameSheet("frames", frames);
     }
 
     /** Runs `scene` (or replaces the running one) and steps frames until it is entered. */
     void show(vexa::VXScene* scene) {
-        if (director()->getRunningScene()) {
-            director()->replaceScene(scene);
-        } else {
-            director()->runWithScene(scene);
-        }
-        frame(3);
+        runScene(scene);
+        frame(2);
     }
-    /** The last child of `node` that is a T, or null. */
-    template <class T>
-    static T* lastChildOf(vexa::VXNode* node) {
-        vexa::VXArray* children = node ? node->getChildren() : nullptr;
-        for (int i = children ? static_cast<int>(children->count()) - 1 : -1; i >= 0; --i) {
-            if (T* t = dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(static_cast<unsigned>(i)))))
-                return t;
-        }
-        return nullptr;
-    }
-    template <class T>
-    static int countChildren(vexa::VXNode* node) {
-        int n = 0;
-        vexa::VXArray* children = node ? node->getChildren() : nullptr;
-        for (unsigned i = 0; children && i < children->count(); ++i) {
-            if (dynamic_cast<T*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)))) ++n;
-        }
-        return n;
-    }
-
-    /** One finger down and up at a design point (y up). */
+    /** One finger down and up at a design point (y up), then a frame. */
     void tap(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
+        tapAt(x, y);
         frame();
     }
-    void touchDown(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-    }
-    void touchMove(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesMove(1, ids, xs, ys);
-    }
-    void touchUp(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesEnd(1, ids, xs, ys);
-    }
-
-    static bool played(vexa::ui::TouchGroup* group, const std::string& animation) {
-        vexa::ui::Widget* mark = group ? group->getWidgetByName(("mark_" + animation).c_str()) : nullptr;
-        return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
-    }
-    static std::string atlasText(vexa::ui::Widget* w) {
-        vexa::ui::LabelAtlas* label = dynamic_cast<vexa::ui::LabelAtlas*>(w);
-        return label ? label->getStringValue() : std::string("<missing>");
-    }
-    /** The image shows the named frame of the cache. */
-    static bool showsFrame(vexa::ui::Widget* image, const char* frameName) {
-        vexa::VXSprite* sprite = dynamic_cast<vexa::VXSprite*>(image ? image->getVirtualRenderer() : nullptr);
-        vexa::VXSpriteFrame* f = vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
-        return sprite && f && sprite->isFrameDisplayed(f);
-    }
-    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
-    static bool savedBool(const char* key) { return prefs()->getBoolForKey(key, false); }
 
     std::vector<Structure::PKResult> savedResults;
 };

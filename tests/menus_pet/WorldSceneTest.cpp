@@ -78,7 +78,7 @@ TEST_F(WorldSceneTest, StakesPayWhenTheBalanceCoversThem) {
             continue;
         }
         ASSERT_NE(m, nullptr);
-        EXPECT_TRUE(showsFrame(m->getTouchGroup()->getWidgetByName("type"), r.icon));
+        EXPECT_TRUE(shows(m->getTouchGroup()->getWidgetByName("type"), r.icon));
         EXPECT_EQ(atlasText(m->getTouchGroup()->getWidgetByName("num")), std::to_string(r.prize));
         EXPECT_EQ(Global::instance()->pkGoodsClass, r.icon[0] == 'g' ? 2 : 3);
         EXPECT_EQ(Global::instance()->pkPrize, r.prize);
@@ -175,7 +175,7 @@ TEST_F(WorldSceneTest, MatchingWaitsTenToNineteenSecondsThenStartsTheVersusRun) 
     show(MatchingScene::createScene(Enumerate::kGoodsDiamonds, 300));
     MatchingScene* m = runningLayer<MatchingScene>();
     ASSERT_NE(m, nullptr);
-    EXPECT_TRUE(showsFrame(m->getTouchGroup()->getWidgetByName("Role"), "role4"));
+    EXPECT_TRUE(shows(m->getTouchGroup()->getWidgetByName("Role"), "role4"));
     EXPECT_TRUE(played(m->getTouchGroup(), "pk_Matchingstar_test"));
     const int wait = m->getWaitSeconds();
     EXPECT_GE(wait, 10);

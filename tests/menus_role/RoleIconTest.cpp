@@ -9,7 +9,7 @@ namespace {
 class RoleIconTest : public RoleTest {};
 
 TEST_F(RoleIconTest, SwitchingTheCharacterKeepsPlaceScaleAndOpacity) {
-    putFrameSheet({{"roleIcon2", 12, 10, 0xff0000ff}, {"roleIcon5", 15, 9, 0x00ff00ff}});
+    putFrameSheet("rolesheet", {{"roleIcon2", 12, 10, 0xff0000ff}, {"roleIcon5", 15, 9, 0x00ff00ff}});
     RoleIcon* icon = RoleIcon::create(Enumerate::kPlayerStyleTobbeck, vexa::VXPoint(287, 45));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getCurStyle(), 2);

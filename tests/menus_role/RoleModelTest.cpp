@@ -197,7 +197,7 @@ TEST_F(RoleModelTest, ParticlesShowOnlyInFront) {
 }
 
 TEST_F(RoleModelTest, PictureComesFromTheCachedFrame) {
-    putFrameSheet({{"role2", 40, 60, kRoleColours[1]}});
+    putFrameSheet("rolesheet", {{"role2", 40, 60, kRoleColours[1]}});
     Role* r = make(2);
     EXPECT_EQ(r->getContentSize().width, 40.0f);
     EXPECT_EQ(r->getContentSize().height, 60.0f);

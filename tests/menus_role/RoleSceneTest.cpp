@@ -59,8 +59,8 @@ protected:
         return dynamic_cast<vexa::ui::Button*>(widget(s, name));
     }
     void swipe(float fromX, float toX, float y = 200) {
-        down(fromX, y);
-        up(toX, y);
+        touchDown(fromX, y);
+        touchUp(toX, y);
     }
 };
 
@@ -209,8 +209,8 @@ TEST_F(RoleSceneTest, SwipesTurnPastFourteenPoints) {
         EXPECT_EQ(front(s)->getPersonStyle(), row.front);
     }
     // The vertical movement does not count.
-    down(200, 50);
-    up(200, 390);
+    touchDown(200, 50);
+    touchUp(200, 390);
     seconds(0.65);
     EXPECT_EQ(front(s)->getPersonStyle(), 2);
 }
@@ -220,29 +220,29 @@ TEST_F(RoleSceneTest, CarouselClaimsTouchesOverItBeforeDefaultPriorityWindows) {
     TouchRecorder* window = TouchRecorder::create();
     s->addChild(window, 10);  // like the settings window
     frame();
-    down(400, 200);  // outside the carousel
-    up(400, 200);
+    touchDown(400, 200);  // outside the carousel
+    touchUp(400, 200);
     EXPECT_EQ(window->began, 1);
-    down(100, 200);
-    up(300, 200);  // claimed by the carousel: the window never sees it
+    touchDown(100, 200);
+    touchUp(300, 200);  // claimed by the carousel: the window never sees it
     EXPECT_EQ(window->began, 1);
     EXPECT_EQ(front(s)->getPersonStyle(), 5);
     // While a turn runs the carousel claims nothing.
-    down(100, 200);
-    up(100, 200);
+    touchDown(100, 200);
+    touchUp(100, 200);
     EXPECT_EQ(window->began, 2);
     seconds(0.65);
     // The rectangle x 50..360, y 0..400 (the view's conversion to design points strays by up to
     // about half a point, so the probes keep two points from the edges).
     for (VXPoint p : {VXPoint(52, 2), VXPoint(358, 398)}) {
-        down(p.x, p.y);
-        up(p.x, p.y);
+        touchDown(p.x, p.y);
+        touchUp(p.x, p.y);
     }
     EXPECT_EQ(window->began, 2);
     for (VXPoint p : {VXPoint(48, 200), VXPoint(362, 200), VXPoint(200, 402)}) {
         const int before = window->began;
-        down(p.x, p.y);
-        up(p.x, p.y);
+        touchDown(p.x, p.y);
+        touchUp(p.x, p.y);
         EXPECT_EQ(window->began, before + 1) << p.x << ", " << p.y;
     }
 }
@@ -598,12 +598,10 @@ TEST_F(RoleSceneTest, RealTouchClosesTheNewCharacterPanel) {
     ASSERT_TRUE(panel->isVisible());
     seconds(0.5);
     // Over the carousel too: it claims nothing while the panel is up.
-    int id = 1;
-    float x = 150, y = 480 - 150;
-    view->handleTouchesBegin(1, &id, &x, &y);
+    touchDown(150, 150);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(s->canTouch());
-    view->handleTouchesEnd(1, &id, &x, &y);
+    touchUp(150, 150);
     EXPECT_EQ(front(s)->getPersonStyle(), 4);
     swipe(300, 200);
     EXPECT_EQ(front(s)->getPersonStyle(), 5);
@@ -639,8 +637,8 @@ TEST_F(RoleSceneTest, ScreenReplacedOtherwiseIsReleased) {
     // Touches over the old carousel area reach the new scene's handlers.
     TouchRecorder* window = TouchRecorder::create();
     director()->getRunningScene()->addChild(window);
-    down(100, 200);
-    up(100, 200);
+    touchDown(100, 200);
+    touchUp(100, 200);
     EXPECT_EQ(window->began, 1);
 }
 

@@ -22,11 +22,7 @@ namespace roletest {
 
 
 /** A frame of the test sheet: name, size, colour 0xRRGGBBAA. */
-struct FrameSpec {
-    std::string name;
-    int w, h;
-    uint32_t colour;
-};
+using FrameSpec = menustest::SheetFrame;
 
 // First-run values of the five characters.
 const int kFirstAttributes[5][6] = {
@@ -119,40 +115,6 @@ protected:
         prefs()->setBoolForKey("Teacher", true);
     }
 
-    /** Writes one sheet holding the frames (side by side in a row) and loads it. */
-    void putFrameSheet(const std::vector<FrameSpec>& frames, const std::string& sheet = "rolesheet") {
-        int width = 0, height = 1;
-        for (const FrameSpec& f : frames) {
-            width += f.w;
-            if (f.h > height) height = f.h;
-        }
-        std::string dict;
-        int x = 0;
-        std::vector<std::pair<int, uint32_t>> columns;
-        for (const FrameSpec& f : frames) {
-            char rect[96];
-            std::snprintf(rect, sizeof rect, "{{%d,0},{%d,%d}}", x, f.w, f.h);
-            char size[48];
-            std::snprintf(size, sizeof size, "{%d,%d}", f.w, f.h);
-            dict += "<key>" + f.name + "</key><dict><key>frame</key><string>" + rect +
-                    "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                    "<key>sourceSize</key><string>" +
-                    size + "</string></dict>";
-            x += f.w;
-            columns.push_back({x, f.colour});
-        }
-        put(sheet + ".png", vexa::testkit::encodePngOf(width, height, [&](int px, int) {
-                for (const auto& c : columns) {
-                    if (px < c.first) return c.second;
-                }
-                return 0u;
-            }));
-        put(sheet + ".plist",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + dict +
-                "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>");
-        vexa::VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((sheet + ".plist").c_str());
-    }
-
     /** The frames the screen names, with sizes that tell them apart. */
     void putScreenFrames() {
         std::vector<FrameSpec> frames;
@@ -172,7 +134,7 @@ protected:
         frames.push_back({"diamondIcon", 9, 9, 0x202020ff});
         frames.push_back({"unLock1", 12, 12, 0x202020ff});
         frames.push_back({"role_up/unLock.png", 14, 14, 0x202020ff});
-        putFrameSheet(frames);
+        putFrameSheet("rolesheet", frames);
         // Level figures '/' to '9' in 11 × 21 cells; the name box's shine mask; the floor disc.
         put("roleNumber.png", vexa::testkit::encodePng(121, 21, vexa::testkit::rgbaPixels(121 * 21, 200, 200, 200)));
         put("boxmask.png", vexa::testkit::encodePng(30, 10, vexa::testkit::rgbaPixels(300, 255, 255, 255)));
@@ -220,13 +182,9 @@ protected:
     static vexa::ui::Widget* widget(Tamber::RoleScene* s, const char* name) {
         return s->getTouchGroup()->getWidgetByName(name);
     }
-    static std::string atlas(Tamber::RoleScene* s, const char* name) {
-        auto* label = dynamic_cast<vexa::ui::LabelAtlas*>(widget(s, name));
-        return label ? label->getStringValue() : std::string("<missing>");
-    }
+    static std::string atlas(Tamber::RoleScene* s, const char* name) { return atlasText(widget(s, name)); }
     static bool played(Tamber::RoleScene* s, const std::string& animation) {
-        vexa::ui::Widget* mark = widget(s, ("mark_" + animation).c_str());
-        return mark && mark->getPositionX() == 1.0f && mark->getPositionY() == 1.0f;
+        return menustest::playedIn(s->getTouchGroup(), animation);
     }
     /** A finished tap on a widget, as its listener sees it. */
     static void tapWidget(Tamber::RoleScene* s, const char* name, bool image = false) {
@@ -236,17 +194,6 @@ protected:
             s->imageTouchCallBack(w, vexa::ui::TOUCH_EVENT_ENDED);
         else
             s->buttonTouchCallBack(w, vexa::ui::TOUCH_EVENT_ENDED);
-    }
-    // One finger, in design coordinates (y up).
-    void down(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-    }
-    void up(float x, float y) {
-        int ids[] = {1};
-        float xs[] = {x}, ys[] = {480 - y};
-        view->handleTouchesEnd(1, ids, xs, ys);
     }
 };
 

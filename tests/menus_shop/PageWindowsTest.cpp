@@ -63,9 +63,9 @@ TEST_F(PageWindowsTest, ComplaintsCloseAsSoonAsTheButtonIsTouched) {
     ASSERT_NE(window->getLayoutGroup(), nullptr);
     EXPECT_EQ(window->getLayoutGroup()->getParent(), window) << "the layout has a group of its own";
     window->retain();
-    down(kClose[0] + 10, kClose[1] + 10);
+    touchDown(kClose[0] + 10, kClose[1] + 10);
     EXPECT_EQ(window->getParent(), nullptr) << "gone before the finger lifts";
-    up(kClose[0] + 10, kClose[1] + 10);
+    touchUp(kClose[0] + 10, kClose[1] + 10);
     frame();
     EXPECT_EQ(childCount(host), 0u);
     window->release();

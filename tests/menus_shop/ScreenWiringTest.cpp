@@ -69,15 +69,6 @@ protected:
         return holder ? holder->getChildByName("number") : nullptr;
     }
     static unsigned childCount(VXNode* node) { return node->getChildren() ? node->getChildren()->count() : 0; }
-    static int savedInt(const char* key) { return prefs()->getIntegerForKey(key, 0); }
-    template <class T>
-    static std::vector<T*> childrenOf(VXNode* node) {
-        std::vector<T*> found;
-        for (unsigned i = 0; node->getChildren() && i < node->getChildren()->count(); ++i) {
-            if (T* t = dynamic_cast<T*>(node->getChildren()->objectAtIndex(i))) found.push_back(t);
-        }
-        return found;
-    }
 };
 
 TEST_F(ScreenWiringTest, TheHeadersShopButtonOpensTheShopAndItsTradesShowInTheHeader) {
