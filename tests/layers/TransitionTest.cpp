@@ -171,6 +171,22 @@ TEST_F(FadeTest, TouchesReachNobodyDuringTheFade) {
     EXPECT_EQ(log, (Log{"tap:began", "tap:ended"}));
 }
 
+TEST_F(FadeTest, EndingTheDirectorMidFadeFreesBothScenes) {
+    director()->replaceScene(VXTransitionFade::create(0.5f, b));
+    for (int f = 0; f < 10; ++f) frame();
+    b->release();  // only the transition holds it now
+    b = LoggingScene::make("B2", &log);
+    b->retain();
+    log.clear();
+    director()->end();
+    frame();
+    EXPECT_NE(std::find(log.begin(), log.end(), "A.destroyed"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "B.destroyed"), log.end());
+    // The end took the view with it; the fixture's tear-down wants one.
+    view = new HeadlessView();
+    director()->setOpenGLView(view);
+}
+
 TEST_F(FadeTest, FadeToTheRunningSceneIsRefused) {
     Ticker* ticker = new Ticker();
     a->addChild(ticker);

@@ -202,7 +202,9 @@ void VXTransitionFade::onEnter() {
 
 void VXTransitionFade::onExit() {
     VXTransitionScene::onExit();
-    removeChildByTag(kSceneFade, false);
+    // With cleanup: a fade cut short (the director ending mid-way) would otherwise keep its
+    // sequence, which holds this transition and both scenes, alive for good.
+    removeChildByTag(kSceneFade, true);
 }
 
 NS_VX_END
