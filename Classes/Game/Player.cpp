@@ -53,6 +53,24 @@ VXArray* snapshot(VXArray* list) {
     return copy;
 }
 
+/** Acts on each object of `list` (walked over a snapshot) whose rectangle starts left of `limit`. */
+template <class T, class Act>
+void forEachStartingBefore(VXArray* list, float limit, Act act) {
+    VXArray* objects = snapshot(list);
+    for (unsigned int i = 0; i < objects->count(); ++i) {
+        T* object = static_cast<T*>(objects->objectAtIndex(i));
+        if (object->getRect().getMinX() < limit) act(object);
+    }
+}
+
+/** Knocks back the enemies of the three enemy lists that start left of `limit`. */
+void bowEnemiesBefore(float limit) {
+    forEachStartingBefore<Enemy>(pEnemyArray, limit, [](Enemy* e) { e->bow(); });
+    for (VXArray* list : {pOtherEnemyArray1, pOtherEnemyArray2}) {
+        forEachStartingBefore<OtherEnemy>(list, limit, [](OtherEnemy* e) { e->bow(); });
+    }
+}
+
 struct BodyArmature {
     const char* name;
     const char* image;
@@ -264,23 +282,8 @@ void Player::update(float dt) {
 }
 
 void Player::knockAwayBehind(float limit) {
-    VXArray* enemies = snapshot(pEnemyArray);
-    for (unsigned int i = 0; i < enemies->count(); ++i) {
-        Enemy* e = static_cast<Enemy*>(enemies->objectAtIndex(i));
-        if (e->getRect().getMinX() < limit) e->bow();
-    }
-    VXArray* lists[2] = {snapshot(pOtherEnemyArray1), snapshot(pOtherEnemyArray2)};
-    for (VXArray* list : lists) {
-        for (unsigned int i = 0; i < list->count(); ++i) {
-            OtherEnemy* e = static_cast<OtherEnemy*>(list->objectAtIndex(i));
-            if (e->getRect().getMinX() < limit) e->bow();
-        }
-    }
-    VXArray* boxes = snapshot(pUpBoxLowArray);
-    for (unsigned int i = 0; i < boxes->count(); ++i) {
-        UpBoxLow* b = static_cast<UpBoxLow*>(boxes->objectAtIndex(i));
-        if (b->getRect().getMinX() < limit) b->bow();
-    }
+    bowEnemiesBefore(limit);
+    forEachStartingBefore<UpBoxLow>(pUpBoxLowArray, limit, [](UpBoxLow* b) { b->bow(); });
 }
 
 void Player::updateMove(float dx) {
@@ -955,23 +958,8 @@ void Player::isBalkBowDone(float) {
         return;
     }
     float limit = getRect().getMinX() + 500;
-    VXArray* enemies = snapshot(pEnemyArray);
-    for (unsigned int i = 0; i < enemies->count(); ++i) {
-        Enemy* e = static_cast<Enemy*>(enemies->objectAtIndex(i));
-        if (e->getRect().getMinX() < limit) e->bow();
-    }
-    VXArray* lists[2] = {snapshot(pOtherEnemyArray1), snapshot(pOtherEnemyArray2)};
-    for (VXArray* list : lists) {
-        for (unsigned int i = 0; i < list->count(); ++i) {
-            OtherEnemy* e = static_cast<OtherEnemy*>(list->objectAtIndex(i));
-            if (e->getRect().getMinX() < limit) e->bow();
-        }
-    }
-    VXArray* fires = snapshot(pFireArray);
-    for (unsigned int i = 0; i < fires->count(); ++i) {
-        Fire* f = static_cast<Fire*>(fires->objectAtIndex(i));
-        if (f->getRect().getMinX() < limit) f->die();
-    }
+    bowEnemiesBefore(limit);
+    forEachStartingBefore<Fire>(pFireArray, limit, [](Fire* f) { f->die(); });
 }
 
 void Player::doInChangeIntoGold(int seconds) {

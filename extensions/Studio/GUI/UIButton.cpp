@@ -102,13 +102,7 @@ void Button::setScale9Enabled(bool able) {
     VXNodeRGBA::addChild(m_pButtonClickedRenderer, kImageZ, kRendererTag);
     VXNodeRGBA::addChild(m_pButtonDisableRenderer, kImageZ, kRendererTag);
 
-    if (able) {
-        const bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+    followScale9Switch(this, able, &m_bPrevIgnoreSize);
     setCapInsetsNormalRenderer(m_capInsetsNormal);
     setCapInsetsPressedRenderer(m_capInsetsPressed);
     setCapInsetsDisabledRenderer(m_capInsetsDisabled);

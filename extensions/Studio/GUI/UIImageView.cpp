@@ -71,13 +71,7 @@ void ImageView::setScale9Enabled(bool able) {
     m_pImageRenderer = createImageRenderer(able);
     loadTexture(m_strTextureFile.c_str(), m_eImageTexType);
     VXNodeRGBA::addChild(m_pImageRenderer, kRendererZ, kRendererTag);
-    if (able) {
-        const bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+    followScale9Switch(this, able, &m_bPrevIgnoreSize);
     setCapInsets(m_capInsets);
 }
 

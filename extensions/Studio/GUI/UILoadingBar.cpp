@@ -105,13 +105,7 @@ void LoadingBar::setScale9Enabled(bool enabled) {
     m_pBarRenderer = createImageRenderer(enabled);
     loadTexture(m_strTextureFile.c_str(), m_eRenderBarTexType);
     VXNodeRGBA::addChild(m_pBarRenderer, kRendererZ, kRendererTag);
-    if (enabled) {
-        const bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+    followScale9Switch(this, enabled, &m_bPrevIgnoreSize);
     setCapInsets(m_capInsets);
     setPercent(m_nPercent);
 }

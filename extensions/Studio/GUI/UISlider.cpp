@@ -157,13 +157,7 @@ void Slider::setScale9Enabled(bool able) {
     loadProgressBarTexture(m_strProgressBarTextureFile.c_str(), m_eProgressBarTexType);
     VXNodeRGBA::addChild(m_pBarRenderer, kBarZ, kRendererTag);
     VXNodeRGBA::addChild(m_pProgressBarRenderer, kProgressZ, kRendererTag);
-    if (able) {
-        const bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+    followScale9Switch(this, able, &m_bPrevIgnoreSize);
     setCapInsetsBarRenderer(m_capInsetsBarRenderer);
     setCapInsetProgressBarRebderer(m_capInsetsProgressBarRenderer);
 }

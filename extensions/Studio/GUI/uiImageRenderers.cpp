@@ -62,5 +62,15 @@ void flipImageRendererY(VXNode* renderer, bool scale9, bool flipped) {
     }
 }
 
+void followScale9Switch(Widget* widget, bool scale9, bool* prevIgnoreSize) {
+    if (scale9) {
+        const bool ignoreBefore = widget->isIgnoreContentAdaptWithSize();
+        widget->ignoreContentAdaptWithSize(false);
+        *prevIgnoreSize = ignoreBefore;
+    } else {
+        widget->ignoreContentAdaptWithSize(*prevIgnoreSize);
+    }
+}
+
 }  // namespace ui
 }  // namespace vexa

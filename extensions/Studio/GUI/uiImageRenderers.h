@@ -22,6 +22,10 @@ void loadImageRenderer(VXNode* renderer, bool scale9, const char* name, TextureR
 bool fitRendererToSize(VXNode* renderer, const VXSize& textureSize, const VXSize& size, float* sx = nullptr,
                        float* sy = nullptr);
 
+/** Nine-slice renderers follow the widget's size: switching nine-slice on stops ignoring the
+ *  size and keeps the former choice in `prevIgnoreSize`, which switching it off restores. */
+void followScale9Switch(Widget* widget, bool scale9, bool* prevIgnoreSize);
+
 /** Mirrors a renderer: a nine-slice one by the sign of its scale, a sprite by its flip. */
 void flipImageRendererX(VXNode* renderer, bool scale9, bool flipped);
 void flipImageRendererY(VXNode* renderer, bool scale9, bool flipped);
