@@ -1,0 +1,20 @@
+// One writer per family of files the game opens; main() calls them in this order. Each keeps its
+// table (names, kinds, sizes, looks) in its own source and exposes it for the bundle checks.
+#ifndef TAMBER_RESGEN_RESFAMILIES_H
+#define TAMBER_RESGEN_RESFAMILIES_H
+
+namespace resgen {
+
+class ResBundle;
+
+void writeImages(ResBundle& bundle);     // ResImages.cpp: files opened as images, char maps, backgrounds
+void writeSheets(ResBundle& bundle);     // ResSheets.cpp: the sheets loaded by name (menus, run, gift CCZ)
+void writeLayouts(ResBundle& bundle);    // ResLayouts.cpp: the editor layouts with their atlases and animations
+void writeSkeletons(ResBundle& bundle);  // ResSkeletons.cpp: armatures with their sheets and movements
+void writeTileMaps(ResBundle& bundle);   // ResTileMaps.cpp: road segments, attack and gold maps, tilesets
+void writeParticles(ResBundle& bundle);  // ResParticles.cpp
+void writeSounds(ResBundle& bundle);     // ResSounds.cpp: effects and music
+
+}  // namespace resgen
+
+#endif  // TAMBER_RESGEN_RESFAMILIES_H
