@@ -7,9 +7,9 @@ namespace resgen {
 
 class ResBundle;
 
-void writeImages(ResBundle& bundle);     // ResImages.cpp: files opened as images, char maps, backgrounds
-void writeSheets(ResBundle& bundle);     // ResSheets.cpp: the sheets loaded by name (menus, run, gift CCZ)
+void writeMenuArt(ResBundle& bundle);    // ResMenuArt.cpp: the menus' sheet Textures/Textures_1 and the images the menus and the loading screen open
 void writeLayouts(ResBundle& bundle);    // ResLayouts.cpp: the editor layouts with their atlases and animations
+void writeRunArt(ResBundle& bundle);     // ResRunArt.cpp: the run's named sheets (gift as PVR in CCZ) and its backgrounds
 void writeSkeletons(ResBundle& bundle);  // ResSkeletons.cpp: armatures with their sheets and movements
 void writeTileMaps(ResBundle& bundle);   // ResTileMaps.cpp: road segments, attack and gold maps, tilesets
 void writeParticles(ResBundle& bundle);  // ResParticles.cpp
