@@ -382,10 +382,13 @@ float ResCanvas::text(const std::string& utf8, float cx, float cy, float pixelSi
                       float maxWidth, Rgba outline, float outlineWidth) {
     const std::vector<uint32_t> codes = codePoints(utf8);
     if (codes.empty() || pixelSize <= 0) return 0;
+    // Hinted advances do not scale exactly with the size: shrink until it fits.
     float width = layout(codes, face, pixelSize, nullptr) + 2 * outlineWidth;
-    if (maxWidth > 0 && width > maxWidth) {
-        pixelSize *= maxWidth / width;
-        outlineWidth *= maxWidth / width;
+    for (int i = 0; i < 8 && maxWidth > 0 && width > maxWidth; ++i) {
+        const float k = maxWidth / width * (i == 0 ? 1.0f : 0.97f);
+        pixelSize *= k;
+        outlineWidth *= k;
+        width = layout(codes, face, pixelSize, nullptr) + 2 * outlineWidth;
     }
     std::vector<PlacedGlyph> glyphs;
     width = layout(codes, face, pixelSize, &glyphs);
