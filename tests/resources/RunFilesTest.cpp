@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "../game_run/RunSupport.h"
-#include "ResBundle.h"
-#include "ResFamilies.h"
+#include "BundleSupport.h"
 #include "Studio/Armature/VXArmature.h"
 #include "Studio/Armature/datas/VXAnimationData.h"
 #include "Studio/Armature/datas/VXMovementData.h"
 #include "Studio/Armature/utils/VXArmatureDataManager.h"
 #include "VexaExtensions.h"
 #include "platform/VXFileUtils.h"
+#include "platform/linux/VXLaunchOptions.h"
 #include "sprite_nodes/VXSpriteFrame.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
 #include "textures/VXTexture2D.h"
@@ -84,9 +84,8 @@ class RunFilesTest : public runtest::RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        resgen::ResBundle bundle(dirs.bundle());
-        resgen::writeRunArt(bundle);
-        resgen::writeSkeletons(bundle);
+        VXLaunchOptions::shared().bundleDir = bundletest::shared().root();
+        VXFileUtils::purgeFileUtils();
     }
     static VXSpriteFrame* frameNamed(const std::string& name) {
         return VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "../game_run/RunSupport.h"
+#include "BundleSupport.h"
 #include "Game/Enemy.h"
 #include "Game/OtherEnemy.h"
 #include "Game/UpBox.h"
 #include "Game/UpBoxLow.h"
-#include "ResBundle.h"
-#include "ResFamilies.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
 #include "platform/VXFileUtils.h"
@@ -127,11 +126,11 @@ bool crossable(const Segment& s, float dx, float baseTop) {
 
 class RunSegmentsTest : public runtest::RunTest {
 protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        resgen::ResBundle bundle(dirs.bundle());
-        resgen::writeTileMaps(bundle);
-        for (const resgen::WrittenFile& f : bundle.files())
+    /** Reads the generated bundle's segments (the runs of the first test write their own). */
+    void useGeneratedBundle() {
+        VXLaunchOptions::shared().bundleDir = bundletest::shared().root();
+        VXFileUtils::purgeFileUtils();
+        for (const resgen::WrittenFile& f : bundletest::shared().bundle->files())
             if (f.kind == resgen::FileKind::TileMap) maps.push_back(f.path);
     }
 
@@ -279,6 +278,7 @@ TEST_F(RunSegmentsTest, TheSearchTellsCrossableFromImpossible) {
 }
 
 TEST_F(RunSegmentsTest, EverySegmentCanBeCrossedAndShowsTheGroundItHas) {
+    useGeneratedBundle();
     ASSERT_EQ(maps.size(), 5u * (83 + 30) + 3);
     const float slowest = speed(1), fastest = speed(11);
     std::vector<std::string> blocked;
@@ -303,6 +303,14 @@ TEST_F(RunSegmentsTest, EverySegmentCanBeCrossedAndShowsTheGroundItHas) {
             }
         }
         EXPECT_EQ(mismatches, 0) << path << ": cells drawn and stood on differ";
+
+        // Items are of the kinds the segment's batch draws: the animated ones (15 and up) start
+        // without a texture and the batch refuses them.
+        VXTMXObjectGroup* items = map->objectGroupNamed("items");
+        for (unsigned i = 0; items && items->getObjects() && i < items->getObjects()->count(); ++i) {
+            const int kind = intOf(static_cast<VXDictionary*>(items->getObjects()->objectAtIndex(i)), "type");
+            EXPECT_TRUE(kind >= 0 && kind <= 14) << path << ": item kind " << kind;
+        }
 
         // The start and the end are flat at one height, so any two segments join.
         float startTop = -1, endTop = -1;

@@ -10,6 +10,7 @@
 #include "ResBundle.h"
 #include "ResCanvas.h"
 #include "ResFamilies.h"
+#include "ResPalette.h"
 #include "ResSheet.h"
 
 namespace resgen {
@@ -18,7 +19,7 @@ namespace {
 
 const float kTurn = 6.2831853f;
 
-Rgba outlineOf(Rgba c) { return shade(c, -0.6f); }
+Rgba outlineOf(Rgba) { return outlineColour(); }
 
 void label(ResCanvas& c, const std::string& text, float cx, float cy, float size, float maxWidth,
            Rgba colour = rgb(0xffffff)) {
@@ -27,9 +28,8 @@ void label(ResCanvas& c, const std::string& text, float cx, float cy, float size
 
 std::string n2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-ResCanvas banner(int w, int h, uint32_t colour, const std::string& text) {
+ResCanvas banner(int w, int h, Rgba c, const std::string& text) {
     ResCanvas k(w, h);
-    const Rgba c = rgb(colour);
     k.roundRect(2, 2, w - 4.0f, h - 4.0f, h * 0.3f, c, outlineOf(c), 3);
     label(k, text, w / 2.0f, h / 2.0f, h * 0.5f, w - 16.0f);
     return k;
@@ -87,7 +87,7 @@ void writeAnimationSheets(ResBundle& bundle) {
         label(k, "LOLLY", 112, 28, 26, 120);
         return k;
     }());
-    a.add("Bouns.png", banner(170, 56, 0xffb300, "BONUS"));
+    a.add("Bouns.png", banner(170, 56, rgb(0xffb300), "BONUS"));
     a.add("gold_circle.png", [] {
         ResCanvas k(80, 80);
         k.ellipse(40, 40, 36, 36, Rgba{0, 0, 0, 0}, rgb(0xffd54f), 5);
@@ -180,8 +180,8 @@ void writeAnimationSheets(ResBundle& bundle) {
         edgeGlow(k, rgba(0xff1744d0), 24, 3);
         return k;
     }());
-    b.add("jsqj1.png", banner(180, 64, 0xffd600, "SPEED"));
-    b.add("jsqj2.png", banner(120, 64, 0xffd600, "UP!"));
+    b.add("jsqj1.png", banner(180, 64, rgb(0xffd600), "SPEED"));
+    b.add("jsqj2.png", banner(120, 64, rgb(0xffd600), "UP!"));
     b.add("jsqj3.png", [] {
         ResCanvas k(200, 200);
         k.ellipse(100, 100, 94, 94, rgba(0xfff17640), rgb(0xffd600), 6);
@@ -206,7 +206,7 @@ void writeAnimationSheets(ResBundle& bundle) {
         }
         return k;
     }());
-    b.add("congratulations.png", banner(420, 90, 0xff7043, "CONGRATULATIONS!"));
+    b.add("congratulations.png", banner(420, 90, rgb(0xff7043), "CONGRATULATIONS!"));
     b.write(bundle, "map/plists/NewAnimation21.plist", "map/plists/NewAnimation21.png");
 }
 
@@ -231,9 +231,8 @@ ResCanvas square(uint32_t colour, const std::string& letter, int size = 42) {
     return k;
 }
 
-ResCanvas crate(uint32_t colour, const std::string& letter, bool open) {
+ResCanvas crate(Rgba c, const std::string& letter, bool open) {
     ResCanvas k(44, 44);
-    const Rgba c = rgb(colour);
     k.roundRect(3, 12, 38, 30, 4, c, outlineOf(c), 2.5f);
     k.roundRect(1, open ? 2 : 6, 42, 10, 3, shade(c, 0.25f), outlineOf(c), 2.5f);
     if (open) k.radialGlow(22, 12, 14, rgba(0xfff59dd0));
@@ -279,10 +278,10 @@ void writeItems(ResBundle& bundle) {
         k.polygon(star(9, 9.5f, 8.5f, 3.5f, 5), rgb(0xffeb3b), rgb(0xf57f17), 1);
         return k;
     }());
-    for (int i = 1; i <= 2; ++i) g.add("box_" + n2(i) + ".png", crate(0x8d6e63, "?", i == 2));
-    for (int i = 1; i <= 2; ++i) g.add("vmx_" + n2(i) + ".png", crate(0xfb8c00, "V", i == 2));
-    for (int i = 1; i <= 2; ++i) g.add("tbk_" + n2(i) + ".png", crate(0x1e88e5, "T", i == 2));
-    for (int i = 1; i <= 2; ++i) g.add("lunt_" + n2(i) + ".png", crate(0x43a047, "L", i == 2));
+    for (int i = 1; i <= 2; ++i) g.add("box_" + n2(i) + ".png", crate(rgb(0x8d6e63), "?", i == 2));
+    for (int i = 1; i <= 2; ++i) g.add("vmx_" + n2(i) + ".png", crate(characterColour(4), "V", i == 2));
+    for (int i = 1; i <= 2; ++i) g.add("tbk_" + n2(i) + ".png", crate(characterColour(1), "T", i == 2));
+    for (int i = 1; i <= 2; ++i) g.add("lunt_" + n2(i) + ".png", crate(characterColour(2), "L", i == 2));
     for (int i = 1; i <= 2; ++i) {
         ResCanvas k(32, 46);
         k.line(16, 28, 16, 45, 4, rgb(0xeeeeee));
@@ -325,9 +324,9 @@ void writeEffectSheets(ResBundle& bundle) {
         k.roundRect(10, 24, 200, 16, 8, rgba(0xffffffa0));
         return k;
     }());
-    e.add("perfect.png", banner(220, 64, 0xffc400, "PERFECT!"));
-    e.add("great.png", banner(200, 60, 0x66bb6a, "GREAT!"));
-    e.add("cool.png", banner(180, 56, 0x42a5f5, "COOL!"));
+    e.add("perfect.png", banner(220, 64, rgb(0xffc400), "PERFECT!"));
+    e.add("great.png", banner(200, 60, rgb(0x66bb6a), "GREAT!"));
+    e.add("cool.png", banner(180, 56, rgb(0x42a5f5), "COOL!"));
     for (int i = 1; i <= 3; ++i) {
         ResCanvas k(56, 32);
         k.ellipse(28, 20, 10.0f + 7 * i, 5.0f + 3 * i, rgba(0xe0e0e0ff - static_cast<uint32_t>(50 * i)), rgba(0x9e9e9ec0), 1.5f);
@@ -385,8 +384,8 @@ void writeEffectSheets(ResBundle& bundle) {
         k.roundRect(96, 100, 22, 80, 6, rgb(0xeceff1));
         return k;
     }());
-    p.add("goonGame.png", banner(150, 52, 0x43a047, "CONTINUE"));
-    p.add("restartGame.png", banner(150, 52, 0xe53935, "LEAVE"));
+    p.add("goonGame.png", banner(150, 52, buttonColour(ButtonRole::Confirm), "CONTINUE"));
+    p.add("restartGame.png", banner(150, 52, buttonColour(ButtonRole::Close), "LEAVE"));
     p.add("resumeBG.png", [] {
         ResCanvas k(170, 170);
         k.ellipse(85, 85, 80, 80, rgba(0x263238c0), rgb(0xeceff1), 4);
@@ -408,12 +407,13 @@ struct Road {
     uint32_t skyTop, skyBottom, far, near;
 };
 
+// Strips paler than the ground in front of them, so a pit reads as a pit.
 const Road kRoads[5] = {
-    {0x4fc3f7, 0xe1f5fe, 0x7986cb, 0x81c784},  // meadow
-    {0xffb74d, 0xfff3e0, 0xbcaaa4, 0xe6c07b},  // desert
-    {0x90caf9, 0xfafafa, 0xb0bec5, 0xe3f2fd},  // snow
-    {0x1a237e, 0x5c6bc0, 0x283593, 0x37474f},  // night
-    {0xb71c1c, 0xffab91, 0x4e342e, 0x6d4c41},  // volcano
+    {0x4fc3f7, 0xe1f5fe, 0x9fa8da, 0xc5e1a5},  // meadow
+    {0xffb74d, 0xfff3e0, 0xd7ccc8, 0xffe0b2},  // desert
+    {0x90caf9, 0xfafafa, 0xcfd8dc, 0xe3f2fd},  // snow
+    {0x1a237e, 0x5c6bc0, 0x3949ab, 0x5c6bc0},  // night
+    {0xb71c1c, 0xffab91, 0x8d6e63, 0xbcaaa4},  // volcano
 };
 
 /** A ridge line across a strip: peaks at a fixed rhythm, so the strip joins its own copy. */

@@ -12,6 +12,7 @@
 #include "ResBundle.h"
 #include "ResCanvas.h"
 #include "ResFamilies.h"
+#include "ResPalette.h"
 #include "ResSheet.h"
 #include "ResSkeleton.h"
 
@@ -23,7 +24,7 @@ const float kTurn = 6.2831853f;
 
 using Key = ResSkeleton::Key;
 
-Rgba outlineOf(Rgba c) { return shade(c, -0.6f); }
+Rgba outlineOf(Rgba) { return outlineColour(); }
 
 /** A label that stays readable on any fill: white with a dark rim. */
 void label(ResCanvas& c, const std::string& text, float cx, float cy, float size, float maxWidth) {
@@ -102,16 +103,16 @@ Key scaled(float sx, float sy, int alpha = 255) { return at(0, 0, 0, sx, sy, alp
 
 struct Runner {
     const char* armature;
-    uint32_t colour;
+    int type;  // character type 0..4
     const char* label;
     bool big;
 };
 
 const Runner kRunners[] = {
-    {"qordz1", 0xe53935, "KES", false},   {"tobbeck", 0x1e88e5, "TOB", false}, {"lunt", 0x43a047, "LUNT", false},
-    {"merrow", 0x8e24aa, "MER", false},   {"vorrimax", 0xfb8c00, "VAN", false},
-    {"bdqor", 0xe53935, "KES", true},     {"tbkbd", 0x1e88e5, "TOB", true},    {"luntbd", 0x43a047, "LUNT", true},
-    {"bdmrw", 0x8e24aa, "MER", true},     {"vmxbd", 0xfb8c00, "VAN", true},
+    {"qordz1", 0, "KES", false}, {"tobbeck", 1, "TOB", false}, {"lunt", 2, "LUNT", false},
+    {"merrow", 3, "MER", false}, {"vorrimax", 4, "VAN", false}, {"bdqor", 0, "KES", true},
+    {"tbkbd", 1, "TOB", true},   {"luntbd", 2, "LUNT", true},  {"bdmrw", 3, "MER", true},
+    {"vmxbd", 4, "VAN", true},
 };
 
 const std::vector<std::string> kRunnerMovements = {"run", "jump1", "jump2", "roll", "down", "att", "fly", "carAtt"};
@@ -119,7 +120,7 @@ const std::vector<std::string> kRunnerMovements = {"run", "jump1", "jump2", "rol
 void writeRunner(ResBundle& bundle, const Runner& r) {
     Build b("map/player/", r.armature);
     const float s = r.big ? 1.5f : 1.0f;
-    const Rgba c = rgb(r.colour);
+    const Rgba c = characterColour(r.type);
     const auto px = [s](float v) { return static_cast<int>(std::lround(v * s)); };
 
     const std::string legs = b.part("legs", px(44), px(36), 0.5f, 0.0f, [&](ResCanvas& k) {
@@ -325,7 +326,7 @@ void writeEffects(ResBundle& bundle) {
         // code's placement centres it on the runner.
         Build b("map/Arms/", "hudun");
         const std::string bubble = b.part("bubble", 80, 80, 0.5f, 0.5f, [](ResCanvas& k) {
-            k.ellipse(40, 40, 37, 37, rgba(0x4dd0e150), rgb(0x00acc1), 3);
+            k.ellipse(40, 40, 37, 37, rgba(0x4dd0e128), rgb(0x00acc1), 3);
         });
         const std::string shine = b.part("shine", 24, 14, 0.5f, 0.5f, [](ResCanvas& k) {
             k.ellipse(12, 7, 11, 6, rgba(0xffffffc0));
@@ -346,16 +347,16 @@ void writeEffects(ResBundle& bundle) {
 
 struct Pet {
     const char* armature;
-    uint32_t colour;
+    int pet;  // 1..4
     const char* label;
     bool mirrored;
 };
 
 const Pet kPets[] = {
-    {"cwyang", 0xf8bbd0, "PET1", true},
-    {"cwemo", 0x80cbc4, "PET2", false},
-    {"cwshi", 0xfff59d, "PET3", false},
-    {"cwhuli", 0xd1c4e9, "PET4", false},
+    {"cwyang", 1, "PET1", true},
+    {"cwemo", 2, "PET2", false},
+    {"cwshi", 3, "PET3", false},
+    {"cwhuli", 4, "PET4", false},
 };
 
 ResCanvas mirror(const ResCanvas& in) {
@@ -370,16 +371,16 @@ ResCanvas mirror(const ResCanvas& in) {
 
 void writePet(ResBundle& bundle, const Pet& p) {
     Build b("map/pets/", p.armature);
-    const Rgba c = rgb(p.colour);
+    const Rgba c = petColour(p.pet);
     const std::string body = b.part("body", 52, 40, 0.5f, 0.0f, [&](ResCanvas& k) {
         ResCanvas drawn(52, 40);
-        drawn.ellipse(26, 20, 24, 18, c, shade(c, -0.55f), 2.5f);
+        drawn.ellipse(26, 20, 24, 18, c, outlineColour(), 2.5f);
         drawn.ellipse(38, 16, 3, 4, rgb(0x303030));
         drawn.text(p.label, 22, 25, 11, shade(c, -0.7f), FontFace::SansBold, 34);
         k.blit(p.mirrored ? mirror(drawn) : drawn, 0, 0);
     });
     const std::string ear = b.part("ear", 16, 20, 0.5f, 0.1f, [&](ResCanvas& k) {
-        k.polygon({{2, 19}, {8, 2}, {14, 19}}, shade(c, -0.1f), shade(c, -0.55f), 2);
+        k.polygon({{2, 19}, {8, 2}, {14, 19}}, shade(c, -0.1f), outlineColour(), 2);
     });
     ResSkeleton& sk = b.skeleton();
     sk.bone("body", "", 0, 0, 0, {body});

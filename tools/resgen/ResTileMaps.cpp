@@ -68,6 +68,8 @@ struct Layout {
     }
     int top(int column) const { return ground[column] * kTile; }
 
+    /** Kinds 0 to 14 only: the animated kinds start as sprites without a texture, which the
+     *  segment's item batch refuses. */
     void item(int kind, float cx, float cy) {
         objects.push_back({"items", {static_cast<int>(cx) - 12, static_cast<int>(cy) - 12, 24, 24, kind}});
     }
@@ -131,7 +133,7 @@ int platformOverPit(Layout& l, Random& r, int c) {
 
 int coinArc(Layout& l, Random& r, int c) {
     l.coinArc((c + 1) * kTile, (c + 7) * kTile, kBaseTop + 30, 110, 8, r.chance(20) ? 3 : 1);
-    if (r.chance(15)) l.item(r.range(16, 22), (c + 4) * kTile, kBaseTop + 170);
+    if (r.chance(15)) l.item(8, (c + 4) * kTile, kBaseTop + 170);
     return c + 8;
 }
 
@@ -156,14 +158,14 @@ int enemyRow(Layout& l, Random& r, int c, const std::vector<int>& types, int cou
     return c + 4 + 8 * (count - 1) + 5;
 }
 
-enum class Family { Pass, Attack };
+enum class SegmentKind { Pass, Attack };
 
-void layOut(Layout& l, Random& r, Family family) {
+void layOut(Layout& l, Random& r, SegmentKind kind) {
     // Standard runs meet spikes, small creatures and gates; the advance mode's segments are
     // fuller of creatures that can be fought.
     static const std::vector<int> kPassEnemies = {1, 1, 5, 6, 7, 8, 2, 3, 4, 9};
     static const std::vector<int> kAttackEnemies = {9, 10, 11, 9, 10, 11, 2, 3, 4, 5, 6, 1};
-    const bool attack = family == Family::Attack;
+    const bool attack = kind == SegmentKind::Attack;
     int c = kEdge;
     while (c < kColumns - kEdge) {
         const int room = kColumns - kEdge - c;
@@ -250,11 +252,11 @@ struct RoadLook {
 };
 
 const RoadLook kRoadLooks[5] = {
-    {0x66bb6a, 0x8d6e63, 0xa1887f},  // meadow: grass over earth
-    {0xffe082, 0xd7a86e, 0xbcaaa4},  // desert: sand
-    {0xfafafa, 0x90a4ae, 0xb3e5fc},  // snow: snow over rock, ice ledges
-    {0x5c6bc0, 0x37474f, 0x7986cb},  // night: slate
-    {0xff7043, 0x4e342e, 0x8d6e63},  // volcano: glowing crust over basalt
+    {0x66bb6a, 0x795548, 0xa1887f},  // meadow: grass over earth
+    {0xffe082, 0xa86f32, 0xbcaaa4},  // desert: sand over clay
+    {0xfafafa, 0x607d8b, 0xb3e5fc},  // snow: snow over rock, ice ledges
+    {0x7986cb, 0x263238, 0x9fa8da},  // night: slate
+    {0xff7043, 0x3e2723, 0x8d6e63},  // volcano: glowing crust over basalt
 };
 
 /** Four tiles in a row: ground top, ground fill, platform, gold top. */
@@ -299,13 +301,13 @@ void writeTileMaps(ResBundle& bundle) {
         for (int n = 1; n <= 82; ++n) {
             Layout l;
             Random r(static_cast<uint32_t>(road * 1000 + n));
-            layOut(l, r, Family::Pass);
+            layOut(l, r, SegmentKind::Pass);
             writeMap(bundle, folder + "mapPass" + std::to_string(n) + ".tmx", l, "tiles.png");
         }
         for (int n = 1; n <= 30; ++n) {
             Layout l;
             Random r(static_cast<uint32_t>(road * 1000 + 500 + n));
-            layOut(l, r, Family::Attack);
+            layOut(l, r, SegmentKind::Attack);
             writeMap(bundle, folder + "mapAttack" + std::to_string(n) + ".tmx", l, "tiles.png");
         }
     }
