@@ -46,7 +46,7 @@ struct Skeleton {
 std::vector<Skeleton> requiredSkeletons() {
     // roll ends in a run, att's pass ends the attack, run's passes raise the dust.
     const std::vector<Movement> runner = {{"run", kLoops}, {"jump1", kAny}, {"jump2", kAny}, {"roll", kOnce},
-                                          {"down", kAny},  {"att", kLoops},  {"fly", kAny}};
+                                          {"down", kAny},  {"att", kLoops}, {"fly", kAny}};
     std::vector<Skeleton> s;
     // The body is the 48 × 80 the run measures hits with; big forms are half as large again.
     for (const char* n : {"qordz1", "tobbeck", "lunt", "merrow", "vorrimax"})
@@ -67,7 +67,10 @@ std::vector<Skeleton> requiredSkeletons() {
         s.push_back({nullptr, n, {}, {{"daiji", kLoops}, {"daiji1", kLoops}, {"daiji2", kLoops}, {"die", kLoops}}});
     s.push_back({"map/enemy/bosstuzi.ExportJson", "bosstuzi", {{nullptr, kAny}, {nullptr, kAny}}, {}});
     s.push_back({"armature/leveup.ExportJson", "leveup", {{nullptr, kAny}}, {}});
-    s.push_back({"armature/goumaidaojutexiao.ExportJson", "goumaidaojutexiao", {}, {{"goumaidaoju", kAny}, {"kaishiyouxi", kAny}}});
+    s.push_back({"armature/goumaidaojutexiao.ExportJson",
+                 "goumaidaojutexiao",
+                 {},
+                 {{"goumaidaoju", kAny}, {"kaishiyouxi", kAny}}});
     s.push_back({"map/player/vrxbd.ExportJson", "vrxbd", {}, {}});
     return s;
 }
@@ -155,11 +158,28 @@ TEST_F(RunFilesTest, SheetsHoldEveryFrameTheRunLooksUp) {
     std::vector<Sheet> sheets(6);
     sheets[0].plist = "map/plists/NewAnimation20.plist";
     sheets[1].plist = "map/plists/NewAnimation21.plist";
-    std::vector<std::string> run = {"hurt.png", "jsqj1.png", "jsqj2.png", "jsqj3.png", "speedLine.png", "dangban.png",
-                                    "congratulations.png", "getLolly.png", "Bouns.png", "gold_circle.png", "rainBow.png",
-                                    "UpBox.png", "UpBoxLow.png", "fire.png", "fireTail01.png", "fireTail02.png",
-                                    "warning.png", "Start_Sprilt.png", "Start_Shield.png", "End_Sprilt.png",
-                                    "End_ChangePeople.png", "StartAndEndProgress.png"};
+    std::vector<std::string> run = {"hurt.png",
+                                    "jsqj1.png",
+                                    "jsqj2.png",
+                                    "jsqj3.png",
+                                    "speedLine.png",
+                                    "dangban.png",
+                                    "congratulations.png",
+                                    "getLolly.png",
+                                    "Bouns.png",
+                                    "gold_circle.png",
+                                    "rainBow.png",
+                                    "UpBox.png",
+                                    "UpBoxLow.png",
+                                    "fire.png",
+                                    "fireTail01.png",
+                                    "fireTail02.png",
+                                    "warning.png",
+                                    "Start_Sprilt.png",
+                                    "Start_Shield.png",
+                                    "End_Sprilt.png",
+                                    "End_ChangePeople.png",
+                                    "StartAndEndProgress.png"};
     for (int road = 0; road <= 4; ++road) numbered("door" + std::to_string(road) + "_%d.png", 1, 3, &run);
     numbered("enemy1Bow0%d.png", 1, 4, &run);
     numbered("jump_light%d.png", 1, 7, &run);
@@ -176,9 +196,9 @@ TEST_F(RunFilesTest, SheetsHoldEveryFrameTheRunLooksUp) {
     sheets[4].frames = {"canSee.png", "pauseBG.png", "goonGame.png", "restartGame.png", "resumeBG.png"};
     numbered("resume%d.png", 1, 3, &sheets[4].frames);
     sheets[5].plist = "map/plists/gift.plist";
-    sheets[5].frames = {"money1.png", "money2.png", "money3.png", "gem.png", "prop_rush.png", "balkBow.png",
-                        "prop_protect.png", "prop_power.png", "prop_magnet.png", "prop_changeGold.png",
-                        "propEffect.png", "gold_star.png"};
+    sheets[5].frames = {"money1.png",      "money2.png",          "money3.png",       "gem.png",
+                        "prop_rush.png",   "balkBow.png",         "prop_protect.png", "prop_power.png",
+                        "prop_magnet.png", "prop_changeGold.png", "propEffect.png",   "gold_star.png"};
     numbered("tanguo%d.png", 1, 4, &sheets[5].frames);
     for (const char* f : {"box_0%d.png", "vmx_0%d.png", "tbk_0%d.png", "lunt_0%d.png", "lolly_%d.png"})
         numbered(f, 1, 2, &sheets[5].frames);
@@ -246,7 +266,8 @@ TEST_F(RunFilesTest, BackgroundsAreScreenSizedWithStripsAndDecorations) {
         return jpeg;
     };
     std::vector<std::string> pictures = {"map/BackGround/goldMap.jpg"};
-    for (int road = 0; road <= 4; ++road) pictures.push_back("map/BackGround/background" + std::to_string(road) + ".jpg");
+    for (int road = 0; road <= 4; ++road)
+        pictures.push_back("map/BackGround/background" + std::to_string(road) + ".jpg");
     for (const std::string& p : pictures) {
         EXPECT_TRUE(isJpeg(p)) << p;
         VXTexture2D* t = textures->addImage(p.c_str());
@@ -259,8 +280,8 @@ TEST_F(RunFilesTest, BackgroundsAreScreenSizedWithStripsAndDecorations) {
         int strips = 0, decorations = 0;
         for (int layer = 1; layer <= 5; ++layer) {
             for (int i = 1;; ++i) {
-                const std::string p = "map/BackGround/background" + std::to_string(road) + "_" + std::to_string(layer) + "_" +
-                                      std::to_string(i) + ".png";
+                const std::string p = "map/BackGround/background" + std::to_string(road) + "_" + std::to_string(layer) +
+                                      "_" + std::to_string(i) + ".png";
                 if (!files->isFileExist(files->fullPathForFilename(p.c_str()))) break;
                 VXTexture2D* t = textures->addImage(p.c_str());
                 ASSERT_NE(t, nullptr) << p;

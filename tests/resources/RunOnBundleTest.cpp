@@ -3,8 +3,6 @@
 // missing, and the frame it draws is a picture (saved to the test output folder to look at).
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "../game_run/RunSupport.h"
@@ -17,45 +15,6 @@
 using namespace vexa;
 
 namespace {
-
-// Lines of the log that report something the bundle lacks.
-std::string complaints(const std::string& log) {
-    static const char* const kMarks[] = {"missing", "could not be read", "cannot load", "error!", "not registered",
-                                         "not loaded", "not available", "no movement named", "Assert failed", "refused"};
-    std::istringstream lines(log);
-    std::string line, found;
-    while (std::getline(lines, line)) {
-        for (const char* mark : kMarks) {
-            if (line.find(mark) != std::string::npos) {
-                found += "  " + line + "\n";
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-// Share of the frame's pixels clearly off its most common colour.
-double variety(const testkit::Frame& frame) {
-    std::map<uint32_t, size_t> counts;
-    const size_t pixels = frame.rgba.size() / 4;
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = &frame.rgba[i * 4];
-        ++counts[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
-    }
-    uint32_t main = 0;
-    size_t most = 0;
-    for (const auto& c : counts)
-        if (c.second > most) main = c.first, most = c.second;
-    size_t off = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = &frame.rgba[i * 4];
-        if (std::abs(int(p[0]) - int(main >> 16 & 255)) + std::abs(int(p[1]) - int(main >> 8 & 255)) +
-                std::abs(int(p[2]) - int(main & 255)) > 48)
-            ++off;
-    }
-    return pixels ? static_cast<double>(off) / pixels : 0;
-}
 
 class RunOnBundleTest : public runtest::RunTest {
 protected:
@@ -120,8 +79,9 @@ TEST_F(RunOnBundleTest, EveryModeStartsDrawsAndFindsItsFiles) {
         const std::string saved = shot.save(std::string("RunOnBundle.") + mode.name);
         const std::string log = ::testing::internal::GetCapturedStdout();
         ASSERT_NE(run, nullptr) << "the intro never handed over to the run";
-        EXPECT_EQ(complaints(log), "") << "the run's log names files or names it lacks";
-        EXPECT_GT(variety(shot), 0.2) << "the run's frame is (nearly) one colour: " << saved;
+        EXPECT_EQ(bundletest::complaints(log), "") << "the run's log names files or names it lacks";
+        EXPECT_GT(bundletest::shareOffTheMainColour(shot.rgba.data(), shot.rgba.size() / 4, 4), 0.2)
+            << "the run's frame is (nearly) one colour: " << saved;
     }
 }
 

@@ -53,7 +53,8 @@ struct Runner {
         const float feet = y - ds;
         float land = -1;
         for (const VXRect& r : ground) {
-            if (x <= r.getMaxX() && ds > 0 && r.containsPoint(VXPoint(x, feet))) land = std::max(land, std::floor(r.getMaxY()));
+            if (x <= r.getMaxX() && ds > 0 && r.containsPoint(VXPoint(x, feet)))
+                land = std::max(land, std::floor(r.getMaxY()));
         }
         if (land == -1) {
             y = feet;
@@ -93,8 +94,8 @@ bool crossable(const Segment& s, float dx, float baseTop) {
     };
     struct Hash {
         size_t operator()(const Key& k) const {
-            return static_cast<size_t>(k.frame) * 1000003u ^ static_cast<size_t>(k.y) * 9176u ^ static_cast<size_t>(k.ds) * 31u ^
-                   static_cast<size_t>(k.jumps);
+            return static_cast<size_t>(k.frame) * 1000003u ^ static_cast<size_t>(k.y) * 9176u ^
+                   static_cast<size_t>(k.ds) * 31u ^ static_cast<size_t>(k.jumps);
         }
     };
     std::unordered_set<Key, Hash> failed;
@@ -102,7 +103,8 @@ bool crossable(const Segment& s, float dx, float baseTop) {
 
     std::function<bool(Runner, int)> from = [&](Runner r, int frame) -> bool {
         if (r.x >= goal && r.y == baseTop) return true;
-        const Key key{frame, static_cast<int>(std::lround(r.y * 100)), static_cast<int>(std::lround(r.ds * 100)), r.jumps};
+        const Key key{frame, static_cast<int>(std::lround(r.y * 100)), static_cast<int>(std::lround(r.ds * 100)),
+                      r.jumps};
         if (failed.count(key)) return false;
         for (int jump = 0; jump < 2; ++jump) {
             Runner next = r;
@@ -200,7 +202,8 @@ protected:
                 VXDictionary* o = static_cast<VXDictionary*>(objects->objectAtIndex(i));
                 const int x = intOf(o, "x") + intOf(o, "width") / 2;
                 // A spring stands on the top of its object, everything else on its bottom.
-                const int y = intOf(o, "y") + (std::string(group) == "up" && intOf(o, "type") == 1 ? intOf(o, "height") : 0);
+                const int y =
+                    intOf(o, "y") + (std::string(group) == "up" && intOf(o, "type") == 1 ? intOf(o, "height") : 0);
                 VXRect hazard;
                 if (hazardOf(group, intOf(o, "type"), VXPoint(x, y), &hazard)) s.hazards.push_back(hazard);
             }
@@ -261,9 +264,13 @@ TEST_F(RunSegmentsTest, TheSearchTellsCrossableFromImpossible) {
         {"a pit only two jumps clear", flatWithGap(600, 330), {}, true},
         {"a pit too wide", flatWithGap(600, 600), {}, false},
         {"a step one jump climbs",
-         {VXRect(0, 0, 600, 108), VXRect(600, 0, 300, 228), VXRect(900, 0, 720, 108)}, {}, true},
+         {VXRect(0, 0, 600, 108), VXRect(600, 0, 300, 228), VXRect(900, 0, 720, 108)},
+         {},
+         true},
         {"a step only two jumps climb",
-         {VXRect(0, 0, 600, 108), VXRect(600, 0, 300, 298), VXRect(900, 0, 720, 108)}, {}, true},
+         {VXRect(0, 0, 600, 108), VXRect(600, 0, 300, 298), VXRect(900, 0, 720, 108)},
+         {},
+         true},
         {"a wall too high", {VXRect(0, 0, 600, 108), VXRect(600, 0, 300, 400), VXRect(900, 0, 720, 108)}, {}, false},
         {"a spike to jump", {VXRect(0, 0, kSegmentWidth, 108)}, {VXRect(700, 108, 30, 45)}, true},
         {"a spike wall", {VXRect(0, 0, kSegmentWidth, 108)}, {VXRect(700, 108, 30, 400)}, false},
@@ -291,7 +298,8 @@ TEST_F(RunSegmentsTest, EverySegmentCanBeCrossedAndShowsTheGroundItHas) {
         // Tiles are drawn exactly on the cells the standing rectangles cover.
         VXTMXLayer* layer = dynamic_cast<VXTMXLayer*>(map->getChildByTag(0));
         ASSERT_NE(layer, nullptr) << path;
-        const int columns = static_cast<int>(layer->getLayerSize().width), rows = static_cast<int>(layer->getLayerSize().height);
+        const int columns = static_cast<int>(layer->getLayerSize().width),
+                  rows = static_cast<int>(layer->getLayerSize().height);
         const float tile = map->getTileSize().width;
         int mismatches = 0;
         for (int row = 0; row < rows; ++row) {

@@ -121,7 +121,13 @@ void writeAnimationSheets(ResBundle& bundle) {
     for (int i = 1; i <= 2; ++i) {
         ResCanvas k(70, 36);
         const float wave = i == 1 ? 0 : 5;
-        k.polygon({{0, 18}, {24, 4 + wave}, {40, 12}, {68, 8 - wave / 2}, {52, 18}, {68, 28 + wave / 2}, {40, 24},
+        k.polygon({{0, 18},
+                   {24, 4 + wave},
+                   {40, 12},
+                   {68, 8 - wave / 2},
+                   {52, 18},
+                   {68, 28 + wave / 2},
+                   {40, 24},
                    {24, 32 - wave}},
                   rgba(0xff9800c0), rgba(0xe65100c0), 2);
         a.add("fireTail" + n2(i) + ".png", k);
@@ -145,7 +151,8 @@ void writeAnimationSheets(ResBundle& bundle) {
             a.add("door" + std::to_string(road) + "_" + std::to_string(door) + ".png", k);
         }
     }
-    for (int i = 1; i <= 4; ++i) a.add("enemy1Bow" + n2(i) + ".png", burst(90, 0.4f + 0.2f * i, rgb(0xffee58), 255 - 40 * i));
+    for (int i = 1; i <= 4; ++i)
+        a.add("enemy1Bow" + n2(i) + ".png", burst(90, 0.4f + 0.2f * i, rgb(0xffee58), 255 - 40 * i));
     for (int i = 1; i <= 7; ++i) {
         ResCanvas k(70, 70);
         const float r = 8 + 4.0f * i;
@@ -158,8 +165,9 @@ void writeAnimationSheets(ResBundle& bundle) {
         const char* letter;
         const char* caption;
     };
-    for (const Offer& o : {Offer{"Start_Sprilt.png", 0x29b6f6, "R", "SPRINT"}, Offer{"Start_Shield.png", 0x26c6da, "S", "SHIELD"},
-                           Offer{"End_Sprilt.png", 0x29b6f6, "R", "SPRINT"}, Offer{"End_ChangePeople.png", 0xffa726, "C", "CHANGE"}}) {
+    for (const Offer& o :
+         {Offer{"Start_Sprilt.png", 0x29b6f6, "R", "SPRINT"}, Offer{"Start_Shield.png", 0x26c6da, "S", "SHIELD"},
+          Offer{"End_Sprilt.png", 0x29b6f6, "R", "SPRINT"}, Offer{"End_ChangePeople.png", 0xffa726, "C", "CHANGE"}}) {
         ResCanvas k(130, 100);
         const Rgba c = rgb(o.colour);
         k.roundRect(2, 2, 126, 96, 16, c, outlineOf(c), 3);
@@ -329,7 +337,8 @@ void writeEffectSheets(ResBundle& bundle) {
     e.add("cool.png", banner(180, 56, rgb(0x42a5f5), "COOL!"));
     for (int i = 1; i <= 3; ++i) {
         ResCanvas k(56, 32);
-        k.ellipse(28, 20, 10.0f + 7 * i, 5.0f + 3 * i, rgba(0xe0e0e0ff - static_cast<uint32_t>(50 * i)), rgba(0x9e9e9ec0), 1.5f);
+        k.ellipse(28, 20, 10.0f + 7 * i, 5.0f + 3 * i, rgba(0xe0e0e0ff - static_cast<uint32_t>(50 * i)),
+                  rgba(0x9e9e9ec0), 1.5f);
         e.add("jump1Effect_" + n2(i) + ".png", k);
     }
     for (int i = 1; i <= 3; ++i) {
@@ -347,7 +356,8 @@ void writeEffectSheets(ResBundle& bundle) {
         k.ellipse(90, 106, r, r * 1.1f, Rgba{0, 0, 0, 0}, rgba(0x80d8ffa0), 3);
         e.add("bigLoad" + std::to_string(i) + ".png", k);
     }
-    for (int i = 1; i <= 4; ++i) e.add("attackBow" + n2(i) + ".png", burst(80, 0.45f + 0.18f * i, rgb(0xff8a65), 255 - 45 * i));
+    for (int i = 1; i <= 4; ++i)
+        e.add("attackBow" + n2(i) + ".png", burst(80, 0.45f + 0.18f * i, rgb(0xff8a65), 255 - 45 * i));
     e.write(bundle, "map/Effects/Effects.plist", "map/Effects/Effects.png");
 
     ResSheet d;

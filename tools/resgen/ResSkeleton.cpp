@@ -62,21 +62,24 @@ std::string ResSkeleton::json() const {
              ", \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0, \"display_data\": [";
         for (size_t d = 0; d < b.displays.size(); ++d) {
             s += std::string(d ? ", " : "") + "{\"name\": " + quoted(b.displays[d]) +
-                 ", \"displayType\": 0, \"skin_data\": [{\"x\": 0, \"y\": 0, \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0}]}";
+                 ", \"displayType\": 0, \"skin_data\": [{\"x\": 0, \"y\": 0, \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": "
+                 "0}]}";
         }
         s += "]}";
     }
     s += "]}],\n  \"animation_data\": [{\"name\": " + quoted(m_name) + ", \"mov_data\": [";
     for (size_t i = 0; i < m_movements.size(); ++i) {
         const Movement& m = m_movements[i];
-        s += std::string(i ? "," : "") + "\n    {\"name\": " + quoted(m.name) + ", \"dr\": " + std::to_string(m.duration) +
-             ", \"lp\": " + (m.loop ? "true" : "false") + ", \"to\": " + std::to_string(m.to) +
-             ", \"drTW\": " + std::to_string(m.duration) + ", \"twE\": 0, \"sc\": 1, \"mov_bone_data\": [";
+        s += std::string(i ? "," : "") + "\n    {\"name\": " + quoted(m.name) +
+             ", \"dr\": " + std::to_string(m.duration) + ", \"lp\": " + (m.loop ? "true" : "false") +
+             ", \"to\": " + std::to_string(m.to) + ", \"drTW\": " + std::to_string(m.duration) +
+             ", \"twE\": 0, \"sc\": 1, \"mov_bone_data\": [";
         for (size_t t = 0; t < m.tracks.size(); ++t) {
             const Track& track = m.tracks[t];
             bool coloured = false;
             for (const Key& k : track.keys) coloured = coloured || k.alpha != 255;
-            s += std::string(t ? "," : "") + "\n      {\"name\": " + quoted(track.bone) + ", \"dl\": 0, \"frame_data\": [";
+            s += std::string(t ? "," : "") + "\n      {\"name\": " + quoted(track.bone) +
+                 ", \"dl\": 0, \"frame_data\": [";
             for (size_t k = 0; k < track.keys.size(); ++k) {
                 const Key& key = track.keys[k];
                 s += std::string(k ? ", " : "") + "{\"fi\": " + std::to_string(key.frame) + ", \"x\": " + num(key.x) +

@@ -18,8 +18,8 @@ public:
         float x = 0, y = 0;
         float rotation = 0;  // radians, clockwise as the editor turns
         float scaleX = 1, scaleY = 1;
-        int alpha = 255;         // written only when some key of the track is not opaque
-        int display = 0;         // -1 hides the bone
+        int alpha = 255;  // written only when some key of the track is not opaque
+        int display = 0;  // -1 hides the bone
     };
 
     /** `version` as the file states it; 1.1 and up reads key colours. */

@@ -31,6 +31,12 @@ void label(ResCanvas& c, const std::string& text, float cx, float cy, float size
     c.text(text, cx, cy, size, rgb(0xffffff), FontFace::SansBold, maxWidth, rgba(0x202020e0), std::max(1.5f, size / 8));
 }
 
+/** A rounded board filling the canvas, with its text. */
+void board(ResCanvas& k, Rgba c, const std::string& text, float textSize) {
+    k.roundRect(3, 3, k.width() - 6.0f, k.height() - 6.0f, k.height() * 0.22f, c, outlineOf(c), 4);
+    label(k, text, k.width() / 2.0f, k.height() / 2.0f, textSize, k.width() - 20.0f);
+}
+
 /** One armature under construction: its skeleton and its sheet, written together. */
 class Build {
 public:
@@ -109,9 +115,9 @@ struct Runner {
 };
 
 const Runner kRunners[] = {
-    {"qordz1", 0, "KES", false}, {"tobbeck", 1, "TOB", false}, {"lunt", 2, "LUNT", false},
+    {"qordz1", 0, "KES", false}, {"tobbeck", 1, "TOB", false},  {"lunt", 2, "LUNT", false},
     {"merrow", 3, "MER", false}, {"vorrimax", 4, "VAN", false}, {"bdqor", 0, "KES", true},
-    {"tbkbd", 1, "TOB", true},   {"luntbd", 2, "LUNT", true},  {"bdmrw", 3, "MER", true},
+    {"tbkbd", 1, "TOB", true},   {"luntbd", 2, "LUNT", true},   {"bdmrw", 3, "MER", true},
     {"vmxbd", 4, "VAN", true},
 };
 
@@ -213,16 +219,14 @@ void writeRunner(ResBundle& bundle, const Runner& r) {
 
 void writeIntro(ResBundle& bundle) {
     Build b("map/Arms/", "kaishidonghau");
-    const std::string board = b.part("ready", 300, 100, 0.5f, 0.5f, [](ResCanvas& k) {
-        k.roundRect(3, 3, 294, 94, 22, rgb(0xffca28), outlineOf(rgb(0xffca28)), 4);
-        label(k, "READY?", 150, 50, 46, 270);
-    });
+    const std::string ready =
+        b.part("ready", 300, 100, 0.5f, 0.5f, [](ResCanvas& k) { board(k, rgb(0xffca28), "READY?", 46); });
     const std::string go = b.part("go", 150, 150, 0.5f, 0.5f, [](ResCanvas& k) {
         k.ellipse(75, 75, 71, 71, rgb(0x43a047), outlineOf(rgb(0x43a047)), 4);
         label(k, "GO!", 75, 75, 52, 130);
     });
     ResSkeleton& sk = b.skeleton();
-    sk.bone("board", "", 0, 20, 0, {board});
+    sk.bone("board", "", 0, 20, 0, {ready});
     sk.bone("go", "", 0, -10, 1, {go});
 
     sk.movement("start", 20, false, 0);
@@ -254,7 +258,8 @@ void writeEffects(ResBundle& bundle) {
         sk.bone("puff", "", 0, 6, 1, {puff});
         sk.movement("puff", 14, false, 0);
         sk.track("ring", spread(14, {scaled(0.3f, 0.3f), scaled(1.2f, 1.1f, 180), scaled(1.7f, 1.4f, 0)}));
-        sk.track("puff", spread(14, {at(0, 0, 0, 0.5f, 0.5f), at(0, -6, 0, 1.2f, 1, 160), at(0, -10, 0, 1.5f, 1.2f, 0)}));
+        sk.track("puff",
+                 spread(14, {at(0, 0, 0, 0.5f, 0.5f), at(0, -6, 0, 1.2f, 1, 160), at(0, -10, 0, 1.5f, 1.2f, 0)}));
         b.write(bundle, {"puff"});
     }
     {
@@ -275,7 +280,8 @@ void writeEffects(ResBundle& bundle) {
         sk.bone("star", "", 0, 40, 1, {star});
         sk.bone("ring", "", 0, 40, 0, {ring});
         sk.movement("flash", 18, false, 0);
-        sk.track("star", spread(18, {at(0, 0, 0, 0.2f, 0.2f), at(0, 0, 0.8f, 1.3f, 1.3f), at(0, 0, 1.6f, 1.8f, 1.8f, 0)}));
+        sk.track("star",
+                 spread(18, {at(0, 0, 0, 0.2f, 0.2f), at(0, 0, 0.8f, 1.3f, 1.3f), at(0, 0, 1.6f, 1.8f, 1.8f, 0)}));
         sk.track("ring", spread(18, {scaled(0.5f, 0.5f), scaled(1.5f, 1.5f, 200), scaled(2.3f, 2.3f, 0)}));
         b.write(bundle, {"flash"});
     }
@@ -289,7 +295,8 @@ void writeEffects(ResBundle& bundle) {
             }
             k.roundRect(60, 4, 46, 56, 20, rgba(0x4fc3f780), rgb(0x0288d1), 2);
         });
-        const std::string glow = b.part("glow", 80, 80, 0.5f, 0.5f, [](ResCanvas& k) { k.radialGlow(40, 40, 40, rgba(0x81d4faff)); });
+        const std::string glow =
+            b.part("glow", 80, 80, 0.5f, 0.5f, [](ResCanvas& k) { k.radialGlow(40, 40, 40, rgba(0x81d4faff)); });
         ResSkeleton& sk = b.skeleton();
         sk.bone("glow", "", 0, 0, 0, {glow});
         sk.bone("streaks", "", -20, 0, 1, {streaks});
@@ -328,9 +335,8 @@ void writeEffects(ResBundle& bundle) {
         const std::string bubble = b.part("bubble", 80, 80, 0.5f, 0.5f, [](ResCanvas& k) {
             k.ellipse(40, 40, 37, 37, rgba(0x4dd0e128), rgb(0x00acc1), 3);
         });
-        const std::string shine = b.part("shine", 24, 14, 0.5f, 0.5f, [](ResCanvas& k) {
-            k.ellipse(12, 7, 11, 6, rgba(0xffffffc0));
-        });
+        const std::string shine =
+            b.part("shine", 24, 14, 0.5f, 0.5f, [](ResCanvas& k) { k.ellipse(12, 7, 11, 6, rgba(0xffffffc0)); });
         ResSkeleton& sk = b.skeleton();
         sk.bone("bubble", "", 0, 6, 0, {bubble});
         sk.bone("shine", "bubble", -14, 20, 1, {shine});
@@ -436,7 +442,10 @@ void drawCreature(ResCanvas& k, const Creature& e) {
             break;
         case Silhouette::Croc:
             k.ellipse(w / 2, h * 0.62f, w / 2 - 2, h * 0.34f, c, o, 2.5f);
-            k.polygon({{w * 0.1f, h * 0.35f}, {w * 0.3f, h * 0.12f}, {w * 0.5f, h * 0.35f}, {w * 0.7f, h * 0.12f},
+            k.polygon({{w * 0.1f, h * 0.35f},
+                       {w * 0.3f, h * 0.12f},
+                       {w * 0.5f, h * 0.35f},
+                       {w * 0.7f, h * 0.12f},
                        {w * 0.9f, h * 0.35f}},
                       shade(c, 0.3f), o, 2);
             break;
@@ -450,8 +459,13 @@ void drawCreature(ResCanvas& k, const Creature& e) {
             k.ellipse(w * 0.3f, h * 0.4f, w * 0.16f, h * 0.22f, shade(c, 0.25f), o, 2);
             break;
         case Silhouette::Bat:
-            k.polygon({{2, h * 0.3f}, {w * 0.3f, h * 0.5f}, {w * 0.5f, h * 0.2f}, {w * 0.7f, h * 0.5f}, {w - 2, h * 0.3f},
-                       {w * 0.8f, h * 0.85f}, {w * 0.2f, h * 0.85f}},
+            k.polygon({{2, h * 0.3f},
+                       {w * 0.3f, h * 0.5f},
+                       {w * 0.5f, h * 0.2f},
+                       {w * 0.7f, h * 0.5f},
+                       {w - 2, h * 0.3f},
+                       {w * 0.8f, h * 0.85f},
+                       {w * 0.2f, h * 0.85f}},
                       c, o, 2.5f);
             k.ellipse(w / 2, h * 0.62f, w * 0.25f, h * 0.3f, shade(c, 0.2f), o, 2);
             break;
@@ -531,14 +545,13 @@ void writeBoss(ResBundle& bundle) {
 void writeMenuEffects(ResBundle& bundle) {
     {
         Build b("armature/", "leveup");
-        const std::string banner = b.part("banner", 230, 72, 0.5f, 0.5f, [](ResCanvas& k) {
-            k.roundRect(3, 3, 224, 66, 18, rgb(0xffb300), outlineOf(rgb(0xffb300)), 4);
-            label(k, "LEVEL UP!", 115, 36, 34, 210);
-        });
+        const std::string banner =
+            b.part("banner", 230, 72, 0.5f, 0.5f, [](ResCanvas& k) { board(k, rgb(0xffb300), "LEVEL UP!", 34); });
         const std::string rays = b.part("rays", 200, 200, 0.5f, 0.5f, [](ResCanvas& k) {
             for (int i = 0; i < 12; ++i) {
                 const float a = kTurn * i / 12;
-                k.polygon({{100, 100}, {100 + 98 * std::sin(a - 0.12f), 100 - 98 * std::cos(a - 0.12f)},
+                k.polygon({{100, 100},
+                           {100 + 98 * std::sin(a - 0.12f), 100 - 98 * std::cos(a - 0.12f)},
                            {100 + 98 * std::sin(a + 0.12f), 100 - 98 * std::cos(a + 0.12f)}},
                           rgba(0xfff59dc0));
             }
@@ -547,7 +560,8 @@ void writeMenuEffects(ResBundle& bundle) {
         sk.bone("rays", "", 0, 0, 0, {rays});
         sk.bone("banner", "", 0, 0, 1, {banner});
         sk.movement("levelup", 24, false, 0);
-        sk.track("rays", spread(24, {scaled(0.5f, 0.5f, 200), at(0, 0, 0.5f, 1.3f, 1.3f, 160), at(0, 0, 1.0f, 1.6f, 1.6f, 0)}));
+        sk.track("rays",
+                 spread(24, {scaled(0.5f, 0.5f, 200), at(0, 0, 0.5f, 1.3f, 1.3f, 160), at(0, 0, 1.0f, 1.6f, 1.6f, 0)}));
         sk.track("banner", spread(24, {scaled(0.3f, 0.3f), scaled(1.2f, 1.2f), scaled(1, 1), at(0, 30, 0, 1, 1, 0)}));
         b.write(bundle, {"levelup"});
     }
@@ -574,7 +588,8 @@ void writeMenuEffects(ResBundle& bundle) {
             std::vector<Key> ringKeys = spread(20, {scaled(0.4f, 0.4f), scaled(1.1f, 1.1f), scaled(1.4f, 1.4f, 0)});
             for (Key& k : ringKeys) k.display = display;
             sk.track("ring", ringKeys);
-            sk.track("sparkle", spread(20, {at(0, 0, 0, 0.5f, 0.5f), at(10, 10, 1.5f, 1.2f, 1.2f), at(20, 20, 3, 0.6f, 0.6f, 0)}));
+            sk.track("sparkle",
+                     spread(20, {at(0, 0, 0, 0.5f, 0.5f), at(10, 10, 1.5f, 1.2f, 1.2f), at(20, 20, 3, 0.6f, 0.6f, 0)}));
         }
         b.write(bundle, {"goumaidaoju", "kaishiyouxi"});
     }

@@ -52,9 +52,10 @@ const std::vector<ResTileMap::Object>& ResTileMap::objects(const std::string& gr
 
 std::string ResTileMap::tmx() const {
     const auto n = [](int v) { return std::to_string(v); };
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
-                    n(m_columns) + "\" height=\"" + n(m_rows) + "\" tilewidth=\"" + n(m_tileWidth) +
-                    "\" tileheight=\"" + n(m_tileHeight) + "\">\n";
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
+        n(m_columns) + "\" height=\"" + n(m_rows) + "\" tilewidth=\"" + n(m_tileWidth) + "\" tileheight=\"" +
+        n(m_tileHeight) + "\">\n";
     if (!m_tilesetImage.empty()) {
         s += " <tileset firstgid=\"1\" name=\"" + m_tilesetName + "\" tilewidth=\"" + n(m_tileWidth) +
              "\" tileheight=\"" + n(m_tileHeight) + "\">\n  <image source=\"" + m_tilesetImage + "\" width=\"" +

@@ -26,8 +26,8 @@ namespace resgen {
 namespace {
 
 const int kColumns = 60, kRows = 18, kTile = 27;
-const int kBase = 4;               // ground top, in tiles, where every segment starts and ends
-const int kEdge = 6;               // flat columns at either end
+const int kBase = 4;                    // ground top, in tiles, where every segment starts and ends
+const int kEdge = 6;                    // flat columns at either end
 const int kFireY = kBase * kTile + 50;  // a fire at this height is slid under or jumped over
 
 enum Gid : uint32_t { kTop = 1, kFill = 2, kPlatform = 3, kGoldTop = 4 };
