@@ -31,7 +31,7 @@ struct Generated {
 inline std::unique_ptr<Generated> generate() {
     std::unique_ptr<Generated> g(new Generated());
     g->bundle.reset(new resgen::ResBundle(g->dirs.root() + "generated"));
-    for (const resgen::Family& family : resgen::families()) {
+    for (const resgen::FamilyWriter& family : resgen::families()) {
         const size_t before = g->bundle->files().size();
         family.write(*g->bundle);
         if (g->bundle->files().size() == before) g->emptyFamilies.push_back(family.name);

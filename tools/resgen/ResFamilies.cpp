@@ -2,8 +2,8 @@
 
 namespace resgen {
 
-const std::vector<Family>& families() {
-    static const std::vector<Family> all = {
+const std::vector<FamilyWriter>& families() {
+    static const std::vector<FamilyWriter> all = {
         {"menu art", writeMenuArt}, {"layouts", writeLayouts},   {"run art", writeRunArt}, {"skeletons", writeSkeletons},
         {"tile maps", writeTileMaps}, {"particles", writeParticles}, {"sounds", writeSounds},
     };
@@ -11,7 +11,7 @@ const std::vector<Family>& families() {
 }
 
 void writeBundle(ResBundle& bundle) {
-    for (const Family& family : families()) family.write(bundle);
+    for (const FamilyWriter& family : families()) family.write(bundle);
 }
 
 }  // namespace resgen

@@ -18,13 +18,13 @@ void writeTileMaps(ResBundle& bundle);   // ResTileMaps.cpp: road segments, atta
 void writeParticles(ResBundle& bundle);  // ResParticles.cpp
 void writeSounds(ResBundle& bundle);     // ResSounds.cpp: effects and music
 
-struct Family {
+struct FamilyWriter {
     const char* name;
     void (*write)(ResBundle& bundle);
 };
 
 /** The families above, in the order they are written. */
-const std::vector<Family>& families();
+const std::vector<FamilyWriter>& families();
 
 /** Writes every family into `bundle`. */
 void writeBundle(ResBundle& bundle);
