@@ -45,15 +45,16 @@ inline const Generated& shared() {
     return *g;
 }
 
-/** Lines of a log that report a file, or a name in one, the game could not find or read. */
-inline std::string complaints(const std::string& log) {
-    static const char* const kMarks[] = {"missing",       "could not be read", "cannot load",   "error!",
-                                         "not registered", "not loaded",        "not available", "no movement named",
-                                         "Assert failed",  "refused"};
+/** Lines of a log that report a file the game could not find or read, or that hold one of the
+ *  `more` marks a test looks for besides. */
+inline std::string complaints(const std::string& log, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> marks = {"missing", "could not be read", "cannot load", "error!", "not registered",
+                                      "not loaded"};
+    marks.insert(marks.end(), more.begin(), more.end());
     std::istringstream lines(log);
     std::string line, found;
     while (std::getline(lines, line)) {
-        for (const char* mark : kMarks) {
+        for (const std::string& mark : marks) {
             if (line.find(mark) != std::string::npos) {
                 found += "  " + line + "\n";
                 break;

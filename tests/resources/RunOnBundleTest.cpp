@@ -79,7 +79,11 @@ TEST_F(RunOnBundleTest, EveryModeStartsDrawsAndFindsItsFiles) {
         const std::string saved = shot.save(std::string("RunOnBundle.") + mode.name);
         const std::string log = ::testing::internal::GetCapturedStdout();
         ASSERT_NE(run, nullptr) << "the intro never handed over to the run";
-        EXPECT_EQ(bundletest::complaints(log), "") << "the run's log names files or names it lacks";
+        // Besides files: armatures, movements and frames the run asks for, and items its batches refuse.
+        EXPECT_EQ(bundletest::complaints(
+                      log, {"is not available", "no sprite frame", "no movement named", "Assert failed", "refused"}),
+                  "")
+            << "the run's log names files or names it lacks";
         EXPECT_GT(bundletest::shareOffTheMainColour(shot.rgba.data(), shot.rgba.size() / 4, 4), 0.2)
             << "the run's frame is (nearly) one colour: " << saved;
     }
