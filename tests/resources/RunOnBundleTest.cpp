@@ -3,6 +3,7 @@
 // missing, and the frame it draws is a picture (saved to the test output folder to look at).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "../game_run/RunSupport.h"
@@ -26,12 +27,9 @@ protected:
 };
 
 TEST_F(RunOnBundleTest, EveryModeStartsDrawsAndFindsItsFiles) {
-    const bundletest::Generated& generated = bundletest::shared();
-    if (!generated.emptyFamilies.empty()) {
-        std::string names;
-        for (const std::string& name : generated.emptyFamilies) names += " " + name;
-        GTEST_SKIP() << "the generator writes nothing yet for:" << names << "; a run needs the whole bundle";
-    }
+    // Until every family writes its files the run logs the missing ones; the rest is checked.
+    const bool whole = bundletest::shared().emptyFamilies.empty();
+    if (!whole) std::printf("[ NOTE     ] the bundle is not whole yet: missing files are not checked\n");
     struct Mode {
         const char* name;
         Enumerate::GameModel model;
@@ -80,10 +78,12 @@ TEST_F(RunOnBundleTest, EveryModeStartsDrawsAndFindsItsFiles) {
         const std::string log = ::testing::internal::GetCapturedStdout();
         ASSERT_NE(run, nullptr) << "the intro never handed over to the run";
         // Besides files: armatures, movements and frames the run asks for, and items its batches refuse.
-        EXPECT_EQ(bundletest::complaints(
-                      log, {"is not available", "no sprite frame", "no movement named", "Assert failed", "refused"}),
-                  "")
-            << "the run's log names files or names it lacks";
+        if (whole) {
+            EXPECT_EQ(bundletest::complaints(log, {"is not available", "no sprite frame", "no movement named",
+                                                   "Assert failed", "refused"}),
+                      "")
+                << "the run's log names files or names it lacks";
+        }
         EXPECT_GT(bundletest::shareOffTheMainColour(shot.rgba.data(), shot.rgba.size() / 4, 4), 0.2)
             << "the run's frame is (nearly) one colour: " << saved;
     }
