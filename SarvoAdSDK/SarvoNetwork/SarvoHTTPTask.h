@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SarvoNetwork/SarvoError.h"
+#include "platform/linux/VXHttpTransport.h"
 
 struct SarvoHTTPRequest {
     std::string method = "GET";
@@ -55,6 +56,7 @@ private:
     size_t m_id;
     std::atomic<int> m_state{kRunning};
     std::atomic<bool> m_cancelled{false};
+    std::shared_ptr<vexa::VXHttpTransport::Transfer> m_transfer;  // set once, on the main thread
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOHTTPTASK_H

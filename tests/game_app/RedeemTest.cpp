@@ -82,8 +82,8 @@ TEST_F(RedeemTest, AcceptedCodeCreditsTheAwardsOnce) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].target.substr(0, 13), "/randNum.php?");
-    EXPECT_EQ(requests[0].target.substr(13), StatUtils::commonQuery());
+    EXPECT_EQ(requests[0].path.substr(0, 13), "/randNum.php?");
+    EXPECT_EQ(requests[0].path.substr(13), StatUtils::commonQuery());
     EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
     // The typed text stays inside its JSON string, whatever quotes or separators it holds.
     rapidjson::Document body;
@@ -163,10 +163,7 @@ TEST_F(RedeemTest, Replies) {
 }
 
 TEST_F(RedeemTest, ConnectionFailureEndsWithTheAlertAndNoCredit) {
-    {
-        LocalHttpServer gone;
-        StatUtils::setServerAddress(gone.address());
-    }
+    StatUtils::setServerAddress("127.0.0.1:" + std::to_string(vexa::testkit::closedPort()));
     exchange("1234");
     ASSERT_TRUE(drain());
     EXPECT_EQ(lastAlert().title, "提示");

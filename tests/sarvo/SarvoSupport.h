@@ -19,16 +19,21 @@
 #include "SarvoNetwork/SarvoRequestConfig.h"
 #include "SarvoNetwork/SarvoRequestDataCache.h"
 #include "SarvoNetwork/SarvoRequestManager.h"
-#include "SarvoTestServer.h"
 #include "Tools/PublicExtensions.h"
 #include "Tools/SarvoDevice.h"
 #include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMainQueue.h"
 #include "Tools/SarvoURLOpener.h"
 #include "VXBundle.h"
+#include "VXTestHttpServer.h"
 #include "support/user_default/VXUserDefault.h"
 
 namespace sarvotest {
+
+using TestServer = vexa::testkit::TestHttpServer;
+using HttpRequest = vexa::testkit::TestHttpRequest;
+using HttpReply = vexa::testkit::TestHttpReply;
+using vexa::testkit::closedPort;
 
 inline uint8_t rotr(uint8_t b, unsigned n) {
     n &= 7;
