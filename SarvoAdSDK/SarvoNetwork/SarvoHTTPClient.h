@@ -33,10 +33,10 @@ public:
     void setNetworkActivityIndicatorEnabled(bool enabled);
 
     /** Error codes of failures that libcurl does not name. */
-    static const long kErrorCancelled = -999;
-    static const long kErrorBadStatus = -1011;
-    static const long kErrorUnacceptableContentType = -1016;
-    static const long kErrorReplyTooLarge = -1103;
+    static constexpr long kErrorCancelled = -999;
+    static constexpr long kErrorBadStatus = -1011;
+    static constexpr long kErrorUnacceptableContentType = -1016;
+    static constexpr long kErrorReplyTooLarge = -1103;
 
 private:
     SarvoHTTPClient() = default;

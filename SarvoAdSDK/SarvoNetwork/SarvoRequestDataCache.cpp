@@ -166,10 +166,11 @@ bool SarvoRequestDataCache::decodeEntry(const std::string& bytes, SarvoResponseO
 }
 
 bool SarvoRequestDataCache::checkEntry(const std::string& path, SarvoResponseObject* value) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::string bytes;
     SarvoResponseObject read;
     if (readFile(path, kLargestEntry, &bytes) && decodeEntry(bytes, value ? value : &read)) return true;
-    struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;  // gone meanwhile
     if (moveAside(path, "damaged or foreign cached reply").empty()) {
         vexa::VXLog("sarvo: the damaged cached reply %s cannot be moved aside: %s", path.c_str(), std::strerror(errno));
@@ -185,17 +186,14 @@ void SarvoRequestDataCache::checkEntries() {
         if (isEntryName(e->d_name)) entries.push_back(m_cacheBasePath + "/" + e->d_name);
     }
     ::closedir(dir);
-    for (const std::string& path : entries) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) checkEntry(path, nullptr);
-    }
+    for (const std::string& path : entries) checkEntry(path, nullptr);
 }
 
 void SarvoRequestDataCache::setObject(const SarvoResponseObject& value, const std::string& forkey) {
     if (value.isNone()) return;
     const std::string path = pathFromFileName(forkey);
     // A damaged entry is kept aside rather than written over.
-    if (containsObjectForKey(forkey)) checkEntry(path, nullptr);
+    containsObjectForKey(forkey);
     std::string archive = kMagic;
     archive += static_cast<char>('0' + value.kind);
     archive += '\n';
@@ -206,12 +204,10 @@ void SarvoRequestDataCache::setObject(const SarvoResponseObject& value, const st
 }
 
 bool SarvoRequestDataCache::containsObjectForKey(const std::string& key) {
-    struct stat st;
-    return ::stat(pathFromFileName(key).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return checkEntry(pathFromFileName(key), nullptr);
 }
 
 bool SarvoRequestDataCache::objectForKey(const std::string& key, SarvoResponseObject* value) {
-    if (!containsObjectForKey(key)) return false;
     return checkEntry(pathFromFileName(key), value);
 }
 

@@ -1,10 +1,10 @@
 // Replies kept as files in the folder "SarvoNetwork" of the user's caches folder, one file per
 // key named by the MD5 of the key. On Linux the folder is excluded from backup with a
 // CACHEDIR.TAG file (the cache-directory tagging convention backup tools honour).
-// An entry that does not read back (damaged, truncated, or of another format) is never used nor
-// written over: it is renamed to "<file>.damaged" (or ".damaged.N"), with a log line, when the
-// cache opens its folder, when it is read and before it would be replaced. The other entries
-// stay.
+// An entry that does not read back (damaged, truncated, or of another format) counts as none and
+// is never written over: it is renamed to "<file>.damaged" (or ".damaged.N"), with a log line,
+// when the cache opens its folder and whenever it is looked up, read or replaced. The other
+// entries stay.
 #ifndef SARVO_SARVONETWORK_SARVOREQUESTDATACACHE_H
 #define SARVO_SARVONETWORK_SARVOREQUESTDATACACHE_H
 

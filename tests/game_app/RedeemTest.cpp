@@ -195,3 +195,19 @@ TEST(RedeemAwards, ParsingTheAwardsString) {
         EXPECT_EQ(amounts, c.amounts) << c.code;
     }
 }
+
+TEST_F(RedeemTest, ReplyOverTheLimitIsRefusedAsAFailedConnection) {
+    server.setMode(vexa::testkit::TestHttpServer::kHugeStream);
+    exchange("1234");
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(lastAlert().title, "提示");
+    EXPECT_EQ(lastAlert().message, "连接服务器失败");
+    EXPECT_EQ(counter->hits, 0);
+    // The client hung up long before the end: the reply was never held whole.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.hugeRepliesEnded() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(server.hugeRepliesEnded(), 1u);
+    EXPECT_LT(server.hugeBytesSent(), vexa::testkit::TestHttpServer::kHugeBytes / 2);
+}

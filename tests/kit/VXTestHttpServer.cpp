@@ -148,6 +148,11 @@ std::vector<TestHttpRequest> TestHttpServer::requestsFor(const std::string& path
     return out;
 }
 
+size_t TestHttpServer::hugeRepliesEnded() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hugeEnded;
+}
+
 size_t TestHttpServer::hugeBytesSent() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_hugeSent;
@@ -246,12 +251,10 @@ bool TestHttpServer::sendHuge(int fd, bool announceLength) {
     // it read before it closed.
     int buffer = 64 * 1024;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    TestHttpReply reply;
-    if (!sendAll(fd, head(reply, announceLength, kHugeBytes))) return false;
     const std::string chunk(64 * 1024, 'A');
     size_t sent = 0;
-    bool whole = true;
-    while (sent < kHugeBytes) {
+    bool whole = sendAll(fd, head(TestHttpReply(), announceLength, kHugeBytes));
+    while (whole && sent < kHugeBytes) {
         if (!sendAll(fd, chunk)) {
             whole = false;
             break;
@@ -260,6 +263,7 @@ bool TestHttpServer::sendHuge(int fd, bool announceLength) {
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hugeSent = sent;
+    ++m_hugeEnded;
     return whole;
 }
 

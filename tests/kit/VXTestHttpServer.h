@@ -77,7 +77,9 @@ public:
     size_t count();
     /** Requests for exactly `path` so far. */
     std::vector<TestHttpRequest> requestsFor(const std::string& path);
-    /** Body bytes the last huge reply got out before the client closed (or all of them). */
+    /** Huge replies (kHugeBody, kHugeStream) that have ended, the client having read them or
+     *  closed; and the body bytes the last of them got out. */
+    size_t hugeRepliesEnded();
     size_t hugeBytesSent();
 
 private:
@@ -102,6 +104,7 @@ private:
     std::vector<TestHttpRequest> m_requests;
     std::function<TestHttpReply(const TestHttpRequest&)> m_handler;
     size_t m_hugeSent = 0;
+    size_t m_hugeEnded = 0;
 };
 
 /** A port on 127.0.0.1 that refuses connections (bound, then closed). */
