@@ -197,17 +197,21 @@ TEST(RedeemAwards, ParsingTheAwardsString) {
 }
 
 TEST_F(RedeemTest, ReplyOverTheLimitIsRefusedAsAFailedConnection) {
-    server.setMode(vexa::testkit::TestHttpServer::kHugeStream);
-    exchange("1234");
-    ASSERT_TRUE(drain());
-    EXPECT_EQ(lastAlert().title, "提示");
-    EXPECT_EQ(lastAlert().message, "连接服务器失败");
-    EXPECT_EQ(counter->hits, 0);
-    // The client hung up long before the end: the reply was never held whole.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (server.hugeRepliesEnded() == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    using vexa::testkit::TestHttpServer;
+    for (TestHttpServer::Mode mode : {TestHttpServer::kHugeBody, TestHttpServer::kHugeStream}) {
+        const size_t ended = server.hugeRepliesEnded();
+        server.setMode(mode);
+        exchange("1234");
+        ASSERT_TRUE(drain());
+        EXPECT_EQ(lastAlert().title, "提示") << TestHttpServer::modeName(mode);
+        EXPECT_EQ(lastAlert().message, "连接服务器失败") << TestHttpServer::modeName(mode);
+        EXPECT_EQ(counter->hits, 0);
+        // The client hung up before the end: the reply was never held whole.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.hugeRepliesEnded() == ended && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(server.hugeRepliesEnded(), ended + 1);
+        EXPECT_LT(server.hugeBytesSent(), TestHttpServer::unreadBound(mode)) << TestHttpServer::modeName(mode);
     }
-    ASSERT_EQ(server.hugeRepliesEnded(), 1u);
-    EXPECT_LT(server.hugeBytesSent(), vexa::testkit::TestHttpServer::kHugeBytes / 2);
 }

@@ -262,7 +262,7 @@ bool TestHttpServer::sendHuge(int fd, bool announceLength) {
         sent += chunk.size();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_hugeSent = sent;
+    m_hugeSent = std::max(m_hugeSent, sent);
     ++m_hugeEnded;
     return whole;
 }

@@ -78,9 +78,13 @@ public:
     /** Requests for exactly `path` so far. */
     std::vector<TestHttpRequest> requestsFor(const std::string& path);
     /** Huge replies (kHugeBody, kHugeStream) that have ended, the client having read them or
-     *  closed; and the body bytes the last of them got out. */
+     *  closed; and the most body bytes any of them got out. */
     size_t hugeRepliesEnded();
     size_t hugeBytesSent();
+    /** What a client that refuses a huge reply lets the server send at the most: little of a
+     *  body whose length is announced; without a length it reads up to its own limit (a few
+     *  megabytes) before it can refuse, and the sockets hold some more. */
+    static size_t unreadBound(Mode mode) { return mode == kHugeBody ? kHugeBytes / 2 : kHugeBytes; }
 
 private:
     void listenLoop();

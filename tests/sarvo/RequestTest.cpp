@@ -327,9 +327,9 @@ TEST_F(SarvoRequestTest, RepliesOverTheLimitFailAndAreNotReadToTheEnd) {
         ASSERT_TRUE(pumpUntil([&] { return out.done(); })) << TestServer::modeName(mode);
         EXPECT_EQ(out.failures, 1) << TestServer::modeName(mode);
         EXPECT_EQ(out.error.code, SarvoHTTPClient::kErrorReplyTooLarge) << TestServer::modeName(mode);
-        // The client hung up long before the end: the reply was never held whole.
+        // The client hung up before the end: the reply was never held whole.
         ASSERT_TRUE(pumpUntil([&] { return server.hugeRepliesEnded() > ended; }));
         ended = server.hugeRepliesEnded();
-        EXPECT_LT(server.hugeBytesSent(), TestServer::kHugeBytes / 2) << TestServer::modeName(mode);
+        EXPECT_LT(server.hugeBytesSent(), TestServer::unreadBound(mode)) << TestServer::modeName(mode);
     }
 }

@@ -15,20 +15,42 @@ namespace {
 std::atomic<size_t> g_nextTransferId{1};
 std::once_flag g_curlInit;
 
+// The reply's bytes in pieces of a fixed size, joined once at the end: a growing reply is never
+// copied to ever larger buffers, and one refused on the way is dropped without ever being whole.
 struct Sink {
-    std::string body;
-    size_t limit;
+    static const size_t kPiece = 64 * 1024;
+    std::vector<std::string> pieces;
+    size_t size = 0;
+    size_t limit = 0;
     bool tooLarge = false;
+
+    std::string join() {
+        std::string body;
+        body.reserve(size);
+        for (const std::string& piece : pieces) body += piece;
+        pieces.clear();
+        return body;
+    }
 };
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
     Sink* sink = static_cast<Sink*>(user);
     const size_t bytes = size * count;
-    if (bytes > sink->limit - sink->body.size()) {
+    if (bytes > sink->limit - sink->size) {
         sink->tooLarge = true;
         return 0;  // libcurl ends the transfer
     }
-    sink->body.append(data, bytes);
+    for (size_t done = 0; done < bytes;) {
+        if (sink->pieces.empty() || sink->pieces.back().size() == Sink::kPiece) {
+            sink->pieces.emplace_back();
+            sink->pieces.back().reserve(Sink::kPiece);
+        }
+        std::string& piece = sink->pieces.back();
+        const size_t n = std::min(bytes - done, Sink::kPiece - piece.size());
+        piece.append(data + done, n);
+        done += n;
+    }
+    sink->size += bytes;
     return bytes;
 }
 
@@ -200,7 +222,7 @@ void VXHttpTransport::perform(Job& job) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
             curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
             response.contentType = mediaType(type);
-            response.body = std::move(sink.body);
+            response.body = sink.join();
         }
         curl_multi_remove_handle(multi, curl);
         curl_slist_free_all(headers);
