@@ -2,6 +2,7 @@
 # still compiles and links all of it (no optimisation, no debug information, no sanitizers, no
 # tests or benchmarks), then checks that the program holds the cross-promotion client.
 #   cmake -DBUILD=<folder> [-DJOBS=N] -P tools/subproject-build.cmake
+# $VEXA_BUILD_JOBS, when set, caps the parallel jobs (on a machine shared with others).
 if(NOT BUILD)
   message(FATAL_ERROR "BUILD (the build folder) is not set")
 endif()
@@ -14,6 +15,9 @@ if(NOT configured EQUAL 0)
   message(FATAL_ERROR "configuring the outer project failed")
 endif()
 set(parallel)
+if(DEFINED ENV{VEXA_BUILD_JOBS})
+  set(JOBS $ENV{VEXA_BUILD_JOBS})
+endif()
 if(JOBS)
   set(parallel -j ${JOBS})
 endif()

@@ -12,7 +12,9 @@
 
 SarvoBaseRequest::Parameters SarvoBaseRequest::requestParameters() { return commonParameters(); }
 
-double SarvoBaseRequest::requestTimeoutInterval() const { return SarvoRequestConfig::sharedInstance()->requestTimeout(); }
+double SarvoBaseRequest::requestTimeoutInterval() const {
+    return SarvoRequestConfig::sharedInstance()->requestTimeout();
+}
 
 SarvoBaseRequest::Parameters SarvoBaseRequest::commonParameters() {
     SarvoConfig* config = SarvoConfig::sharedInstance();

@@ -23,19 +23,11 @@ void SarvoHTTPClient::setNetworkActivityIndicatorEnabled(bool enabled) {
 
 std::shared_ptr<SarvoHTTPTask> SarvoHTTPClient::startTask(SarvoHTTPRequest request, SarvoHTTPTask::Success success,
                                                           SarvoHTTPTask::Failure failure, Decode decode) {
-    VXHttpTransport::Request transfer;
-    transfer.method = request.method;
-    transfer.url = request.url;
-    transfer.body = request.body;
-    transfer.headers = request.headers;
-    transfer.basicAuth = request.basicAuth;
-    transfer.user = request.user;
-    transfer.password = request.password;
-    transfer.timeout = request.timeout;
+    VXHttpTransport::Request transfer = request;
     const std::vector<std::string> accepted = request.acceptableContentTypes;
     auto task = std::make_shared<SarvoHTTPTask>(std::move(request), std::move(success), std::move(failure));
 
-    task->m_transfer = m_transport.start(std::move(transfer), [task, accepted, decode](VXHttpTransport::Response& answer) {
+    auto finish = [task, accepted, decode](VXHttpTransport::Response& answer) {
         SarvoHTTPResponse response;
         SarvoError error;
         bool failed = true;
@@ -61,7 +53,7 @@ std::shared_ptr<SarvoHTTPTask> SarvoHTTPClient::startTask(SarvoHTTPRequest reque
                     error = {"SarvoHTTPClient", kErrorUnacceptableContentType,
                              "Request failed: unacceptable content-type: " + response.contentType};
                 } else {
-                    failed = !(decode ? decode(response, &error) : true);
+                    failed = decode && !decode(response, &error);
                 }
                 break;
         }
@@ -77,6 +69,7 @@ std::shared_ptr<SarvoHTTPTask> SarvoHTTPClient::startTask(SarvoHTTPRequest reque
             task->m_success = nullptr;
             task->m_failure = nullptr;
         });
-    });
+    };
+    task->m_transfer = m_transport.start(std::move(transfer), std::move(finish));
     return task;
 }

@@ -12,16 +12,8 @@
 #include "SarvoNetwork/SarvoError.h"
 #include "platform/linux/VXHttpTransport.h"
 
-struct SarvoHTTPRequest {
-    std::string method = "GET";
-    std::string url;
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool basicAuth = false;
-    std::string user;
-    std::string password;  // never logged
-    double timeout = 60;
-    /** Media types a reply may have; empty accepts any. */
+/** What the transport sends, and the media types a reply may have (empty accepts any). */
+struct SarvoHTTPRequest : vexa::VXHttpTransport::Request {
     std::vector<std::string> acceptableContentTypes;
 };
 

@@ -21,7 +21,6 @@
 #include "Public/StatUtils.h"
 #include "Public/WebViewController.h"
 #include "SarvoAdSDK.h"
-#include "SarvoNetwork/SarvoADDataRequest.h"
 #include "UI/SarvoActivityIndicator.h"
 #include "UI/SarvoButton.h"
 #include "UI/SarvoOverlay.h"
@@ -43,16 +42,6 @@ using Clock = std::chrono::steady_clock;
 // disk's flushes are not timed).
 const bool kQuietMachine = setenv("LP_NUM_THREADS", "0", 1) == 0 &&
                            (access("/dev/shm", W_OK) != 0 || setenv("TMPDIR", "/dev/shm", 1) == 0);
-
-// The ad list request with the reply cache switched on, as a request class may have it.
-class CachedListRequest : public SarvoADDataRequest {
-public:
-    CachedListRequest() {
-        shouldIgnoreCache = false;
-        shouldCacheResponse = true;
-    }
-    long cacheTimeInSeconds() const override { return 60; }
-};
 
 class Counter : public VXObject {
 public:
@@ -80,7 +69,8 @@ HttpReply junk(const HttpRequest&) {
 }
 
 HttpReply large(const HttpRequest& r) {
-    static const std::string json = "{\"state\":\"refused\",\"status\":\"0\",\"pad\":\"" + std::string(1000000, 'p') + "\"}";
+    static const std::string json =
+        "{\"state\":\"refused\",\"status\":\"0\",\"pad\":\"" + std::string(1000000, 'p') + "\"}";
     if (r.path.compare(0, 12, "/randNum.php") != 0) return scrambledReply(json);
     HttpReply plain;
     plain.body = json;
@@ -103,10 +93,13 @@ const Case kCases[] = {
     {"large", TestHttpServer::kAnswer, large, false},
 };
 
-std::string png() {
+HttpReply picture(const HttpRequest&) {
     std::string rgba;
     for (int i = 0; i < 4; ++i) rgba += std::string{'\xff', 0, 0, '\xff'};
-    return vexa::testkit::encodePng(2, 2, rgba);
+    HttpReply reply;
+    reply.contentType = "image/png";
+    reply.body = vexa::testkit::encodePng(2, 2, rgba);
+    return reply;
 }
 
 class BadNetworkTest : public SarvoViewTest, public ::testing::WithParamInterface<Case> {
@@ -121,12 +114,7 @@ protected:
         SarvoImageDownloader::sharedInstance()->setTimeout(kTimeout);
         SarvoImageDownloader::sharedInstance()->clearDisk();
         server.setHandler([this](const HttpRequest& r) { return good(r); });
-        pictures.setHandler([](const HttpRequest&) {
-            HttpReply reply;
-            reply.contentType = "image/png";
-            reply.body = png();
-            return reply;
-        });
+        pictures.setHandler(picture);
         // The offer wall is up before anything is timed: its Refresh sends its request again. It
         // is not drawn: drawing a whole screen in software on a busy machine can take the frame's
         // budget by itself, and what it draws does not depend on the network.
@@ -190,8 +178,9 @@ protected:
 
     bool idle() {
         WallOfferViewController* wall = wallScreen();
-        return HttpClient::shared()->pendingCount() == 0 && SarvoRequestManager::sharedInstance()->runningRequestCount() == 0 &&
-               cachedDone && (!wall || !wall->mActivityIndicator->isAnimating()) && !hasKey(SarvoAdSDK::kAdDataKey);
+        return HttpClient::shared()->pendingCount() == 0 &&
+               SarvoRequestManager::sharedInstance()->runningRequestCount() == 0 && cachedDone &&
+               (!wall || !wall->mActivityIndicator->isAnimating()) && !hasKey(SarvoAdSDK::kAdDataKey);
     }
 
     /** The game's requests, all at once: launch and level reports, the redeem exchange from the
@@ -238,7 +227,8 @@ protected:
     void recover(const Case& c);
 
     void removeCachedList() {
-        std::remove(SarvoRequestDataCache::sharedInstance()->pathFromFileName(CachedListRequest().cacheFileName()).c_str());
+        const std::string key = CachedListRequest().cacheFileName();
+        std::remove(SarvoRequestDataCache::sharedInstance()->pathFromFileName(key).c_str());
     }
 
     static constexpr double kTimeout = 1;
@@ -279,7 +269,8 @@ void BadNetworkTest::misbehave(const Case& c) {
     }
     if (c.mode == TestHttpServer::kHugeBody || c.mode == TestHttpServer::kHugeStream) {
         ASSERT_TRUE(framesUntil([&] { return server.hugeRepliesEnded() - hugeBefore == received.size() - before; }));
-        EXPECT_LT(server.hugeBytesSent(), TestHttpServer::unreadBound(c.mode)) << c.name << ": a huge reply was read whole";
+        EXPECT_LT(server.hugeBytesSent(), TestHttpServer::unreadBound(c.mode))
+            << c.name << ": a huge reply was read whole";
     }
 
     // The ad server answers well, the picture server misbehaves for the prefetch.
@@ -298,12 +289,7 @@ void BadNetworkTest::misbehave(const Case& c) {
 void BadNetworkTest::recover(const Case& c) {
     const int hits = counter->hits;
     pictures.setMode(TestHttpServer::kAnswer);
-    pictures.setHandler([](const HttpRequest&) {
-        HttpReply reply;
-        reply.contentType = "image/png";
-        reply.body = png();
-        return reply;
-    });
+    pictures.setHandler(picture);
     removeCachedList();
     sendEverything();
     ASSERT_TRUE(framesUntil([&] { return idle(); })) << c.name;

@@ -5,23 +5,12 @@
 
 #include <fstream>
 
-#include "SarvoNetwork/SarvoADDataRequest.h"
 #include "SarvoSupport.h"
 
 using namespace sarvotest;
 using vexa::testkit::TempDirs;
 
 namespace {
-
-// The list request with the reply cache switched on.
-class CachedListRequest : public SarvoADDataRequest {
-public:
-    CachedListRequest() {
-        shouldIgnoreCache = false;
-        shouldCacheResponse = true;
-    }
-    long cacheTimeInSeconds() const override { return 60; }
-};
 
 std::string entry(char kind, const std::string& bytes) { return std::string("SARVOCACHE1\n") + kind + "\n" + bytes; }
 

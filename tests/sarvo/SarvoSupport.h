@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "SarvoConfig.h"
+#include "SarvoNetwork/SarvoADDataRequest.h"
 #include "SarvoNetwork/SarvoADStatistics.h"
 #include "SarvoNetwork/SarvoImageDownloader.h"
 #include "SarvoNetwork/SarvoReachability.h"
@@ -91,6 +92,16 @@ inline std::shared_ptr<rapidjson::Document> envelopeOf(const HttpRequest& reques
     if (!fields.count("data")) return nullptr;
     return SarvoJSON::parse(serverUnscramble(fields["data"]));
 }
+
+/** The ad list request with the reply cache switched on, as a request class may have it. */
+class CachedListRequest : public SarvoADDataRequest {
+public:
+    CachedListRequest() {
+        shouldIgnoreCache = false;
+        shouldCacheResponse = true;
+    }
+    long cacheTimeInSeconds() const override { return 60; }
+};
 
 inline HttpReply scrambledReply(const std::string& json) {
     HttpReply reply;
