@@ -40,14 +40,21 @@ UiWidget widget(UiKind kind, const std::string& name, float x, float y, float w,
     return u;
 }
 
+// A caption argument left out: the widget's caption from its name.
+const char* const kByName = "\x01";
+
+std::string captionOr(const std::string& caption, const std::string& name) {
+    return caption == kByName ? uiCaptionOf(name) : caption;
+}
+
 UiWidget button(const std::string& name, float x, float y, float w, float h, uint32_t colour,
-                const std::string& caption = std::string()) {
-    return widget(UiKind::Button, name, x, y, w, h, UiLook::Button, colour, caption.empty() ? uiCaptionOf(name) : caption);
+                const std::string& caption = kByName) {
+    return widget(UiKind::Button, name, x, y, w, h, UiLook::Button, colour, captionOr(caption, name));
 }
 
 UiWidget image(const std::string& name, float x, float y, float w, float h, UiLook look, uint32_t colour = 0,
-               const std::string& caption = std::string()) {
-    return widget(UiKind::Image, name, x, y, w, h, look, colour, caption.empty() ? uiCaptionOf(name) : caption);
+               const std::string& caption = kByName) {
+    return widget(UiKind::Image, name, x, y, w, h, look, colour, captionOr(caption, name));
 }
 
 UiWidget panel(const std::string& name, float x, float y, float w, float h, UiLook look = UiLook::None,
@@ -74,8 +81,8 @@ UiWidget bar(const std::string& name, float x, float y, float w, float h, int pe
 }
 
 UiWidget check(const std::string& name, float x, float y, float w, float h, UiLook look, uint32_t colour,
-               const std::string& caption = std::string()) {
-    return widget(UiKind::CheckBox, name, x, y, w, h, look, colour, caption.empty() ? uiCaptionOf(name) : caption);
+               const std::string& caption = kByName) {
+    return widget(UiKind::CheckBox, name, x, y, w, h, look, colour, captionOr(caption, name));
 }
 
 UiWidget with(UiWidget w, std::vector<UiWidget> children) {
@@ -617,7 +624,7 @@ UiLayoutSpec missions() {
 }
 
 UiLayoutSpec daily() {
-    const char* rewards[9] = {"1000 G", "3 SPRINT", "HERO 4", "3 SHIELD", "HERO 2", "20 \u25C6", "HERO 3", "3 DASH", "40 \u25C6"};
+    const char* rewards[9] = {"1000 G", "3 SPRINT", "MERROW", "3 SHIELD", "TOBBECK", "20 \u25C6", "LUNT", "3 DASH", "40 \u25C6"};
     std::vector<UiWidget> cards;
     for (int d = 1; d <= 9; ++d) {
         const float x = d <= 5 ? 160 + 120 * (d - 1) : 220 + 120 * (d - 6);
@@ -671,7 +678,7 @@ UiLayoutSpec carnival() {
 
 UiLayoutSpec lollipop() {
     const char* offers[6] = {"5 LOLLY  >  1 SHIELD", "6 LOLLY  >  1 SPRINT", "10 LOLLY  >  1000 G",
-                             "20 LOLLY  >  5 LIVES", "50 LOLLY  >  100 \u25C6", "200 LOLLY  >  HERO 3"};
+                             "20 LOLLY  >  5 LIVES", "50 LOLLY  >  100 \u25C6", "200 LOLLY  >  LUNT"};
     std::vector<UiWidget> items;
     for (int i = 0; i < 6; ++i) {
         items.push_back(with(image("offer", 260, 21, 520, 42, UiLook::Card, 0xE85A8A, offers[i]),
@@ -804,9 +811,9 @@ UiLayoutSpec pkEnd() {
 }
 
 UiLayoutSpec settlement() {
-    const char* rows[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
+    const char* labels[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
     std::vector<UiWidget> board;
-    for (int i = 0; i < 4; ++i) board.push_back(atlas(rows[i], 540, 295 - 40 * i, "0"));
+    for (int i = 0; i < 4; ++i) board.push_back(atlas(labels[i], 540, 295 - 40 * i, "0"));
     return {"Interface/win.ExportJson",
             {image("Image_title", 400, 425, 360, 60, UiLook::Ribbon, kMode, "RUN OVER"),
              folded(image("Image_mode1", 400, 372, 200, 34, UiLook::Badge, 0xD9822B, "ENDLESS")),
