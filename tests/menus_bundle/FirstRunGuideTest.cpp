@@ -20,13 +20,13 @@ protected:
     /** Taps the widget through the touch dispatcher and lets the next screen fly in. */
     void tapAndSettle(const std::string& name) {
         ASSERT_TRUE(tap(widget(name))) << name << " is not on the screen";
-        seconds(1.5f);
+        seconds(1);
     }
 };
 
 TEST_F(FirstRunGuideTest, EveryGuidedWidgetLiesUnderItsHole) {
     runScene(Tamber::ModeScene::createScene());
-    seconds(1.5f);
+    seconds(1);
     ASSERT_EQ(step(), 2) << "the mode screen's entrance did not end";
 
     // A touch outside the hole is swallowed: the settings button does nothing.
@@ -53,7 +53,7 @@ TEST_F(FirstRunGuideTest, EveryGuidedWidgetLiesUnderItsHole) {
 
     // The last hole is over the first level, which starts a run for two lives.
     tap(widget("Level_1"));
-    frame();
+    seconds(1);  // the fade into the run ends
     EXPECT_EQ(savedInt("LifeNumber"), 28);
     EXPECT_TRUE(nothingMissing());
 }

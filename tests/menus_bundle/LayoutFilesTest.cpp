@@ -1,6 +1,6 @@
-// Each generated layout read by the engine's layout reader: every widget the code looks up is
-// there with the kind the code casts to, and every UI animation ends (so the flows chained on
-// its end go on) with the widgets it moved back where the layout puts them, whole and opaque.
+// Each generated layout read by the engine's layout reader: every UI animation ends (so the flows
+// chained on its end go on) with the widgets it moved back where the layout puts them, whole and
+// opaque. (The bundle tests check the names and kinds the code looks up.)
 #include "MenusBundleSupport.h"
 
 #include <cmath>
@@ -14,21 +14,6 @@ namespace bundletest {
 namespace {
 
 using vexa::ui::Widget;
-
-bool isKind(Widget* w, const std::string& kind) {
-    using namespace vexa::ui;
-    if (kind.empty()) return true;
-    if (kind == "Button") return dynamic_cast<Button*>(w);
-    if (kind == "ImageView") return dynamic_cast<ImageView*>(w);
-    if (kind == "CheckBox") return dynamic_cast<CheckBox*>(w);
-    if (kind == "Label") return dynamic_cast<Label*>(w) && !dynamic_cast<LabelAtlas*>(w);
-    if (kind == "LabelAtlas") return dynamic_cast<LabelAtlas*>(w);
-    if (kind == "LoadingBar") return dynamic_cast<LoadingBar*>(w);
-    if (kind == "ListView") return dynamic_cast<ListView*>(w);
-    if (kind == "ScrollView") return dynamic_cast<ScrollView*>(w) && !dynamic_cast<ListView*>(w);
-    if (kind == "Layout") return dynamic_cast<Layout*>(w) && !dynamic_cast<ScrollView*>(w);
-    return false;
-}
 
 /** Every widget under `root`, depth first. */
 void allWidgets(Widget* root, std::vector<Widget*>* out) {
@@ -70,29 +55,6 @@ protected:
     vexa::ui::TouchGroup* group = nullptr;
 };
 
-TEST_P(LayoutFilesTest, HoldsWhatTheCodeLooksUp) {
-    const std::string path = GetParam();
-    Widget* root = load(path);
-    ASSERT_NE(root, nullptr);
-    int checked = 0;
-    for (const resgen::Expectation& e : GeneratedMenus::get().expectations()) {
-        if (e.path != path || e.check != resgen::Check::Widget) continue;
-        ++checked;
-        const size_t slash = e.name.find('/');
-        Widget* found = nullptr;
-        if (slash == std::string::npos) {
-            found = group->getWidgetByName(e.name.c_str());
-        } else {
-            Widget* parent = group->getWidgetByName(e.name.substr(0, slash).c_str());
-            found = parent ? parent->getChildByName(e.name.substr(slash + 1).c_str()) : nullptr;
-        }
-        EXPECT_NE(found, nullptr) << e.name;
-        if (found) EXPECT_TRUE(isKind(found, e.detail)) << e.name << " is not " << e.detail;
-    }
-    EXPECT_TRUE(nothingMissing());
-    (void)checked;
-}
-
 TEST_P(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
     const std::string path = GetParam();
     Widget* root = load(path);
@@ -115,7 +77,8 @@ TEST_P(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
             ASSERT_NE(action, nullptr);
             EndCounter* counter = new EndCounter();
             action->play(vexa::VXCallFunc::create(counter, callfunc_selector(EndCounter::ended)));
-            seconds(2);
+            // Time goes on without drawing, up to two seconds, until the end is reported.
+            for (int f = 0; f < 120 && counter->count == 0; ++f) director()->getScheduler()->update(1.0f / 60);
             EXPECT_EQ(counter->count, 1) << "the end of " << a.name << " was not reported";
             counter->release();
             // The widgets this animation moves.

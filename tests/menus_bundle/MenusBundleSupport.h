@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ inline std::vector<std::string> missingLines(const std::string& log) {
     static const char* const kOthers[] = {"skeleton", "rmature", "article", "sound", ".caf", ".ogg", ".tmx",
                                           "map/player", "map/pets", "map/Arms", "map/Effects", "map/enemy",
                                           "map/BackGround", "map/plists", "juese", "goumaidaojutexiao", "leveup",
-                                          "qordz", "kaishidonghau", "music"};
+                                          "qordz", "kaishidonghau", "music", "RunEffects"};
     std::vector<std::string> found;
     size_t start = 0;
     while (start < log.size()) {
@@ -94,7 +95,12 @@ protected:
         mCapturing = true;
     }
     void TearDown() override {
-        if (mCapturing) ::testing::internal::GetCapturedStdout();
+        if (mCapturing) {
+            mLog += ::testing::internal::GetCapturedStdout();
+            mCapturing = false;
+            // The capture also took the test's own failure messages: give those back.
+            std::fputs(notLogged(mLog).c_str(), stdout);
+        }
         MenusTest::TearDown();
         Tamber::Tools::mLevelInfoVec.clear();
     }
@@ -118,10 +124,21 @@ protected:
 
     /** The log so far (capture goes on). */
     std::string logSoFar() {
-        std::string text = ::testing::internal::GetCapturedStdout();
-        mLog += text;
+        mLog += ::testing::internal::GetCapturedStdout();
         ::testing::internal::CaptureStdout();
         return mLog;
+    }
+    /** The lines of `text` that are not the engine's log. */
+    static std::string notLogged(const std::string& text) {
+        std::string kept;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (text.compare(start, 6, "Vexa: ") != 0) kept += text.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+        return kept;
     }
     /** Passes when the log holds no line of a missing piece of the generated families. */
     ::testing::AssertionResult nothingMissing() {
@@ -140,7 +157,7 @@ protected:
         }
         if (seen.size() >= colours) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << name << " shows " << seen.size() << " colours; saved as "
-                                             << frame.save(name + ".png");
+                                             << frame.save(name);
     }
 
 private:

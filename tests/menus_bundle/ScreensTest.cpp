@@ -28,6 +28,8 @@ struct Screen {
     RGBA colour;
 };
 
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
 const RGBA kBackOrange{0xE0, 0x7B, 0x39, 255};
 
 class ScreensTest : public MenusBundleTest, public ::testing::WithParamInterface<Screen> {};
@@ -35,16 +37,18 @@ class ScreensTest : public MenusBundleTest, public ::testing::WithParamInterface
 TEST_P(ScreensTest, LoadsEverythingAndDraws) {
     // No guide: its veil would darken the screen.
     prefs()->setBoolForKey("Teacher", true);
-    // Nor the daily sign-in over the cover: today's reward is taken.
+    // Nor the daily sign-in over the cover (today's reward is taken) or the carnival over the
+    // mode screen (its seven days are over).
     prefs()->setIntegerForKey("CurDays", Tamber::Tools::getApplicationRunDay());
+    prefs()->setIntegerForKey("CarnivalDays", 7);
     const Screen& s = GetParam();
     ASSERT_NE(runScene(s.make()), nullptr);
-    seconds(2);
+    seconds(1.2f);
     const vexa::testkit::Frame shot = drawAndRead();
-    shot.save(std::string("screen_") + s.name + ".png");  // for a look at the placeholders
+    shot.save(std::string("screen_") + s.name);  // for a look at the placeholders
     EXPECT_TRUE(nothingMissing());
     EXPECT_TRUE(drawnWithColours(shot, 16, std::string("screen_") + s.name));
-    EXPECT_TRUE(vexa::testkit::pixelNear(shot, s.x, s.y, s.colour, 40)) << "see screen_" << s.name << ".png";
+    EXPECT_TRUE(vexa::testkit::pixelNear(shot, s.x, s.y, s.colour, 40)) << "see screen_" << s.name << ".png in the test output";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 
 #include "Game/FreeGift.h"
 #include "Game/GameGuide.h"
+#include "Game/GameUILayer.h"
 #include "Game/PKPoints.h"
 #include "Game/Revive.h"
 #include "Game/TaskResult.h"
@@ -34,9 +35,11 @@ namespace {
 struct Window {
     const char* name;
     std::function<vexa::VXNode*()> make;
-    std::vector<const char*> taps;  // tapped in turn, the window's animations run before each
+    std::vector<const char*> taps;  // tapped in turn, the window's animations run before each; none: it stays
     float wait;                     // seconds before the first tap
 };
+
+void PrintTo(const Window& w, std::ostream* os) { *os << w.name; }
 
 class WindowsTest : public MenusBundleTest, public ::testing::WithParamInterface<Window> {};
 
@@ -50,14 +53,18 @@ TEST_P(WindowsTest, OpensDrawsAndCloses) {
     window->retain();
     host->addChild(window, 10);
     seconds(w.wait);
-    EXPECT_TRUE(drawnWithColours(drawAndRead(), 12, std::string("window_") + w.name));
+    const vexa::testkit::Frame shot = drawAndRead();
+    shot.save(std::string("window_") + w.name);  // for a look at the placeholders
+    EXPECT_TRUE(drawnWithColours(shot, 12, std::string("window_") + w.name));
 
     for (const char* name : w.taps) {
         EXPECT_TRUE(tap(widget(name, window))) << name << " is not in the window";
-        seconds(1.5f);
+        seconds(1);
     }
     // Closed: emptied, removed, or gone with the screen it led away from.
-    EXPECT_TRUE(!window->getParent() || window->getChildrenCount() == 0) << "still open after tapping";
+    if (!w.taps.empty()) {
+        EXPECT_TRUE(!window->getParent() || window->getChildrenCount() == 0) << "still open after tapping";
+    }
     EXPECT_TRUE(nothingMissing());
     window->release();
 }
@@ -92,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Window{"level_result", [] { return TaskResult::create(); }, {"btn_countie"}, 3},
         Window{"rival_finished", [] { return PKPoints::create(Enumerate::PKResultType(0), Structure::PKInfo()); },
                {"btn_9"}, 1},
+        // The run's controls in their level-mode arrangement (nothing to close).
+        Window{"hud", [] { return GameUILayer::create(); }, {}, 1},
         Window{"versus_verdict", [] { return PKPoints::create(Enumerate::PKResultType(1), Structure::PKInfo()); },
                {"btn_confirm"}, 1}),
     [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });

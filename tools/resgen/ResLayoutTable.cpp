@@ -97,6 +97,10 @@ UiWidget hidden(UiWidget w) {
     w.visible = false;
     return w;
 }
+UiWidget scaled(UiWidget w, float scale) {
+    w.scale = scale;
+    return w;
+}
 /** Shown only once an animation scales it up. */
 UiWidget folded(UiWidget w) {
     w.scale = 0;
@@ -183,7 +187,8 @@ std::vector<UiWidget> header(const std::string& s) {
         counter("ms_3" + s, 190, kLife, "\u2665", 113),
         counter("ms_4" + s, 355, kGold, "G", 114),
         counter("ms_5" + s, 520, kDiamond, "\u25C6", -1),
-        atlas("AtlasLabel_7", 200, 414, "3:00"),
+        // The life countdown beside the life counter (the role screen's name box is below).
+        scaled(atlas("AtlasLabel_7", 92, 447, "3:00"), 0.75f),
         tagged(button("ms_2" + s, 763, 445, 64, 52, kSettings), 112),
     };
 }
@@ -299,8 +304,12 @@ UiLayoutSpec ready() {
                          {tagged(button("Image", 60, 30, 80, 32, kBuy), 144)}));
     for (int i = 0; i < 4; ++i) {
         const float x = 160 + 100 * i;
-        items.push_back(with(image("Image_prop" + num(i + 1), x, 72, 92, 120, UiLook::Card, 0x3B7DD8, props[i]),
-                             {atlas("propsNum", x + 30, 120, "0"), atlas("propsPrice", x, 58, num(prices[i])),
+        items.push_back(with(image("Image_prop" + num(i + 1), x, 72, 92, 120, UiLook::Card, 0x3B7DD8,
+                                   std::string(props[i]) + "\n"),
+                             {image("Image_owned", x - 18, 82, 40, 20, UiLook::Badge, 0x6C7A89, "OWN"),
+                              atlas("propsNum", x + 22, 82, "0"),
+                              image("Image_coin", x - 30, 58, 20, 20, UiLook::Badge, kGold, "G"),
+                              atlas("propsPrice", x + 8, 58, num(prices[i])),
                               tagged(button("Image", x, 30, 80, 32, kBuy), 145 + i)}));
     }
     UiWidget list = widget(UiKind::Scroll, "ScrollView_81", 240, 190, 420, 150, UiLook::None);
@@ -311,8 +320,8 @@ UiLayoutSpec ready() {
 
     std::vector<UiWidget> w = header("_0");
     w.push_back(with(image("buy_panel", 240, 220, 440, 250, UiLook::Plate, 0, "ITEMS"),
-                     {list, with(image("btn_17", 380, 300, 130, 40, UiLook::Card, kEvent, "DRAWN"),
-                                 {image("Image_138", 380, 294, 110, 24, UiLook::Badge, 0xFFFFFF, "?")})}));
+                     {list, with(image("btn_17", 380, 300, 130, 56, UiLook::Card, kEvent, "DRAWN\n"),
+                                 {image("Image_138", 380, 289, 110, 24, UiLook::Badge, 0xFFFFFF, "?")})}));
     w.push_back(rows(image("Image_stats", 620, 138, 210, 64, UiLook::Plate, 0, "\nRANK\nBEST"), 24, 22, 16));
     w.push_back(with(image("btn_9", 620, 275, 140, 170, UiLook::Picture, 0xD94040, "HERO"),
                      {atlas("btn_11", 650, 146, "0"), atlas("btn_12", 650, 124, "0")}));

@@ -497,7 +497,7 @@ void writeLayouts(ResBundle& bundle) {
     }
     if (lookups.size() != uiLayouts().size()) throw std::runtime_error("code lookups list a layout the table lacks");
     const std::string digits = digitMapPng();
-    for (const std::string& folder : folders) bundle.write(folder + kDigitMapFile, digits, FileKind::LayoutAtlas);
+    for (const std::string& folder : folders) bundle.write(folder + kDigitMapFile, digits, FileKind::Image);
 }
 
 }  // namespace resgen

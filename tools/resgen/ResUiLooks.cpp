@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace resgen {
 
@@ -14,11 +13,15 @@ const Rgba kEdge = rgb(0x59616E);
 const Rgba kWhite = rgb(0xFFFFFF);
 
 std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) lines.push_back(line);
-    if (lines.empty()) lines.push_back("");
+    // Every '\n' starts a line, a trailing one too ("NAME\n" is a title over an empty body).
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
     return lines;
 }
 
