@@ -2,10 +2,7 @@
 // cover it logs no missing or unreadable file, and both screens are visibly drawn.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,36 +11,24 @@
 #include <vector>
 
 #include "BundleSupport.h"
+#include "VXCommandRun.h"
+
+using namespace vexa::testkit;
 
 namespace {
-
-std::string besideSelf(const std::string& name) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
 
 std::string outputPath(const std::string& name) {
     const char* folder = std::getenv("VEXA_TEST_OUTPUT");
     return (folder && *folder ? std::string(folder) + "/" : std::string()) + name;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
 // Runs tamber headless for `frames` frames on `bundle`; gives its exit status and output.
 int runTamber(const std::string& bundle, const std::string& data, int frames, const std::string& screenshot,
               std::string* output) {
-    const std::string command = "env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) + " --headless --frames " +
-                                std::to_string(frames) + " --screenshot " + quoted(screenshot) + " --bundle " +
-                                quoted(bundle) + " --data " + quoted(data) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) output->append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) + " --headless --frames " +
+                          std::to_string(frames) + " --screenshot " + quoted(screenshot) + " --bundle " +
+                          quoted(bundle) + " --data " + quoted(data),
+                      output);
 }
 
 // Share of the picture's pixels that differ clearly from its most common colour; -1 when the
