@@ -9,6 +9,7 @@
 #include "../game_run/RunSupport.h"
 #include "BundleSupport.h"
 #include "Game/StartGame.h"
+#include "Studio/Action/ActionManager.h"
 #include "VXPixels.h"
 #include "platform/VXFileUtils.h"
 #include "platform/linux/VXLaunchOptions.h"
@@ -23,6 +24,16 @@ protected:
         RunTest::SetUp();
         VXLaunchOptions::shared().bundleDir = bundletest::shared().root();
         VXFileUtils::purgeFileUtils();
+    }
+    void TearDown() override {
+        // The run's layouts register their animations by file name, bound to widgets that go
+        // with the run: drop them, so no later test finds them.
+        for (const resgen::WrittenFile& f : bundletest::shared().bundle->files()) {
+            if (f.kind != resgen::FileKind::Layout) continue;
+            const std::string name = f.path.substr(f.path.rfind('/') + 1);
+            extension::ActionManager::shareManager()->initWithDictionary(name.c_str(), rapidjson::Value(), nullptr);
+        }
+        RunTest::TearDown();
     }
 };
 
