@@ -10,6 +10,14 @@ NS_VX_BEGIN
 
 namespace {
 void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+// Every surface shares the one surfaceless display: terminating it would take the other
+// surfaces' contexts with it, so only the last surface to go terminates it.
+int s_displayUsers = 0;
+
+void releaseDisplay(EGLDisplay display) {
+    if (--s_displayUsers == 0) eglTerminate(display);
+}
 }  // namespace
 
 VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::string* error) {
@@ -24,20 +32,21 @@ VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::str
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         return fail("EGL has no surfaceless display");
     }
+    ++s_displayUsers;
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                     EGL_NONE};
     EGLConfig eglConfig = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &eglConfig, 1, &count) || count < 1) {
-        eglTerminate(display);
+        releaseDisplay(display);
         return fail("EGL has no OpenGL ES 2.0 configuration");
     }
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, eglConfig, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        eglTerminate(display);
+        releaseDisplay(display);
         return fail("cannot create an OpenGL ES 2.0 context on the surfaceless EGL display");
     }
     vxglLoadExtensions(&eglProc);
@@ -90,7 +99,7 @@ VXSurfacelessEGL::~VXSurfacelessEGL() {
     if (m_display) {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_context) eglDestroyContext(m_display, m_context);
-        eglTerminate(m_display);
+        releaseDisplay(m_display);
     }
 }
 
