@@ -11,6 +11,7 @@
 #    sprites through the headless view, on surfaceless EGL and on SDL's offscreen driver; each
 #    fails when resident memory rises more than a few MB after its warm-up.
 # 4. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
+# 5. The resource generator on one core into a scratch folder: its time and the bundle's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-10000} f=${2:-300} rounds=${3:-3}
@@ -65,4 +66,11 @@ for program in "$BUILD"/bin/bench_*; do
   echo "== $(basename "$program")"
   "$program" "$@"
 done
+
+echo "== resource generator"
+bundle=$(mktemp -d)
+trap 'rm -f "$results"; rm -rf "$bundle"' EXIT
+if command -v taskset >/dev/null 2>&1; then one_core="taskset -c 0"; else one_core=""; fi
+$one_core "$BUILD/bin/tamber_resources" --out "$bundle"
+echo "bundle size on disk: $(du -sb "$bundle" | cut -f1) bytes in $(find "$bundle" -type f | wc -l) files"
 exit $soak
