@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <SDL2/SDL.h>
 
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
@@ -55,6 +56,9 @@ VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::str
     auto* s = new VXSurfacelessEGL();
     s->m_display = display;
     s->m_context = context;
+    // The input pump reads SDL's event queue (quit requests, pushed events) as it would beside
+    // a window: the surface holds one reference to it, as a window holds one to video.
+    s->m_events = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     if (!s->createFramebuffer(config, error)) {
         delete s;
         return nullptr;
@@ -91,6 +95,7 @@ bool VXSurfacelessEGL::createFramebuffer(const VXSurfaceConfig& config, std::str
 }
 
 VXSurfacelessEGL::~VXSurfacelessEGL() {
+    if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     if (m_display && m_context && makeCurrent()) {
         if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
         if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
