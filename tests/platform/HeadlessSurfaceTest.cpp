@@ -24,6 +24,7 @@ TEST(HeadlessSurface, SurfacelessEGLUnlessSDLIsChosenOrSamplesAreAskedFor) {
         {"egl", 0, "EGL surfaceless"},
         {"sdl", 0, "SDL offscreen"},
         {nullptr, 4, "SDL offscreen"},  // only SDL's driver multisamples
+        {"egl", 4, "SDL offscreen"},
         {"nonsense", 0, "EGL surfaceless"},
     };
     for (const auto& c : cases) {
@@ -42,11 +43,12 @@ TEST(HeadlessSurface, SurfacelessEGLUnlessSDLIsChosenOrSamplesAreAskedFor) {
         EXPECT_STREQ(surface->backendName(), c.backend);
         EXPECT_TRUE(surface->isHeadless());
 
-        // A presented frame stays readable: screenshots are taken around the swap.
+        // A presented frame stays readable (screenshots are taken around the swap), and opaque,
+        // as a screen is.
         ASSERT_TRUE(surface->makeCurrent());
         glBindFramebuffer(GL_FRAMEBUFFER, surface->getDefaultFramebuffer());
         glViewport(0, 0, surface->getWidth(), surface->getHeight());
-        glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+        glClearColor(1.0f, 0.5f, 0.0f, 0.25f);
         glClear(GL_COLOR_BUFFER_BIT);
         surface->swapBuffers();
         unsigned char pixel[4] = {0, 0, 0, 0};
@@ -54,6 +56,7 @@ TEST(HeadlessSurface, SurfacelessEGLUnlessSDLIsChosenOrSamplesAreAskedFor) {
         EXPECT_EQ(pixel[0], 255);
         EXPECT_NEAR(pixel[1], 128, 2);
         EXPECT_EQ(pixel[2], 0);
+        EXPECT_EQ(pixel[3], 255);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }

@@ -10,14 +10,14 @@
 NS_VX_BEGIN
 
 VXHeadlessBackend VXGLSurface::headlessBackend(const VXSurfaceConfig& config) {
-    const char* chosen = std::getenv("VEXA_HEADLESS_GL");
-    if (chosen && *chosen) {
-        if (!std::strcmp(chosen, "sdl")) return kVXHeadlessSDL;
-        if (!std::strcmp(chosen, "egl")) return kVXHeadlessEGL;
-        VXLog("VEXA_HEADLESS_GL='%s' names no headless backend (egl or sdl); using the default", chosen);
-    }
     // Only SDL's offscreen driver can give a multisampled drawable.
-    return config.samples > 0 ? kVXHeadlessSDL : kVXHeadlessEGL;
+    if (config.samples > 0) return kVXHeadlessSDL;
+    const char* chosen = std::getenv("VEXA_HEADLESS_GL");
+    if (chosen && !std::strcmp(chosen, "sdl")) return kVXHeadlessSDL;
+    if (chosen && *chosen && std::strcmp(chosen, "egl") != 0) {
+        VXLog("VEXA_HEADLESS_GL='%s' names no headless backend (egl or sdl); using surfaceless EGL", chosen);
+    }
+    return kVXHeadlessEGL;
 }
 
 VXGLSurface* VXGLSurface::create(const VXSurfaceConfig& config, std::string* error) {

@@ -4,8 +4,8 @@
 // - VXWindowSDL: an SDL2 window, or SDL's offscreen driver when headless;
 // - VXSurfacelessEGL: Mesa's surfaceless EGL platform rendering into a frame buffer object.
 // Headless, surfaceless EGL comes first (its memory stays flat over any number of frames), SDL's
-// offscreen driver second; a request for multisampling, which only SDL's driver can give, or
-// VEXA_HEADLESS_GL=sdl in the environment turns the order round (VEXA_HEADLESS_GL=egl keeps it).
+// offscreen driver second; VEXA_HEADLESS_GL=sdl in the environment turns the order round, and so
+// does a request for multisampling, which only SDL's driver can give.
 // Dependencies: SDL2, EGL and GLES2 (Mesa). Limitations: one surface per process; only windows
 // are multisampled (the surfaceless backend logs a request for samples and drops it).
 #ifndef VEXA_PLATFORM_LINUX_VXGLSURFACE_H

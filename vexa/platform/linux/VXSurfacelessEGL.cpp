@@ -73,7 +73,9 @@ bool VXSurfacelessEGL::createFramebuffer(const VXSurfaceConfig& config, std::str
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glGenRenderbuffers(1, &m_colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, config.rgb565 ? GL_RGB565 : GL_RGBA8_OES, m_width, m_height);
+    // No alpha channel: the screen is opaque, and what blending leaves in a destination alpha
+    // would show in screenshots.
+    glRenderbufferStorage(GL_RENDERBUFFER, config.rgb565 ? GL_RGB565 : GL_RGB8_OES, m_width, m_height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
     if (config.depthBits > 0 || config.stencilBits > 0) {
         // Stencil comes only packed with depth; depth alone takes the smallest format that holds it.

@@ -1,7 +1,7 @@
 // Linux stand-in: headless GL ES 2.0 on Mesa's surfaceless EGL platform.
 //
 // The default headless surface (see VXGLSurface). There is no window system
-// surface: the "screen" is a frame buffer object with an RGBA8 colour buffer and a packed
+// surface: the "screen" is a frame buffer object with an opaque RGB8 colour buffer and a packed
 // 24-bit depth / 8-bit stencil buffer. Dependencies: EGL with EGL_MESA_platform_surfaceless
 // and EGL_KHR_surfaceless_context, GL_OES_packed_depth_stencil. Limitations: swapBuffers
 // only flushes; there is nothing to present. Holds SDL's event subsystem while it lives, so the
