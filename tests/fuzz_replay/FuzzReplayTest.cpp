@@ -1,0 +1,99 @@
+// Every fuzz target's seeds and every input kept under fuzz/regressions/<target>/ (each one once
+// crashed, hung or leaked a reader) fed through the same entry points the fuzzers use. The
+// sanitizers of this build fail the test on any fault; a folder named after no target fails it.
+// VEXA_FUZZ_CORPUS may name a folder of further corpora (one sub-folder per target) to replay.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzEnv.h"
+
+#define VX_FUZZ_TARGET(NAME) \
+    VX_FUZZ_RUN(NAME);       \
+    VX_FUZZ_SEEDS(NAME);
+#include "FuzzTargets.def"
+#undef VX_FUZZ_TARGET
+
+namespace {
+
+struct Target {
+    const char* name;
+    int (*run)(const uint8_t*, size_t);
+    void (*seeds)(vexa::fuzz::Seeds*);
+};
+
+const Target kTargets[] = {
+#define VX_FUZZ_TARGET(NAME) {#NAME, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
+#include "FuzzTargets.def"
+#undef VX_FUZZ_TARGET
+};
+
+std::vector<std::string> entries(const std::string& folder, bool folders) {
+    std::vector<std::string> out;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return out;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        if (stat((folder + "/" + name).c_str(), &st) != 0) continue;
+        if (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) out.push_back(name);
+    }
+    closedir(dir);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void feed(const Target& target, const std::string& bytes) {
+    target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    vexa::fuzz::FuzzEnv::drainPool();
+}
+
+void replayFolder(const Target& target, const std::string& folder) {
+    for (const std::string& name : entries(folder, false)) {
+        SCOPED_TRACE(folder + "/" + name);
+        feed(target, readFile(folder + "/" + name));
+    }
+}
+
+class FuzzReplay : public ::testing::TestWithParam<Target> {};
+
+TEST_P(FuzzReplay, SeedsAndRegressionsRunClean) {
+    const Target& target = GetParam();
+    vexa::fuzz::Seeds seeds;
+    target.seeds(&seeds);
+    EXPECT_FALSE(seeds.empty()) << "a target starts from at least one valid input";
+    for (const vexa::fuzz::Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        feed(target, seed.bytes);
+    }
+    replayFolder(target, std::string(VEXA_FUZZ_DIR) + "/regressions/" + target.name);
+    if (const char* corpus = std::getenv("VEXA_FUZZ_CORPUS")) replayFolder(target, std::string(corpus) + "/" + target.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+
+TEST(FuzzRegressions, EveryFolderNamesATarget) {
+    std::set<std::string> names;
+    for (const Target& t : kTargets) names.insert(t.name);
+    for (const std::string& folder : entries(std::string(VEXA_FUZZ_DIR) + "/regressions", true))
+        EXPECT_TRUE(names.count(folder)) << "fuzz/regressions/" << folder << " belongs to no target";
+}
+
+}  // namespace

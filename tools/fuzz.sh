@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in build/fuzz, seeds each corpus, runs the targets and prints a table of what they did.
+#
+#   tools/fuzz.sh [seconds-per-target] [target ...]
+#
+# A target stops after the seconds (default 60) or FUZZ_RUNS executions (default 1000000),
+# whichever comes first, or at its first fault. FUZZ_JOBS targets run at once (default 3: the
+# machine is shared). An input running over 2 s is a time-out; memory is limited to 512 MB,
+# for the process and for any one allocation. Faults land in build/fuzz/artifacts/<target>/;
+# once minimised and mended, they belong in fuzz/regressions/<target>/.
+# Seeds: each target's own (made at run time), fuzz/regressions/, and the files of a resource
+# bundle (FUZZ_BUNDLE, default build/bundle when it exists) whose names suit the target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_PER_TARGET=${1:-60}
+shift || true
+RUNS=${FUZZ_RUNS:-1000000}
+JOBS=${FUZZ_JOBS:-3}
+BUILD=${VEXA_FUZZ_BUILD:-build/fuzz}
+BUNDLE=${FUZZ_BUNDLE:-build/bundle}
+
+tools/setup.sh --fuzz
+
+ALL=$(sed -n 's/^VX_FUZZ_TARGET(\(.*\))$/\1/p' fuzz/FuzzTargets.def)
+TARGETS=${*:-$ALL}
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVEXA_FUZZ=ON -DVEXA_BENCH=OFF >/dev/null
+cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-4}" --target $(for t in $TARGETS; do echo "fuzz_$t"; done)
+
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+
+# Bundle files by the kind of file a target reads.
+bundle_pattern() {
+  case "$1" in
+    image) echo '.*\.\(png\|jpg\|jpeg\|webp\)$' ;;
+    pvr) echo '.*\.pvr$' ;;
+    ccz) echo '.*\.ccz$' ;;
+    gzip) echo '.*\.gz$' ;;
+    zip) echo '.*\.zip$' ;;
+    plist | sprite_frames | particle) echo '.*\.plist$' ;;
+    bmfont) echo '.*\.fnt$' ;;
+    tmx) echo '.*\.tmx$' ;;
+    layout_json) echo '.*\.json$' ;;
+    layout_binary | skeleton_binary) echo '.*\.csb$' ;;
+    skeleton_json) echo '.*\.ExportJson$' ;;
+    skeleton_xml) echo '.*\.xml$' ;;
+    audio) echo '.*\.\(wav\|ogg\|mp3\|caf\|aiff\)$' ;;
+    *) echo '' ;;
+  esac
+}
+
+for t in $TARGETS; do
+  corpus="$BUILD/corpus/$t"
+  mkdir -p "$corpus" "$BUILD/artifacts/$t" "$BUILD/logs"
+  VX_FUZZ_WRITE_SEEDS="$corpus" "$BUILD/bin/fuzz_$t" >/dev/null 2>&1
+  if [ -d "fuzz/regressions/$t" ]; then cp -n fuzz/regressions/"$t"/* "$corpus"/ 2>/dev/null || true; fi
+  pattern=$(bundle_pattern "$t")
+  if [ -n "$pattern" ] && [ -d "$BUNDLE" ]; then
+    find "$BUNDLE" -type f -size -1M -regex "$pattern" | head -200 | while read -r f; do
+      cp -n "$f" "$corpus/bundle-$(echo "$f" | md5sum | cut -c1-12)" || true
+    done
+  fi
+done
+
+run_target() {
+  local t=$1 dict=()
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+  rm -f "$BUILD"/artifacts/"$t"/*
+  "$BUILD/bin/fuzz_$t" "$BUILD/corpus/$t" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" -runs="$RUNS" \
+    -timeout=2 -rss_limit_mb=512 -malloc_limit_mb=512 -close_fd_mask=1 -print_final_stats=1 \
+    -artifact_prefix="$BUILD/artifacts/$t/" >"$BUILD/logs/$t.log" 2>&1 || true
+}
+
+running=0
+for t in $TARGETS; do
+  run_target "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+count() { find "$BUILD/artifacts/$1" -maxdepth 1 -name "$2-*" | wc -l; }
+printf '| %-16s | %12s | %8s | %8s | %7s | %9s | %3s |\n' target executions "exec/s" edges crashes "time-outs" OOM
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------------------ -------------- ---------- ---------- --------- ----------- -----
+faults=0
+for t in $TARGETS; do
+  log="$BUILD/logs/$t.log"
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  crashes=$(($(count "$t" crash) + $(count "$t" leak) + $(count "$t" deadly)))
+  timeouts=$(count "$t" timeout)
+  ooms=$(count "$t" oom)
+  faults=$((faults + crashes + timeouts + ooms))
+  printf '| %-16s | %12s | %8s | %8s | %7s | %9s | %3s |\n' "$t" "${execs:-?}" "${rate:-?}" "${edges:-?}" \
+    "$crashes" "$timeouts" "$ooms"
+done
+[ "$faults" -eq 0 ]
