@@ -54,7 +54,9 @@ private:
 }  // namespace vexa
 
 /** One target: `vxFuzzRun_NAME` takes an input, `vxFuzzSeeds_NAME` adds its seeds. */
-#define VX_FUZZ_RUN(NAME) int vxFuzzRun_##NAME(const uint8_t* data, size_t size)
-#define VX_FUZZ_SEEDS(NAME) void vxFuzzSeeds_##NAME(::vexa::fuzz::Seeds* seeds)
+#define VX_FUZZ_PASTE2(a, b) a##b
+#define VX_FUZZ_PASTE(a, b) VX_FUZZ_PASTE2(a, b)
+#define VX_FUZZ_RUN(NAME) int VX_FUZZ_PASTE(vxFuzzRun_, NAME)(const uint8_t* data, size_t size)
+#define VX_FUZZ_SEEDS(NAME) void VX_FUZZ_PASTE(vxFuzzSeeds_, NAME)(::vexa::fuzz::Seeds* seeds)
 
 #endif  // VEXA_FUZZ_FUZZENV_H

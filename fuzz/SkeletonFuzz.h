@@ -12,6 +12,8 @@ namespace vexa {
 namespace fuzz {
 
 inline void loadSkeleton(const std::string& name, const uint8_t* data, size_t size) {
+    // Sheets a skeleton names are loaded as textures.
+    if (!FuzzEnv::get().needGL()) return;
     const std::string path = FuzzEnv::get().put(name, data, size);
     extension::VXArmatureDataManager* manager = extension::VXArmatureDataManager::sharedArmatureDataManager();
     manager->addArmatureFileInfo(path.c_str());

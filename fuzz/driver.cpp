@@ -6,9 +6,6 @@
 
 #include "FuzzEnv.h"
 
-#define VX_FUZZ_CAT2(a, b) a##b
-#define VX_FUZZ_CAT(a, b) VX_FUZZ_CAT2(a, b)
-
 VX_FUZZ_RUN(VX_FUZZ_NAME);
 VX_FUZZ_SEEDS(VX_FUZZ_NAME);
 
@@ -16,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* folder = std::getenv("VX_FUZZ_WRITE_SEEDS");
     if (!folder || !*folder) return 0;
     vexa::fuzz::Seeds seeds;
-    VX_FUZZ_CAT(vxFuzzSeeds_, VX_FUZZ_NAME)(&seeds);
+    VX_FUZZ_PASTE(vxFuzzSeeds_, VX_FUZZ_NAME)(&seeds);
     for (const vexa::fuzz::Seed& seed : seeds) {
         const std::string path = std::string(folder) + "/" + seed.name;
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -30,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int result = VX_FUZZ_CAT(vxFuzzRun_, VX_FUZZ_NAME)(data, size);
+    const int result = VX_FUZZ_PASTE(vxFuzzRun_, VX_FUZZ_NAME)(data, size);
     vexa::fuzz::FuzzEnv::drainPool();
     return result;
 }

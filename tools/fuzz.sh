@@ -28,7 +28,13 @@ TARGETS=${*:-$ALL}
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVEXA_FUZZ=ON -DVEXA_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-4}" --target $(for t in $TARGETS; do echo "fuzz_$t"; done)
+mkdir -p "$BUILD/logs"
+if ! cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-4}" --target $(for t in $TARGETS; do echo "fuzz_$t"; done) \
+  >"$BUILD/logs/build.log" 2>&1; then
+  grep -A5 'error' "$BUILD/logs/build.log" | head -60 >&2
+  echo "fuzz: the build failed; see $BUILD/logs/build.log" >&2
+  exit 1
+fi
 
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0
