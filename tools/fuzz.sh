@@ -37,6 +37,10 @@ if ! cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-4}" --target $(for t in $TARG
 fi
 
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+# The targets write every input to a file, as the game finds its files: keep those in memory.
+SCRATCH=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/vexa-fuzz.XXXXXX")
+trap 'rm -rf "$SCRATCH"' EXIT
+export TMPDIR=$SCRATCH
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
