@@ -9,8 +9,8 @@
 # machine is shared). An input running over 2 s is a time-out; memory is limited to 512 MB,
 # for the process and for any one allocation. Faults land in build/fuzz/artifacts/<target>/;
 # once minimised and mended, they belong in fuzz/regressions/<target>/.
-# Seeds: each target's own (made at run time), fuzz/regressions/, and the files of a resource
-# bundle (FUZZ_BUNDLE, default build/bundle when it exists) whose names suit the target.
+# Seeds: each target's own (made at run time), fuzz/regressions/, and the files of the generated
+# resource bundle (FUZZ_BUNDLE, default the build's bin/Resources) with the target's extensions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,17 +19,19 @@ shift || true
 RUNS=${FUZZ_RUNS:-1000000}
 JOBS=${FUZZ_JOBS:-3}
 BUILD=${VEXA_FUZZ_BUILD:-build/fuzz}
-BUNDLE=${FUZZ_BUNDLE:-build/bundle}
+BUNDLE=${FUZZ_BUNDLE:-$BUILD/bin/Resources}
 
 tools/setup.sh --fuzz
 
-ALL=$(sed -n 's/^VX_FUZZ_TARGET(\(.*\))$/\1/p' fuzz/FuzzTargets.def)
+ALL=$(sed -n 's/^VX_FUZZ_TARGET(\([a-z0-9_]*\),.*/\1/p' fuzz/FuzzTargets.def)
+# The bundle's file extensions that seed a target, from its line in the list.
+extensions() { sed -n "s/^VX_FUZZ_TARGET($1, *\"\(.*\)\")\$/\1/p" fuzz/FuzzTargets.def; }
 TARGETS=${*:-$ALL}
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVEXA_FUZZ=ON -DVEXA_BENCH=OFF >/dev/null
 mkdir -p "$BUILD/logs"
-if ! cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-4}" --target $(for t in $TARGETS; do echo "fuzz_$t"; done) \
+if ! cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-4}" --target tamber_bundle $(for t in $TARGETS; do echo "fuzz_$t"; done) \
   >"$BUILD/logs/build.log" 2>&1; then
   grep -A5 'error' "$BUILD/logs/build.log" | head -60 >&2
   echo "fuzz: the build failed; see $BUILD/logs/build.log" >&2
@@ -45,35 +47,16 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
-# Bundle files by the kind of file a target reads.
-bundle_pattern() {
-  case "$1" in
-    image) echo '.*\.\(png\|jpg\|jpeg\|webp\)$' ;;
-    pvr) echo '.*\.pvr$' ;;
-    ccz) echo '.*\.ccz$' ;;
-    gzip) echo '.*\.gz$' ;;
-    zip) echo '.*\.zip$' ;;
-    plist | sprite_frames | particle) echo '.*\.plist$' ;;
-    bmfont) echo '.*\.fnt$' ;;
-    tmx) echo '.*\.tmx$' ;;
-    layout_json) echo '.*\.json$' ;;
-    layout_binary | skeleton_binary) echo '.*\.csb$' ;;
-    skeleton_json) echo '.*\.ExportJson$' ;;
-    skeleton_xml) echo '.*\.xml$' ;;
-    audio) echo '.*\.\(wav\|ogg\|mp3\|caf\|aiff\)$' ;;
-    *) echo '' ;;
-  esac
-}
-
 for t in $TARGETS; do
   corpus="$BUILD/corpus/$t"
   mkdir -p "$corpus" "$BUILD/artifacts/$t" "$BUILD/logs"
   VX_FUZZ_WRITE_SEEDS="$corpus" "$BUILD/bin/fuzz_$t" >/dev/null 2>&1
   if [ -d "fuzz/regressions/$t" ]; then cp -n fuzz/regressions/"$t"/* "$corpus"/ 2>/dev/null || true; fi
-  pattern=$(bundle_pattern "$t")
-  if [ -n "$pattern" ] && [ -d "$BUNDLE" ]; then
-    find "$BUNDLE" -type f -size -1M -regex "$pattern" | head -200 | while read -r f; do
-      cp -n "$f" "$corpus/bundle-$(echo "$f" | md5sum | cut -c1-12)" || true
+  if [ -d "$BUNDLE" ]; then
+    for ext in $(extensions "$t"); do
+      find "$BUNDLE" -type f -size -1M -iname "*.$ext" | while read -r f; do
+        cp -n "$f" "$corpus/bundle-$(echo "$f" | md5sum | cut -c1-12).$ext" || true
+      done
     done
   fi
 done

@@ -1,12 +1,14 @@
-// Every fuzz target's seeds and every input kept under fuzz/regressions/<target>/ (each one once
-// crashed, hung or leaked a reader) fed through the same entry points the fuzzers use. The
-// sanitizers of this build fail the test on any fault; a folder named after no target fails it.
-// VEXA_FUZZ_CORPUS may name a folder of further corpora (one sub-folder per target) to replay.
+// Every fuzz target's seeds, the generated bundle's files of its kinds and every input kept under
+// fuzz/regressions/<target>/ (each one once crashed, hung or leaked a reader) fed through the
+// same entry points the fuzzers use. The sanitizers of this build fail the test on any fault; a
+// folder named after no target fails it. VEXA_FUZZ_CORPUS may name a folder of further corpora
+// (one sub-folder per target) to replay.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -16,8 +18,8 @@
 
 #include "FuzzEnv.h"
 
-#define VX_FUZZ_TARGET(NAME) \
-    VX_FUZZ_RUN(NAME);       \
+#define VX_FUZZ_TARGET(NAME, EXTENSIONS) \
+    VX_FUZZ_RUN(NAME);                   \
     VX_FUZZ_SEEDS(NAME);
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
@@ -26,12 +28,13 @@ namespace {
 
 struct Target {
     const char* name;
+    const char* extensions;
     int (*run)(const uint8_t*, size_t);
     void (*seeds)(vexa::fuzz::Seeds*);
 };
 
 const Target kTargets[] = {
-#define VX_FUZZ_TARGET(NAME) {#NAME, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
+#define VX_FUZZ_TARGET(NAME, EXTENSIONS) {#NAME, EXTENSIONS, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
 };
@@ -71,6 +74,34 @@ void replayFolder(const Target& target, const std::string& folder) {
     }
 }
 
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Files under `folder` (at any depth) whose extension is one of the target's, in name order.
+void replayBundle(const Target& target, const std::string& folder) {
+    std::set<std::string> wanted;
+    std::istringstream words(lower(target.extensions));
+    for (std::string w; words >> w;) wanted.insert("." + w);
+    if (wanted.empty()) return;
+    std::vector<std::string> pending{folder}, files;
+    while (!pending.empty()) {
+        const std::string dir = pending.back();
+        pending.pop_back();
+        for (const std::string& sub : entries(dir, true)) pending.push_back(dir + "/" + sub);
+        for (const std::string& name : entries(dir, false)) {
+            const size_t dot = name.rfind('.');
+            if (dot != std::string::npos && wanted.count(lower(name.substr(dot)))) files.push_back(dir + "/" + name);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        feed(target, readFile(path));
+    }
+}
+
 class FuzzReplay : public ::testing::TestWithParam<Target> {};
 
 TEST_P(FuzzReplay, SeedsAndRegressionsRunClean) {
@@ -82,6 +113,7 @@ TEST_P(FuzzReplay, SeedsAndRegressionsRunClean) {
         SCOPED_TRACE(seed.name);
         feed(target, seed.bytes);
     }
+    replayBundle(target, VEXA_FUZZ_BUNDLE);
     replayFolder(target, std::string(VEXA_FUZZ_DIR) + "/regressions/" + target.name);
     if (const char* corpus = std::getenv("VEXA_FUZZ_CORPUS")) replayFolder(target, std::string(corpus) + "/" + target.name);
 }
