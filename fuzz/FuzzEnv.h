@@ -50,6 +50,15 @@ private:
     bool m_glReady = false;
 };
 
+/** Reads the first and last of `size` bytes a reader handed out, so that a buffer shorter than
+ *  it says shows under the sanitizers. */
+inline void touch(const void* data, size_t size) {
+    if (!data || size == 0) return;
+    const volatile unsigned char* bytes = static_cast<const unsigned char*>(data);
+    (void)bytes[0];
+    (void)bytes[size - 1];
+}
+
 }  // namespace fuzz
 }  // namespace vexa
 

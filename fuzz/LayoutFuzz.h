@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzEnv.h"
+#include "Studio/Reader/GUIReader.h"
 
 namespace vexa {
 namespace fuzz {
@@ -48,6 +49,15 @@ inline std::string layoutAnimation() {
  {"ActionTag":7,"actionframelist":[{"frameid":0,"positionx":1,"positiony":2,"scalex":1,"scaley":1,"rotation":0,
  "opacity":255,"colorr":255,"colorg":0,"colorb":0,"tweenType":1},{"frameid":5,"positionx":10,"positiony":20,
  "opacity":0}]}]}]})";
+}
+
+/** Puts the input in the bundle as `name` and reads it as a screen does, with `read`. */
+inline void readLayout(const char* name, const uint8_t* data, size_t size,
+                       ui::Widget* (extension::GUIReader::*read)(const char*)) {
+    FuzzEnv& env = FuzzEnv::get();
+    if (!env.needGL()) return;
+    env.put(name, data, size);
+    (extension::GUIReader::shareReader()->*read)(name);
 }
 
 /** A layout file of `version` ("" for none) around the tree and its animation. */

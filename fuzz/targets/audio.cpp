@@ -15,8 +15,7 @@ VX_FUZZ_RUN(audio) {
         ALsizei length = 0, rate = 0;
         ALenum format = 0;
         unsigned char* pcm = static_cast<unsigned char*>(VexaSound::VSGetOpenALAudioData(path, &length, &format, &rate));
-        volatile unsigned sum = 0;
-        if (pcm && length > 0) sum = sum + pcm[0] + pcm[length - 1];
+        vexa::fuzz::touch(pcm, length > 0 ? length : 0);
         std::free(pcm);
     }
     return 0;

@@ -8,9 +8,7 @@
 VX_FUZZ_RUN(base64) {
     unsigned char* out = nullptr;
     const int length = vexa::base64Decode(data, static_cast<unsigned int>(size), &out);
-    // Touch every byte said to be decoded, so a short buffer shows.
-    volatile unsigned sum = 0;
-    for (int i = 0; out && i < length; ++i) sum = sum + out[i];
+    vexa::fuzz::touch(out, length > 0 ? length : 0);
     std::free(out);
     return 0;
 }

@@ -9,8 +9,7 @@ VX_FUZZ_RUN(ccz) {
     const std::string path = vexa::fuzz::FuzzEnv::get().put("input.pvr.ccz", data, size);
     unsigned char* out = nullptr;
     const int length = vexa::ZipUtils::vxInflateCCZFile(path.c_str(), &out);
-    volatile unsigned sum = 0;
-    if (out && length > 0) sum = sum + out[0] + out[length - 1];
+    vexa::fuzz::touch(out, length > 0 ? length : 0);
     std::free(out);
     return 0;
 }

@@ -8,17 +8,16 @@
 
 VX_FUZZ_RUN(gzip) {
     const std::string path = vexa::fuzz::FuzzEnv::get().put("input.pvr.gz", data, size);
-    volatile unsigned sum = 0;
     unsigned char* out = nullptr;
     int length = vexa::ZipUtils::vxInflateGZipFile(path.c_str(), &out);
-    if (out && length > 0) sum = sum + out[0] + out[length - 1];
+    vexa::fuzz::touch(out, length > 0 ? length : 0);
     std::free(out);
 
     out = nullptr;
     // A small first buffer makes the growing path run on small inputs too.
     length = vexa::ZipUtils::vxInflateMemoryWithHint(const_cast<unsigned char*>(data),
                                                       static_cast<unsigned int>(size), &out, 16);
-    if (out && length > 0) sum = sum + out[0] + out[length - 1];
+    vexa::fuzz::touch(out, length > 0 ? length : 0);
     std::free(out);
     return 0;
 }

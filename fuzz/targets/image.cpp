@@ -11,10 +11,7 @@ VX_FUZZ_RUN(image) {
     vexa::VXImage* image = new vexa::VXImage();
     if (image->initWithImageData(data, static_cast<long>(size),
                                  webp ? vexa::VXImage::kFmtWebp : vexa::VXImage::kFmtUnknown)) {
-        volatile unsigned sum = 0;
-        const unsigned char* pixels = image->getData();
-        const size_t length = image->getDataLen();
-        if (length > 0) sum = sum + pixels[0] + pixels[length - 1];
+        vexa::fuzz::touch(image->getData(), image->getDataLen());
     }
     image->release();
     return 0;

@@ -1,14 +1,10 @@
 // Layout files in the binary document form, stored and compressed: the document loader and the
 // builders behind it.
 #include "LayoutFuzz.h"
-#include "Studio/Reader/GUIReader.h"
 #include "layout_reader/ReaderSupport.h"
 
 VX_FUZZ_RUN(layout_binary) {
-    vexa::fuzz::FuzzEnv& env = vexa::fuzz::FuzzEnv::get();
-    if (!env.needGL()) return 0;
-    env.put("input.csb", data, size);
-    vexa::extension::GUIReader::shareReader()->widgetFromBinaryFile("input.csb");
+    vexa::fuzz::readLayout("input.csb", data, size, &vexa::extension::GUIReader::widgetFromBinaryFile);
     return 0;
 }
 

@@ -1,12 +1,8 @@
 // Layout files in the JSON form, through each properties reader the version picks.
 #include "LayoutFuzz.h"
-#include "Studio/Reader/GUIReader.h"
 
 VX_FUZZ_RUN(layout_json) {
-    vexa::fuzz::FuzzEnv& env = vexa::fuzz::FuzzEnv::get();
-    if (!env.needGL()) return 0;
-    env.put("input.json", data, size);
-    vexa::extension::GUIReader::shareReader()->widgetFromJsonFile("input.json");
+    vexa::fuzz::readLayout("input.json", data, size, &vexa::extension::GUIReader::widgetFromJsonFile);
     return 0;
 }
 

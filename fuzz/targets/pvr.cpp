@@ -9,12 +9,8 @@
 namespace {
 
 void readLevels(const uint8_t* data, const vexa::VXPVRLayout& layout) {
-    volatile unsigned sum = 0;
-    for (unsigned i = 0; i < layout.levelCount; ++i) {
-        const vexa::VXPVRLevel& level = layout.levels[i];
-        if (level.length == 0) continue;
-        sum = sum + data[level.offset] + data[level.offset + level.length - 1];
-    }
+    for (unsigned i = 0; i < layout.levelCount; ++i)
+        vexa::fuzz::touch(data + layout.levels[i].offset, layout.levels[i].length);
 }
 
 }  // namespace

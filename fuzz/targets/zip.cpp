@@ -16,11 +16,10 @@ const char* const kEntries[] = {"a.txt", "dir/b.bin", "empty"};
 VX_FUZZ_RUN(zip) {
     const std::string path = vexa::fuzz::FuzzEnv::get().put("input.zip", data, size);
     vexa::VXFileUtils* files = vexa::VXFileUtils::sharedFileUtils();
-    volatile unsigned sum = 0;
     for (const char* entry : kEntries) {
         unsigned long length = 0;
         unsigned char* bytes = files->getFileDataFromZip(path.c_str(), entry, &length);
-        if (bytes && length > 0) sum = sum + bytes[0] + bytes[length - 1];
+        vexa::fuzz::touch(bytes, length);
         delete[] bytes;
     }
     return 0;
