@@ -14,7 +14,8 @@ VX_FUZZ_RUN(tmx) {
     vexa::VXArray* layers = info->getLayers();
     for (unsigned i = 0; layers && i < layers->count(); ++i) {
         vexa::VXTMXLayerInfo* layer = static_cast<vexa::VXTMXLayerInfo*>(layers->objectAtIndex(i));
-        const size_t tiles = static_cast<size_t>(layer->m_tLayerSize.width) * static_cast<size_t>(layer->m_tLayerSize.height);
+        // Sizes are floats from the file (any value): counted as the layers count them.
+        const size_t tiles = vexa::vxTMXLayerCellCount(layer->m_tLayerSize);
         for (size_t t = 0; layer->m_pTiles && t < tiles; ++t) sum = sum + layer->m_pTiles[t];
     }
     return 0;
