@@ -3,6 +3,7 @@
 # in build/fuzz, seeds each corpus, runs the targets and prints a table of what they did.
 #
 #   tools/fuzz.sh [seconds-per-target] [target ...]
+#   tools/fuzz.sh --table        the table of the last runs again, from their logs
 #
 # A target stops after the seconds (default 60) or FUZZ_RUNS executions (default 1000000),
 # whichever comes first, or at its first fault. FUZZ_JOBS targets run at once (default 3: the
@@ -14,6 +15,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+TABLE_ONLY=0
+if [ "${1:-}" = "--table" ]; then TABLE_ONLY=1; shift; fi
 SECONDS_PER_TARGET=${1:-60}
 shift || true
 RUNS=${FUZZ_RUNS:-1000000}
@@ -21,12 +24,35 @@ JOBS=${FUZZ_JOBS:-3}
 BUILD=${VEXA_FUZZ_BUILD:-build/fuzz}
 BUNDLE=${FUZZ_BUNDLE:-$BUILD/bin/Resources}
 
-tools/setup.sh --fuzz
-
+print_table() {
+  count() { find "$BUILD/artifacts/$1" -maxdepth 1 -name "$2-*" | wc -l; }
+  printf '| %-16s | %12s | %8s | %8s | %7s | %9s | %3s |\n' target executions "exec/s" edges crashes "time-outs" OOM
+  printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------------------ -------------- ---------- ---------- --------- ----------- -----
+  faults=0
+  for t in $TARGETS; do
+    log="$BUILD/logs/$t.log"
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    crashes=$(($(count "$t" crash) + $(count "$t" leak) + $(count "$t" deadly)))
+    timeouts=$(count "$t" timeout)
+    ooms=$(count "$t" oom)
+    faults=$((faults + crashes + timeouts + ooms))
+    printf '| %-16s | %12s | %8s | %8s | %7s | %9s | %3s |\n' "$t" "${execs:-?}" "${rate:-?}" "${edges:-?}" \
+      "$crashes" "$timeouts" "$ooms"
+  done
+  [ "$faults" -eq 0 ]
+}
 ALL=$(sed -n 's/^VX_FUZZ_TARGET(\([a-z0-9_]*\),.*/\1/p' fuzz/FuzzTargets.def)
 # The bundle's file extensions that seed a target, from its line in the list.
 extensions() { sed -n "s/^VX_FUZZ_TARGET($1, *\"\(.*\)\")\$/\1/p" fuzz/FuzzTargets.def; }
 TARGETS=${*:-$ALL}
+if [ "$TABLE_ONLY" = 1 ]; then
+  print_table
+  exit
+fi
+
+tools/setup.sh --fuzz
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVEXA_FUZZ=ON -DVEXA_BENCH=OFF >/dev/null
@@ -80,21 +106,4 @@ for t in $TARGETS; do
   fi
 done
 wait
-
-count() { find "$BUILD/artifacts/$1" -maxdepth 1 -name "$2-*" | wc -l; }
-printf '| %-16s | %12s | %8s | %8s | %7s | %9s | %3s |\n' target executions "exec/s" edges crashes "time-outs" OOM
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------------------ -------------- ---------- ---------- --------- ----------- -----
-faults=0
-for t in $TARGETS; do
-  log="$BUILD/logs/$t.log"
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  crashes=$(($(count "$t" crash) + $(count "$t" leak) + $(count "$t" deadly)))
-  timeouts=$(count "$t" timeout)
-  ooms=$(count "$t" oom)
-  faults=$((faults + crashes + timeouts + ooms))
-  printf '| %-16s | %12s | %8s | %8s | %7s | %9s | %3s |\n' "$t" "${execs:-?}" "${rate:-?}" "${edges:-?}" \
-    "$crashes" "$timeouts" "$ooms"
-done
-[ "$faults" -eq 0 ]
+print_table
