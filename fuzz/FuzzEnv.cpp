@@ -1,5 +1,6 @@
 #include "FuzzEnv.h"
 
+#include <ftw.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,6 +18,18 @@
 namespace vexa {
 namespace fuzz {
 
+namespace {
+
+std::string s_root;  // removed with everything in it when the process ends
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+void removeRoot() {
+    if (!s_root.empty()) nftw(s_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
 FuzzEnv& FuzzEnv::get() {
     static FuzzEnv* env = new FuzzEnv();  // kept for the process: entry points run until exit
     return *env;
@@ -32,6 +45,8 @@ FuzzEnv::FuzzEnv() {
         std::abort();
     }
     m_root = std::string(buf.data()) + "/";
+    s_root = m_root;
+    std::atexit(removeRoot);
     m_bundle = m_root + "bundle/";
     m_caches = m_root + "caches/";
     mkdir(m_bundle.c_str(), 0755);
