@@ -69,7 +69,8 @@ export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 SCRATCH=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/vexa-fuzz.XXXXXX")
 trap 'rm -rf "$SCRATCH"' EXIT
 export TMPDIR=$SCRATCH
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0
+# A small quarantine keeps freed memory from counting against the 512 MB a target may hold.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 

@@ -1,13 +1,15 @@
 // Every fuzz target's seeds, the generated bundle's files of its kinds and every input kept under
 // fuzz/regressions/<target>/ (each one once crashed, hung or leaked a reader) fed through the
 // same entry points the fuzzers use. The sanitizers of this build fail the test on any fault; a
-// folder named after no target fails it. VEXA_FUZZ_CORPUS may name a folder of further corpora
-// (one sub-folder per target) to replay.
+// folder named after no target fails it, and so does any one allocation over 512 MB (the
+// campaign's limit; the sanitizer's allocator reports every allocation). VEXA_FUZZ_CORPUS may
+// name a folder of further corpora (one sub-folder per target) to replay.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +26,26 @@
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                        void (*onFree)(const volatile void*));
+#define VX_FUZZ_WATCH_ALLOCATIONS 1
+#endif
+
 namespace {
+
+const size_t kLargestAllocation = 512u << 20;
+std::atomic<size_t> s_largest{0};
+
+#if VX_FUZZ_WATCH_ALLOCATIONS
+void noteMalloc(const volatile void*, size_t size) {
+    size_t seen = s_largest.load(std::memory_order_relaxed);
+    while (size > seen && !s_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+void noteFree(const volatile void*) {}
+const int s_hooked = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree);
+#endif
 
 struct Target {
     const char* name;
@@ -32,6 +53,8 @@ struct Target {
     int (*run)(const uint8_t*, size_t);
     void (*seeds)(vexa::fuzz::Seeds*);
 };
+
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
 const Target kTargets[] = {
 #define VX_FUZZ_TARGET(NAME, EXTENSIONS) {#NAME, EXTENSIONS, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
@@ -63,8 +86,10 @@ std::string readFile(const std::string& path) {
 }
 
 void feed(const Target& target, const std::string& bytes) {
+    s_largest = 0;
     target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     vexa::fuzz::FuzzEnv::drainPool();
+    EXPECT_LE(s_largest.load(), kLargestAllocation) << "one allocation of " << s_largest.load() << " bytes";
 }
 
 void replayFolder(const Target& target, const std::string& folder) {

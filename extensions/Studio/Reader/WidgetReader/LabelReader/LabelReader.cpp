@@ -57,12 +57,22 @@ void LabelReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Va
         label->setTextAreaSize(
             VXSize(dic->getFloatValue_json(options, "areaWidth"), dic->getFloatValue_json(options, "areaHeight")));
     }
+    // Alignments are 0 to 2; another number is no alignment and leaves the label's own.
     if (dic->checkObjectExist_json(options, "hAlignment")) {
-        label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(dic->getIntValue_json(options, "hAlignment")));
+        const int align = dic->getIntValue_json(options, "hAlignment");
+        if (align >= kVXTextAlignmentLeft && align <= kVXTextAlignmentRight) {
+            label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(align));
+        } else {
+            VXLog("LabelReader: hAlignment %d is no alignment; ignored", align);
+        }
     }
     if (dic->checkObjectExist_json(options, "vAlignment")) {
-        label->setTextVerticalAlignment(
-            static_cast<VXVerticalTextAlignment>(dic->getIntValue_json(options, "vAlignment")));
+        const int align = dic->getIntValue_json(options, "vAlignment");
+        if (align >= kVXVerticalTextAlignmentTop && align <= kVXVerticalTextAlignmentBottom) {
+            label->setTextVerticalAlignment(static_cast<VXVerticalTextAlignment>(align));
+        } else {
+            VXLog("LabelReader: vAlignment %d is no alignment; ignored", align);
+        }
     }
 
     setColorPropsFromJsonDictionary(widget, options);
