@@ -19,6 +19,8 @@ VX_FUZZ_RUN(request_cache) {
         volatile size_t length = reply.bytes.size();
         (void)length;
     }
+    // A damaged entry is moved aside, as the game keeps it; here the copies would pile up.
+    std::remove((path + ".damaged").c_str());
     return 0;
 }
 
