@@ -57,22 +57,15 @@ void LabelReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Va
         label->setTextAreaSize(
             VXSize(dic->getFloatValue_json(options, "areaWidth"), dic->getFloatValue_json(options, "areaHeight")));
     }
-    // Alignments are 0 to 2; another number is no alignment and leaves the label's own.
-    if (dic->checkObjectExist_json(options, "hAlignment")) {
-        const int align = dic->getIntValue_json(options, "hAlignment");
-        if (align >= kVXTextAlignmentLeft && align <= kVXTextAlignmentRight) {
-            label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(align));
-        } else {
-            VXLog("LabelReader: hAlignment %d is no alignment; ignored", align);
-        }
+    VXTextAlignment h;
+    VXVerticalTextAlignment v;
+    if (dic->checkObjectExist_json(options, "hAlignment") &&
+        textAlignmentOf(dic->getIntValue_json(options, "hAlignment"), &h)) {
+        label->setTextHorizontalAlignment(h);
     }
-    if (dic->checkObjectExist_json(options, "vAlignment")) {
-        const int align = dic->getIntValue_json(options, "vAlignment");
-        if (align >= kVXVerticalTextAlignmentTop && align <= kVXVerticalTextAlignmentBottom) {
-            label->setTextVerticalAlignment(static_cast<VXVerticalTextAlignment>(align));
-        } else {
-            VXLog("LabelReader: vAlignment %d is no alignment; ignored", align);
-        }
+    if (dic->checkObjectExist_json(options, "vAlignment") &&
+        verticalTextAlignmentOf(dic->getIntValue_json(options, "vAlignment"), &v)) {
+        label->setTextVerticalAlignment(v);
     }
 
     setColorPropsFromJsonDictionary(widget, options);
@@ -102,9 +95,11 @@ void LabelReader::setPropsFromBinary(Widget* widget, DocLoader* loader, stExpDoc
         } else if (!std::strcmp(key, "areaHeight")) {
             label->setTextAreaSize(VXSize(label->getTextAreaSize().width, valueToFloat(value)));
         } else if (!std::strcmp(key, "hAlignment")) {
-            label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(valueToInt(value)));
+            VXTextAlignment h;
+            if (textAlignmentOf(valueToInt(value), &h)) label->setTextHorizontalAlignment(h);
         } else if (!std::strcmp(key, "vAlignment")) {
-            label->setTextVerticalAlignment(static_cast<VXVerticalTextAlignment>(valueToInt(value)));
+            VXVerticalTextAlignment v;
+            if (verticalTextAlignmentOf(valueToInt(value), &v)) label->setTextVerticalAlignment(v);
         }
     }
     endSetBasicProperties(widget);
