@@ -70,7 +70,10 @@ SCRATCH=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp
 trap 'rm -rf "$SCRATCH"' EXIT
 export TMPDIR=$SCRATCH
 # A small quarantine keeps freed memory from counting against the 512 MB a target may hold.
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:quarantine_size_mb=64
+# Shadow memory of large blocks is cleared in place rather than handed back to the system: the
+# readers allocate big buffers per input, and every hand-back flushed the TLB of each CPU, which
+# on a busy machine halved the executions per second.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:quarantine_size_mb=64:clear_shadow_mmap_threshold=1073741824
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 

@@ -2,6 +2,7 @@
 // (base64 of a zlib or gzip stream) or an image beside it, then a few steps of the emitter.
 #include "FuzzEnv.h"
 #include "VXFileBytes.h"
+#include "base_nodes/VXNode.h"
 #include "particle_nodes/VXParticleSystemQuad.h"
 #include "textures/VXTextureCache.h"
 
@@ -41,7 +42,12 @@ VX_FUZZ_RUN(particle) {
     (void)image;
     env.put("input.plist", data, size);
     if (vexa::VXParticleSystemQuad* system = vexa::VXParticleSystemQuad::create("input.plist")) {
+        // In a layer, as the game shows emitters: taking it out with a clean-up unschedules it,
+        // which is what lets it go.
+        vexa::VXNode* layer = vexa::VXNode::create();
+        layer->addChild(system);
         for (int i = 0; i < 3; ++i) system->update(0.25f);
+        system->removeFromParentAndCleanup(true);
     }
     // Embedded images go into the texture cache under their names: start every input empty.
     vexa::fuzz::FuzzEnv::drainPool();

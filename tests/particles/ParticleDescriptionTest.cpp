@@ -276,6 +276,12 @@ TEST_F(ParticleDescriptionTest, BrokenDescriptionsAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(load("broken.plist", c.entries), nullptr);
+        // Refused, a system is its maker's alone: no scheduled update keeps it (and its buffers)
+        // alive once released.
+        VXParticleSystemQuad* refused = new VXParticleSystemQuad();
+        EXPECT_FALSE(refused->initWithFile("broken.plist"));
+        EXPECT_EQ(refused->retainCount(), 1u);
+        refused->release();
     }
     EXPECT_EQ(VXParticleSystemQuad::create("nowhere.plist"), nullptr);
     put("notaplist.plist", "this is not XML");

@@ -203,8 +203,14 @@ bool VXParticleSystem::initWithFile(const char* plistFile) {
 
 bool VXParticleSystem::initWithDictionary(VXDictionary* dictionary, const char* dirname) {
     if (!dictionary) return false;
-    const std::string folder = dirname ? dirname : "";
+    if (readDictionary(dictionary, dirname ? dirname : "")) return true;
+    // The update scheduled by initWithTotalParticles holds a reference: left in place, it would
+    // keep the refused system alive for ever.
+    unscheduleUpdate();
+    return false;
+}
 
+bool VXParticleSystem::readDictionary(VXDictionary* dictionary, const std::string& folder) {
     if (!initWithTotalParticles(static_cast<unsigned int>(intOf(dictionary, "maxParticles")))) return false;
 
     m_fAngle = floatOf(dictionary, "angle");

@@ -99,7 +99,8 @@ public:
     /** Reads a description property list (name resolved through the file utilities). */
     bool initWithFile(const char* plistFile);
     /** Builds the emitter from a description; `dirname` is the description's folder ("" or
-     *  ending in "/") and decides where the texture is looked up. */
+     *  ending in "/") and decides where the texture is looked up. A description refused
+     *  leaves nothing scheduled. */
     bool initWithDictionary(VXDictionary* dictionary, const char* dirname);
 
     /** Births one particle; false when the system is full. */
@@ -290,6 +291,9 @@ protected:
     tVXPositionType m_ePositionType;
     bool m_bIsAutoRemoveOnFinish;
     int m_nEmitterMode;
+
+private:
+    bool readDictionary(VXDictionary* dictionary, const std::string& folder);
 };
 
 NS_VX_END

@@ -59,6 +59,7 @@ bool VXParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles
     if (!VXParticleSystem::initWithTotalParticles(numberOfParticles)) return false;
     if (!allocMemory()) {
         VXLog("VXParticleSystemQuad: no memory for %u quads", numberOfParticles);
+        unscheduleUpdate();
         return false;
     }
     initIndices();
