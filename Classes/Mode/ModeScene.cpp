@@ -1,7 +1,6 @@
 #include "Mode/ModeScene.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
@@ -13,6 +12,7 @@
 #include "Public/AdBridge.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/OperationGuideLayer.h"
 #include "Public/Tools.h"
 #include "Ready/ReadyScene.h"
@@ -89,8 +89,6 @@ VXSprite* spriteNamed(const char* name) {
     return sprite;
 }
 
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
-
 template <class W>
 void addWindow(VXLayer* host, W* window) {
     if (window)
@@ -116,17 +114,6 @@ ModeScene::~ModeScene() {
 ModeScene* ModeScene::create() { return created(new ModeScene()); }
 
 VXScene* ModeScene::createScene() { return sceneOf(create()); }
-
-std::string ModeScene::todayVideoKey() {
-    vx_timeval now;
-    VXTime::gettimeofdayVexa(&now, nullptr);
-    time_t seconds = static_cast<time_t>(now.tv_sec);
-    struct tm local;
-    localtime_r(&seconds, &local);
-    char key[32];
-    std::snprintf(key, sizeof(key), "%d_%d_%d_ad", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return key;
-}
 
 bool ModeScene::init() {
     if (!BaseScene::init()) return false;
@@ -169,7 +156,7 @@ bool ModeScene::init() {
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
         char text[64];
-        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - prefs()->getIntegerForKey(todayVideoKey().c_str(), 0));
+        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0));
         mFreeVideoLabel->setText(text);
     }
     freeGoldLabel = mFreeVideoLabel;
@@ -339,7 +326,7 @@ void ModeScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
             showComplaintsWindow();
             break;
         case kTagFreeVideo:
-            showVedioAd(prefs()->getIntegerForKey(todayVideoKey().c_str(), 0),
+            showVedioAd(prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0),
                         VXCallFunc::create(this, callfunc_selector(ModeScene::completeVedio)), nullptr);
             break;
         case kTagOnLine:
@@ -435,7 +422,7 @@ void ModeScene::removeTips() {
 }
 
 void ModeScene::completeVedio() {
-    const std::string key = todayVideoKey();
+    const std::string key = todayVideoCountKey();
     const int count = prefs()->getIntegerForKey(key.c_str(), 0) + 1;
     prefs()->setIntegerForKey(key.c_str(), count);
     if (mFreeVideoLabel) {

@@ -5,6 +5,7 @@
 
 #include "Public/AdBridge.h"
 #include "Public/PayUtils.h"
+#include "Public/Prefs.h"
 #include "Public/RootViewController.h"
 #include "SimpleAudioEngine.h"
 #include "Studio/GUI/UIButton.h"
@@ -56,8 +57,6 @@ std::tm localNow() {
     localtime_r(&now, &local);
     return local;
 }
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "Game/StartGame.h"
 #include "Lottery/LotteryScene.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 #include "VexaExtensions.h"
@@ -40,8 +41,6 @@ const PropRow kPropRows[4] = {{"Sheild", 17}, {"Sprilt", 18}, {"DeadChange", 19}
 const PropRow* propRowOfTag(int tag) {
     return tag >= kTagFirstProp && tag <= kTagLastProp ? &kPropRows[tag - kTagFirstProp] : nullptr;
 }
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 template <class T>
 T* childNamed(Widget* parent, const char* name) {

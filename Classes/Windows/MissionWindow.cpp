@@ -7,6 +7,7 @@
 
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 
@@ -25,8 +26,6 @@ const char* const kActionFile = "meiri.ExportJson";
 const int kOrdinaryRows = 20;
 const int kHeroRows = 5;
 const int kMissionsPerGroup = 5;  // group counts 0..5, then the hero mission
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 template <typename T>
 T* childOf(Widget* parent, const char* name) {

@@ -376,20 +376,7 @@ ui::TextureResType WidgetReader::resourceFromBinary(DocLoader* loader, stExpDocN
     return type;
 }
 
-int WidgetReader::truncatedToInt(float value) {
-    if (value != value) return 0;
-    if (value <= -2147483648.0f) return INT_MIN;
-    if (value >= 2147483648.0f) return INT_MAX;
-    return static_cast<int>(value);
-}
-
-int WidgetReader::valueToInt(const std::string& value) {
-    // atoi's reading without its undefined overflow.
-    const long n = std::strtol(value.c_str(), nullptr, 10);
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
-    return static_cast<int>(n);
-}
+int WidgetReader::valueToInt(const std::string& value) { return textToInt(value); }
 
 bool WidgetReader::valueToBool(const std::string& value) { return valueToInt(value) == 1; }
 
