@@ -27,12 +27,6 @@ enum {
     kTagFreeVideo = 170,
 };
 
-template <class T>
-T* childNamed(Widget* parent, const char* name) {
-    Widget* w = parent ? parent->getChildByName(name) : nullptr;
-    return dynamic_cast<T*>(w);
-}
-
 }  // namespace
 
 LevelScene::LevelScene() : mLevelImageVec() {}
@@ -184,7 +178,7 @@ void LevelScene::modifyLevelState(ImageView* level, Structure::LevelInfo info) {
     for (int s = 0; s < 3; ++s) {
         char name[16];
         snprintf(name, sizeof(name), "star%d", s);
-        ImageView* star = childNamed<ImageView>(level, name);
+        ImageView* star = WindowFrame::childAs<ImageView>(level, name);
         if (!star) continue;
         star->setVisible(info.active);
         if (info.active) star->loadTexture(info.starNum > s ? "xuanguan/star.png" : "grayStar", UI_TEX_TYPE_PLIST);

@@ -15,6 +15,7 @@
 #include "Public/Prefs.h"
 #include "Public/OperationGuideLayer.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 #include "Ready/ReadyScene.h"
 #include "Windows/ComplaintsWindow.h"
 #include "Windows/DailyWindow.h"
@@ -59,20 +60,6 @@ enum {
 // Where the two stars of a mode picture start.
 const VXPoint kStarRightStart(-72, 33);
 const VXPoint kStarLeftStart(105, -43);
-
-template <class T>
-T* widgetNamed(TouchGroup* group, const char* name) {
-    T* typed = group ? dynamic_cast<T*>(group->getWidgetByName(name)) : nullptr;
-    if (!typed) VXLog("ModeScene: widget \"%s\" is missing", name);
-    return typed;
-}
-
-template <class T>
-T* childNamed(Widget* parent, const char* name) {
-    T* typed = parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-    if (!typed) VXLog("ModeScene: widget \"%s\" is missing", name);
-    return typed;
-}
 
 /** A sprite of a cached frame, else of an image file; an empty sprite (logged) when neither
  *  exists, so the effect still runs without its picture. */
@@ -126,7 +113,7 @@ bool ModeScene::init() {
     loadLayout("moshi.ExportJson");
     if (!mTouchGroup) return false;
 
-    mOnLineTimeLabel = widgetNamed<Label>(mTouchGroup, "Label_7");
+    mOnLineTimeLabel = WindowFrame::findAs<Label>(mTouchGroup, "Label_7");
     if (mOnLineTimeLabel) {
         char text[16];
         std::snprintf(text, sizeof(text), "%02d:%02d", g_OnLineTime / 60, g_OnLineTime % 60);
@@ -152,7 +139,7 @@ bool ModeScene::init() {
         if (button && std::string(entry.name) == "vip") button->setVisible(true);
     }
 
-    mFreeVideoLabel = widgetNamed<Label>(mTouchGroup, "Label_8");
+    mFreeVideoLabel = WindowFrame::findAs<Label>(mTouchGroup, "Label_8");
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
         char text[64];
@@ -167,7 +154,7 @@ bool ModeScene::init() {
     if (mode2 && !mIsModeOpen) mode2->addNode(spriteNamed("locked.png"));
     ImageView* mode3 = collectImageView("mode3", kTagModeAdvance);
     if (mode3 && !mIsModeOpen) mode3->addNode(spriteNamed("locked.png"));
-    if (ImageView* mode4 = childNamed<ImageView>(widgetNamed<ImageView>(mTouchGroup, "title"), "mode4")) {
+    if (ImageView* mode4 = WindowFrame::childAs<ImageView>(WindowFrame::findAs<ImageView>(mTouchGroup, "title"), "mode4")) {
         mode4->setTag(kTagModeWorld);
         mode4->setTouchEnabled(false);
         mImageViewVec.push_back(mode4);
@@ -235,7 +222,7 @@ void ModeScene::entranceActionEndCallBack() {
 }
 
 void ModeScene::addLigth() {
-    ImageView* title = widgetNamed<ImageView>(mTouchGroup, "title");
+    ImageView* title = WindowFrame::findAs<ImageView>(mTouchGroup, "title");
     if (!title) return;
     VXSprite* light = spriteNamed("light.png");
     light->setPosition(VXPoint(0, 120));

@@ -19,8 +19,9 @@ const std::string kMin = "-2147483648";
  *  with the members `movement` whose track of "b" has the key frames `frames`. */
 std::string jsonSkeleton(const std::string& version, const std::string& bone, const std::string& movement,
                          const std::string& frames) {
-    return "{\"armature_data\": [{\"name\": \"x\", \"version\": " + version +
-           ", \"bone_data\": [{\"name\": \"b\", \"parent\": \"\"" + bone +
+    // The binary form reads an armature by position: type, version, name, bones.
+    return "{\"armature_data\": [{\"__type\": \"ArmatureData\", \"version\": " + version +
+           ", \"name\": \"x\", \"bone_data\": [{\"name\": \"b\", \"parent\": \"\"" + bone +
            ", \"display_data\": [{\"name\": \"red.png\", \"displayType\": 0}]}]}],"
            " \"animation_data\": [{\"name\": \"x\", \"mov_data\": [{\"name\": \"m\", \"lp\": true" +
            movement + ", \"mov_bone_data\": [{\"name\": \"b\", \"frame_data\": [" + frames + "]}]}]}]}";
@@ -50,6 +51,9 @@ protected:
         put(file, bytes);
         files.push_back(file);
         VXArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(file.c_str());
+        VXArmatureData* data = VXArmatureDataManager::sharedArmatureDataManager()->getArmatureData("x");
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(data->getBoneData("b"), nullptr);
         VXArmature* armature = keep(VXArmature::create("x"));
         ASSERT_NE(armature, nullptr);
         ASSERT_NE(armature->getBone("b"), nullptr);

@@ -56,3 +56,20 @@ TEST(ShellLaunch, HeadlessFirstLaunchSavesTheDefaults) {
     EXPECT_EQ(prefs->getIntegerForKey("olTimes"), 1) << "90 frames are one and a half seconds";
     VXUserDefault::purgeSharedUserDefault();
 }
+
+TEST(ShellLaunch, HeadlessSoundGoesToTheNullOutputQuietly) {
+    // Without a driver list from the environment: the sound libraries must not be left to try
+    // (and complain about) the devices of a machine that may have none.
+    BundleDirs dirs;
+    std::string output;
+    const int status = runCommand("env -u ALSOFT_DRIVERS -u TAMBER_STAT_SERVER '" + besideSelf("tamber") +
+                                      "' --headless --frames 30 --data '" + dirs.root() + "' --bundle '" +
+                                      dirs.bundle() + "'",
+                                  &output);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("ALSA"), std::string::npos) << output;
+    const std::string said = "playing to OpenAL Soft's null output";
+    const size_t first = output.find(said);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(said, first + 1), std::string::npos) << "said once:\n" << output;
+}
