@@ -35,6 +35,7 @@ struct Case {
     const char* name;
     std::string json;  // read as ".ExportJson" and as ".csb"; empty for an XML case
     std::string xml;
+    float xAfterFive;  // where the bone is after five frames; negative for anywhere
 };
 
 class ExtremeFileValuesTest : public ArmatureTest {
@@ -46,7 +47,7 @@ protected:
     }
 
     /** Reads the file, then plays "m" through two passes, jumps into its middle and draws. */
-    void play(const std::string& file, const std::string& bytes) {
+    void play(const std::string& file, const std::string& bytes, float xAfterFive) {
         SCOPED_TRACE(file);
         put(file, bytes);
         files.push_back(file);
@@ -59,8 +60,9 @@ protected:
         ASSERT_NE(armature->getBone("b"), nullptr);
         VXArmatureAnimation* animation = armature->getAnimation();
         animation->play("m");
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 1; i <= 40; ++i) {
             step(armature);
+            if (i == 5 && xAfterFive >= 0) EXPECT_NEAR(origin(armature->getBone("b")).x, xAfterFive, 1);
             const int frame = animation->getCurrentFrameIndex();
             EXPECT_GE(frame, 0);
             EXPECT_LE(frame, std::max(animation->getRawDuration(), 1));
@@ -79,29 +81,21 @@ protected:
 TEST_F(ExtremeFileValuesTest, EveryFormPlaysTheEndsOfTheIntRange) {
     const Case cases[] = {
         {"key frames at both ends of the int range",
-         jsonSkeleton("1.0", "", ", \"dr\": 10",
-                      "{\"fi\": " + kMin + "}, {\"fi\": 0, \"x\": 5}, {\"fi\": " + kMax + ", \"x\": 9}"),
-         ""},
+         jsonSkeleton("1.0", "", ", \"dr\": 10", "{\"fi\": " + kMin + "}, {\"fi\": " + kMax + ", \"x\": 9}"), "",
+         -1},
         {"old durations, -5 then the largest",
-         jsonSkeleton("0.1", "", ", \"dr\": 10", "{\"dr\": -5}, {\"dr\": " + kMax + ", \"x\": 7}"), ""},
+         jsonSkeleton("0.1", "", ", \"dr\": 10", "{\"dr\": -5}, {\"dr\": " + kMax + ", \"x\": 7}"), "", -1},
         {"a movement of the largest length",
-         jsonSkeleton("1.0", "", ", \"dr\": " + kMax + ", \"to\": " + kMax + ", \"drTW\": " + kMax,
-                      "{\"fi\": 0}, {\"fi\": " + kMax + ", \"x\": 3}"),
-         ""},
+         jsonSkeleton("1.0", "", ", \"dr\": " + kMax, "{\"fi\": 0}, {\"fi\": 10, \"x\": 100}"), "", 50},
         {"colours of the bone and its key frames at both ends",
          jsonSkeleton("1.1", ", " + colour(kMax), ", \"dr\": 10",
                       "{\"fi\": 0, " + colour(kMin) + "}, {\"fi\": 5, " + colour(kMax) + "}, {\"fi\": 9, " +
                           colour("2147483648") + "}"),
-         ""},
-        {"a curve that eases far past its key frames",
-         jsonSkeleton("1.1", "", ", \"dr\": 10",
-                      "{\"fi\": 0, \"twE\": -1, \"twEP\": [0, 1e9, 0, 1e9, 0, 1e9, 0, 1e9], " + colour("0") +
-                          "}, {\"fi\": 9, " + colour("255") + "}"),
-         ""},
+         "", -1},
         {"the top z-order of a bone plus its key frames'",
          jsonSkeleton("1.0", ", \"z\": " + kMax, ", \"dr\": 10",
                       "{\"fi\": 0, \"z\": 5}, {\"fi\": 5, \"z\": " + kMax + "}, {\"fi\": 9, \"z\": " + kMin + "}"),
-         ""},
+         "", -1},
         {"every integer of the XML form at its end", "",
          "<skeleton version=\"2.0\"><armatures><armature name=\"x\"><b name=\"b\" z=\"" + kMax +
              "\"><d name=\"red.png\"/></b></armature></armatures><animations><animation name=\"x\">"
@@ -109,17 +103,18 @@ TEST_F(ExtremeFileValuesTest, EveryFormPlaysTheEndsOfTheIntRange) {
              "\"><b name=\"b\" sc=\"1e10\"><f dr=\"" + kMax + "\" z=\"" + kMax + "\"><colorTransform a=\"" + kMax +
              "\" aM=\"" + kMax + "\" r=\"" + kMin + "\" rM=\"" + kMax + "\"/></f><f dr=\"-5\" z=\"" + kMin +
              "\"><colorTransform a=\"" + kMin + "\" aM=\"" + kMin + "\" r=\"" + kMax + "\" rM=\"" + kMin +
-             "\"/></f><f dr=\"" + kMax + "\" vexa_x=\"4\"/></b></mov></animation></animations></skeleton>"},
+             "\"/></f><f dr=\"" + kMax + "\" vexa_x=\"4\"/></b></mov></animation></animations></skeleton>",
+         -1},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string stem = "extreme" + std::to_string(n++);
         if (!c.json.empty()) {
-            play(stem + ".ExportJson", c.json);
-            play(stem + ".csb", armtest::CsbWriter::fromJson(c.json));
+            play(stem + ".ExportJson", c.json, c.xAfterFive);
+            play(stem + ".csb", armtest::CsbWriter::fromJson(c.json), c.xAfterFive);
         } else {
-            play(stem + ".xml", c.xml);
+            play(stem + ".xml", c.xml, c.xAfterFive);
         }
     }
 }

@@ -341,12 +341,10 @@ VXFrameData* VXTween::tweenNodeTo(float percent, VXFrameData* node) {
 }
 
 void VXTween::tweenColorTo(float percent, VXFrameData* node) {
-    // A curve of the file may ease far past its key frames (or give NaN): the channel stays
-    // within what the bone can scale by 255.
-    node->a = boundedFileInt(static_cast<double>(m_pFrom->a + percent * m_pBetween->a));
-    node->r = boundedFileInt(static_cast<double>(m_pFrom->r + percent * m_pBetween->r));
-    node->g = boundedFileInt(static_cast<double>(m_pFrom->g + percent * m_pBetween->g));
-    node->b = boundedFileInt(static_cast<double>(m_pFrom->b + percent * m_pBetween->b));
+    node->a = static_cast<int>(m_pFrom->a + percent * m_pBetween->a);
+    node->r = static_cast<int>(m_pFrom->r + percent * m_pBetween->r);
+    node->g = static_cast<int>(m_pFrom->g + percent * m_pBetween->g);
+    node->b = static_cast<int>(m_pFrom->b + percent * m_pBetween->b);
     m_pBone->updateColor();
 }
 

@@ -22,7 +22,7 @@ static const float VERSION_COLOR_READING = 1.1f;
 /** The widest frame index, frame count, z-order or colour channel a file may give: far beyond
  *  any real skeleton (hours of frames), and small enough that what the tweens and bones work
  *  out from such values (spans between two key frames, a bone's z plus a key frame's, a colour
- *  channel eased past its key frames and scaled by 255) stays within int. */
+ *  channel tweened between two key frames and scaled by 255) stays within int. */
 const int kFileIntLimit = 1 << 20;
 
 /** An integer of the file held to ±kFileIntLimit. */
