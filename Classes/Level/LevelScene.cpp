@@ -69,7 +69,7 @@ bool LevelScene::init() {
     collectCharacterShortcuts();
     collectButton("free_vedio_btn", kTagFreeVideo);
 
-    const int watched = prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0);
+    const int watched = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
     mFreeVideoLabel = WindowFrame::findAs<Label>(mTouchGroup, "Label_8");
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
@@ -275,7 +275,7 @@ void LevelScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
             showShopWindow(Enumerate::kGoodsLives);
             break;
         case kTagFreeVideo: {
-            const int watched = prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0);
+            const int watched = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
             showVedioAd(watched, VXCallFunc::create(this, callfunc_selector(LevelScene::completeVedio)), nullptr);
             break;
         }
@@ -286,7 +286,7 @@ void LevelScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
 }
 
 void LevelScene::completeVedio() {
-    const std::string key = todayVideoCountKey();
+    const std::string key = Tools::todayVideoCountKey();
     const int watched = prefs()->getIntegerForKey(key.c_str(), 0) + 1;
     prefs()->setIntegerForKey(key.c_str(), watched);
     if (mFreeVideoLabel) {

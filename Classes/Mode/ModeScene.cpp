@@ -143,7 +143,7 @@ bool ModeScene::init() {
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
         char text[64];
-        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0));
+        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0));
         mFreeVideoLabel->setText(text);
     }
     freeGoldLabel = mFreeVideoLabel;
@@ -313,7 +313,7 @@ void ModeScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
             showComplaintsWindow();
             break;
         case kTagFreeVideo:
-            showVedioAd(prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0),
+            showVedioAd(prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0),
                         VXCallFunc::create(this, callfunc_selector(ModeScene::completeVedio)), nullptr);
             break;
         case kTagOnLine:
@@ -409,7 +409,7 @@ void ModeScene::removeTips() {
 }
 
 void ModeScene::completeVedio() {
-    const std::string key = todayVideoCountKey();
+    const std::string key = Tools::todayVideoCountKey();
     const int count = prefs()->getIntegerForKey(key.c_str(), 0) + 1;
     prefs()->setIntegerForKey(key.c_str(), count);
     if (mFreeVideoLabel) {

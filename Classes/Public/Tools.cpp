@@ -72,6 +72,17 @@ int Tools::runDayOfDate(int year, int month, int day) {
     return days + day;
 }
 
+std::string Tools::videoCountKey(int year, int month, int day) {
+    char key[48];
+    std::snprintf(key, sizeof(key), "%d_%d_%d_ad", year, month, day);
+    return key;
+}
+
+std::string Tools::todayVideoCountKey() {
+    const std::tm t = localNow();
+    return videoCountKey(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
 int Tools::getApplicationRunDay() {
     const std::tm t = localNow();
     return runDayOfDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);

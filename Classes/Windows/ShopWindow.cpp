@@ -75,7 +75,7 @@ void runCallback(VXCallFunc* func, const char* what) {
 // A finished video: counted for the day, two lives through the opener's callback, and the
 // remaining-videos label of the mode or level screen when it still shows.
 void rewardVideo(VXCallFunc* lives) {
-    const std::string key = todayVideoCountKey();
+    const std::string key = Tools::todayVideoCountKey();
     prefs()->setIntegerForKey(key.c_str(), prefs()->getIntegerForKey(key.c_str(), 0) + 1);
 
     nCalc = 2;
@@ -83,7 +83,7 @@ void rewardVideo(VXCallFunc* lives) {
 
     VXDirector* director = VXDirector::sharedDirector();
     if (freeGoldLabel && holdsNode(director->getRunningScene(), freeGoldLabel)) {
-        const int left = 3 - prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0);
+        const int left = 3 - prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
         char text[64];
         std::snprintf(text, sizeof(text), "今天剩余次数:%d次", left);
         freeGoldLabel->setText(text);
@@ -324,7 +324,7 @@ void ShopWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
 }
 
 void ShopWindow::startVideo() {
-    const int count = prefs()->getIntegerForKey(todayVideoCountKey().c_str(), 0);
+    const int count = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
     showVedioAd(count, VXCallFunc::create(this, callfunc_selector(ShopWindow::completeVedio)), nullptr);
 }
 

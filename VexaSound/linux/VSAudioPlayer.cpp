@@ -187,14 +187,7 @@ void VSAudioPlayer::service(std::unique_lock<std::mutex>& lock, std::vector<shor
     m_commandPending = false;
     if (m_flush) {
         m_flush = false;
-        alSourceStop(m_source);
-        alSourcei(m_source, AL_BUFFER, 0);
-        for (const Segment& s : m_queued) m_freeBuffers.push_back(s.buffer);
-        m_queued.clear();
-        m_file->seekFrame(m_seekFrame);
-        m_decodeFrame = m_seekFrame;
-        m_currentFrame = m_seekFrame;
-        m_endOfData = false;
+        flushTo(m_seekFrame);
     }
     if (m_volumeChanged) {
         m_volumeChanged = false;
@@ -232,19 +225,35 @@ void VSAudioPlayer::service(std::unique_lock<std::mutex>& lock, std::vector<shor
         alSourcePause(m_source);
     }
 
-    if (!m_queued.empty()) {
-        ALint offset = 0;
-        alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-        int64_t rest = offset;
-        for (const Segment& s : m_queued) {
-            if (rest < s.frames || &s == &m_queued.back()) {
-                m_currentFrame = s.startFrame + std::min(rest, s.frames);
-                break;
-            }
-            rest -= s.frames;
-        }
-    }
+    int64_t frame = 0;
+    if (heardSegment(&frame)) m_currentFrame = frame;
     alGetError();
+}
+
+const VSAudioPlayer::Segment* VSAudioPlayer::heardSegment(int64_t* frame) const {
+    if (m_queued.empty()) return nullptr;
+    ALint offset = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    int64_t rest = offset;
+    for (const Segment& s : m_queued) {
+        if (rest < s.frames || &s == &m_queued.back()) {
+            *frame = s.startFrame + std::min(rest, s.frames);
+            return &s;
+        }
+        rest -= s.frames;
+    }
+    return nullptr;
+}
+
+void VSAudioPlayer::flushTo(int64_t frame) {
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    for (const Segment& s : m_queued) m_freeBuffers.push_back(s.buffer);
+    m_queued.clear();
+    m_file->seekFrame(frame);
+    m_decodeFrame = frame;
+    m_currentFrame = frame;
+    m_endOfData = false;
 }
 
 void VSAudioPlayer::fill(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm) {
@@ -295,27 +304,10 @@ void VSAudioPlayer::applyLoopCount() {
 
     // Queued blocks cannot be taken back from a playing source: stop it, and decode again from
     // the sample being heard, in the pass it belongs to.
-    ALint offset = 0;
-    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-    int64_t rest = offset;
-    const Segment* heard = &m_queued.back();
-    for (const Segment& s : m_queued) {
-        if (rest < s.frames) {
-            heard = &s;
-            break;
-        }
-        rest -= s.frames;
-    }
-    const int64_t frame = heard->startFrame + std::min(rest, heard->frames);
+    int64_t frame = 0;
+    const Segment* heard = heardSegment(&frame);
     m_loopsDone = heard->pass;
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
-    for (const Segment& s : m_queued) m_freeBuffers.push_back(s.buffer);
-    m_queued.clear();
-    m_file->seekFrame(frame);
-    m_decodeFrame = frame;
-    m_currentFrame = frame;
-    m_endOfData = false;
+    flushTo(frame);
 }
 
 void VSAudioPlayer::finishStream() {

@@ -87,6 +87,10 @@ private:
     void service(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm);
     void fill(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm);
     void finishStream();
+    // The queued block being heard and the file frame heard in it; null with nothing queued.
+    const Segment* heardSegment(int64_t* frame) const;
+    // Drops the queued blocks and goes on decoding from `frame` of the file.
+    void flushTo(int64_t frame);
     // A loop count changed while blocks are decoded ahead: repeats it no longer allows are
     // dropped from the queue, and an ended stream takes up the repeats it now allows.
     void applyLoopCount();

@@ -36,8 +36,9 @@ class MusicPlayerTest : public AudioTest {};
 }  // namespace
 
 TEST_F(MusicPlayerTest, ALoopCountChangedWhilePlayingDecidesTheRepeatsHeard) {
-    // Each pass of the file is 0.4 s, one decoded block: four passes are queued at a time.
-    const std::string file = sound("loop.wav", kWav16, 1, 8000, 3200);
+    // Each pass of the file is 0.5 s, one decoded block: four passes are queued at a time. The
+    // passes are long enough for the position, taken every 20 ms, to show every return to 0.
+    const std::string file = sound("loop.wav", kWav16, 1, 8000, 4000);
     struct Case {
         const char* name;
         long loops;
@@ -64,7 +65,7 @@ TEST_F(MusicPlayerTest, ALoopCountChangedWhilePlayingDecidesTheRepeatsHeard) {
         ASSERT_TRUE(waitFor([&] {
             return before.poll([&] { return before.count == c.heardBefore && before.last > 0.05; });
         }));
-        ASSERT_LT(before.last, 0.3);
+        ASSERT_LT(before.last, 0.35);
         player->setNumberOfLoops(c.changedTo);
         Repeats after(player.get());
         EXPECT_TRUE(waitFor([&] { return after.poll([&] { return finish.calls > 0; }); }));

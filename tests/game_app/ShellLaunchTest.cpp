@@ -33,15 +33,20 @@ int runCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A headless launch of `frames` frames on the test's folders, without a statistics server and
+// without the variables named in `unset`.
+int runHeadless(const BundleDirs& dirs, int frames, const std::string& unset, std::string* output) {
+    return runCommand("env -u TAMBER_STAT_SERVER " + unset + " '" + besideSelf("tamber") + "' --headless --frames " +
+                          std::to_string(frames) + " --data '" + dirs.root() + "' --bundle '" + dirs.bundle() + "'",
+                      output);
+}
+
 }  // namespace
 
 TEST(ShellLaunch, HeadlessFirstLaunchSavesTheDefaults) {
     BundleDirs dirs;
     std::string output;
-    const int status = runCommand("env -u TAMBER_STAT_SERVER '" + besideSelf("tamber") +
-                                      "' --headless --frames 90 --data '" + dirs.root() + "' --bundle '" +
-                                      dirs.bundle() + "'",
-                                  &output);
+    const int status = runHeadless(dirs, 90, "", &output);
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("tamber: 90 frames drawn"), std::string::npos) << output;
     EXPECT_NE(output.find("GlobalSchedule()"), std::string::npos) << output;
@@ -62,10 +67,7 @@ TEST(ShellLaunch, HeadlessSoundGoesToTheNullOutputQuietly) {
     // (and complain about) the devices of a machine that may have none.
     BundleDirs dirs;
     std::string output;
-    const int status = runCommand("env -u ALSOFT_DRIVERS -u TAMBER_STAT_SERVER '" + besideSelf("tamber") +
-                                      "' --headless --frames 30 --data '" + dirs.root() + "' --bundle '" +
-                                      dirs.bundle() + "'",
-                                  &output);
+    const int status = runHeadless(dirs, 30, "-u ALSOFT_DRIVERS", &output);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("ALSA"), std::string::npos) << output;
     const std::string said = "playing to OpenAL Soft's null output";

@@ -3,7 +3,7 @@
 
 #include "VXPixels.h"
 
-#include "Public/Prefs.h"
+#include "Public/Tools.h"
 #include "Windows/ShopWindow.h"
 #include "Windows/TipWindow.h"
 
@@ -268,8 +268,8 @@ TEST_F(ShopWindowTest, VideosGiveTwoLivesAndCountPerDay) {
     prefs()->setIntegerForKey("LifeNumber", 0);
     Tamber::ShopWindow* shop = openShop(Enumerate::kGoodsLives);
     ASSERT_NE(shop, nullptr);
-    const std::string today = Tamber::videoCountKey(2026, 3, 10);
-    EXPECT_EQ(Tamber::todayVideoCountKey(), today);
+    const std::string today = Tamber::Tools::videoCountKey(2026, 3, 10);
+    EXPECT_EQ(Tamber::Tools::todayVideoCountKey(), today);
     EXPECT_EQ(today, "2026_3_10_ad");
 
     const char* labels[] = {"今天剩余次数:2次", "今天剩余次数:1次", "今天剩余次数:0次", "今天剩余次数:-1次"};
@@ -337,7 +337,7 @@ TEST_F(ShopWindowTest, TheOpenerIsFreedWithItsSceneDespiteTheCallbacks) {
 }
 
 TEST_F(ShopWindowTest, AVideoEndingAfterItsSceneIsPaidOrNeverCounted) {
-    const std::string today = Tamber::videoCountKey(2026, 3, 10);
+    const std::string today = Tamber::Tools::videoCountKey(2026, 3, 10);
     prefs()->setIntegerForKey("LifeNumber", 0);
     auto leaveScene = [&] {
         host = nullptr;
