@@ -143,7 +143,8 @@ bool ModeScene::init() {
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
         char text[64];
-        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0));
+        const int watched = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
+        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - watched);
         mFreeVideoLabel->setText(text);
     }
     freeGoldLabel = mFreeVideoLabel;
@@ -154,7 +155,8 @@ bool ModeScene::init() {
     if (mode2 && !mIsModeOpen) mode2->addNode(spriteNamed("locked.png"));
     ImageView* mode3 = collectImageView("mode3", kTagModeAdvance);
     if (mode3 && !mIsModeOpen) mode3->addNode(spriteNamed("locked.png"));
-    if (ImageView* mode4 = WindowFrame::childAs<ImageView>(WindowFrame::findAs<ImageView>(mTouchGroup, "title"), "mode4")) {
+    ImageView* title = WindowFrame::findAs<ImageView>(mTouchGroup, "title");
+    if (ImageView* mode4 = WindowFrame::childAs<ImageView>(title, "mode4")) {
         mode4->setTag(kTagModeWorld);
         mode4->setTouchEnabled(false);
         mImageViewVec.push_back(mode4);

@@ -1,14 +1,10 @@
 // The game as a program: a headless launch writes the first-run state into its data folder and
 // ends cleanly, with the phone services stood in for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
 #include <string>
 
 #include "VXBundle.h"
+#include "VXCommandRun.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -16,28 +12,12 @@ using namespace vexa::testkit;
 
 namespace {
 
-std::string besideSelf(const std::string& name) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
-
-int runCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) output->append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A headless launch of `frames` frames on the test's folders, without a statistics server and
 // without the variables named in `unset`.
 int runHeadless(const BundleDirs& dirs, int frames, const std::string& unset, std::string* output) {
-    return runCommand("env -u TAMBER_STAT_SERVER " + unset + " '" + besideSelf("tamber") + "' --headless --frames " +
-                          std::to_string(frames) + " --data '" + dirs.root() + "' --bundle '" + dirs.bundle() + "'",
+    return runCommand("env -u TAMBER_STAT_SERVER " + unset + " " + quoted(besideSelf("tamber")) +
+                          " --headless --frames " + std::to_string(frames) + " --data " + quoted(dirs.root()) +
+                          " --bundle " + quoted(dirs.bundle()),
                       output);
 }
 

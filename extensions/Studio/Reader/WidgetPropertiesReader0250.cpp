@@ -226,7 +226,8 @@ void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(Widget*
     ui::ScrollView* scrollView = static_cast<ui::ScrollView*>(widget);
     scrollView->setInnerContainerSize(
         VXSize(dic->getFloatValue_json(options, "innerWidth"), dic->getFloatValue_json(options, "innerHeight")));
-    scrollView->setDirection(static_cast<ui::SCROLLVIEW_DIR>(truncatedToInt(dic->getFloatValue_json(options, "direction"))));
+    const int direction = truncatedToInt(dic->getFloatValue_json(options, "direction"));
+    scrollView->setDirection(static_cast<ui::SCROLLVIEW_DIR>(direction));
     scrollView->setBounceEnabled(dic->getBooleanValue_json(options, "bounceEnable"));
 }
 

@@ -246,7 +246,8 @@ VXMovementBoneData* VXDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
             parentFrame = parentFrames[parentIndex++];
             parentStart += parentDuration;
             int duration = 0;
-            if (parentFrame->QueryIntAttribute(A_DURATION, &duration) == XML_SUCCESS) parentDuration = boundedFileInt(duration);
+            if (parentFrame->QueryIntAttribute(A_DURATION, &duration) == XML_SUCCESS)
+                parentDuration = boundedFileInt(duration);
         }
 
         VXFrameData* frameData = decodeFrame(frameXML, parentFrame, boneData, dataInfo);
