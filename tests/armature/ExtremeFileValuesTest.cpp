@@ -62,7 +62,9 @@ protected:
         animation->play("m");
         for (int i = 1; i <= 40; ++i) {
             step(armature);
-            if (i == 5 && xAfterFive >= 0) EXPECT_NEAR(origin(armature->getBone("b")).x, xAfterFive, 1);
+            if (i == 5 && xAfterFive >= 0) {
+                EXPECT_NEAR(origin(armature->getBone("b")).x, xAfterFive, 1);
+            }
             const int frame = animation->getCurrentFrameIndex();
             EXPECT_GE(frame, 0);
             EXPECT_LE(frame, std::max(animation->getRawDuration(), 1));

@@ -47,7 +47,8 @@ TEST(ShellLaunch, HeadlessSoundGoesToTheNullOutputQuietly) {
     // (and complain about) the devices of a machine that may have none.
     BundleDirs dirs;
     std::string output;
-    const int status = runHeadless(dirs, 30, "-u ALSOFT_DRIVERS", &output);
+    // Long enough for the loading screen to reach the sounds.
+    const int status = runHeadless(dirs, 120, "-u ALSOFT_DRIVERS", &output);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("ALSA"), std::string::npos) << output;
     const std::string said = "playing to OpenAL Soft's null output";
