@@ -272,6 +272,8 @@ TEST_F(ParticleDescriptionTest, BrokenDescriptionsAreRefused) {
         {"truncated stream", with(basic(), {{"textureImageData", text(base64(pack(pngOf(4, 4, 1, 2, 3), true).substr(0, 40)))}})},
         {"not an image", with(basic(), {{"textureImageData", text(base64(pack("garbage garbage garbage", true)))}})},
         {"unpacks past the bound", with(basic(), {{"textureImageData", text(base64(pack(zeros, true)))}})},
+        {"more particles than 16-bit indices draw", with(basic(), {{"maxParticles", integer(16385)}})},
+        {"a negative capacity", with(basic(), {{"maxParticles", integer(-1)}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,6 +285,7 @@ TEST_F(ParticleDescriptionTest, BrokenDescriptionsAreRefused) {
         EXPECT_EQ(refused->retainCount(), 1u);
         refused->release();
     }
+    EXPECT_NE(load("full.plist", with(basic(), {{"maxParticles", integer(16384)}})), nullptr);
     EXPECT_EQ(VXParticleSystemQuad::create("nowhere.plist"), nullptr);
     put("notaplist.plist", "this is not XML");
     EXPECT_EQ(VXParticleSystemQuad::create("notaplist.plist"), nullptr);

@@ -17,6 +17,7 @@
 #include "support/VXPointExtension.h"
 #include "support/base64.h"
 #include "textures/VXTexture2D.h"
+#include "textures/VXTextureAtlas.h"
 #include "textures/VXTextureCache.h"
 
 NS_VX_BEGIN
@@ -211,7 +212,15 @@ bool VXParticleSystem::initWithDictionary(VXDictionary* dictionary, const char* 
 }
 
 bool VXParticleSystem::readDictionary(VXDictionary* dictionary, const std::string& folder) {
-    if (!initWithTotalParticles(static_cast<unsigned int>(intOf(dictionary, "maxParticles")))) return false;
+    // Quads are drawn through 16-bit indices, so no emitter draws more particles than an atlas
+    // holds quads; a larger claim would only allocate (gigabytes, at worst) what no frame can draw.
+    const int capacity = intOf(dictionary, "maxParticles");
+    if (capacity < 0 || static_cast<unsigned>(capacity) > VXTextureAtlas::kMaxCapacity) {
+        VXLog("VXParticleSystem: %s asks for %d particles, outside 0..%u",
+              m_sPlistFile.empty() ? "a description" : m_sPlistFile.c_str(), capacity, VXTextureAtlas::kMaxCapacity);
+        return false;
+    }
+    if (!initWithTotalParticles(static_cast<unsigned int>(capacity))) return false;
 
     m_fAngle = floatOf(dictionary, "angle");
     m_fAngleVar = floatOf(dictionary, "angleVariance");
