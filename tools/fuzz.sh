@@ -3,7 +3,7 @@
 # in build/fuzz, seeds each corpus, runs the targets and prints a table of what they did.
 #
 #   tools/fuzz.sh [seconds-per-target] [target ...]
-#   tools/fuzz.sh --table        the table of the last runs again, from their logs
+#   tools/fuzz.sh --table [target ...]   the table of the last runs again, from their logs
 #
 # A target stops after the seconds (default 60) or FUZZ_RUNS executions (default 1000000),
 # whichever comes first, or at its first fault. FUZZ_JOBS targets run at once (default 3: the
@@ -17,8 +17,10 @@ cd "$(dirname "$0")/.."
 
 TABLE_ONLY=0
 if [ "${1:-}" = "--table" ]; then TABLE_ONLY=1; shift; fi
-SECONDS_PER_TARGET=${1:-60}
-shift || true
+if [ "$TABLE_ONLY" = 0 ]; then
+  SECONDS_PER_TARGET=${1:-60}
+  shift || true
+fi
 RUNS=${FUZZ_RUNS:-1000000}
 JOBS=${FUZZ_JOBS:-3}
 BUILD=${VEXA_FUZZ_BUILD:-build/fuzz}
