@@ -87,6 +87,8 @@ struct RecorderState {
 };
 
 RecorderState s_rec;
+bool s_logDraws = false;
+std::vector<std::pair<unsigned, long>> s_drawLog;
 
 VertexArray& currentArray() { return s_rec.arrays[s_rec.vao]; }
 
@@ -213,6 +215,7 @@ void GL_APIENTRY my_ActiveTexture(GLenum unit) {
 
 void GL_APIENTRY my_DrawArrays(GLenum mode, GLint first, GLsizei count) {
     ++s_counts.drawCalls;
+    if (s_logDraws) s_drawLog.emplace_back(s_rec.boundTexture[0], trianglesOf(mode, count));
     s_counts.triangles += trianglesOf(mode, count);
     if (s_rec.recording) {
         std::vector<unsigned> indices(size_t(count > 0 ? count : 0));
@@ -225,6 +228,7 @@ void GL_APIENTRY my_DrawArrays(GLenum mode, GLint first, GLsizei count) {
 
 void GL_APIENTRY my_DrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
     ++s_counts.drawCalls;
+    if (s_logDraws) s_drawLog.emplace_back(s_rec.boundTexture[0], trianglesOf(mode, count));
     s_counts.triangles += trianglesOf(mode, count);
     if (s_rec.recording && count > 0) {
         const unsigned char* base = nullptr;
@@ -525,6 +529,13 @@ QuadRecording GLCounter::stopRecording() {
     s_rec.out = QuadRecording();
     return out;
 }
+
+void GLCounter::logDraws(bool on) {
+    s_logDraws = on;
+    s_drawLog.clear();
+}
+
+std::vector<std::pair<unsigned, long>> GLCounter::drawLog() { return s_drawLog; }
 
 long QuadRecording::quads() const {
     long triangles = 0;

@@ -70,6 +70,10 @@ public:
     /** Starts a new recorded frame; frames in between calls with `on` false are not kept. */
     static void recordFrame(bool on);
     static QuadRecording stopRecording();
+
+    /** Keeps, while on, each draw call's texture (GL name) and triangles, for --tree. */
+    static void logDraws(bool on);
+    static std::vector<std::pair<unsigned, long>> drawLog();
 };
 
 }  // namespace gamebench

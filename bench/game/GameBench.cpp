@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,7 @@ struct Options {
     std::vector<std::string> modes = {"level", "standard", "advance", "versus"};
     bool ceiling = true;
     std::string csv;
+    int treeFrame = -1;
 };
 
 std::string selfDir() {
@@ -294,6 +297,50 @@ bool leaveRun(GameDriver& game) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// --tree: what one run frame draws, node by node and draw call by draw call.
+
+void dumpTree(VXNode* node, int depth) {
+    if (!node) return;
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string type = status == 0 && readable ? readable : typeid(*node).name();
+    std::free(readable);
+    std::string texture;
+    if (VXTextureProtocol* t = dynamic_cast<VXTextureProtocol*>(node)) {
+        if (VXTexture2D* tex = t->getTexture()) {
+            char buf[64];
+            std::snprintf(buf, sizeof(buf), " tex %u (%.0fx%.0f)", tex->getName(), tex->getContentSize().width,
+                          tex->getContentSize().height);
+            texture = buf;
+        }
+    }
+    if (VXSprite* sprite = dynamic_cast<VXSprite*>(node)) {
+        if (sprite->getBatchNode()) texture += " batched";
+    }
+    const unsigned children = node->getChildrenCount();
+    std::fprintf(stderr, "%*s%s tag %d z %d%s%s children %u\n", depth * 2, "", type.c_str(), node->getTag(),
+                 node->getZOrder(), node->isVisible() ? "" : " HIDDEN", texture.c_str(), children);
+    if (!node->isVisible()) return;
+    if (dynamic_cast<VXSpriteBatchNode*>(node) && children > 3) {
+        std::fprintf(stderr, "%*s...\n", depth * 2 + 2, "");
+        return;
+    }
+    VXArray* list = node->getChildren();
+    for (unsigned i = 0; list && i < list->count(); ++i) dumpTree(static_cast<VXNode*>(list->objectAtIndex(i)), depth + 1);
+}
+
+void dumpFrame(GameDriver& game) {
+    GLCounter::logDraws(true);
+    game.step(1);
+    const auto draws = GLCounter::drawLog();
+    GLCounter::logDraws(false);
+    std::fprintf(stderr, "== %zu draw calls (texture, triangles):", draws.size());
+    for (const auto& d : draws) std::fprintf(stderr, " %u:%ld", d.first, d.second);
+    std::fprintf(stderr, "\n");
+    dumpTree(VXDirector::sharedDirector()->getRunningScene(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The report.
 
 double ms(int64_t ns) { return double(ns) / 1e6; }
@@ -394,6 +441,8 @@ int main(int argc, char** argv) {
                 if (comma > at) o.modes.push_back(list.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (a == "--tree" && i + 1 < argc) {
+            o.treeFrame = std::atoi(argv[++i]);
         } else if (a == "--no-ceiling") {
             o.ceiling = false;
         } else if (a == "--frames-csv" && i + 1 < argc) {
@@ -435,6 +484,7 @@ int main(int argc, char** argv) {
             const bool record = o.ceiling && f % every == every - 1;
             if (record && f % chunk == every - 1) GLCounter::startRecording(800, 480);
             game.setRecording(record);
+            if (f == o.treeFrame) dumpFrame(game);
             player.frame();
             if (o.ceiling && (f % chunk == chunk - 1 || f == o.runFrames - 1)) {
                 game.setRecording(false);
