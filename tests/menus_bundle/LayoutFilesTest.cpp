@@ -38,11 +38,11 @@ public:
     int count = 0;
 };
 
-class LayoutFilesTest : public MenusBundleTest, public ::testing::WithParamInterface<std::string> {
+class LayoutFilesTest : public MenusBundleTest {
 protected:
     /** The layout read into a touch group on a running scene. */
     Widget* load(const std::string& path) {
-        runHostScene();
+        if (!director()->getRunningScene()) runHostScene();
         group = vexa::ui::TouchGroup::create();
         director()->getRunningScene()->addChild(group);
         Widget* root = vexa::extension::GUIReader::shareReader()->widgetFromJsonFile(path.c_str());
@@ -55,22 +55,21 @@ protected:
     vexa::ui::TouchGroup* group = nullptr;
 };
 
-TEST_P(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
-    const std::string path = GetParam();
-    Widget* root = load(path);
-    ASSERT_NE(root, nullptr);
-    std::vector<Widget*> widgets;
-    allWidgets(root, &widgets);
-    std::map<Widget*, Pose> laidOut;
-    for (Widget* w : widgets) laidOut[w] = poseOf(w);
-
+TEST_F(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
     // The run's controls and bars are arranged by their animations: parts hide and move there.
     static const std::set<std::string> arranging = {"NormalMode", "NormalMode_left", "AttackMode_left", "Pro1", "Pro2",
                                                     "pk0", "Task0"};
-    const std::string file = fileOf(path);
-    for (const resgen::UiLayoutSpec& spec : resgen::uiLayouts()) {
-        if (spec.path != path) continue;
-        for (const resgen::UiAnimationSpec& a : spec.animations) {
+    for (const resgen::UiLayoutSpec& layout : resgen::uiLayouts()) {
+        SCOPED_TRACE(layout.path);
+        Widget* root = load(layout.path);
+        ASSERT_NE(root, nullptr);
+        std::vector<Widget*> widgets;
+        allWidgets(root, &widgets);
+        std::map<Widget*, Pose> laidOut;
+        for (Widget* w : widgets) laidOut[w] = poseOf(w);
+
+        const std::string file = fileOf(layout.path);
+        for (const resgen::UiAnimationSpec& a : layout.animations) {
             SCOPED_TRACE(a.name);
             vexa::extension::ActionObject* action =
                 vexa::extension::ActionManager::shareManager()->getActionByName(file.c_str(), a.name.c_str());
@@ -79,8 +78,9 @@ TEST_P(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
             action->play(vexa::VXCallFunc::create(counter, callfunc_selector(EndCounter::ended)));
             // Time goes on without drawing, up to two seconds, until the end is reported.
             for (int f = 0; f < 120 && counter->count == 0; ++f) director()->getScheduler()->update(1.0f / 60);
-            EXPECT_EQ(counter->count, 1) << "the end of " << a.name << " was not reported";
+            EXPECT_EQ(counter->count, 1) << "the end was not reported";
             counter->release();
+
             // The widgets this animation moves.
             std::set<Widget*> moved;
             vexa::VXArray* nodes = action->getActionNodeList();
@@ -102,23 +102,10 @@ TEST_P(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
                 EXPECT_FLOAT_EQ(now.scaleY, 1) << w->getName();
             }
         }
+        group->removeFromParentAndCleanup(true);
     }
     EXPECT_TRUE(nothingMissing());
 }
-
-std::vector<std::string> layoutPaths() {
-    std::vector<std::string> paths;
-    for (const resgen::UiLayoutSpec& spec : resgen::uiLayouts()) paths.push_back(spec.path);
-    return paths;
-}
-
-INSTANTIATE_TEST_SUITE_P(Generated, LayoutFilesTest, ::testing::ValuesIn(layoutPaths()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(info.param.rfind('/') + 1);
-                             name = name.substr(0, name.find('.'));
-                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
 
 }  // namespace
 

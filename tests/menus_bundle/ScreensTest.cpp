@@ -43,7 +43,7 @@ TEST_P(ScreensTest, LoadsEverythingAndDraws) {
     prefs()->setIntegerForKey("CarnivalDays", 7);
     const Screen& s = GetParam();
     ASSERT_NE(runScene(s.make()), nullptr);
-    seconds(1.2f);
+    seconds(1);
     const vexa::testkit::Frame shot = drawAndRead();
     shot.save(std::string("screen_") + s.name);  // for a look at the placeholders
     EXPECT_TRUE(nothingMissing());

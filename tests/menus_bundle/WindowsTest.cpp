@@ -59,7 +59,7 @@ TEST_P(WindowsTest, OpensDrawsAndCloses) {
 
     for (const char* name : w.taps) {
         EXPECT_TRUE(tap(widget(name, window))) << name << " is not in the window";
-        seconds(1);
+        seconds(0.6f);
     }
     // Closed: emptied, removed, or gone with the screen it led away from.
     if (!w.taps.empty()) {
@@ -77,32 +77,32 @@ INSTANTIATE_TEST_SUITE_P(
     Menus, WindowsTest,
     ::testing::Values(
         Window{"shop", [] { return Tamber::ShopWindow::create(Enumerate::kGoodsLives, Enumerate::kScreenMode, nullptr); },
-               {"closeBtn"}, 1},
-        Window{"tip", [] { return Tamber::TipWindow::create(); }, {"closeBtn"}, 1},
-        Window{"settings", [] { return Tamber::SetWindow::create(); }, {"closeBtn"}, 1},
-        Window{"exit", [] { return Tamber::ExitWindow::create(); }, {"nobtn"}, 1},
-        Window{"rank", [] { return Tamber::RankWindow::create(); }, {"closeBtn"}, 1},
-        Window{"versus_results", [] { return Tamber::PKInfomationWindow::create(); }, {"closeBtn"}, 1},
-        Window{"versus_result", [] { return Tamber::PKResultWindow::create(wonResult()); }, {"btn_confirm"}, 1},
-        Window{"missions", [] { return Tamber::MissionWindow::create(); }, {"closeBtn"}, 1},
-        Window{"daily", [] { return Tamber::DailyWindow::create(false); }, {"btn_lingqu", "Panel_106"}, 1},
-        Window{"online", [] { return Tamber::OnLineWindow::create(); }, {"closeBtn"}, 1},
-        Window{"carnival", [] { return Tamber::CarnivalWindow::create(); }, {"btn", "Panel_20"}, 1},
-        Window{"lollipop", [] { return Tamber::LollipopWindow::create(); }, {"Button_41"}, 1},
-        Window{"complaints", [] { return Tamber::ComplaintsWindow::create(); }, {"closeBtn"}, 1},
-        Window{"vip", [] { return Tamber::VipGiftWindow::create(); }, {"closeBtn_0"}, 1},
-        Window{"mount", [] { return Tamber::MountGiftWindow::create(); }, {"closeBtn"}, 1},
-        Window{"revive", [] { return Revive::create(); }, {"closeBtn"}, 1},
-        Window{"diamond_gift", [] { return FreeGift::create(kFreeGiftType0, nullptr, nullptr); }, {"closeBtn"}, 1},
-        Window{"gold_gift", [] { return FreeGift::create(kFreeGiftType1, nullptr, nullptr); }, {"closeBtn"}, 1},
+               {"closeBtn"}, 0.6f},
+        Window{"tip", [] { return Tamber::TipWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"settings", [] { return Tamber::SetWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"exit", [] { return Tamber::ExitWindow::create(); }, {"nobtn"}, 0.6f},
+        Window{"rank", [] { return Tamber::RankWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"versus_results", [] { return Tamber::PKInfomationWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"versus_result", [] { return Tamber::PKResultWindow::create(wonResult()); }, {"btn_confirm"}, 0.6f},
+        Window{"missions", [] { return Tamber::MissionWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"daily", [] { return Tamber::DailyWindow::create(false); }, {"btn_lingqu", "Panel_106"}, 0.6f},
+        Window{"online", [] { return Tamber::OnLineWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"carnival", [] { return Tamber::CarnivalWindow::create(); }, {"btn", "Panel_20"}, 0.6f},
+        Window{"lollipop", [] { return Tamber::LollipopWindow::create(); }, {"Button_41"}, 0.6f},
+        Window{"complaints", [] { return Tamber::ComplaintsWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"vip", [] { return Tamber::VipGiftWindow::create(); }, {"closeBtn_0"}, 0.6f},
+        Window{"mount", [] { return Tamber::MountGiftWindow::create(); }, {"closeBtn"}, 0.6f},
+        Window{"revive", [] { return Revive::create(); }, {"closeBtn"}, 0.6f},
+        Window{"diamond_gift", [] { return FreeGift::create(kFreeGiftType0, nullptr, nullptr); }, {"closeBtn"}, 0.6f},
+        Window{"gold_gift", [] { return FreeGift::create(kFreeGiftType1, nullptr, nullptr); }, {"closeBtn"}, 0.6f},
         Window{"run_guide", [] { return GameGuide::create(); }, {"guide_button"}, 3.5f},
-        Window{"level_result", [] { return TaskResult::create(); }, {"btn_countie"}, 3},
+        Window{"level_result", [] { return TaskResult::create(); }, {"btn_countie"}, 2.5f},
         Window{"rival_finished", [] { return PKPoints::create(Enumerate::PKResultType(0), Structure::PKInfo()); },
-               {"btn_9"}, 1},
+               {"btn_9"}, 0.6f},
         // The run's controls in their level-mode arrangement (nothing to close).
-        Window{"hud", [] { return GameUILayer::create(); }, {}, 1},
+        Window{"hud", [] { return GameUILayer::create(); }, {}, 0.6f},
         Window{"versus_verdict", [] { return PKPoints::create(Enumerate::PKResultType(1), Structure::PKInfo()); },
-               {"btn_confirm"}, 1}),
+               {"btn_confirm"}, 0.6f}),
     [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -119,55 +119,24 @@ UiWidget touching(UiWidget w, bool on) {
     return w;
 }
 
-UiStep slide(const std::string& widget, float dx, float dy, int frames = 5) {
+UiStep step(const std::string& widget, UiMove move, int frames, float dx = 0, float dy = 0, float from = 0.2f) {
     UiStep s;
     s.widget = widget;
-    s.move = UiMove::Slide;
+    s.move = move;
+    s.frames = frames;
     s.dx = dx;
     s.dy = dy;
-    s.frames = frames;
-    return s;
-}
-UiStep pop(const std::string& widget, int frames = 4, float from = 0.2f) {
-    UiStep s;
-    s.widget = widget;
-    s.move = UiMove::Pop;
-    s.frames = frames;
     s.from = from;
     return s;
 }
+UiStep slide(const std::string& widget, float dx, float dy, int frames = 5) { return step(widget, UiMove::Slide, frames, dx, dy); }
+UiStep pop(const std::string& widget, int frames = 4, float from = 0.2f) { return step(widget, UiMove::Pop, frames, 0, 0, from); }
 /** A pop from nothing: for widgets folded in the layout. */
 UiStep unfold(const std::string& widget, int frames = 4) { return pop(widget, frames, 0.0f); }
-UiStep pulse(const std::string& widget, int frames = 6) {
-    UiStep s;
-    s.widget = widget;
-    s.move = UiMove::Pulse;
-    s.frames = frames;
-    return s;
-}
-UiStep wobble(const std::string& widget, int frames = 6) {
-    UiStep s;
-    s.widget = widget;
-    s.move = UiMove::Wobble;
-    s.frames = frames;
-    return s;
-}
-UiStep hide(const std::string& widget) {
-    UiStep s;
-    s.widget = widget;
-    s.move = UiMove::Hide;
-    s.frames = 1;
-    return s;
-}
-UiStep place(const std::string& widget, float dx, float dy, int frames = 3) {
-    UiStep s;
-    s.widget = widget;
-    s.move = UiMove::Place;
-    s.dx = dx;
-    s.dy = dy;
-    s.frames = frames;
-    return s;
-}
+UiStep pulse(const std::string& widget, int frames = 6) { return step(widget, UiMove::Pulse, frames); }
+UiStep wobble(const std::string& widget, int frames = 6) { return step(widget, UiMove::Wobble, frames); }
+UiStep hide(const std::string& widget) { return step(widget, UiMove::Hide, 1); }
+UiStep place(const std::string& widget, float dx, float dy, int frames = 3) { return step(widget, UiMove::Place, frames, dx, dy); }
 
 UiAnimationSpec anim(const std::string& name, std::vector<UiStep> steps) { return UiAnimationSpec{name, std::move(steps)}; }
 

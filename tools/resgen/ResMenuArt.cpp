@@ -103,30 +103,38 @@ ResCanvas word(const std::string& text, int w, int h, Rgba colour = kWhite) {
     return c;
 }
 
-// A full-window background: a vertical gradient, soft hills and the scene's name in large, faint
-// letters.
-ResCanvas background(const std::string& name, uint32_t top, uint32_t bottom, uint32_t hills, float nameY = 170,
-                     int nameAlpha = 90) {
+struct Hill {
+    float x, y, rx, ry;
+    uint32_t colour;
+};
+
+// A full-window landscape: a vertical gradient of sky over rounded hills.
+ResCanvas landscape(uint32_t top, uint32_t bottom, const std::vector<Hill>& hills) {
     ResCanvas c(800, 480);
     c.verticalGradient(rgb(top), rgb(bottom));
+    for (const Hill& h : hills) c.ellipse(h.x, h.y, h.rx, h.ry, rgb(h.colour));
+    return c;
+}
+
+// A menu background: a landscape, soft lights and the scene's name in large, faint letters.
+ResCanvas background(const std::string& name, uint32_t top, uint32_t bottom, uint32_t hills, float nameY = 170,
+                     int nameAlpha = 90) {
     const Rgba hill = rgb(hills);
-    c.ellipse(150, 520, 320, 170, shade(hill, 0.1f));
-    c.ellipse(560, 540, 380, 180, hill);
-    c.ellipse(820, 500, 200, 120, shade(hill, -0.1f));
-    for (int i = 0; i < 6; ++i) {
-        c.radialGlow(70.0f + i * 135, 60.0f + (i % 2) * 40, 40, Rgba{255, 255, 255, 40});
-    }
+    auto packed = [](Rgba c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
+    ResCanvas c = landscape(top, bottom,
+                            {{150, 520, 320, 170, packed(shade(hill, 0.1f))},
+                             {560, 540, 380, 180, hills},
+                             {820, 500, 200, 120, packed(shade(hill, -0.1f))}});
+    for (int i = 0; i < 6; ++i) c.radialGlow(70.0f + i * 135, 60.0f + (i % 2) * 40, 40, Rgba{255, 255, 255, 40});
     c.text(name, 400, nameY, 130, Rgba{255, 255, 255, static_cast<uint8_t>(nameAlpha)}, FontFace::SansBold, 760,
            Rgba{0, 0, 0, static_cast<uint8_t>(nameAlpha / 2)}, 3);
     return c;
 }
 
+// The cover: a night sky with stars over green hills, and the game's name.
 ResCanvas titleBackground() {
-    ResCanvas c(800, 480);
-    c.verticalGradient(rgb(0x1E3C72), rgb(0x2A9D8F));
-    c.ellipse(400, 560, 520, 200, rgb(0x3E8E41));
-    c.ellipse(120, 520, 260, 150, rgb(0x4C9A2A));
-    c.ellipse(700, 520, 260, 150, rgb(0x4C9A2A));
+    ResCanvas c = landscape(0x1E3C72, 0x2A9D8F,
+                            {{400, 560, 520, 200, 0x3E8E41}, {120, 520, 260, 150, 0x4C9A2A}, {700, 520, 260, 150, 0x4C9A2A}});
     for (int i = 0; i < 14; ++i) {
         const float x = 30.0f + i * 57, y = 40.0f + (i * 37) % 120;
         c.polygon(starPoints(x, y, 5, 2, 4), Rgba{255, 255, 255, 160});
@@ -135,13 +143,10 @@ ResCanvas titleBackground() {
     return c;
 }
 
-// The level map's tile: sky, two rows of hills and a path band; six of them make the map.
+// The level map's tile: sky and two rows of hills; six of them side by side make the map.
 ResCanvas levelTile() {
-    ResCanvas c(800, 480);
-    c.verticalGradient(rgb(0x87CEEB), rgb(0xD8F1FF));
-    c.ellipse(200, 430, 330, 170, rgb(0x8CCB5E));
-    c.ellipse(640, 450, 360, 180, rgb(0x7DBE4F));
-    c.ellipse(400, 560, 520, 200, rgb(0x5DA33A));
+    ResCanvas c = landscape(0x87CEEB, 0xD8F1FF,
+                            {{200, 430, 330, 170, 0x8CCB5E}, {640, 450, 360, 180, 0x7DBE4F}, {400, 560, 520, 200, 0x5DA33A}});
     c.radialGlow(120, 80, 50, Rgba{255, 255, 255, 60});
     c.radialGlow(600, 110, 60, Rgba{255, 255, 255, 60});
     c.text("LEVELS", 400, 150, 90, Rgba{255, 255, 255, 70}, FontFace::SansBold, 700);

@@ -600,10 +600,15 @@ void writeMenuEffects(ResBundle& bundle) {
             k.roundRect(2, 2, 36, 36, 8, rgb(0xffb74d), outlineOf(rgb(0xffb74d)), 2);
             label(k, "VRX", 20, 20, 11, 34);
         });
+        const std::string head = b.part("head", 24, 20, 0.5f, 0.0f, [](ResCanvas& k) {
+            k.ellipse(12, 10, 10, 8, shade(rgb(0xffb74d), 0.4f), outlineOf(rgb(0xffb74d)), 2);
+        });
         ResSkeleton& sk = b.skeleton();
         sk.bone("body", "", 0, 0, 0, {body});
+        sk.bone("head", "body", 0, 38, 1, {head});
         sk.movement("run", 12, true);
         sk.track("body", spread(12, {still(), at(0, 3), still()}));
+        sk.track("head", spread(12, {turned(0.1f), turned(-0.1f), turned(0.1f)}));
         b.write(bundle, {"run"});
     }
 }

@@ -284,7 +284,8 @@ std::string tilesetPng(const RoadLook& look) {
 void writeMap(ResBundle& bundle, const std::string& path, const Layout& layout, const std::string& tileset) {
     const ResTileMap map = mapOf(layout, tileset);
     bundle.write(path, map.tmx(), FileKind::TileMap);
-    bundle.expect(path, Check::ObjectGroup, "collision");
+    for (const char* group : {"collision", "collision1", "enemy", "up", "items", "fire"})
+        bundle.expect(path, Check::ObjectGroup, group);
 }
 
 }  // namespace
