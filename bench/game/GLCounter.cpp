@@ -79,6 +79,8 @@ struct RecorderState {
     GLuint program = 0;
     std::unordered_map<GLuint, ProgramInfo> programs;
     std::unordered_map<GLuint, std::pair<int, int>> textureSizes;
+    std::unordered_map<GLuint, long> textureBytes;  // per texture, all levels uploaded
+    long liveTextureBytes = 0;
     GLuint boundTexture[8] = {0};
     int activeUnit = 0;
     bool blend = false;
@@ -261,11 +263,38 @@ void GL_APIENTRY my_DrawElements(GLenum mode, GLsizei count, GLenum type, const 
     s_next.DrawElements(mode, count, type, offset);
 }
 
+int bytesPerPixel(GLenum format, GLenum type) {
+    if (type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1 || type == GL_UNSIGNED_SHORT_5_6_5) return 2;
+    switch (format) {
+        case GL_ALPHA:
+        case GL_LUMINANCE:
+            return 1;
+        case GL_LUMINANCE_ALPHA:
+            return 2;
+        case GL_RGB:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+void countTexture(GLuint name, GLint level, long bytes) {
+    if (level == 0) {
+        auto it = s_rec.textureBytes.find(name);
+        if (it != s_rec.textureBytes.end()) s_rec.liveTextureBytes -= it->second;
+        s_rec.textureBytes[name] = 0;
+    }
+    s_rec.textureBytes[name] += bytes;
+    s_rec.liveTextureBytes += bytes;
+}
+
 void GL_APIENTRY my_TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                                GLint border, GLenum format, GLenum type, const void* pixels) {
     ++s_counts.textureUploads;
     if (target == GL_TEXTURE_2D && level == 0 && s_rec.activeUnit >= 0 && s_rec.activeUnit < 8)
         s_rec.textureSizes[s_rec.boundTexture[s_rec.activeUnit]] = {width, height};
+    if (target == GL_TEXTURE_2D && s_rec.activeUnit >= 0 && s_rec.activeUnit < 8)
+        countTexture(s_rec.boundTexture[s_rec.activeUnit], level, long(width) * height * bytesPerPixel(format, type));
     Timed timed;
     s_next.TexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
 }
@@ -275,6 +304,8 @@ void GL_APIENTRY my_CompressedTexImage2D(GLenum target, GLint level, GLenum inte
     ++s_counts.textureUploads;
     if (target == GL_TEXTURE_2D && level == 0 && s_rec.activeUnit >= 0 && s_rec.activeUnit < 8)
         s_rec.textureSizes[s_rec.boundTexture[s_rec.activeUnit]] = {width, height};
+    if (target == GL_TEXTURE_2D && s_rec.activeUnit >= 0 && s_rec.activeUnit < 8)
+        countTexture(s_rec.boundTexture[s_rec.activeUnit], level, imageSize);
     Timed timed;
     s_next.CompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
 }
@@ -284,6 +315,19 @@ void GL_APIENTRY my_TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, 
     ++s_counts.textureUploads;
     Timed timed;
     s_next.TexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+}
+
+void GL_APIENTRY my_DeleteTextures(GLsizei n, const GLuint* textures) {
+    for (GLsizei i = 0; i < n; ++i) {
+        auto it = s_rec.textureBytes.find(textures[i]);
+        if (it != s_rec.textureBytes.end()) {
+            s_rec.liveTextureBytes -= it->second;
+            s_rec.textureBytes.erase(it);
+        }
+        s_rec.textureSizes.erase(textures[i]);
+    }
+    Timed timed;
+    s_next.DeleteTextures(n, textures);
 }
 
 void GL_APIENTRY my_BindBuffer(GLenum target, GLuint buffer) {
@@ -469,6 +513,7 @@ void GLCounter::install() {
     t.TexImage2D = &my_TexImage2D;
     t.CompressedTexImage2D = &my_CompressedTexImage2D;
     t.TexSubImage2D = &my_TexSubImage2D;
+    t.DeleteTextures = &my_DeleteTextures;
     t.BindBuffer = &my_BindBuffer;
     t.BufferData = &my_BufferData;
     t.BufferSubData = &my_BufferSubData;
@@ -504,6 +549,10 @@ GLFrameCounts GLCounter::take() {
 }
 
 int64_t GLCounter::glNanosSoFar() { return s_counts.glNanos; }
+
+long GLCounter::textureBytes() { return s_rec.liveTextureBytes; }
+
+int GLCounter::textureCount() { return int(s_rec.textureBytes.size()); }
 
 void GLCounter::setClearHook(std::function<void()> hook) { s_clearHook = std::move(hook); }
 

@@ -60,6 +60,10 @@ public:
     static GLFrameCounts take();
     /** Wall time spent in GL calls since the last take, in ns. */
     static int64_t glNanosSoFar();
+    /** Bytes of texture images the driver holds (level 0 and mipmaps as uploaded), and how many
+     *  textures. */
+    static long textureBytes();
+    static int textureCount();
     /** Called before each glClear reaches the driver (the director clears once its scheduler
      *  step is over). */
     static void setClearHook(std::function<void()> hook);

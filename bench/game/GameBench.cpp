@@ -11,7 +11,9 @@
 // rate against bench_raw_quads drawing the same quads with the same textures.
 //
 // Usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus]
-//                   [--no-ceiling] [--frames-csv FILE]
+//                   [--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]
+// --frames-csv writes every frame's figures; --keep-quads leaves the last stretch written down
+// for bench_raw_quads; --tree prints the scene and its draw calls at that frame of each run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,6 +58,7 @@ struct Options {
     bool ceiling = true;
     std::string csv;
     int treeFrame = -1;
+    std::string keepQuads;  // where to leave the last recording, for running bench_raw_quads by hand
 };
 
 std::string selfDir() {
@@ -70,18 +73,6 @@ std::string selfDir() {
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
 void removeTree(const std::string& dir) { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-
-long currentRssKb() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof(line), f)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
-    }
-    std::fclose(f);
-    return kb;
-}
 
 VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
@@ -380,7 +371,9 @@ void printSection(const Section& s, size_t from = 0) {
     const std::vector<const FrameRecord*> frames = timedFrames(s, from);
     std::printf("\n%s: %zu frames timed", s.name.c_str(), frames.size());
     if (frames.size() != s.frames.size() - from) std::printf(" (%zu written down for the ceiling, not timed)", s.frames.size() - from - frames.size());
-    std::printf("; peak resident memory %.1f MB\n", s.peakRssKb / 1024.0);
+    std::printf("; peak resident memory %.1f MB (at its end %.1f MB anonymous, of which %d textures %.1f MB; %.1f MB "
+                "of mapped files)\n",
+                s.peakRssKb / 1024.0, s.anonKb / 1024.0, s.textures, s.textureKb / 1024.0, s.fileKb / 1024.0);
     std::printf("  %-22s %9s %9s %9s %9s %9s\n", "", "p50", "p95", "p99", "max", "mean");
     for (const Column& c : kColumns) {
         std::vector<double> v;
@@ -441,6 +434,8 @@ int main(int argc, char** argv) {
                 if (comma > at) o.modes.push_back(list.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (a == "--keep-quads" && i + 1 < argc) {
+            o.keepQuads = argv[++i];
         } else if (a == "--tree" && i + 1 < argc) {
             o.treeFrame = std::atoi(argv[++i]);
         } else if (a == "--no-ceiling") {
@@ -450,7 +445,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus] "
-                         "[--no-ceiling] [--frames-csv FILE]\n");
+                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]\n");
             return 2;
         }
     }
@@ -501,7 +496,7 @@ int main(int argc, char** argv) {
                                                &round.textures, &round.drawsPerFrame);
                     if (round.rawMedianMs > 0) ceilings[mode].push_back(round);
                 }
-                std::remove(file.c_str());
+                if (o.keepQuads.empty() || std::rename(file.c_str(), o.keepQuads.c_str()) != 0) std::remove(file.c_str());
             }
         }
         game.setRecording(false);
@@ -577,7 +572,6 @@ int main(int argc, char** argv) {
         }
     }
     removeTree(scratch);
-    (void)currentRssKb;
     if (!ok) {
         std::printf("\nbench_game: the play did not get through (see above); the figures cover what was played\n");
         return 1;

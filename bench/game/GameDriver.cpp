@@ -61,6 +61,20 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
+// A field of /proc/self/status in kB.
+long statusKb(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof(line), f)) {
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+    }
+    std::fclose(f);
+    return kb;
+}
+
 }  // namespace
 
 double msSinceProcessStart() {
@@ -164,7 +178,14 @@ void GameDriver::shutdown() {
 }
 
 Section& GameDriver::beginSection(const std::string& name) {
-    if (!m_sections.empty()) m_sections.back().peakRssKb = peakRssKb();
+    if (!m_sections.empty()) {
+        Section& s = m_sections.back();
+        s.peakRssKb = peakRssKb();
+        s.anonKb = statusKb("RssAnon");
+        s.fileKb = statusKb("RssFile") + statusKb("RssShmem");
+        s.textureKb = GLCounter::textureBytes() / 1024;
+        s.textures = GLCounter::textureCount();
+    }
     m_sections.push_back(Section());
     m_sections.back().name = name;
     return m_sections.back();

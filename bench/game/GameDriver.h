@@ -33,6 +33,9 @@ struct Section {
     std::string name;
     std::vector<FrameRecord> frames;
     long peakRssKb = 0;  // the process's peak resident memory at the section's end
+    long anonKb = 0, fileKb = 0;  // resident memory at its end: anonymous, and mapped files (libraries)
+    long textureKb = 0;           // texture images the driver holds at its end
+    int textures = 0;
     std::vector<bool> recorded;  // frames written down for the raw program (not for timing)
 };
 
