@@ -12,8 +12,10 @@
 //
 // Usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus]
 //                   [--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]
+//                   [--plain-sprites]
 // --frames-csv writes every frame's figures; --keep-quads leaves the last stretch written down
-// for bench_raw_quads; --tree prints the scene and its draw calls at that frame of each run.
+// for bench_raw_quads; --tree prints the scene and its draw calls at that frame of each run;
+// --plain-sprites turns the game's quad batcher off (every plain sprite one draw call).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,6 +75,8 @@ std::string selfDir() {
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
 void removeTree(const std::string& dir) { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+bool s_plainSprites = false;  // --plain-sprites: every plain sprite draws itself, as before the game batched them
 
 VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
@@ -146,6 +150,7 @@ void preparePlayer() {
 bool firstLaunch(GameDriver& game) {
     game.beginSection("loading");
     if (!game.launch()) return false;
+    if (s_plainSprites) VXQuadBatcher::setEnabled(false);
     // The sound phase starts when the bar first moves.
     VXProgressTimer* bar = nullptr;
     long soundPhaseFrom = -1;
@@ -438,6 +443,8 @@ int main(int argc, char** argv) {
             o.keepQuads = argv[++i];
         } else if (a == "--tree" && i + 1 < argc) {
             o.treeFrame = std::atoi(argv[++i]);
+        } else if (a == "--plain-sprites") {
+            s_plainSprites = true;
         } else if (a == "--no-ceiling") {
             o.ceiling = false;
         } else if (a == "--frames-csv" && i + 1 < argc) {
@@ -445,7 +452,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus] "
-                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]\n");
+                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME] [--plain-sprites]\n");
             return 2;
         }
     }
@@ -522,6 +529,11 @@ int main(int argc, char** argv) {
     std::printf("\nstart-up (wall time from process start, stepped clock: frames drawn back to back)\n");
     std::printf("  first frame drawn (loading screen)   %8.0f ms\n", game.firstFrameMs());
     std::printf("  first cover frame drawn              %8.0f ms\n", coverMs);
+    double coverThreadCpu = 0, coverProcessCpu = 0;
+    if (game.firstFrameCpuOf("CoverScene", &coverThreadCpu, &coverProcessCpu)) {
+        std::printf("  CPU by then: main thread %.0f ms, whole process %.0f ms (the rest of the wall time is spent waiting for a core, the disk or the rasteriser)\n",
+                    coverThreadCpu, coverProcessCpu);
+    }
     for (const Section& s : sections) {
         if (s.name != "loading" || game.soundPhaseFirstFrame < 0) continue;
         double timed = 0;

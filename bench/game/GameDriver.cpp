@@ -61,6 +61,12 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // A field of /proc/self/status in kB.
 long statusKb(const char* field) {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -254,9 +260,22 @@ void GameDriver::step(int frames) {
             if (m_firstFrameMs < 0) m_firstFrameMs = ms;
             bool seen = false;
             for (const auto& f : m_firstFrames) seen = seen || f.first == r.scene;
-            if (!seen) m_firstFrames.emplace_back(r.scene, ms);
+            if (!seen) {
+                m_firstFrames.emplace_back(r.scene, ms);
+                m_firstFramesCpu.emplace_back(cpuMs(CLOCK_THREAD_CPUTIME_ID), cpuMs(CLOCK_PROCESS_CPUTIME_ID));
+            }
         }
     }
+}
+
+bool GameDriver::firstFrameCpuOf(const std::string& screen, double* mainThreadMs, double* processMs) const {
+    for (size_t i = 0; i < m_firstFrames.size(); ++i) {
+        if (!sameType(m_firstFrames[i].first, screen)) continue;
+        *mainThreadMs = m_firstFramesCpu[i].first;
+        *processMs = m_firstFramesCpu[i].second;
+        return true;
+    }
+    return false;
 }
 
 double GameDriver::firstFrameOf(const std::string& screen) const {

@@ -84,6 +84,9 @@ public:
     /** Process start to the end of the first frame whose running screen was `screen`, in ms
      *  (negative until one was drawn). */
     double firstFrameOf(const std::string& screen) const;
+    /** CPU time spent by then, in ms: the main thread's, and the whole process's (the
+     *  rasteriser's threads too); false when no frame of the screen was drawn. */
+    bool firstFrameCpuOf(const std::string& screen, double* mainThreadMs, double* processMs) const;
     double firstFrameMs() const { return m_firstFrameMs; }
     long frameCount() const { return m_frames; }
 
@@ -119,6 +122,7 @@ private:
     int64_t m_glAtClear = 0, m_glAtSwap = 0;
     double m_firstFrameMs = -1;
     std::vector<std::pair<std::string, double>> m_firstFrames;  // screen -> ms from process start
+    std::vector<std::pair<double, double>> m_firstFramesCpu;     // main thread and process CPU ms by then
 };
 
 /** Milliseconds since this process started (from the kernel's start time, 10 ms steps, and the
