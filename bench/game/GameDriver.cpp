@@ -290,8 +290,9 @@ bool GameDriver::waitFor(const std::string& what, const std::function<bool()>& d
         if (done()) return true;
         if (i < maxFrames) step(1);
     }
-    std::fprintf(stderr, "bench_game: waited %d frames for %s in vain (screen %s, frame %ld)\n", maxFrames,
-                 what.c_str(), sceneName().c_str(), m_frames);
+    std::fprintf(stderr, "bench_game: waited %d frames for %s in vain (screen %s, frame %ld, clock at %.2f× speed)\n",
+                 maxFrames, what.c_str(), sceneName().c_str(), m_frames,
+                 VXDirector::sharedDirector()->getScheduler()->getTimeScale());
     return false;
 }
 
