@@ -14,6 +14,7 @@
 #include "VXDirector.h"
 #include "platform/VXCommon.h"
 #include "platform/VXEGLView.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -171,6 +172,8 @@ bool AppDelegate::launch(VXEGLViewProtocol* view) {
     view->setDesignResolutionSize(800, 480, kResolutionExactFit);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    // Plain sprites in a row on one texture go out in one draw call.
+    VXQuadBatcher::setEnabled(true);
 
     VXScene* scene = Tamber::LoadScene::createScene();
     if (!scene) {

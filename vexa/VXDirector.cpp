@@ -23,6 +23,7 @@
 #include "shaders/VXShaderCache.h"
 #include "shaders/vxGLStateCache.h"
 #include "sprite_nodes/VXAnimationCache.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
 #include "support/VXNotificationCenter.h"
 #include "support/user_default/VXUserDefault.h"
@@ -229,6 +230,8 @@ void VXDirector::drawScene() {
     if (m_bDisplayStats) {
         showStats();
     }
+    // Quads kept for one call go out before the frame is shown.
+    VXQuadBatcher::flush();
     vmGLPopMatrix();
 
     m_uTotalFrames++;
