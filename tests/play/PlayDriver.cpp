@@ -286,6 +286,7 @@ void PlayDriver::step(int frames) {
         m_clock->advanceFrame();
         VXRunLoop::main().runRefreshes(1);
         ++m_frames;
+        if (m_hook) m_hook();
     }
 }
 
@@ -338,7 +339,7 @@ void PlayDriver::tapAt(float x, float y) {
 }
 
 bool PlayDriver::tap(const std::string& widgetName, VXNode* root) {
-    ui::Widget* w = widget(widgetName, root);
+    ui::Widget* w = shownWidget(widgetName, root);
     if (!w) {
         ADD_FAILURE() << "no widget \"" << widgetName << "\" to tap\n" << state();
         return false;
@@ -397,6 +398,19 @@ ui::Widget* PlayDriver::widget(const std::string& name, VXNode* root) {
             return w && name == w->getName();
         },
         root));
+}
+
+ui::Widget* PlayDriver::shownWidget(const std::string& name, VXNode* root) {
+    ui::Widget* first = nullptr;
+    VXNode* found = findNodeIf(
+        [&](VXNode* n) {
+            ui::Widget* w = dynamic_cast<ui::Widget*>(n);
+            if (!w || name != w->getName()) return false;
+            if (!first) first = w;
+            return shown(w);
+        },
+        root);
+    return found ? static_cast<ui::Widget*>(found) : first;
 }
 
 bool PlayDriver::shown(VXNode* node) {

@@ -48,12 +48,15 @@ bool launchToModes(PlayDriver& play, int64_t date) {
     return tapUntilScene(play, "ModeScene");
 }
 
-bool signInAndEnterModes(PlayDriver& play) {
+bool signInAndEnterModes(PlayDriver& play, int day) {
     const int gold = PlayDriver::savedInt("GoldNumber");
-    if (!tapUntil(play, "btn_lingqu", "the sign-in reward", [&] { return PlayDriver::savedInt("GoldNumber") > gold; }))
+    const int diamonds = PlayDriver::savedInt("DiamondNumber");
+    if (!tapUntil(play, "btn_lingqu", "the sign-in reward", [&] {
+            return PlayDriver::savedInt("GoldNumber") > gold || PlayDriver::savedInt("DiamondNumber") > diamonds;
+        }))
         return false;
-    EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold + 1000) << "the first day's reward";
-    EXPECT_EQ(PlayDriver::savedInt("ReceiveDays"), 1);
+    if (day == 1) EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold + 1000) << "the first day's reward";
+    EXPECT_EQ(PlayDriver::savedInt("ReceiveDays"), day);
     if (!play.waitWidget("Panel_106", 600)) return false;
     play.shot("daily-reward");
     if (!tapUntil(play, "Panel_106", "the sign-in window emptied", [&] {
@@ -129,10 +132,10 @@ bool tapUntilScene(PlayDriver& play, const std::string& screen, float x, float y
 }
 
 bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string& what,
-              const std::function<bool()>& done, int maxFrames) {
+              const std::function<bool()>& done, int maxFrames, VXNode* root) {
     for (int frame = 0; frame < maxFrames; frame += 20) {
         if (done()) return true;
-        ui::Widget* w = play.widget(widgetName);
+        ui::Widget* w = play.shownWidget(widgetName, root);
         if (w && PlayDriver::shown(w)) {
             const VXPoint at = PlayDriver::centreOf(w);
             play.tapAt(at.x, at.y);

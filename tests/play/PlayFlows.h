@@ -26,8 +26,9 @@ bool launchToCover(PlayDriver& play, int64_t date);
 /** Launch on a player's data folder, through loading and the cover to the mode screen. */
 bool launchToModes(PlayDriver& play, int64_t date);
 
-/** Takes the sign-in reward, closes the result and taps the cover away: the mode screen. */
-bool signInAndEnterModes(PlayDriver& play);
+/** Takes the sign-in reward (of the streak's `day`), closes the result and taps the cover away:
+ *  the mode screen. */
+bool signInAndEnterModes(PlayDriver& play, int day = 1);
 
 /** The first-run guide from the mode screen to its end on the level map, tapping where its
  *  hand points. With `detailed`, checks each step's screen, back stack and saved step. */
@@ -36,7 +37,7 @@ bool followMenuGuide(PlayDriver& play, bool detailed);
 /** Taps the widget until `done` holds (buttons that are wired only once their animation has
  *  run take the second or a later tap), at most `maxFrames`. */
 bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string& what,
-              const std::function<bool()>& done, int maxFrames = 900);
+              const std::function<bool()>& done, int maxFrames = 900, vexa::VXNode* root = nullptr);
 
 /** Taps (x, y) every 20 frames until the screen is `screen`. */
 bool tapUntilScene(PlayDriver& play, const std::string& screen, float x = 400, float y = 100, int maxFrames = 900);
