@@ -55,7 +55,9 @@ bool signInAndEnterModes(PlayDriver& play, int day) {
             return PlayDriver::savedInt("GoldNumber") > gold || PlayDriver::savedInt("DiamondNumber") > diamonds;
         }))
         return false;
-    if (day == 1) EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold + 1000) << "the first day's reward";
+    if (day == 1) {
+        EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold + 1000) << "the first day's reward";
+    }
     EXPECT_EQ(PlayDriver::savedInt("ReceiveDays"), day);
     if (!play.waitWidget("Panel_106", 600)) return false;
     play.shot("daily-reward");
