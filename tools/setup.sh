@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   libsdl2-dev libegl-dev libgles-dev libgl1-mesa-dri
   libpng-dev libjpeg-dev libwebp-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   zlib1g-dev libminizip-dev libtinyxml2-dev rapidjson-dev uthash-dev
   libsqlite3-dev libcurl4-openssl-dev
   libopenal-dev libsndfile1-dev

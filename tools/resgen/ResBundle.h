@@ -3,6 +3,7 @@
 #ifndef TAMBER_RESGEN_RESBUNDLE_H
 #define TAMBER_RESGEN_RESBUNDLE_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,26 @@ struct WrittenFile {
     std::string path;  // relative to the bundle folder, '/' separated
     FileKind kind;
     size_t bytes;
+};
+
+/** What a bundle check looks for in a file once the engine has read it. */
+enum class Check {
+    Frame,        // a sprite frame `name` in the sheet plist
+    Widget,       // layout: widget `name` ("parent/child" for a direct child), of kind `detail` when given
+                  //   ("Button", "ImageView", "LabelAtlas", "LoadingBar", "Layout", "ScrollView", ...)
+    Animation,    // layout: UI animation `name` under the layout's file name
+    Armature,     // skeleton: armature `name` registered by the file
+    Movement,     // skeleton: movement `name` of armature `detail`; `detail2` "loop" or "once" when it matters
+    ObjectGroup,  // tile map: object group `name`
+};
+
+/** One name the game looks up in a written file; the bundle checks walk these. */
+struct Expectation {
+    std::string path;  // the file, relative to the bundle
+    Check check;
+    std::string name;
+    std::string detail;
+    std::string detail2;
 };
 
 class ResBundle {
@@ -31,9 +52,16 @@ public:
     const std::vector<WrittenFile>& files() const { return m_files; }
     size_t totalBytes() const;
 
+    /** Records a name the game looks up in `relPath` (written before or after), for the checks. */
+    void expect(const std::string& relPath, Check check, const std::string& name, const std::string& detail = "",
+                const std::string& detail2 = "");
+    const std::vector<Expectation>& expectations() const { return m_expectations; }
+
 private:
     std::string m_root;
     std::vector<WrittenFile> m_files;
+    std::set<std::string> m_paths;
+    std::vector<Expectation> m_expectations;
 };
 
 }  // namespace resgen
