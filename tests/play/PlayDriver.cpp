@@ -286,7 +286,6 @@ void PlayDriver::step(int frames) {
         m_clock->advanceFrame();
         VXRunLoop::main().runRefreshes(1);
         ++m_frames;
-        if (m_hook) m_hook();
     }
 }
 

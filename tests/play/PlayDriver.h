@@ -94,8 +94,6 @@ public:
     /** Runs `frames` refreshes of the main run loop, each 1/60 s later. */
     void step(int frames = 1);
     void seconds(float s) { step(static_cast<int>(s * 60.0f + 0.5f)); }
-    /** Called after every frame (null: none). */
-    void setFrameHook(std::function<void()> hook) { m_hook = std::move(hook); }
     /** Steps until `done` holds, at most `maxFrames` frames; on a run-out, fails the test with
      *  `what`, the state of the game and the last log lines, and returns false. */
     bool waitFor(const std::string& what, const std::function<bool()>& done, int maxFrames);
@@ -182,7 +180,6 @@ private:
     vexa::VXDesktopGLView* m_view = nullptr;
     AppController* m_controller = nullptr;
     AppDelegate* m_app = nullptr;
-    std::function<void()> m_hook;
     bool m_grab = false;
     std::vector<uint8_t> m_pixels;
     int m_shots = 0;

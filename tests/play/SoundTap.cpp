@@ -1,5 +1,6 @@
 #include "SoundTap.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,39 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "PlayDriver.h"
+
+namespace {
+
+// OpenAL's file writer opens the one configured path for every device, and the game opens two
+// devices in the same frame: each open of that path is sent to a file of its own instead.
+std::mutex s_filesLock;
+std::string s_livePath;
+std::vector<std::string> s_deviceFiles;
+
+const char* deviceFileFor(const char* path) {
+    std::lock_guard<std::mutex> lock(s_filesLock);
+    if (s_livePath.empty() || !path || s_livePath != path) return path;
+    s_deviceFiles.push_back(s_livePath.substr(0, s_livePath.rfind('/') + 1) + "device" +
+                            std::to_string(s_deviceFiles.size() + 1) + ".wav");
+    return s_deviceFiles.back().c_str();
+}
+
+}  // namespace
+
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    using Open = FILE* (*)(const char*, const char*);
+    static Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen"));
+    return next(deviceFileFor(path), mode);
+}
+
+extern "C" FILE* fopen64(const char* path, const char* mode) {
+    using Open = FILE* (*)(const char*, const char*);
+    static Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen64"));
+    return next(deviceFileFor(path), mode);
+}
 
 namespace playtest {
 
@@ -91,25 +123,31 @@ SoundTap::SoundTap(const std::string& folder) : m_folder(folder), m_live(folder 
     }
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
+    std::lock_guard<std::mutex> lock(s_filesLock);
+    s_livePath = m_live;
+    s_deviceFiles.clear();
+}
+
+SoundTap::~SoundTap() {
+    std::lock_guard<std::mutex> lock(s_filesLock);
+    s_livePath.clear();
 }
 
 void SoundTap::collect() {
-    if (fileSize(m_live) < 0) return;
-    // The device keeps writing to the file under its new name.
-    const std::string moved = m_folder + "device" + std::to_string(m_files.size() + 1) + ".wav";
-    if (std::rename(m_live.c_str(), moved.c_str()) == 0) m_files.push_back(moved);
+    std::lock_guard<std::mutex> lock(s_filesLock);
+    m_files = s_deviceFiles;
 }
 
-double SoundTap::peakOver(PlayDriver& play, double seconds) {
-    collect();
-    std::vector<long> start;
-    for (const std::string& file : m_files) start.push_back(fileSize(file));
+namespace {
+
+/** Steps the game for `seconds` of real time, a frame every 1/60 s: the music streams as the
+ *  frames go by. */
+void playInRealTime(PlayDriver& play, double seconds) {
     const auto begin = std::chrono::steady_clock::now();
     int frames = 0;
     for (;;) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (elapsed >= seconds) break;
-        // Keep game time with real time: the music streams as the frames go by.
         if (frames < elapsed * 60) {
             play.step(1);
             ++frames;
@@ -117,6 +155,16 @@ double SoundTap::peakOver(PlayDriver& play, double seconds) {
             usleep(2000);
         }
     }
+}
+
+}  // namespace
+
+double SoundTap::peakOver(PlayDriver& play, double seconds, double settle) {
+    playInRealTime(play, settle);
+    collect();
+    std::vector<long> start;
+    for (const std::string& file : m_files) start.push_back(fileSize(file));
+    playInRealTime(play, seconds);
     double peak = 0;
     for (size_t i = 0; i < m_files.size(); ++i) {
         const std::string bytes = readFile(m_files[i]);

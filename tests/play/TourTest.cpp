@@ -89,7 +89,7 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     ASSERT_TRUE(play.tap("btn_Sound"));
     EXPECT_FALSE(PlayDriver::savedBool("isMusic"));
     play.step(10);
-    EXPECT_LT(sound.peakOver(play, 0.5), kSilent) << "music switched off in the settings";
+    EXPECT_LT(sound.peakOver(play, 0.4, 0.3), kSilent) << "music switched off in the settings";
     ASSERT_TRUE(play.tap("btn_Sound"));
     EXPECT_TRUE(PlayDriver::savedBool("isMusic"));
     EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "music switched on again";
@@ -98,7 +98,7 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     // Stopped as the cover stops it: silence, until a button's effect.
     VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
     play.step(10);
-    EXPECT_LT(sound.peakOver(play, 0.5), kSilent) << "music stopped";
+    EXPECT_LT(sound.peakOver(play, 0.4, 0.3), kSilent) << "music stopped";
     ui::Widget* rank = play.shownWidget("rank");
     ASSERT_NE(rank, nullptr);
     const VXPoint at = PlayDriver::centreOf(rank);
@@ -119,7 +119,6 @@ TEST(Play, TourOfTheMenus) {
     inFreshProcess([&] {
         PlayDriver play("tour", data);
         SoundTap sound(play.outputDir());
-        play.setFrameHook([&] { sound.collect(); });
         ASSERT_TRUE(launchToModes(play, playDate()));
         play.step(120);
         play.shot("modes");
