@@ -1,4 +1,5 @@
-// The run's intro: plays the start armature, then replaces itself with the run scene.
+// The run's intro: plays the start armature, then replaces itself with the run scene. Without
+// the armature there is nothing to wait for: the run follows on the next frame.
 #ifndef TAMBER_GAME_STARTGAME_H
 #define TAMBER_GAME_STARTGAME_H
 
@@ -22,7 +23,11 @@ public:
     void armatureCallBack(vexa::VXNode* armature, int type, const char* name);
 
 private:
+    /** Replaces the intro with the run under a 0.5 s fade, once. */
+    void startRun(float dt = 0);
+
     Structure::GameInfo gameInfo;
+    bool started = false;
 };
 
 #endif  // TAMBER_GAME_STARTGAME_H

@@ -74,6 +74,7 @@ void visitScreen(PlayDriver& play, const char* opener, const char* screen, const
     EXPECT_TRUE(play.onScreen(screen));
     ASSERT_TRUE(tapUntil(play, backButton, home, [&] { return play.onScreen(home); }));
     EXPECT_EQ(PlayDriver::backStack(), stackBack);
+    EXPECT_EQ(play.director()->getScenesStackCount(), 1u) << "no screen is left behind under the running one";
 }
 
 const double kHeard = 0.01;    // a placeholder tone is far louder
