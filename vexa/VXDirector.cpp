@@ -467,6 +467,20 @@ void VXDirector::popScene() {
     }
 }
 
+void VXDirector::dropScenesUnderTop() {
+    const unsigned int count = m_pobScenesStack->count();
+    if (count < 2) return;
+    cleanupStackedScenes(count - 1, m_pRunningScene);
+    for (unsigned int i = 0; i + 1 < count; ++i) m_pobScenesStack->removeObjectAtIndex(0);
+}
+
+void VXDirector::cleanupStackedScenes(unsigned int count, VXScene* keep) {
+    for (unsigned int i = 0; i < count && i < m_pobScenesStack->count(); ++i) {
+        VXNode* scene = static_cast<VXNode*>(m_pobScenesStack->objectAtIndex(i));
+        if (scene != keep) scene->cleanup();
+    }
+}
+
 void VXDirector::setNextScene() {
     const bool runningIsTransition = isTransition(m_pRunningScene);
     const bool newIsTransition = isTransition(m_pNextScene);
@@ -537,10 +551,7 @@ void VXDirector::purgeDirector() {
 
     // Scenes pushed under the running one never exited with cleanup: clean them too, or the
     // actions and callbacks that hold them keep them alive past the end.
-    for (unsigned int i = 0; i < m_pobScenesStack->count(); ++i) {
-        VXNode* scene = static_cast<VXNode*>(m_pobScenesStack->objectAtIndex(i));
-        if (scene != runningBeforePurge) scene->cleanup();
-    }
+    cleanupStackedScenes(m_pobScenesStack->count(), runningBeforePurge);
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();

@@ -422,6 +422,27 @@ TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
                                                   "A.cleanup", "B.destroyed", "A.destroyed"}));
 }
 
+TEST_F(DirectorTest, DroppingTheScenesUnderTheTopCleansThemUp) {
+    LoggingScene* a = LoggingScene::make("A");
+    director()->runWithScene(a);
+    frame();
+    // A's own action holds it: only a cleanup lets it go.
+    a->runAction(VXCallFunc::create(a, nullptr));
+    director()->pushScene(LoggingScene::make("B"));
+    frame();
+    g_events.clear();
+    director()->dropScenesUnderTop();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.cleanup", "A.destroyed"}));
+    EXPECT_EQ(director()->getScenesStackCount(), 1u);
+    g_events.clear();
+    director()->replaceScene(LoggingScene::make("C"));
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.onExitTransitionDidStart", "B.onExit", "B.cleanup", "B.destroyed",
+                                                  "C.onEnter", "C.onEnterTransitionDidFinish", "C.draw"}));
+    director()->dropScenesUnderTop();  // nothing under: nothing changes
+    EXPECT_EQ(director()->getScenesStackCount(), 1u);
+}
+
 TEST_F(DirectorTest, StatisticsRefreshTwiceASecond) {
     VXLabelAtlas* fps = StatsLabels::at(0);
     ASSERT_NE(fps, nullptr);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -137,11 +138,15 @@ LogTap::~LogTap() {
 
 void LogTap::pump() {
     char buf[4096];
-    ssize_t n;
-    while ((n = read(m_readFd, buf, sizeof(buf))) > 0) {
+    for (;;) {
+        const ssize_t n = read(m_readFd, buf, sizeof(buf));
+        // A signal caught on this thread interrupts the read; only the writers' end stops it.
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         ssize_t written = 0;
         while (written < n) {
             const ssize_t w = write(m_savedFd, buf + written, static_cast<size_t>(n - written));
+            if (w < 0 && errno == EINTR) continue;
             if (w <= 0) break;
             written += w;
         }
@@ -388,6 +393,10 @@ VXNode* PlayDriver::findNodeIf(const std::function<bool(VXNode*)>& match, VXNode
 
 VXNode* PlayDriver::findNode(const std::string& typeName, VXNode* root) {
     return findNodeIf([&](VXNode* n) { return sameType(typeNameOf(n), typeName); }, root);
+}
+
+VXNode* PlayDriver::openWindow(const std::string& typeName) {
+    return findNodeIf([&](VXNode* n) { return n->getChildrenCount() > 0 && sameType(typeNameOf(n), typeName); });
 }
 
 ui::Widget* PlayDriver::widget(const std::string& name, VXNode* root) {

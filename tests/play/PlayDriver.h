@@ -129,6 +129,9 @@ public:
     static bool sameType(const std::string& actual, const std::string& wanted);
     /** The node of class `typeName` under `root` (default: the running scene), depth first. */
     vexa::VXNode* findNode(const std::string& typeName, vexa::VXNode* root = nullptr);
+    /** A window of class `typeName` that shows something: closing a window empties it, and
+     *  the empty layer stays with its screen. */
+    vexa::VXNode* openWindow(const std::string& typeName);
     template <class T>
     T* find(vexa::VXNode* root = nullptr) {
         return dynamic_cast<T*>(findNodeIf([](vexa::VXNode* n) { return dynamic_cast<T*>(n) != nullptr; }, root));

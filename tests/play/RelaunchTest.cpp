@@ -34,19 +34,19 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
         play.step(60);
 
         // Lives bought with diamonds in the shop.
-        ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.findNode("ShopWindow") != nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.openWindow("ShopWindow") != nullptr; }));
         ASSERT_TRUE(play.waitWidget("buyBtn", 600));
         const int diamonds = PlayDriver::savedInt("DiamondNumber");
         ASSERT_TRUE(tapUntil(play, "buyBtn", "a purchase", [&] { return PlayDriver::savedInt("DiamondNumber") < diamonds; }));
         EXPECT_GT(PlayDriver::savedInt("LifeNumber"), 18);
-        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.findNode("ShopWindow") == nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }));
 
         // The left-handed controls chosen in the settings.
-        ASSERT_TRUE(tapUntil(play, "ms_2", "the settings", [&] { return play.findNode("SetWindow") != nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "ms_2", "the settings", [&] { return play.openWindow("SetWindow") != nullptr; }));
         ASSERT_TRUE(play.waitWidget("btn_Operation", 600));
         ASSERT_TRUE(play.tap("btn_Operation"));
         EXPECT_FALSE(PlayDriver::savedBool("Control"));
-        ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.findNode("SetWindow") == nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.openWindow("SetWindow") == nullptr; }));
 
         std::ofstream out(before);
         for (const char* key : kKeys) out << key << " " << PlayDriver::savedInt(key) << "\n";

@@ -36,27 +36,27 @@ const WindowVisit kModeWindows[] = {
  *  the exit question "no"; closes it. */
 void visitWindow(PlayDriver& play, const WindowVisit& v) {
     SCOPED_TRACE(v.window);
-    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.findNode(v.window) != nullptr; }));
-    VXNode* window = play.findNode(v.window);
+    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
+    VXNode* window = play.openWindow(v.window);
     ASSERT_TRUE(play.waitFor(std::string("the close button of ") + v.window, [&] {
-        window = play.findNode(v.window);
+        window = play.openWindow(v.window);
         ui::Widget* w = window ? play.widget(v.closer, window) : nullptr;
         return w && PlayDriver::shown(w) && w->isTouchEnabled();
     }, 600));
     play.shot(v.window);
     ASSERT_TRUE(tapUntil(play, v.closer, std::string("the closing of ") + v.window,
-                         [&] { return play.findNode(v.window) == nullptr; }));
+                         [&] { return play.openWindow(v.window) == nullptr; }));
     EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
 
-    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.findNode(v.window) != nullptr; }));
+    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
     play.back();
-    ASSERT_TRUE(play.waitNode("ExitWindow", 60));
+    ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
     ASSERT_TRUE(play.waitWidget("nobtn", 600));
-    ASSERT_TRUE(tapUntil(play, "nobtn", "the exit question's end", [&] { return play.findNode("ExitWindow") == nullptr; }));
-    EXPECT_NE(play.findNode(v.window), nullptr) << "the window stays under the exit question";
-    window = play.findNode(v.window);
+    ASSERT_TRUE(tapUntil(play, "nobtn", "the exit question's end", [&] { return play.openWindow("ExitWindow") == nullptr; }));
+    EXPECT_NE(play.openWindow(v.window), nullptr) << "the window stays under the exit question";
+    window = play.openWindow(v.window);
     ASSERT_TRUE(tapUntil(play, v.closer, std::string("the closing of ") + v.window,
-                         [&] { return play.findNode(v.window) == nullptr; }));
+                         [&] { return play.openWindow(v.window) == nullptr; }));
 }
 
 /** A screen reached from here and left by its header's back button, then by the back key's
@@ -69,8 +69,8 @@ void visitScreen(PlayDriver& play, const char* opener, const char* screen, const
     EXPECT_EQ(PlayDriver::backStack(), stackThere);
     play.shot(screen);
     play.back();
-    ASSERT_TRUE(play.waitNode("ExitWindow", 60));
-    ASSERT_TRUE(tapUntil(play, "nobtn", "the exit question's end", [&] { return play.findNode("ExitWindow") == nullptr; }));
+    ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
+    ASSERT_TRUE(tapUntil(play, "nobtn", "the exit question's end", [&] { return play.openWindow("ExitWindow") == nullptr; }));
     EXPECT_TRUE(play.onScreen(screen));
     ASSERT_TRUE(tapUntil(play, backButton, home, [&] { return play.onScreen(home); }));
     EXPECT_EQ(PlayDriver::backStack(), stackBack);
@@ -85,7 +85,7 @@ const double kSilent = 0.001;  // what is left of a stopped source
 void checkSound(PlayDriver& play, SoundTap& sound) {
     EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "the mode screen's music (" << sound.devices() << " devices)";
 
-    ASSERT_TRUE(tapUntil(play, "ms_2", "the settings", [&] { return play.findNode("SetWindow") != nullptr; }));
+    ASSERT_TRUE(tapUntil(play, "ms_2", "the settings", [&] { return play.openWindow("SetWindow") != nullptr; }));
     ASSERT_TRUE(play.waitWidget("btn_Sound", 600));
     ASSERT_TRUE(play.tap("btn_Sound"));
     EXPECT_FALSE(PlayDriver::savedBool("isMusic"));
@@ -94,7 +94,7 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     ASSERT_TRUE(play.tap("btn_Sound"));
     EXPECT_TRUE(PlayDriver::savedBool("isMusic"));
     EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "music switched on again";
-    ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.findNode("SetWindow") == nullptr; }));
+    ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.openWindow("SetWindow") == nullptr; }));
 
     // Stopped as the cover stops it: silence, until a button's effect.
     VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
@@ -105,8 +105,8 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     const VXPoint at = PlayDriver::centreOf(rank);
     play.tapAt(at.x, at.y);
     EXPECT_GT(sound.peakOver(play, 0.4), kHeard) << "the rank button's effect";
-    ASSERT_TRUE(play.waitNode("RankWindow", 120));
-    ASSERT_TRUE(tapUntil(play, "closeBtn", "the rank's closing", [&] { return play.findNode("RankWindow") == nullptr; }));
+    ASSERT_TRUE(play.waitFor("the rank window", [&] { return play.openWindow("RankWindow") != nullptr; }, 120));
+    ASSERT_TRUE(tapUntil(play, "closeBtn", "the rank's closing", [&] { return play.openWindow("RankWindow") == nullptr; }));
     Tamber::Tools::resumeMusic();
 }
 
@@ -127,15 +127,15 @@ TEST(Play, TourOfTheMenus) {
         for (const WindowVisit& v : kModeWindows) visitWindow(play, v);
 
         // The shop: a purchase the diamonds do not cover, then one they do.
-        ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.findNode("ShopWindow") != nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.openWindow("ShopWindow") != nullptr; }));
         ASSERT_TRUE(play.waitWidget("buyBtn", 600));
         const int lives = PlayDriver::savedInt("LifeNumber");
-        ASSERT_TRUE(play.tap("buyBtn", play.findNode("ShopWindow")));
+        ASSERT_TRUE(play.tap("buyBtn", play.openWindow("ShopWindow")));
         play.step(60);
         EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 5) << "not enough diamonds: nothing is paid";
         EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives);
         play.shot("shop-short");
-        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.findNode("ShopWindow") == nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }));
 
         // The lottery, pushed over the mode screen, and back.
         visitScreen(play, "find", "LotteryScene", "ms_1", "[2, 1, 5, 11]", "[2, 1, 5]", "ModeScene");
