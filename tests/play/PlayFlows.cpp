@@ -50,15 +50,16 @@ bool launchToModes(PlayDriver& play, int64_t date) {
 
 bool signInAndEnterModes(PlayDriver& play, int day) {
     const int gold = PlayDriver::savedInt("GoldNumber");
-    const int diamonds = PlayDriver::savedInt("DiamondNumber");
+    const int sprints = PlayDriver::savedInt("Sprilt");
     if (!tapUntil(play, "btn_lingqu", "the sign-in reward", [&] {
-            return PlayDriver::savedInt("GoldNumber") > gold || PlayDriver::savedInt("DiamondNumber") > diamonds;
+            ui::Widget* result = play.widget("Panel_106");
+            return result && PlayDriver::shown(result) && result->isTouchEnabled();
         }))
         return false;
-    if (day == 1) {
-        EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold + 1000) << "the first day's reward";
-    }
     EXPECT_EQ(PlayDriver::savedInt("ReceiveDays"), day);
+    // The first two days of the streak: 1000 gold, then 3 sprints.
+    EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold + (day == 1 ? 1000 : 0));
+    EXPECT_EQ(PlayDriver::savedInt("Sprilt"), sprints + (day == 2 ? 3 : 0));
     if (!play.waitWidget("Panel_106", 600)) return false;
     play.shot("daily-reward");
     if (!tapUntil(play, "Panel_106", "the sign-in window emptied", [&] {
@@ -134,10 +135,11 @@ bool tapUntilScene(PlayDriver& play, const std::string& screen, float x, float y
 }
 
 bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string& what,
-              const std::function<bool()>& done, int maxFrames, VXNode* root) {
+              const std::function<bool()>& done, int maxFrames, const std::string& within) {
     for (int frame = 0; frame < maxFrames; frame += 20) {
         if (done()) return true;
-        ui::Widget* w = play.shownWidget(widgetName, root);
+        VXNode* root = within.empty() ? nullptr : play.openWindow(within);
+        ui::Widget* w = within.empty() || root ? play.shownWidget(widgetName, root) : nullptr;
         if (w && PlayDriver::shown(w)) {
             const VXPoint at = PlayDriver::centreOf(w);
             play.tapAt(at.x, at.y);

@@ -34,10 +34,11 @@ bool signInAndEnterModes(PlayDriver& play, int day = 1);
  *  hand points. With `detailed`, checks each step's screen, back stack and saved step. */
 bool followMenuGuide(PlayDriver& play, bool detailed);
 
-/** Taps the widget until `done` holds (buttons that are wired only once their animation has
- *  run take the second or a later tap), at most `maxFrames`. */
+/** Taps the widget (inside the open window of class `within`, when given) until `done` holds
+ *  (buttons that are wired only once their animation has run take the second or a later tap),
+ *  at most `maxFrames`. */
 bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string& what,
-              const std::function<bool()>& done, int maxFrames = 900, vexa::VXNode* root = nullptr);
+              const std::function<bool()>& done, int maxFrames = 900, const std::string& within = "");
 
 /** Taps (x, y) every 20 frames until the screen is `screen`. */
 bool tapUntilScene(PlayDriver& play, const std::string& screen, float x = 400, float y = 100, int maxFrames = 900);

@@ -39,14 +39,14 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
         const int diamonds = PlayDriver::savedInt("DiamondNumber");
         ASSERT_TRUE(tapUntil(play, "buyBtn", "a purchase", [&] { return PlayDriver::savedInt("DiamondNumber") < diamonds; }));
         EXPECT_GT(PlayDriver::savedInt("LifeNumber"), 18);
-        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }, 900, "ShopWindow"));
 
         // The left-handed controls chosen in the settings.
         ASSERT_TRUE(tapUntil(play, "ms_2", "the settings", [&] { return play.openWindow("SetWindow") != nullptr; }));
         ASSERT_TRUE(play.waitWidget("btn_Operation", 600));
         ASSERT_TRUE(play.tap("btn_Operation"));
         EXPECT_FALSE(PlayDriver::savedBool("Control"));
-        ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.openWindow("SetWindow") == nullptr; }));
+        ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.openWindow("SetWindow") == nullptr; }, 900, "SetWindow"));
 
         std::ofstream out(before);
         for (const char* key : kKeys) out << key << " " << PlayDriver::savedInt(key) << "\n";

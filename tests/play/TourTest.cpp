@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "PlayFlows.h"
+#include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "SimpleAudioEngine.h"
 #include "SoundTap.h"
@@ -32,6 +33,22 @@ const WindowVisit kModeWindows[] = {
     {"ms_2", "SetWindow", "closeBtn"},
 };
 
+/** Taps `button` inside the open window of class `window`. */
+bool tapIn(PlayDriver& play, const char* window, const char* button) {
+    VXNode* open = play.openWindow(window);
+    if (!open) {
+        ADD_FAILURE() << "no open " << window << "\n" << play.state();
+        return false;
+    }
+    return play.tap(button, open);
+}
+
+/** Closes the open window of class `window` with its button `closer`. */
+bool closeWith(PlayDriver& play, const char* window, const char* closer) {
+    return tapUntil(play, closer, std::string("the closing of ") + window,
+                    [&] { return play.openWindow(window) == nullptr; }, 900, window);
+}
+
 /** Opens the window, closes it by its button; opens it again, presses back over it and answers
  *  the exit question "no"; closes it. */
 void visitWindow(PlayDriver& play, const WindowVisit& v) {
@@ -44,33 +61,33 @@ void visitWindow(PlayDriver& play, const WindowVisit& v) {
         return w && PlayDriver::shown(w) && w->isTouchEnabled();
     }, 600));
     play.shot(v.window);
-    ASSERT_TRUE(tapUntil(play, v.closer, std::string("the closing of ") + v.window,
-                         [&] { return play.openWindow(v.window) == nullptr; }));
+    ASSERT_TRUE(closeWith(play, v.window, v.closer));
     EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
 
     ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
     play.back();
     ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
     ASSERT_TRUE(play.waitWidget("nobtn", 600));
-    ASSERT_TRUE(tapUntil(play, "nobtn", "the exit question's end", [&] { return play.openWindow("ExitWindow") == nullptr; }));
+    ASSERT_TRUE(closeWith(play, "ExitWindow", "nobtn"));
     EXPECT_NE(play.openWindow(v.window), nullptr) << "the window stays under the exit question";
     window = play.openWindow(v.window);
-    ASSERT_TRUE(tapUntil(play, v.closer, std::string("the closing of ") + v.window,
-                         [&] { return play.openWindow(v.window) == nullptr; }));
+    ASSERT_TRUE(closeWith(play, v.window, v.closer));
 }
 
-/** A screen reached from here and left by its header's back button, then by the back key's
- *  exit question ("no") and the back button again. */
+/** A screen reached from here, `there` done on it, then the back key's exit question answered
+ *  "no" and the screen left by its header's back button. */
 void visitScreen(PlayDriver& play, const char* opener, const char* screen, const char* backButton,
-                 const std::string& stackThere, const std::string& stackBack, const char* home) {
+                 const std::string& stackThere, const std::string& stackBack, const char* home,
+                 const std::function<void()>& there = nullptr) {
     SCOPED_TRACE(screen);
     ASSERT_TRUE(tapUntil(play, opener, screen, [&] { return play.onScreen(screen); }));
     ASSERT_TRUE(play.waitWidget(backButton, 600));
     EXPECT_EQ(PlayDriver::backStack(), stackThere);
     play.shot(screen);
+    if (there) there();
     play.back();
     ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
-    ASSERT_TRUE(tapUntil(play, "nobtn", "the exit question's end", [&] { return play.openWindow("ExitWindow") == nullptr; }));
+    ASSERT_TRUE(closeWith(play, "ExitWindow", "nobtn"));
     EXPECT_TRUE(play.onScreen(screen));
     ASSERT_TRUE(tapUntil(play, backButton, home, [&] { return play.onScreen(home); }));
     EXPECT_EQ(PlayDriver::backStack(), stackBack);
@@ -94,7 +111,7 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     ASSERT_TRUE(play.tap("btn_Sound"));
     EXPECT_TRUE(PlayDriver::savedBool("isMusic"));
     EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "music switched on again";
-    ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.openWindow("SetWindow") == nullptr; }));
+    ASSERT_TRUE(closeWith(play, "SetWindow", "closeBtn"));
 
     // Stopped as the cover stops it: silence, until a button's effect.
     VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
@@ -106,7 +123,7 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     play.tapAt(at.x, at.y);
     EXPECT_GT(sound.peakOver(play, 0.4), kHeard) << "the rank button's effect";
     ASSERT_TRUE(play.waitFor("the rank window", [&] { return play.openWindow("RankWindow") != nullptr; }, 120));
-    ASSERT_TRUE(tapUntil(play, "closeBtn", "the rank's closing", [&] { return play.openWindow("RankWindow") == nullptr; }));
+    ASSERT_TRUE(closeWith(play, "RankWindow", "closeBtn"));
     Tamber::Tools::resumeMusic();
 }
 
@@ -116,34 +133,90 @@ TEST(Play, TourOfTheMenus) {
     vexa::testkit::TempDirs dirs;
     const std::string data = dirs.root() + "data";
     preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"GoldNumber", "20000"},
-                         {"DiamondNumber", "5"}, {"Lollipop", "30"}});
+                         {"DiamondNumber", "15"}, {"Lollipop", "30"}});
     inFreshProcess([&] {
         PlayDriver play("tour", data);
         SoundTap sound(play.outputDir());
-        ASSERT_TRUE(launchToModes(play, playDate()));
-        play.step(120);
+        // The day after the first launch: the sign-in again, then the carnival's day.
+        ASSERT_TRUE(launchToCover(play, localTime(2024, 5, 11, 10, 0)));
+        ASSERT_TRUE(signInAndEnterModes(play, 2));
+        ASSERT_TRUE(play.waitFor("the carnival", [&] { return play.openWindow("CarnivalWindow") != nullptr; }, 600));
+        ASSERT_TRUE(play.waitWidget("btn", 600));
+        play.shot("carnival");
+        ASSERT_TRUE(tapIn(play, "CarnivalWindow", "btn"));
+        EXPECT_EQ(PlayDriver::savedInt("Lollipop"), 33) << "the carnival's first day";
+        EXPECT_EQ(PlayDriver::savedInt("CarnivalDays"), 1);
+        ASSERT_TRUE(play.waitWidget("Panel_20", 600));
+        ASSERT_TRUE(tapUntil(play, "Panel_20", "the carnival's closing",
+                             [&] { return play.openWindow("CarnivalWindow") == nullptr; }));
+        play.step(60);
         play.shot("modes");
         checkSound(play, sound);
         for (const WindowVisit& v : kModeWindows) visitWindow(play, v);
 
-        // The shop: a purchase the diamonds do not cover, then one they do.
+        // The lollipop exchange: 5 for a shield.
+        ASSERT_TRUE(tapUntil(play, "LollipopBtn", "the lollipop shop", [&] { return play.openWindow("LollipopWindow") != nullptr; }));
+        ASSERT_TRUE(play.waitWidget("Btn", 600));
+        const int shields = PlayDriver::savedInt("Sheild");
+        ASSERT_TRUE(tapIn(play, "LollipopWindow", "Btn"));
+        EXPECT_EQ(PlayDriver::savedInt("Lollipop"), 28);
+        EXPECT_EQ(PlayDriver::savedInt("Sheild"), shields + 1);
+        play.shot("lollipop-swapped");
+        ASSERT_TRUE(closeWith(play, "LollipopWindow", "Button_41"));
+
+        // The online reward: five minutes online (counted forward here, not played through).
+        g_OnLineTime = 299;
+        play.step(120);
+        ASSERT_TRUE(tapUntil(play, "Button_22", "the online rewards", [&] { return play.openWindow("OnLineWindow") != nullptr; }));
+        play.step(30);
+        const int goldBefore = PlayDriver::savedInt("GoldNumber");
+        ASSERT_TRUE(tapIn(play, "OnLineWindow", "btn"));
+        play.step(30);
+        EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), goldBefore + 1000) << "the five minutes' reward";
+        play.shot("online-reward");
+        ASSERT_TRUE(closeWith(play, "OnLineWindow", "closeBtn"));
+
+        // The shop: 20 lives for 60 diamonds is too dear, 3 for 10 is not.
         ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.openWindow("ShopWindow") != nullptr; }));
         ASSERT_TRUE(play.waitWidget("buyBtn", 600));
         const int lives = PlayDriver::savedInt("LifeNumber");
-        ASSERT_TRUE(play.tap("buyBtn", play.openWindow("ShopWindow")));
-        play.step(60);
-        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 5) << "not enough diamonds: nothing is paid";
+        ASSERT_TRUE(play.tap("buyBtn", play.widget("Box3", play.openWindow("ShopWindow"))));
+        ASSERT_TRUE(play.waitFor("the shop's tip", [&] { return play.openWindow("TipWindow") != nullptr; }, 120));
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 15) << "not enough diamonds: nothing is paid";
         EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives);
         play.shot("shop-short");
-        ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }));
+        ASSERT_TRUE(closeWith(play, "TipWindow", "closeBtn"));
+        ASSERT_TRUE(play.tap("buyBtn", play.widget("Box2", play.openWindow("ShopWindow"))));
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 5);
+        EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives + 3);
+        play.step(60);
+        play.shot("shop-bought");
+        ASSERT_TRUE(closeWith(play, "ShopWindow", "closeBtn"));
 
-        // The lottery, pushed over the mode screen, and back.
-        visitScreen(play, "find", "LotteryScene", "ms_1", "[2, 1, 5, 11]", "[2, 1, 5]", "ModeScene");
+        // The lottery, pushed over the mode screen: a draw for gold, then back.
+        visitScreen(play, "find", "LotteryScene", "ms_1", "[2, 1, 5, 11]", "[2, 1, 5]", "ModeScene", [&] {
+            const int gold = PlayDriver::savedInt("GoldNumber");
+            ASSERT_TRUE(play.tap("goldBtn"));
+            EXPECT_LT(PlayDriver::savedInt("GoldNumber"), gold) << "the draw is paid";
+            // The balls roll for 5 s, the prize shows half a second later.
+            play.seconds(6.0f);
+            play.shot("lottery-prize");
+            ASSERT_TRUE(tapUntil(play, "Panel_87", "the prize's closing", [&] {
+                ui::Widget* prize = play.widget("Panel_87");
+                return prize && !PlayDriver::shown(prize);
+            }));
+        });
 
-        // The level map's role and pet screens.
+        // The level map's role and pet screens; the hero upgraded on the role screen.
         ASSERT_TRUE(tapUntil(play, "mode1", "the level map", [&] { return play.onScreen("LevelScene"); }));
         ASSERT_TRUE(play.waitWidget("btn_13", 600));
-        visitScreen(play, "btn_13", "RoleScene", "ms_1", "[2, 1, 5, 8, 4]", "[2, 1, 5, 8]", "LevelScene");
+        visitScreen(play, "btn_13", "RoleScene", "ms_1", "[2, 1, 5, 8, 4]", "[2, 1, 5, 8]", "LevelScene", [&] {
+            const int gold = PlayDriver::savedInt("GoldNumber");
+            const int level = PlayDriver::savedInt("PetLevel_1");
+            ASSERT_TRUE(play.tap("upgradeButton"));
+            EXPECT_EQ(PlayDriver::savedInt("PetLevel_1"), level + 1);
+            EXPECT_LT(PlayDriver::savedInt("GoldNumber"), gold);
+        });
         visitScreen(play, "btn_14", "PetScene", "ms_1", "[2, 1, 5, 8, 6]", "[2, 1, 5, 8]", "LevelScene");
         ASSERT_TRUE(tapUntil(play, "ms_1_0", "the mode screen", [&] { return play.onScreen("ModeScene"); }));
         EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
