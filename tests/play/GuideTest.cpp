@@ -20,8 +20,8 @@ TEST(Play, FirstRunGuideToItsEnd) {
         EXPECT_EQ(PlayDriver::savedInt("FightPetIndex"), 1) << "the pet chosen on the guide's pet step";
         EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), 800) << "the hero's upgrade paid from the sign-in gold";
         EXPECT_EQ(PlayDriver::savedInt("PetLevel_1"), 2) << "the hero one level up";
-        // The guide is over: the overlay is gone.
-        EXPECT_EQ(play.findNode("OperationGuideLayer"), nullptr);
+        // Its last step holds the overlay, the hand on the first level.
+        EXPECT_NE(play.findNode("OperationGuideLayer"), nullptr);
 
         // The guide's last step points at the first level.
         play.tapAt(80, 355);

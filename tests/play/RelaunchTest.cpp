@@ -37,8 +37,10 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
         ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.openWindow("ShopWindow") != nullptr; }));
         ASSERT_TRUE(play.waitWidget("buyBtn", 600));
         const int diamonds = PlayDriver::savedInt("DiamondNumber");
-        ASSERT_TRUE(tapUntil(play, "buyBtn", "a purchase", [&] { return PlayDriver::savedInt("DiamondNumber") < diamonds; }));
-        EXPECT_GT(PlayDriver::savedInt("LifeNumber"), 18);
+        // The second box: 3 lives for 10 diamonds (the first is a video's).
+        ASSERT_TRUE(play.tap("buyBtn", play.widget("Box2", play.openWindow("ShopWindow"))));
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), diamonds - 10);
+        EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), 21);
         ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }, 900, "ShopWindow"));
 
         // The left-handed controls chosen in the settings.
