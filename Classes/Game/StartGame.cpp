@@ -39,11 +39,18 @@ bool StartGame::init(Structure::GameInfo info) {
         addChild(intro, 0, kTagArmature);
         RunArmature::setListener(intro, this, runMovement_selector(StartGame::armatureCallBack));
         RunArmature::playIndex(intro, 0);
+        hasIntro = true;
     } else {
         VXLog("StartGame: no intro armature; the run starts at once");
-        scheduleOnce(schedule_selector(StartGame::startRun), 0);
     }
     return true;
+}
+
+void StartGame::onEnterTransitionDidFinish() {
+    VXLayer::onEnterTransitionDidFinish();
+    // On the next frame, from the running intro: a fade begun while the one bringing the intro in
+    // is still being wound up would be lost.
+    if (!hasIntro) scheduleOnce(schedule_selector(StartGame::startRun), 0);
 }
 
 void StartGame::armatureCallBack(VXNode*, int type, const char* name) {

@@ -1,5 +1,5 @@
 // The run's intro: plays the start armature, then replaces itself with the run scene. Without
-// the armature there is nothing to wait for: the run follows on the next frame.
+// the armature there is nothing to wait for: the run follows once the intro has come in.
 #ifndef TAMBER_GAME_STARTGAME_H
 #define TAMBER_GAME_STARTGAME_H
 
@@ -17,6 +17,7 @@ public:
     static vexa::VXScene* createScene(Structure::GameInfo info);
     static StartGame* create(Structure::GameInfo info);
     virtual bool init(Structure::GameInfo info);
+    virtual void onEnterTransitionDidFinish();
     const Structure::GameInfo& getGameInfo() const { return gameInfo; }
 
     /** The intro armature's movement listener. */
@@ -27,6 +28,7 @@ private:
     void startRun(float dt = 0);
 
     Structure::GameInfo gameInfo;
+    bool hasIntro = false;
     bool started = false;
 };
 

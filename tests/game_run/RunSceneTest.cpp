@@ -166,10 +166,14 @@ TEST_F(RunSceneTest, IntroLeadsToTheRunOfItsParameters) {
     EXPECT_EQ(run->getSelectedMissionIndex(), 9);
 }
 
-// Without its armature the intro has nothing to wait for: the run of its parameters follows.
+// Without its armature the intro has nothing to wait for: once it has faded in, the run of its
+// parameters follows.
 TEST_F(RunSceneTest, IntroWithoutItsArmatureGoesOnToTheRun) {
-    director()->runWithScene(StartGame::createScene(Structure::GameInfo(Enumerate::kPlayerTypeLunt, Enumerate::kGameModelStandard, 3)));
-    frame(40);
+    director()->runWithScene(vexa::VXScene::create());
+    frame();
+    director()->replaceScene(vexa::VXTransitionFade::create(
+        0.5f, StartGame::createScene(Structure::GameInfo(Enumerate::kPlayerTypeLunt, Enumerate::kGameModelStandard, 3))));
+    frame(80);
     GameScene* run = dynamic_cast<GameScene*>(director()->getRunningScene());
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->getPlayerType(), Enumerate::kPlayerTypeLunt);
