@@ -9,19 +9,13 @@
 #include <string>
 
 #include "VXBundle.h"
+#include "VXSelfPath.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
 
 namespace {
-
-std::string besideSelf(const std::string& name) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
 
 int runCommand(const std::string& command, std::string* output) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");

@@ -22,6 +22,7 @@
 #include "Public/Tools.h"
 #include "VXManualClock.h"
 #include "VXPixels.h"
+#include "VXSelfPath.h"
 #include "platform/VXDirectorCaller.h"
 #include "platform/VXEGLView.h"
 #include "platform/VXFileUtils.h"
@@ -57,13 +58,6 @@ bool PlayDriver::sameType(const std::string& actual, const std::string& wanted) 
 }
 
 namespace {
-
-std::string besideSelf(const std::string& name) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    const std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
 
 bool isFolder(const std::string& path) {
     struct stat info;
@@ -215,7 +209,7 @@ PlayDriver::~PlayDriver() { shutdown(); }
 
 std::string PlayDriver::bundleDir() {
     const char* env = std::getenv("TAMBER_PLAY_BUNDLE");
-    std::string dir = env && *env ? env : besideSelf("Resources");
+    std::string dir = env && *env ? env : testkit::besideSelf("Resources");
     if (dir.back() != '/') dir += '/';
     return dir;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "VXSelfPath.h"
 #include "VXTempDirs.h"
 #include "platform/VXApplication.h"
 #include "platform/VXEGLView.h"
@@ -27,17 +28,6 @@ using namespace vexa;
 using namespace vexa::testkit;
 
 namespace {
-
-std::string selfPath() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-std::string besideSelf(const std::string& name) {
-    const std::string self = selfPath();
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
