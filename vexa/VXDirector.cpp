@@ -13,6 +13,7 @@
 #include "label_nodes/VXLabelBMFont.h"
 #include "label_nodes/vx_fps_images.h"
 #include "layers_scenes_transitions_nodes/VXScene.h"
+#include "layers_scenes_transitions_nodes/VXTransition.h"
 #include "platform/VXAccelerometer.h"
 #include "platform/VXApplication.h"
 #include "platform/VXCommon.h"
@@ -541,9 +542,20 @@ void VXDirector::purgeDirector() {
 
     VXScene* const runningBeforePurge = m_pRunningScene;
     if (m_pRunningScene) {
+        // A transition cut short brings its incoming scene in as it exits, and that scene may
+        // schedule and run actions as it comes in: take it down too, or they hold it for good.
+        VXScene* incoming =
+            isTransition(m_pRunningScene) ? static_cast<VXTransitionScene*>(m_pRunningScene)->getInScene() : nullptr;
+        VX_SAFE_RETAIN(incoming);
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
         m_pRunningScene->cleanup();
+        if (incoming) {
+            incoming->onExitTransitionDidStart();
+            incoming->onExit();
+            incoming->cleanup();
+            incoming->release();
+        }
         m_pRunningScene->release();
     }
     m_pRunningScene = nullptr;

@@ -2,6 +2,8 @@
 // projection and coordinate conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -420,6 +422,21 @@ TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
     frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"B.onExitTransitionDidStart", "B.onExit", "B.cleanup",
                                                   "A.cleanup", "B.destroyed", "A.destroyed"}));
+}
+
+TEST_F(DirectorTest, EndDuringAFadeTakesTheIncomingSceneDownToo) {
+    director()->runWithScene(LoggingScene::make("A"));
+    frame();
+    LoggingScene* b = LoggingScene::make("B");
+    director()->replaceScene(VXTransitionFade::create(0.5f, b));
+    frame(3);
+    // B schedules as it comes in; ending the fade brings it in during the end itself.
+    b->runAction(VXRepeatForever::create(VXSequence::create(VXDelayTime::create(1.0f), VXCallFunc::create(b, nullptr), nullptr)));
+    director()->end();
+    g_events.clear();
+    frame();
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "B.cleanup"), g_events.end());
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "B.destroyed"), g_events.end()) << "nothing holds B past the end";
 }
 
 TEST_F(DirectorTest, DroppingTheScenesUnderTheTopCleansThemUp) {

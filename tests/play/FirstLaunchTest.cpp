@@ -34,8 +34,9 @@ TEST(Play, FirstLaunchWinsLevelOne) {
         RunnerBot bot(play);
         ASSERT_TRUE(bot.playUntil("the level's result", [&] { return play.findNode("TaskResult") != nullptr; }, 4200));
         EXPECT_EQ(Global::instance()->stars, 3);
-        ASSERT_TRUE(tapUntil(play, "btn_countie", "the level map", [&] { return play.onScreen("LevelScene"); }));
+        ASSERT_TRUE(play.waitWidget("btn_countie", 600));
         play.shot("level-result");
+        ASSERT_TRUE(tapUntil(play, "btn_countie", "the level map", [&] { return play.onScreen("LevelScene"); }));
         EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5, 8]");
         EXPECT_EQ(PlayDriver::savedInt("Level1StarNum"), 3);
         EXPECT_TRUE(PlayDriver::savedBool("Level2Active"));
