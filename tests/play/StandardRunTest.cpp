@@ -18,13 +18,15 @@ namespace {
 /** From the ready screen: start, and wait for the run. */
 bool startFromReady(PlayDriver& play) {
     const int lives = PlayDriver::savedInt("LifeNumber");
-    if (!play.tap("btn_16")) return false;
+    if (!tapUntil(play, "btn_16", "the start", [&] { return PlayDriver::savedInt("LifeNumber") < lives; })) return false;
     EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives - 2);
     return passRunGuide(play);
 }
 
-/** Idles until the revive window's buttons take taps. */
+/** Plays a while (points to score), then idles until the revive window's buttons take taps. */
 bool dieToRevive(PlayDriver& play) {
+    RunnerBot bot(play);
+    for (int i = 0; i < 600 && !Player::sharePlayer()->isInDie(); ++i) bot.frame();
     RunnerBot idle(play, RunnerBot::kIdle);
     if (!idle.playUntil("the runner's death", [] { return Player::sharePlayer() && Player::sharePlayer()->isInDie(); }, 3000))
         return false;
@@ -52,17 +54,18 @@ TEST(Play, StandardRunDiesSettlesAndRevives) {
         ASSERT_TRUE(play.waitWidget("btn_16"));
         play.shot("ready");
 
-        // A prop bought: its price off the gold, one more owned.
+        // A prop bought: its price off the gold, one more owned. The fourth item of the list is
+        // the first that sells one prop (shields).
         ui::Widget* list = play.widget("ScrollView_81");
         ASSERT_NE(list, nullptr);
-        ui::Widget* buy = play.widget("Image", list);
-        ASSERT_NE(buy, nullptr);
-        ui::LabelAtlas* owned = dynamic_cast<ui::LabelAtlas*>(play.widget("propsNum", buy->getParent()));
-        ui::LabelAtlas* price = dynamic_cast<ui::LabelAtlas*>(play.widget("propsPrice", buy->getParent()));
+        ASSERT_GE(list->getChildrenCount(), 4u);
+        VXNode* item = static_cast<VXNode*>(list->getChildren()->objectAtIndex(3));
+        ui::LabelAtlas* owned = dynamic_cast<ui::LabelAtlas*>(play.widget("propsNum", item));
+        ui::LabelAtlas* price = dynamic_cast<ui::LabelAtlas*>(play.widget("propsPrice", item));
         ASSERT_TRUE(owned && price);
         const int cost = std::atoi(price->getStringValue());
         const int gold = PlayDriver::savedInt("GoldNumber");
-        ASSERT_TRUE(play.tap("Image", list));
+        ASSERT_TRUE(play.tap("Image", item));
         play.step(30);
         EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold - cost);
         EXPECT_STREQ(owned->getStringValue(), "1");

@@ -42,15 +42,16 @@ TEST(Play, VersusRunWinsTheStake) {
         EXPECT_EQ(Global::instance()->gameModel, Enumerate::kGameModelWorld);
         play.shot("versus-run");
 
+        // The opponent fails at one of its half-minute marks, each an even chance.
         RunnerBot bot(play);
         ASSERT_TRUE(bot.playUntil("the opponent's failure", [] {
             return GameScene::shareUILayer() && GameScene::shareUILayer()->getPKerIsDie();
-        }, 60 * 60));
+        }, 150 * 60));
         const int opponent = GameScene::shareUILayer()->getPKerCurrentPerformance();
         // Outscore it, then stop playing.
         ASSERT_TRUE(bot.playUntil("more points than the opponent", [&] {
             return GameScene::shareUILayer()->getBX() > opponent + 50;
-        }, 60 * 60));
+        }, 150 * 60));
         RunnerBot idle(play, RunnerBot::kIdle);
         ASSERT_TRUE(idle.playUntil("the runner's death", [] { return Player::sharePlayer()->isInDie(); }, 3000));
         ASSERT_TRUE(play.waitWidget("closeBtn", 900));
