@@ -8,6 +8,7 @@
 #    median frames per second of each and the engine's ratios to the raw ceiling. Interleaving
 #    keeps the comparison fair on a machine whose load changes during the run.
 # 3. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
+# 4. The resource generator on one core into a scratch folder: its time and the bundle's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-10000} f=${2:-300} rounds=${3:-3}
@@ -56,3 +57,10 @@ for program in "$BUILD"/bin/bench_*; do
   echo "== $(basename "$program")"
   "$program" "$@"
 done
+
+echo "== resource generator"
+bundle=$(mktemp -d)
+trap 'rm -f "$results"; rm -rf "$bundle"' EXIT
+if command -v taskset >/dev/null 2>&1; then one_core="taskset -c 0"; else one_core=""; fi
+$one_core "$BUILD/bin/tamber_resources" --out "$bundle"
+echo "bundle size on disk: $(du -sb "$bundle" | cut -f1) bytes in $(find "$bundle" -type f | wc -l) files"

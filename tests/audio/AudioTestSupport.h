@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "VXFileBytes.h"
 #include "VXTempDirs.h"
 #include "VexaSound.h"
 #include "foundation/VXAutoreleasePool.h"
@@ -32,12 +34,6 @@ using namespace vexa::testkit;
 /** Writes `frames` frames of a quiet sine to `path` in the libsndfile format; false when the
  *  library refuses the format. */
 inline bool writeSound(const std::string& path, int format, int channels, int rate, long frames) {
-    SF_INFO info = {};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) return false;
     std::vector<short> samples(static_cast<size_t>(frames) * channels);
     for (long i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
@@ -45,9 +41,12 @@ inline bool writeSound(const std::string& path, int format, int channels, int ra
                 static_cast<short>(3000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / rate));
         }
     }
-    const sf_count_t written = sf_writef_short(file, samples.data(), frames);
-    sf_close(file);
-    return written == frames;
+    const std::string bytes = soundBytes(samples, channels, rate, format);
+    if (bytes.empty()) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 const int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;

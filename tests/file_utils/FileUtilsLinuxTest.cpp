@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <string>
 
@@ -74,6 +77,40 @@ TEST_F(FileUtilsLinuxTest, NamesResolveThroughTheBundleAndAbsoluteSearchPaths) {
     EXPECT_EQ(files->fullPathForFilename("Interface/saved.png"), "Interface/saved.png");
     files->addSearchPath(dirs.documents().c_str());
     EXPECT_EQ(files->fullPathForFilename("Interface/saved.png"), dirs.documents() + "Interface/saved.png");
+}
+
+TEST_F(FileUtilsLinuxTest, FoldersGivenRelativeToTheWorkingFolderStillFindTheirFiles) {
+    // As `build/release/bin/tamber` (bundle beside the program) or `--bundle DIR` give them.
+    dirs.write("bundle/voice/a.caf", "x");
+    dirs.write("bin/Resources/voice/a.caf", "x");
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    std::string up;  // from the working folder to "/"
+    for (const char* p = cwd + 1; *p; ++p) up += *p == '/' ? "../" : "";
+    if (cwd[1] != '\0') up += "../";
+    struct Case {
+        const char* what;
+        std::string program, bundle, data;
+    };
+    const Case cases[] = {
+        {"--bundle", "/opt/tamber", up + dirs.bundle().substr(1), up + dirs.root().substr(1) + "data"},
+        {"beside the program", up + dirs.root().substr(1) + "bin/tamber", "", dirs.root() + "data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXLaunchOptions options;
+        options.bundleDir = c.bundle.empty() ? "" : c.bundle + "/";
+        options.dataDir = c.data + "/";
+        options.applyDefaults(c.program, "tamber");
+        for (const std::string* folder : {&options.bundleDir, &options.dataDir, &options.cacheDir}) {
+            EXPECT_EQ(folder->substr(0, 1), "/") << *folder;
+        }
+        VXLaunchOptions::shared() = options;
+        VXFileUtils::purgeFileUtils();
+        VXFileUtils* utils = VXFileUtils::sharedFileUtils();
+        EXPECT_TRUE(utils->isFileExist(utils->fullPathForFilename("voice/a.caf")));
+        EXPECT_EQ(utils->getWritablePath(), dirs.root() + "data/documents/");
+    }
 }
 
 TEST_F(FileUtilsLinuxTest, WritablePathIsTheDocumentsFolder) {

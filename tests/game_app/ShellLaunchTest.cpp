@@ -1,33 +1,14 @@
 // The game as a program: a headless launch writes the first-run state into its data folder and
 // ends cleanly, with the phone services stood in for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
 #include <string>
 
 #include "VXBundle.h"
-#include "VXSelfPath.h"
+#include "VXCommandRun.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
-
-namespace {
-
-int runCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) output->append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 TEST(ShellLaunch, HeadlessFirstLaunchSavesTheDefaults) {
     BundleDirs dirs;

@@ -135,3 +135,48 @@ TEST_F(LabelTTFTest, TintedTextDrawsItsInkInsideItsContentRectangle) {
     EXPECT_EQ(notRed, 0);
     if (ink <= 200 || stray || notRed) frame.save("LabelTTFTest.TintedText");
 }
+
+TEST_F(LabelTTFTest, ChineseTextDrawsItsOwnGlyphsNotMissingGlyphBoxes) {
+    // DejaVu has no CJK glyphs: each character must come from a font that has it, so two
+    // different characters differ, and neither looks like the box drawn for a character no
+    // installed font has (a private-use code point).
+    struct Drawn {
+        const char* name;
+        Frame frame;
+        std::vector<bool> ink;
+        size_t inked = 0;
+    };
+    const auto draw = [this](const char* text, const char* name) {
+        Drawn d{name, Frame(), std::vector<bool>(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight)};
+        VXLabelTTF* label = VXLabelTTF::create(text, "", 48);
+        EXPECT_NE(label, nullptr) << name;
+        if (!label) return d;
+        label->setPosition(VXPoint(400, 240));
+        resetDrawState();
+        label->visit();
+        d.frame = readFrame();
+        for (int y = 0; y < kSurfaceHeight; ++y) {
+            for (int x = 0; x < kSurfaceWidth; ++x) {
+                const bool inked = d.frame.at(x, y).r > 100;
+                d.ink[static_cast<size_t>(y) * kSurfaceWidth + x] = inked;
+                d.inked += inked;
+            }
+        }
+        return d;
+    };
+    // Share of the larger ink that the two drawings do not have in common.
+    const auto apart = [](const Drawn& a, const Drawn& b) {
+        size_t differ = 0;
+        for (size_t i = 0; i < a.ink.size(); ++i) differ += a.ink[i] != b.ink[i];
+        return static_cast<double>(differ) / std::max<size_t>(1, std::max(a.inked, b.inked));
+    };
+    const Drawn self = draw("自", "self"), own = draw("己", "own"), box = draw("\xEE\x80\x80", "box");  // U+E000
+    EXPECT_GT(self.inked, 150u);
+    EXPECT_GT(own.inked, 150u);
+    EXPECT_GT(apart(self, own), 0.3);
+    EXPECT_GT(apart(self, box), 0.3);
+    EXPECT_GT(apart(own, box), 0.3);
+    if (HasFailure()) {
+        for (const Drawn* d : {&self, &own, &box}) d->frame.save(std::string("LabelTTFTest.Chinese.") + d->name);
+    }
+}

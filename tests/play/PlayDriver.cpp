@@ -22,7 +22,7 @@
 #include "Public/Tools.h"
 #include "VXManualClock.h"
 #include "VXPixels.h"
-#include "VXSelfPath.h"
+#include "VXCommandRun.h"
 #include "platform/VXDirectorCaller.h"
 #include "platform/VXEGLView.h"
 #include "platform/VXFileUtils.h"

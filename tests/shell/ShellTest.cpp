@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "VXSelfPath.h"
+#include "VXCommandRun.h"
 #include "VXTempDirs.h"
 #include "platform/VXApplication.h"
 #include "platform/VXEGLView.h"
@@ -28,19 +28,6 @@ using namespace vexa;
 using namespace vexa::testkit;
 
 namespace {
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command line; gives its exit status (-1 when it did not exit) and its output.
-int runCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) output->append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool onPath(const char* program) {
     const char* path = std::getenv("PATH");

@@ -42,13 +42,19 @@ float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 void blend(uint8_t* p, Rgba c, float coverage) {
     const float sa = c.a / 255.0f * coverage;
     if (sa <= 0.0f) return;
+    if (sa >= 1.0f) {  // most pixels of a shape: it covers what was there
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+        return;
+    }
     const float da = p[3] / 255.0f;
     const float oa = sa + da * (1.0f - sa);
     const float k = da * (1.0f - sa);
-    p[0] = static_cast<uint8_t>(std::lround((c.r * sa + p[0] * k) / oa));
-    p[1] = static_cast<uint8_t>(std::lround((c.g * sa + p[1] * k) / oa));
-    p[2] = static_cast<uint8_t>(std::lround((c.b * sa + p[2] * k) / oa));
-    p[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
+    const float inverse = 1.0f / oa;
+    // Every value is >= 0, so adding a half and truncating rounds.
+    p[0] = static_cast<uint8_t>((c.r * sa + p[0] * k) * inverse + 0.5f);
+    p[1] = static_cast<uint8_t>((c.g * sa + p[1] * k) * inverse + 0.5f);
+    p[2] = static_cast<uint8_t>((c.b * sa + p[2] * k) * inverse + 0.5f);
+    p[3] = static_cast<uint8_t>(oa * 255.0f + 0.5f);
 }
 
 // The process's fonts: the three DejaVu faces and, per code point they lack, the face
@@ -167,6 +173,9 @@ std::vector<uint32_t> codePoints(const std::string& utf8) {
     return out;
 }
 
+// Unhinted outlines: labels scale smoothly when shrunk to fit, and hinting is most of the cost.
+const FT_Int32 kGlyphLoad = FT_LOAD_NO_HINTING;
+
 struct PlacedGlyph {
     FT_Face face;
     FT_UInt index;
@@ -184,7 +193,7 @@ float layout(const std::vector<uint32_t>& codes, FontFace style, float pixelSize
         FT_Set_Char_Size(face, 0, size, 72, 72);
         const FT_UInt index = FT_Get_Char_Index(face, code);
         if (out) out->push_back({face, index, pen});
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) pen += face->glyph->advance.x / 64.0f;
+        if (FT_Load_Glyph(face, index, kGlyphLoad) == 0) pen += face->glyph->advance.x / 64.0f;
     }
     return pen;
 }
@@ -342,7 +351,7 @@ void drawGlyph(std::vector<uint8_t>& pixels, int width, int height, const Placed
     FT_Vector delta{static_cast<FT_Pos>(std::lround((px - ipx) * 64.0f)), 0};
     FT_Set_Transform(face, nullptr, &delta);
     FT_Glyph glyph = nullptr;
-    const bool loaded = FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0 &&
+    const bool loaded = FT_Load_Glyph(face, g.index, kGlyphLoad | FT_LOAD_NO_BITMAP) == 0 &&
                         FT_Get_Glyph(face->glyph, &glyph) == 0;
     FT_Set_Transform(face, nullptr, nullptr);
     if (!loaded) return;
@@ -382,10 +391,13 @@ float ResCanvas::text(const std::string& utf8, float cx, float cy, float pixelSi
                       float maxWidth, Rgba outline, float outlineWidth) {
     const std::vector<uint32_t> codes = codePoints(utf8);
     if (codes.empty() || pixelSize <= 0) return 0;
+    // Hinted advances do not scale exactly with the size: shrink until it fits.
     float width = layout(codes, face, pixelSize, nullptr) + 2 * outlineWidth;
-    if (maxWidth > 0 && width > maxWidth) {
-        pixelSize *= maxWidth / width;
-        outlineWidth *= maxWidth / width;
+    for (int i = 0; i < 8 && maxWidth > 0 && width > maxWidth; ++i) {
+        const float k = maxWidth / width * (i == 0 ? 1.0f : 0.97f);
+        pixelSize *= k;
+        outlineWidth *= k;
+        width = layout(codes, face, pixelSize, nullptr) + 2 * outlineWidth;
     }
     std::vector<PlacedGlyph> glyphs;
     width = layout(codes, face, pixelSize, &glyphs);
@@ -423,9 +435,7 @@ void ResCanvas::blit(const ResCanvas& src, int x, int y) {
     }
 }
 
-std::string ResCanvas::png() const {
-    return encodePng(m_width, m_height, std::string(m_pixels.begin(), m_pixels.end()));
-}
+std::string ResCanvas::png() const { return encodePng(m_width, m_height, m_pixels.data()); }
 
 std::string ResCanvas::jpeg(int quality) const {
     return encodeJpeg(m_width, m_height, std::string(m_pixels.begin(), m_pixels.end()), 4, quality);

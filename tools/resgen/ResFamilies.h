@@ -1,7 +1,10 @@
-// One writer per family of files the game opens; main() calls them in this order. Each keeps its
-// table (names, kinds, sizes, looks) in its own source and exposes it for the bundle checks.
+// One writer per family of files the game opens; writeBundle calls them in this order. Each keeps
+// its table (names, kinds, sizes, looks) in its own source and records the names the game looks
+// up in its files with ResBundle::expect, for the bundle checks.
 #ifndef TAMBER_RESGEN_RESFAMILIES_H
 #define TAMBER_RESGEN_RESFAMILIES_H
+
+#include <vector>
 
 namespace resgen {
 
@@ -14,6 +17,17 @@ void writeSkeletons(ResBundle& bundle);  // ResSkeletons.cpp: armatures with the
 void writeTileMaps(ResBundle& bundle);   // ResTileMaps.cpp: road segments, attack and gold maps, tilesets
 void writeParticles(ResBundle& bundle);  // ResParticles.cpp
 void writeSounds(ResBundle& bundle);     // ResSounds.cpp: effects and music
+
+struct FamilyWriter {
+    const char* name;
+    void (*write)(ResBundle& bundle);
+};
+
+/** The families above, in the order they are written. */
+const std::vector<FamilyWriter>& families();
+
+/** Writes every family into `bundle`. */
+void writeBundle(ResBundle& bundle);
 
 }  // namespace resgen
 

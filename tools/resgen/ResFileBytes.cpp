@@ -27,6 +27,11 @@ void pngWarning(png_structp, png_const_charp) {}
 
 std::string encodePng(int w, int h, const std::string& rgba) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) throw std::runtime_error("png size");
+    return encodePng(w, h, reinterpret_cast<const uint8_t*>(rgba.data()));
+}
+
+std::string encodePng(int w, int h, const uint8_t* rgba) {
+    if (w <= 0 || h <= 0 || !rgba) throw std::runtime_error("png size");
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -41,7 +46,7 @@ std::string encodePng(int w, int h, const std::string& rgba) {
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < h; ++y) {
-            png_write_row(png, reinterpret_cast<png_const_bytep>(rgba.data() + static_cast<size_t>(y) * w * 4));
+            png_write_row(png, rgba + static_cast<size_t>(y) * w * 4);
         }
         png_write_end(png, nullptr);
     } catch (...) {

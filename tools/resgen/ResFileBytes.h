@@ -15,6 +15,7 @@ namespace resgen {
 
 /** A w × h RGBA PNG of the given straight RGBA pixels, rows from the top. */
 std::string encodePng(int w, int h, const std::string& rgba);
+std::string encodePng(int w, int h, const uint8_t* rgba);
 
 /** A w × h baseline JPEG of `pixels` (rows from the top, `components` bytes a pixel: 1 gray,
  *  3 RGB, 4 RGBA whose alpha is dropped); grayscale output for 1 component. */

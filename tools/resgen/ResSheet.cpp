@@ -74,7 +74,7 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// `target` as seen from the folder of `from` (both relative to the bundle).
+// `target` as named from the folder of `from` (both relative to the bundle).
 std::string relativeTo(const std::string& target, const std::string& from) {
     std::string base = folderOf(from);
     std::string rest = target;
@@ -85,10 +85,9 @@ std::string relativeTo(const std::string& target, const std::string& from) {
         base.erase(0, a + 1);
         rest.erase(0, b + 1);
     }
-    std::string up;
-    for (char c : base)
-        if (c == '/') up += "../";
-    return up + rest;
+    // The engine's file lookup refuses "..": a sheet's texture lies in its folder or below.
+    if (!base.empty()) throw std::runtime_error(from + " cannot name " + target + ", outside its folder");
+    return rest;
 }
 
 std::string plistOf(const std::vector<std::string>& names, const std::vector<Placement>& places,

@@ -22,7 +22,8 @@ public:
 
     /** Packs the frames (deterministically, in insertion order) and writes `plistPath` and
      *  `texturePath` (relative to the bundle; ".png", or ".pvr.ccz" for PVR v3 RGBA8888 inside
-     *  the zlib container). The plist names the texture relative to its own folder. */
+     *  the zlib container). The plist names the texture relative to its own folder, so the
+     *  texture must lie in that folder or below (the engine refuses ".."; else this throws). */
     void write(ResBundle& bundle, const std::string& plistPath, const std::string& texturePath) const;
 
     /** The same packing, written as a second plist naming an already written texture (frames

@@ -45,13 +45,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     try {
         resgen::ResBundle bundle(out);
-        resgen::writeMenuArt(bundle);
-        resgen::writeLayouts(bundle);
-        resgen::writeRunArt(bundle);
-        resgen::writeSkeletons(bundle);
-        resgen::writeTileMaps(bundle);
-        resgen::writeParticles(bundle);
-        resgen::writeSounds(bundle);
+        resgen::writeBundle(bundle);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (list) {
             for (const resgen::WrittenFile& f : bundle.files()) std::printf("%10zu %s\n", f.bytes, f.path.c_str());

@@ -1,8 +1,10 @@
 #include "platform/linux/VXLaunchOptions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +15,31 @@ namespace {
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// `dir` from the working folder: file lookups tell bundle names from full paths by the leading
+// "/", so a folder given relative (a program started as build/bin/tamber, --bundle res) must
+// not stay relative.
+std::string absolute(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return dir;
+    // Joined and with "." and ".." resolved by name (the folders need not exist yet).
+    const std::string joined = withSlash(cwd) + dir;
+    std::string out;
+    size_t start = 1;
+    while (start < joined.size()) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos) end = joined.size();
+        const std::string part = joined.substr(start, end - start);
+        if (part == "..") {
+            out.erase(out.empty() ? 0 : out.rfind('/'));
+        } else if (!part.empty() && part != ".") {
+            out += "/" + part;
+        }
+        start = end + 1;
+    }
+    return out + "/";
 }
 
 std::string envOr(const char* name, const std::string& fallback) {
@@ -99,6 +126,9 @@ void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std
         if (cacheDir.empty()) cacheDir = withSlash(envOr("XDG_CACHE_HOME", home + "/.cache")) + appName + "/";
     }
     if (cacheDir.empty()) cacheDir = dataDir + "caches/";
+    bundleDir = absolute(bundleDir);
+    dataDir = absolute(dataDir);
+    cacheDir = absolute(cacheDir);
 }
 
 std::string VXLaunchOptions::documentsDir() const {

@@ -155,6 +155,22 @@ public:
         return f;
     }
 
+    // The face fontconfig offers for a character the chosen font lacks (CJK in DejaVu, say), or
+    // null when no installed font has it.
+    FT_Face fallback(char32_t cp) {
+        auto it = m_fallbacks.find(cp);
+        if (it == m_fallbacks.end()) {
+            FT_Face found = nullptr;
+            const FontFile file = holding(cp);
+            if (!file.path.empty()) {
+                FT_Face candidate = face(file);
+                if (candidate && FT_Get_Char_Index(candidate, cp) != 0) found = candidate;
+            }
+            it = m_fallbacks.emplace(cp, found).first;
+        }
+        return it->second;
+    }
+
 private:
     FcConfig* config() {
         if (!m_config) m_config = FcInitLoadConfigAndFonts();
@@ -184,6 +200,26 @@ private:
         }
         if (objects) FcObjectSetDestroy(objects);
         if (pattern) FcPatternDestroy(pattern);
+        return f;
+    }
+
+    FontFile holding(char32_t cp) {
+        FontFile f;
+        if (!config()) return f;
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* set = FcCharSetCreate();
+        FcCharSetAddChar(set, cp);
+        FcPatternAddCharSet(pattern, FC_CHARSET, set);
+        FcCharSetDestroy(set);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config(), pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config(), pattern, &result)) {
+            f = fileOf(match);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
         return f;
     }
 
@@ -217,6 +253,7 @@ private:
     FcConfig* m_config = nullptr;
     std::map<FontFile, FT_Face> m_faces;
     std::map<std::string, FontFile> m_names;
+    std::unordered_map<char32_t, FT_Face> m_fallbacks;
     std::unordered_map<GlyphKey, GlyphBitmap, GlyphKeyHash> m_glyphs;
     size_t m_glyphBytes = 0;
     std::unordered_map<GlyphKey, double, GlyphKeyHash> m_advances;
@@ -264,6 +301,7 @@ char32_t nextCodePoint(const std::string& s, size_t* i) {
 }
 
 struct PlacedGlyph {
+    FT_Face face;  // the chosen font's, or a fallback's for a character it lacks
     FT_UInt index;
     double x;  // pen position from the line's left edge, pixels
 };
@@ -280,59 +318,74 @@ struct Layout {
     double ascender = 0;
 };
 
+bool setSize(FT_Face face, int size);
+
 class Typesetter {
 public:
-    explicit Typesetter(FT_Face face) : m_face(face), m_kerning(FT_HAS_KERNING(face)) {}
+    Typesetter(FT_Face face, int size) : m_face(face), m_size(size), m_kerning(FT_HAS_KERNING(face)) {}
 
-    double advance(FT_UInt index) { return store().advance(m_face, index); }
+    struct Item {
+        FT_Face face;
+        FT_UInt index;
+        bool space;
+    };
 
-    double kern(FT_UInt left, FT_UInt right) {
-        if (!m_kerning || !left || !right) return 0;
+    // The glyph for `cp`: the chosen face's, else a fallback face's (set to the same size), else
+    // the chosen face's missing-glyph box.
+    Item itemOf(char32_t cp) {
+        const bool space = cp == ' ' || cp == 0x3000;
+        FT_UInt index = FT_Get_Char_Index(m_face, cp);
+        if (index != 0 || cp < 0x20 || space) return {m_face, index, space};
+        FT_Face other = store().fallback(cp);
+        if (!other || !setSize(other, m_size)) return {m_face, 0, false};
+        return {other, FT_Get_Char_Index(other, cp), false};
+    }
+
+    double advance(const Item& item) { return store().advance(item.face, item.index); }
+
+    double kern(const Item& left, const Item& right) {
+        if (!m_kerning || !left.index || !right.index || left.face != m_face || right.face != m_face) return 0;
         FT_Vector delta{0, 0};
-        if (FT_Get_Kerning(m_face, left, right, FT_KERNING_DEFAULT, &delta) != 0) return 0;
+        if (FT_Get_Kerning(m_face, left.index, right.index, FT_KERNING_DEFAULT, &delta) != 0) return 0;
         return delta.x / 64.0;
     }
 
     // Breaks one line of the text into lines no wider than maxWidth, at spaces where possible.
     void wrap(const std::string& text, double maxWidth, std::vector<LaidLine>* out) {
-        struct Item {
-            FT_UInt index;
-            bool space;
-        };
         std::vector<Item> items;
         for (size_t i = 0; i < text.size();) {
             char32_t cp = nextCodePoint(text, &i);
             if (cp == '\r') continue;
             if (cp == '\t') cp = ' ';
-            items.push_back({FT_Get_Char_Index(m_face, cp), cp == ' ' || cp == 0x3000});
+            items.push_back(itemOf(cp));
         }
         LaidLine line;
         double pen = 0, ink = 0;
-        FT_UInt previous = 0;
+        Item previous{m_face, 0, false};
         auto place = [&](const Item& item) {
-            if (!line.glyphs.empty()) pen += kern(previous, item.index);
-            line.glyphs.push_back({item.index, pen});
-            pen += advance(item.index);
-            previous = item.index;
+            if (!line.glyphs.empty()) pen += kern(previous, item);
+            line.glyphs.push_back({item.face, item.index, pen});
+            pen += advance(item);
+            previous = item;
         };
         auto finish = [&](double width) {
             line.width = width;
             out->push_back(std::move(line));
             line = LaidLine();
             pen = ink = 0;
-            previous = 0;
+            previous = Item{m_face, 0, false};
         };
         size_t i = 0;
         while (i < items.size()) {
             size_t j = i;
             while (j < items.size() && !items[j].space) ++j;
             double word = 0;
-            for (size_t k = i; k < j; ++k) word += (k > i ? kern(items[k - 1].index, items[k].index) : 0) + advance(items[k].index);
-            if (j > i && !line.glyphs.empty() && pen + kern(previous, items[i].index) + word > maxWidth) finish(ink);
+            for (size_t k = i; k < j; ++k) word += (k > i ? kern(items[k - 1], items[k]) : 0) + advance(items[k]);
+            if (j > i && !line.glyphs.empty() && pen + kern(previous, items[i]) + word > maxWidth) finish(ink);
             if (line.glyphs.empty() && word > maxWidth) {
                 // A word wider than the box is broken between characters.
                 for (size_t k = i; k < j; ++k) {
-                    if (!line.glyphs.empty() && pen + kern(previous, items[k].index) + advance(items[k].index) > maxWidth) finish(pen);
+                    if (!line.glyphs.empty() && pen + kern(previous, items[k]) + advance(items[k]) > maxWidth) finish(pen);
                     place(items[k]);
                 }
             } else {
@@ -348,6 +401,7 @@ public:
 
 private:
     FT_Face m_face;
+    int m_size;
     bool m_kerning;
 };
 
@@ -376,7 +430,7 @@ bool typeset(const VXTextRequest& r, FT_Face* faceOut, Layout* layout) {
     const double maxWidth = vxTextConstraintWidth(r.layout.boxWidth);
     const double maxHeight = vxTextConstraintHeight(r.layout.boxHeight);
     const size_t maxLines = layout->lineHeight > 0 ? std::max<size_t>(1, static_cast<size_t>(std::min(maxHeight / layout->lineHeight, 1e9))) : 1;
-    Typesetter setter(face);
+    Typesetter setter(face, r.fontSize);
     size_t start = 0;
     while (true) {
         const size_t end = r.text.find('\n', start);
@@ -485,8 +539,8 @@ bool vxRasterizeText(const VXTextRequest& request, VXRasterizedText* out) {
         const int baseline = static_cast<int>(std::lround(baselineY));
         for (const PlacedGlyph& pg : line.glyphs) {
             const int penX = static_cast<int>(std::lround(x + pg.x));
-            if (stroker) blit(store().glyph(face, pg.index, stroker, strokeRadius), penX, baseline, stroke.data(), width, height);
-            const GlyphBitmap& filled = store().glyph(face, pg.index, nullptr, 0);
+            if (stroker) blit(store().glyph(pg.face, pg.index, stroker, strokeRadius), penX, baseline, stroke.data(), width, height);
+            const GlyphBitmap& filled = store().glyph(pg.face, pg.index, nullptr, 0);
             skipped |= filled.colour;
             blit(filled, penX, baseline, fill.data(), width, height);
         }
