@@ -409,14 +409,24 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndAFreshDirectorFollows) {
     EXPECT_FALSE(fresh->isDisplayStats());
 }
 
-TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
+namespace {
+
+/** Runs A, holding itself through its own action (only a cleanup lets it go), and pushes B over
+ *  it: A is below B, never cleaned up by the push. */
+void pushOverASelfHoldingScene(VXDirector* director, const std::function<void()>& frame) {
     LoggingScene* a = LoggingScene::make("A");
-    director()->runWithScene(a);
+    director->runWithScene(a);
     frame();
-    // A is below B, never cleaned up by the push; the end cleans it like the running scene.
     a->runAction(VXCallFunc::create(a, nullptr));
-    director()->pushScene(LoggingScene::make("B"));
+    director->pushScene(LoggingScene::make("B"));
     frame();
+}
+
+}  // namespace
+
+TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
+    // The end cleans A like the running scene.
+    pushOverASelfHoldingScene(director(), [this] { frame(); });
     director()->end();
     g_events.clear();
     frame();
@@ -430,7 +440,8 @@ TEST_F(DirectorTest, EndDuringAFadeTakesTheIncomingSceneDownToo) {
     LoggingScene* b = LoggingScene::make("B");
     director()->replaceScene(VXTransitionFade::create(0.5f, b));
     frame(3);
-    // B schedules as it comes in; ending the fade brings it in during the end itself.
+    // B holds itself through an action, as a scene that starts one on coming in does; ending
+    // the fade brings it in during the end itself.
     b->runAction(VXRepeatForever::create(VXSequence::create(VXDelayTime::create(1.0f), VXCallFunc::create(b, nullptr), nullptr)));
     director()->end();
     g_events.clear();
@@ -440,13 +451,7 @@ TEST_F(DirectorTest, EndDuringAFadeTakesTheIncomingSceneDownToo) {
 }
 
 TEST_F(DirectorTest, DroppingTheScenesUnderTheTopCleansThemUp) {
-    LoggingScene* a = LoggingScene::make("A");
-    director()->runWithScene(a);
-    frame();
-    // A's own action holds it: only a cleanup lets it go.
-    a->runAction(VXCallFunc::create(a, nullptr));
-    director()->pushScene(LoggingScene::make("B"));
-    frame();
+    pushOverASelfHoldingScene(director(), [this] { frame(); });
     g_events.clear();
     director()->dropScenesUnderTop();
     EXPECT_EQ(g_events, (std::vector<std::string>{"A.cleanup", "A.destroyed"}));
