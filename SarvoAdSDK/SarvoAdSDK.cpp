@@ -29,11 +29,11 @@ bool readConfigInt(const rapidjson::Value& config, const char* key, int32_t* out
 
 }  // namespace
 
-bool SarvoAdSDK::unscrambleReply(const SarvoResponseObject& reply, std::string* text) {
-    std::optional<std::string> plain = PublicExtensions::decrypt(reply.bytes);
-    if (!plain || plain->empty()) return false;
-    *text = std::move(*plain);
-    return true;
+const SarvoResponseObject& SarvoAdSDK::unscrambleReply(const SarvoResponseObject& reply, SarvoResponseObject* scratch) {
+    if (reply.unscrambled) return reply;
+    *scratch = reply;
+    scratch->unscramble();
+    return *scratch;
 }
 
 void SarvoAdSDK::initSarvoAdSDKWithAppid(const std::string& appid, const std::string& appKey,
@@ -58,18 +58,22 @@ void SarvoAdSDK::loadAdConfigAndData() {
     auto request = std::make_shared<SarvoADDataRequest>();
     request->startRequestWithCompletionBlockWithSuccess(
         [](const std::shared_ptr<SarvoBaseRequest>&, const SarvoResponseObject& reply) {
-            std::string text;
-            if (!unscrambleReply(reply, &text)) {
+            SarvoResponseObject scratch;
+            const SarvoResponseObject& plain = unscrambleReply(reply, &scratch);
+            if (plain.isDamaged()) {
                 vexa::VXLog("sarvo: the ad reply could not be unscrambled");
                 return;
             }
-            processingResponseData(text);
+            processingResponseDocument(plain.plainJson.get());
         },
         [](const std::shared_ptr<SarvoBaseRequest>&, const SarvoError&) {});
 }
 
 void SarvoAdSDK::processingResponseData(const std::string& text) {
-    std::shared_ptr<rapidjson::Document> doc = SarvoJSON::parse(text);
+    processingResponseDocument(SarvoJSON::parse(text).get());
+}
+
+void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
     if (!doc) {
         vexa::VXLog("sarvo: the ad reply is not JSON");
         return;
@@ -173,12 +177,13 @@ void SarvoAdSDK::consumePoints(int64_t points, std::function<void(const std::sha
     request->consumePoints(points);
     request->startRequestWithCompletionBlockWithSuccess(
         [success, failue](const std::shared_ptr<SarvoBaseRequest>&, const SarvoResponseObject& reply) {
-            std::string text;
-            if (!unscrambleReply(reply, &text)) {
+            SarvoResponseObject scratch;
+            const SarvoResponseObject& plain = unscrambleReply(reply, &scratch);
+            if (plain.isDamaged()) {
                 if (failue) failue(kDamagedReply);
                 return;
             }
-            if (success) success(SarvoJSON::parse(text));
+            if (success) success(plain.plainJson);
         },
         [failue](const std::shared_ptr<SarvoBaseRequest>&, const SarvoError& error) {
             if (failue) failue(error.description);

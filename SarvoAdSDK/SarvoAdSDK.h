@@ -38,6 +38,8 @@ public:
     // Steps of the start.
     static void loadAdConfigAndData();
     static void processingResponseData(const std::string& text);
+    /** The same with the reply's JSON value already read (null: the text was not JSON). */
+    static void processingResponseDocument(const rapidjson::Document* doc);
     static void ProcessingAdData(const std::vector<SarvoAdRecord>& ads);
     static void downloadImage(const std::vector<SarvoAdRecord>& ads);
     static void completedDownloadImage();
@@ -49,9 +51,10 @@ public:
     static void queryRemainPointsWithSuccess() {}
     static void appendPoints() {}
 
-    /** Reply unscrambling shared by the reply handlers: bytes as UTF-8 text, then decrypt.
-     *  False for a damaged reply (nothing, or empty text). */
-    static bool unscrambleReply(const SarvoResponseObject& reply, std::string* text);
+    /** Reply unscrambling shared by the reply handlers: the reply as the request layer
+     *  unscrambled it off the main thread or, for a reply that it did not, a copy unscrambled
+     *  into `scratch` (SarvoResponseObject::unscramble). */
+    static const SarvoResponseObject& unscrambleReply(const SarvoResponseObject& reply, SarvoResponseObject* scratch);
 
     static const char* const kAdDataKey;
     static const char* const kBannerDataKey;

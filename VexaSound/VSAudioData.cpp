@@ -1,5 +1,6 @@
 #include "VSAudioData.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -95,15 +96,41 @@ void* CDloadCafAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenu
     int64_t frames = 0;
     if (!file->fileLengthFrames(&frames) || frames < 0) return nullptr;
     // The block must hold every frame read into it, and its size must fit a signed 32-bit value.
-    const uint64_t dataSize = static_cast<uint64_t>(frames) * clientFormat.mBytesPerFrame;
-    if (dataSize > static_cast<uint64_t>(INT_MAX)) return nullptr;
-    void* data = calloc(dataSize ? dataSize : 1, 1);
+    const uint32_t frameBytes = clientFormat.mBytesPerFrame;
+    const uint64_t claimedSize = static_cast<uint64_t>(frames) * frameBytes;
+    if (claimedSize > static_cast<uint64_t>(INT_MAX)) return nullptr;
+    // The length is the header's claim, which a few damaged bytes can make gigabytes: the block
+    // grows with what actually decodes, and holds that much.
+    const uint32_t kChunkFrames = 64 * 1024;
+    size_t capacity = static_cast<size_t>(std::min<uint64_t>(claimedSize, kChunkFrames * frameBytes));
+    unsigned char* data = static_cast<unsigned char*>(calloc(capacity ? capacity : 1, 1));
     if (!data) return nullptr;
-    uint32_t framesRead = static_cast<uint32_t>(frames);
-    if (!file->readFrames(&framesRead, data)) {
-        free(data);
-        return nullptr;
+    uint32_t framesDone = 0;
+    while (framesDone < static_cast<uint64_t>(frames)) {
+        uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kChunkFrames, frames - framesDone));
+        const size_t needed = static_cast<size_t>(framesDone + want) * frameBytes;
+        if (needed > capacity) {
+            const size_t grown = static_cast<size_t>(std::min<uint64_t>(claimedSize, std::max(needed, capacity * 2)));
+            unsigned char* bigger = static_cast<unsigned char*>(realloc(data, grown));
+            if (!bigger) {
+                free(data);
+                return nullptr;
+            }
+            data = bigger;
+            capacity = grown;
+        }
+        uint32_t got = want;
+        if (!file->readFrames(&got, data + static_cast<size_t>(framesDone) * frameBytes)) {
+            if (framesDone == 0) {
+                free(data);
+                return nullptr;
+            }
+            break;
+        }
+        framesDone += got;
+        if (got < want) break;
     }
+    const uint64_t dataSize = static_cast<uint64_t>(framesDone) * frameBytes;
     *outDataSize = static_cast<ALsizei>(dataSize);
     *outDataFormat = clientFormat.mChannelsPerFrame > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     *outSampleRate = static_cast<ALsizei>(fileFormat.mSampleRate);

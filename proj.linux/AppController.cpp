@@ -36,6 +36,7 @@ void AppController::didFinishLaunching() {
     StatUtils::start(nullptr);
     m_services.configureAnalytics(kAnalyticsAppKey, "", 1, m_services.bundleShortVersion());
     m_services.startAnalytics();
+    sarvoSetApplication(m_services.bundleIdentifier(), m_services.bundleVersion());
     startSarvoAdSDK();
     RootViewController::instance();
 

@@ -26,8 +26,9 @@ public:
     AppController& operator=(const AppController&) = delete;
 
     /** The launch steps that precede the engine: installs the platform services, starts the
-     *  SDKs, sends the launch report, starts the cross-promotion client and creates the root
-     *  view controller; then watches the window's activation. */
+     *  SDKs, sends the launch report, tells the cross-promotion client the program's name and
+     *  version and starts it, and creates the root view controller; then watches the window's
+     *  activation. */
     void didFinishLaunching();
     /** Pauses the director. */
     void applicationWillResignActive();

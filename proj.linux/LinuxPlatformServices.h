@@ -18,6 +18,9 @@
 
 class LinuxPlatformServices : public PlatformServices {
 public:
+    /** The program's name: its data folders' and, for the ad server, its bundle identifier. */
+    static constexpr const char* kProgramName = "tamber";
+
     /** Reads the test hooks from the environment. */
     LinuxPlatformServices();
 
@@ -29,6 +32,8 @@ public:
     std::string advertisingIdentifier() override;
     std::string systemVersion() override;
     std::string deviceModel() override;
+    /** kProgramName. */
+    std::string bundleIdentifier() { return kProgramName; }
     std::string bundleVersion() override;
     std::string bundleShortVersion() override;
 

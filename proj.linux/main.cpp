@@ -27,7 +27,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "Public/StatUtils.h"
-#include "SarvoNetwork/SarvoRequestConfig.h"
+#include "Public/SarvoBridge.h"
 #include "SpriteDemo.h"
 #include "vexa.h"
 
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tamber: %s\n", error.c_str());
         return 2;
     }
-    options.applyDefaults(argv[0], "tamber");
+    options.applyDefaults(argv[0], LinuxPlatformServices::kProgramName);
     if (!options.createFolders(&error)) {
         std::fprintf(stderr, "tamber: %s; saved progress will not be kept\n", error.c_str());
     }
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     } else {
         StatUtils::setServerAddress(statServer);
         while (!adServer.empty() && adServer.back() == '/') adServer.pop_back();
-        if (!adServer.empty()) SarvoRequestConfig::sharedInstance()->setBaseUrl(adServer);
+        sarvoSetServer(adServer);
         AppController controller;
         controller.didFinishLaunching();
         AppDelegate app;

@@ -7,8 +7,11 @@
 #    batch node), all with N sprites for F frames on the headless 800 × 480 surface; then the
 #    median frames per second of each and the engine's ratios to the raw ceiling. Interleaving
 #    keeps the comparison fair on a machine whose load changes during the run.
-# 3. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
-# 4. The resource generator on one core into a scratch folder: its time and the bundle's size.
+# 3. The memory soak (bench_soak): $VEXA_SOAK_FRAMES frames (default 20000) of a scene of moving
+#    sprites through the headless view, on surfaceless EGL and on SDL's offscreen driver; each
+#    fails when resident memory rises more than a few MB after its warm-up.
+# 4. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
+# 5. The resource generator on one core into a scratch folder: its time and the bundle's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-10000} f=${2:-300} rounds=${3:-3}
@@ -52,8 +55,14 @@ awk '
     }
   }' "$results"
 
+echo "== memory soak"
+soak=0
+for backend in egl sdl; do
+  VEXA_HEADLESS_GL=$backend "$BUILD/bin/bench_soak" "${VEXA_SOAK_FRAMES:-20000}" || soak=1
+done
+
 for program in "$BUILD"/bin/bench_*; do
-  [ "$(basename "$program")" = bench_sprites ] && continue
+  case "$(basename "$program")" in bench_sprites | bench_soak) continue ;; esac
   echo "== $(basename "$program")"
   "$program" "$@"
 done
@@ -64,3 +73,4 @@ trap 'rm -f "$results"; rm -rf "$bundle"' EXIT
 if command -v taskset >/dev/null 2>&1; then one_core="taskset -c 0"; else one_core=""; fi
 $one_core "$BUILD/bin/tamber_resources" --out "$bundle"
 echo "bundle size on disk: $(du -sb "$bundle" | cut -f1) bytes in $(find "$bundle" -type f | wc -l) files"
+exit $soak

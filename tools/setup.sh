@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds and tests with, only those missing.
 # Runs as root (or through sudo when present); apt-get update runs only when an install is needed.
+# With --fuzz it installs only what tools/fuzz.sh needs on top (clang and libFuzzer).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +15,9 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth locales
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES=(clang libfuzzer-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,33 +1,32 @@
 #include "Public/HttpClient.h"
 
-#include <curl/curl.h>
+#include <mutex>
 
 #include "VXDirector.h"
 #include "VXScheduler.h"
-#include "platform/VXCommon.h"
 
 using namespace vexa;
+
+// Shared by the main thread and the worker that finishes the request.
+struct HttpClient::Job {
+    Completion completion;  // main thread
+    std::shared_ptr<VXHttpTransport::Transfer> transfer;
+    std::mutex mutex;
+    Response response;      // guarded by `mutex` until `finished`
+    bool finished = false;  // guarded by `mutex`
+};
 
 namespace {
 
 HttpClient* s_shared = nullptr;
 
-size_t appendBody(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-int checkAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
+// Requests of a launch report, a level report and a redeem exchange at most run together.
+const int kConcurrentRequests = 4;
 
 }  // namespace
 
 HttpClient* HttpClient::shared() {
-    if (!s_shared) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        s_shared = new HttpClient();
-    }
+    if (!s_shared) s_shared = new HttpClient();
     return s_shared;
 }
 
@@ -40,7 +39,7 @@ void HttpClient::purgeShared() {
     client->release();
 }
 
-HttpClient::HttpClient() {}
+HttpClient::HttpClient() : m_transport(kConcurrentRequests) {}
 
 HttpClient::~HttpClient() {
     abortAll();
@@ -48,21 +47,37 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::abortAll() {
-    m_abort = true;
-    for (Job* job : m_jobs) {
-        if (job->worker.joinable()) job->worker.join();
-        delete job;
-    }
+    for (const std::shared_ptr<Job>& job : m_jobs) job->transfer->cancel();
     m_jobs.clear();
-    m_abort = false;
 }
 
-void HttpClient::send(const Request& request, Completion completion) {
-    Job* job = new Job();
-    job->request = request;
+void HttpClient::send(const Request& request, Completion completion, Prepare prepare) {
+    VXHttpTransport::Request transfer;
+    transfer.url = request.url;
+    transfer.method = request.method;
+    transfer.body = request.body;
+    transfer.timeout = m_timeout;
+    for (const std::string& header : request.headers) {
+        const size_t colon = header.find(':');
+        const size_t value = header.find_first_not_of(' ', colon == std::string::npos ? header.size() : colon + 1);
+        transfer.headers.emplace_back(header.substr(0, colon), value == std::string::npos ? "" : header.substr(value));
+    }
+    auto job = std::make_shared<Job>();
     job->completion = std::move(completion);
+    job->transfer = m_transport.start(std::move(transfer), [job, prepare](VXHttpTransport::Response& answer) {
+        Response response;
+        if (answer.outcome == VXHttpTransport::kAnswered) {
+            response.status = answer.status;
+            response.data = std::move(answer.body);
+        } else {
+            response.error = answer.error;
+        }
+        if (prepare) prepare(response);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->response = std::move(response);
+        job->finished = true;
+    });
     m_jobs.push_back(job);
-    job->worker = std::thread(&HttpClient::perform, this, job);
     // Delivery rides on the frames of the current director; scheduling again only renews the
     // interval.
     VXScheduler* scheduler = VXDirector::sharedDirector()->getScheduler();
@@ -74,63 +89,24 @@ void HttpClient::send(const Request& request, Completion completion) {
     m_scheduler->scheduleSelector(schedule_selector(HttpClient::tick), this, 0, false);
 }
 
-void HttpClient::perform(Job* job) {
-    Response response;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        response.error = "cannot start a request";
-    } else {
-        curl_slist* headers = nullptr;
-        for (const std::string& header : job->request.headers) headers = curl_slist_append(headers, header.c_str());
-        curl_easy_setopt(curl, CURLOPT_URL, job->request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.data);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
-        if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        if (job->request.method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job->request.body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(job->request.body.size()));
-        }
-        const CURLcode result = curl_easy_perform(curl);
-        if (result != CURLE_OK) {
-            response.error = curl_easy_strerror(result);
-            response.data.clear();
-        } else {
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-        }
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    job->response = std::move(response);
-    job->finished = true;
-}
-
 void HttpClient::deliverFinished() {
-    std::vector<Job*> done;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-            if ((*it)->finished) {
-                done.push_back(*it);
-                it = m_jobs.erase(it);
-            } else {
-                ++it;
-            }
+    std::vector<std::shared_ptr<Job>> done;
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        bool finished;
+        {
+            std::lock_guard<std::mutex> lock((*it)->mutex);
+            finished = (*it)->finished;
+        }
+        if (finished) {
+            done.push_back(*it);
+            it = m_jobs.erase(it);
+        } else {
+            ++it;
         }
     }
-    for (Job* job : done) {
-        job->worker.join();
-        // A completion may send the next request; the job is already off the list.
+    // A completion may send the next request; the job is already off the list.
+    for (const std::shared_ptr<Job>& job : done) {
         if (job->completion) job->completion(job->response);
-        delete job;
     }
 }
 

@@ -1,19 +1,20 @@
-// Asynchronous HTTP requests over libcurl for the statistics and redeem requests. Each request
-// runs on a worker thread of its own; its completion is handed back to the main thread, where
-// the director's scheduler delivers it on the next frame. Requests are never retried or queued
-// across launches. Main thread for everything but the workers.
+// Asynchronous HTTP requests for the statistics and redeem requests, over the platform's HTTP
+// transport. A reply over the transport's size limit is refused (an error, no data). Each
+// request may carry work that runs off the main thread once its answer is in (parsing); its
+// completion is then handed back to the main thread, where the director's scheduler delivers it
+// on the next frame. Requests are never retried or queued across launches. Main thread for
+// everything but the preparing work.
 #ifndef TAMBER_PUBLIC_HTTPCLIENT_H
 #define TAMBER_PUBLIC_HTTPCLIENT_H
 
-#include <atomic>
 #include <functional>
 #include <list>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/VXObject.h"
+#include "platform/linux/VXHttpTransport.h"
 
 namespace vexa {
 class VXScheduler;
@@ -30,45 +31,45 @@ public:
     struct Response {
         long status = 0;    // the HTTP status, 0 when no answer came
         std::string data;   // the answer's body
-        std::string error;  // set when the connection failed
+        std::string error;  // set when the connection failed or the answer was refused
     };
     typedef std::function<void(const Response&)> Completion;
+    /** Runs on a worker thread with the response before the completion runs. */
+    typedef std::function<void(const Response&)> Prepare;
 
-    /** Seconds a request may take before it counts as failed. */
+    /** Seconds a request may take before it counts as failed, unless set otherwise. */
     static const long kTimeoutSeconds = 15;
 
     static HttpClient* shared();
-    /** Aborts the requests in flight, waits for their workers and drops their completions. */
+    /** Aborts the requests in flight and drops their completions. */
     static void purgeShared();
 
-    /** Starts the request; `completion` (may be empty) runs later on the main thread. */
-    void send(const Request& request, Completion completion);
+    /** Starts the request; `prepare` (may be empty) runs off the main thread when the answer is
+     *  in, then `completion` (may be empty) on the main thread. */
+    void send(const Request& request, Completion completion, Prepare prepare = nullptr);
     /** Runs the completions of the requests that have finished; the frame tick calls it. */
     void deliverFinished();
     /** Requests sent whose completion has not run yet. */
     size_t pendingCount() const { return m_jobs.size(); }
 
+    /** Seconds a request may take from now on (at most kTimeoutSeconds by default). */
+    void setTimeout(double seconds) { m_timeout = seconds; }
+    double timeout() const { return m_timeout; }
+
     ~HttpClient() override;
 
 private:
-    struct Job {
-        Request request;
-        Completion completion;
-        Response response;
-        std::thread worker;
-        bool finished = false;  // guarded by m_mutex
-    };
+    struct Job;
 
     HttpClient();
-    void perform(Job* job);
     void tick(float dt);
     void abortAll();
     void stopTicking();
 
-    std::list<Job*> m_jobs;  // main thread
+    std::list<std::shared_ptr<Job>> m_jobs;  // main thread
     vexa::VXScheduler* m_scheduler = nullptr;  // retained while it delivers for us
-    std::mutex m_mutex;
-    std::atomic<bool> m_abort{false};
+    double m_timeout = kTimeoutSeconds;
+    vexa::VXHttpTransport m_transport;
 };
 
 #endif  // TAMBER_PUBLIC_HTTPCLIENT_H

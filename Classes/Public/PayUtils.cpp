@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include "Public/AdBridge.h"
 #include "Public/HttpClient.h"
@@ -137,9 +138,11 @@ void PayUtils::alertClickedButton(const std::string& buttonTitle, const std::str
     request.url = base + "/randNum.php?" + StatUtils::commonQuery();
     request.headers.push_back("Content-Type: application/json");
     request.body = exchangeBody(code);
-    HttpClient::shared()->send(request, [](const HttpClient::Response& response) {
-        PayUtils::getInstance()->handleExchangeReply(response.data, response.error);
-    });
+    // The reply is read on the request's worker; only the outcome comes to the main thread.
+    auto reply = std::make_shared<ExchangeReply>();
+    HttpClient::shared()->send(
+        request, [reply](const HttpClient::Response&) { PayUtils::getInstance()->handleExchangeReply(*reply); },
+        [reply](const HttpClient::Response& response) { *reply = readExchangeReply(response.data, response.error); });
 }
 
 std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string& code) {
@@ -171,42 +174,69 @@ std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string& code) {
     return awards;
 }
 
-void PayUtils::handleExchangeReply(const std::string& data, const std::string& error) {
-    if (data.empty() || !error.empty()) {
-        if (!error.empty()) {
-            VXLog("Error happened = %s", error.c_str());
-            showMessage("提示", "连接服务器失败");
-        } else {
-            showMessage("提示", "数据错误");
-        }
-        hideHub();
-        return;
+PayUtils::ExchangeReply PayUtils::readExchangeReply(const std::string& data, const std::string& error) {
+    ExchangeReply reply;
+    reply.text = data;
+    if (!error.empty()) {
+        reply.outcome = ExchangeReply::kConnectionFailed;
+        reply.error = error;
+        return reply;
     }
-    rapidjson::Document reply;
-    reply.Parse(data.c_str(), data.size());
-    if (reply.HasParseError() || !reply.IsObject()) {
-        VXLog("PayUtils: the redeem reply is not a JSON object (%zu bytes); nothing credited", data.size());
-        showMessage("兑换失败", "");
-        hideHub();
-        return;
+    if (data.empty()) {
+        reply.outcome = ExchangeReply::kEmpty;
+        return reply;
+    }
+    rapidjson::Document json;
+    json.Parse(data.c_str(), data.size());
+    if (json.HasParseError() || !json.IsObject()) {
+        reply.outcome = ExchangeReply::kNotJSON;
+        return reply;
     }
     std::string status;
-    memberText(reply, "status", &status);
-    VXLog("resultDict = %s", data.c_str());
+    memberText(json, "status", &status);
     if (status == "1") {
-        std::string code, note;
-        memberText(reply, "code", &code);
-        memberText(reply, "note", &note);
-        Tamber::Tools::mActivitiesType.clear();
-        Tamber::Tools::priceNumber.clear();
-        for (const Award& award : parseAwards(code)) {
-            Tamber::Tools::mActivitiesType.push_back(award.kind);
-            Tamber::Tools::priceNumber.push_back(award.amount);
-        }
-        showMessage("兑换成功", note);
-        Tamber::Tools::payWithSucceed();
-    } else if (status == "0") {
-        showMessage("兑换失败", "兑换码无效");
+        std::string code;
+        memberText(json, "code", &code);
+        memberText(json, "note", &reply.note);
+        reply.awards = parseAwards(code);
+        reply.outcome = ExchangeReply::kAccepted;
+    } else {
+        reply.outcome = status == "0" ? ExchangeReply::kRefused : ExchangeReply::kOther;
+    }
+    return reply;
+}
+
+void PayUtils::handleExchangeReply(const ExchangeReply& reply) {
+    switch (reply.outcome) {
+        case ExchangeReply::kConnectionFailed:
+            VXLog("Error happened = %s", reply.error.c_str());
+            showMessage("提示", "连接服务器失败");
+            break;
+        case ExchangeReply::kEmpty:
+            showMessage("提示", "数据错误");
+            break;
+        case ExchangeReply::kNotJSON:
+            VXLog("PayUtils: the redeem reply is not a JSON object (%zu bytes); nothing credited", reply.text.size());
+            showMessage("兑换失败", "");
+            break;
+        case ExchangeReply::kAccepted:
+            VXLog("resultDict = %s", reply.text.c_str());
+            Tamber::Tools::mActivitiesType.clear();
+            Tamber::Tools::priceNumber.clear();
+            for (const Award& award : reply.awards) {
+                Tamber::Tools::mActivitiesType.push_back(award.kind);
+                Tamber::Tools::priceNumber.push_back(award.amount);
+            }
+            showMessage("兑换成功", reply.note);
+            Tamber::Tools::payWithSucceed();
+            break;
+        case ExchangeReply::kRefused:
+            VXLog("resultDict = %s", reply.text.c_str());
+            showMessage("兑换失败", "兑换码无效");
+            break;
+        case ExchangeReply::kOther:
+            VXLog("resultDict = %s", reply.text.c_str());
+            break;
     }
     hideHub();
 }

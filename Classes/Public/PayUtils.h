@@ -32,10 +32,25 @@ public:
 
     /** The input alert's button: only "兑换" with a non-empty code sends the exchange. */
     void alertClickedButton(const std::string& buttonTitle, const std::string& text);
-    /** The exchange reply, on the main thread: `data` empty when none came, `error` set when the
-     *  connection failed. Shows the alert of the outcome, fills the award lists and runs the
-     *  redeem success callback on success, and hides the overlay. */
-    void handleExchangeReply(const std::string& data, const std::string& error);
+    /** An exchange reply as read, before anything is shown or credited. */
+    struct ExchangeReply {
+        enum Outcome { kConnectionFailed, kEmpty, kNotJSON, kAccepted, kRefused, kOther };
+        Outcome outcome = kEmpty;
+        std::string error;          // why the connection failed
+        std::string text;           // the reply as received
+        std::vector<Award> awards;  // accepted: the awards in order
+        std::string note;           // accepted: the text shown
+    };
+    /** Reads the exchange reply, on any thread: `data` empty when none came, `error` set when
+     *  the connection failed. */
+    static ExchangeReply readExchangeReply(const std::string& data, const std::string& error);
+    /** The reply's outcome, on the main thread: shows its alert, fills the award lists and runs
+     *  the redeem success callback when accepted, and hides the overlay. */
+    void handleExchangeReply(const ExchangeReply& reply);
+    /** Both steps at once. */
+    void handleExchangeReply(const std::string& data, const std::string& error) {
+        handleExchangeReply(readExchangeReply(data, error));
+    }
 
     /** Parses the awards string: items separated by "|", each a two-character kind and a decimal
      *  amount; unknown kinds and items shorter than two characters are skipped. */

@@ -4,6 +4,7 @@
 #include "Public/PlatformServices.h"
 #include "Public/SarvoBridge.h"
 #include "platform/VXCommon.h"
+#include "support/vxURLEscape.h"
 
 using vexa::VXLog;
 
@@ -17,7 +18,7 @@ void appendPair(std::string* query, const char* key, const std::string& value) {
     if (!query->empty()) *query += '&';
     *query += key;
     *query += '=';
-    *query += StatUtils::escape(value);
+    *query += vexa::vxPercentEscape(value);
 }
 
 void sendAndForget(const std::string& url, const char* what) {
@@ -54,23 +55,6 @@ void StatUtils::setServerAddress(const std::string& address) {
 }
 
 std::string StatUtils::serverBase() { return s_serverBase; }
-
-std::string StatUtils::escape(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string StatUtils::commonQuery() {
     PlatformServices* device = PlatformServices::shared();

@@ -38,9 +38,6 @@ public:
     static std::string getNotNullString(const std::map<std::string, std::string>& info, const std::string& key);
     /** The text typed into an alert's field, logged. */
     static std::string getTextString(const std::string& text);
-
-    /** Percent-escapes every byte outside the unreserved characters of an address. */
-    static std::string escape(const std::string& text);
 };
 
 /** The run's door to the level report: entering (status 0) or leaving (status 1) a level. */

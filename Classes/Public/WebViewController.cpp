@@ -1,7 +1,7 @@
 #include "Public/WebViewController.h"
 
 #include "Public/PayUtils.h"
-#include "Public/StatUtils.h"
+#include "support/vxURLEscape.h"
 
 bool WebViewController::shouldStartLoad(const std::string& absoluteUrl) {
     // The parts around the first and second "://".
@@ -18,4 +18,4 @@ bool WebViewController::shouldStartLoad(const std::string& absoluteUrl) {
     return true;
 }
 
-std::string WebViewController::urlEncodeUsingEncoding(const std::string& src) { return StatUtils::escape(src); }
+std::string WebViewController::urlEncodeUsingEncoding(const std::string& src) { return vexa::vxPercentEscape(src); }

@@ -8,6 +8,7 @@ class SarvoADDataRequest : public SarvoRequest {
 public:
     std::string requestUrl() const override { return "/ga.php"; }
     Parameters requestParameters() override { return envelope(nullptr); }
+    bool responseIsScrambled() const override { return true; }
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOADDATAREQUEST_H

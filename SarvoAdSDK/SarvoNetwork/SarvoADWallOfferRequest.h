@@ -8,6 +8,7 @@ class SarvoADWallOfferRequest : public SarvoRequest {
 public:
     std::string requestUrl() const override { return "/gwa.php"; }
     Parameters requestParameters() override { return envelope(nullptr); }
+    bool responseIsScrambled() const override { return true; }
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOADWALLOFFERREQUEST_H

@@ -4,12 +4,17 @@
 
 #include "SarvoConfig.h"
 #include "SarvoNetwork/SarvoReachability.h"
+#include "SarvoNetwork/SarvoRequestConfig.h"
 #include "SarvoNetwork/SarvoRequestManager.h"
 #include "Tools/PublicExtensions.h"
 #include "Tools/SarvoDevice.h"
 #include "Tools/SarvoJSON.h"
 
 SarvoBaseRequest::Parameters SarvoBaseRequest::requestParameters() { return commonParameters(); }
+
+double SarvoBaseRequest::requestTimeoutInterval() const {
+    return SarvoRequestConfig::sharedInstance()->requestTimeout();
+}
 
 SarvoBaseRequest::Parameters SarvoBaseRequest::commonParameters() {
     SarvoConfig* config = SarvoConfig::sharedInstance();

@@ -38,7 +38,11 @@ public:
     virtual int requestMethod() const { return SarvoRequestMethodPost; }
     virtual int requestSerializerType() const { return SarvoRequestSerializerTypeHTTP; }
     virtual int responseSerializerType() const { return SarvoResponseSerializerTypeHTTP; }
-    virtual double requestTimeoutInterval() const { return 20; }
+    /** The configured time-out (20 s unless set otherwise, SarvoRequestConfig). */
+    virtual double requestTimeoutInterval() const;
+    /** The ad server scrambles this request's replies: the request layer unscrambles them
+     *  before the callbacks see them. */
+    virtual bool responseIsScrambled() const { return false; }
     /** Header fields as a JSON object (only text values are used); null for none. */
     virtual Parameters requestHeaderFieldValueDictionary() const { return nullptr; }
     virtual void requestCompleteSuccess() {}

@@ -1,53 +1,47 @@
-// Linux stand-in for the phone's HTTP client, over libcurl: GET, POST, PUT and DELETE with a
-// prepared body, header fields, HTTP Basic authorization and a time-out; a reply fails unless
-// its status is 200-299 and its media type is one the task accepts. Transfers run on a pool of
-// worker threads (at most `maxConcurrentOperationCount` at once, 5 by default); completions are
-// posted to SarvoMainQueue and so reach their handlers on the main thread when it is drained.
-// Limits: no cookies, no redirects followed, no proxy configuration beyond libcurl's
-// environment variables, no network-activity indicator (switching it on logs once).
-// Dependencies: libcurl, SarvoMainQueue.
+// The phone's HTTP client as the ad client uses it, over the platform's HTTP transport: GET,
+// POST, PUT and DELETE with a prepared body, header fields, HTTP Basic authorization and a
+// time-out; a reply fails unless its status is 200-299 and its media type is one the task
+// accepts, and a reply over the transport's size limit fails without being kept. At most
+// `maxConcurrentOperationCount` transfers run at once (5 by default). A task may carry decoding
+// work, which runs on the transfer's worker thread; completions are then posted to
+// SarvoMainQueue and so reach their handlers on the main thread when it is drained.
+// Limits: those of the transport (no cookies, no redirects followed); no network-activity
+// indicator (switching it on logs once).
+// Dependencies: VXHttpTransport, SarvoMainQueue.
 #ifndef SARVO_SARVONETWORK_SARVOHTTPCLIENT_H
 #define SARVO_SARVONETWORK_SARVOHTTPCLIENT_H
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "SarvoNetwork/SarvoHTTPTask.h"
+#include "platform/linux/VXHttpTransport.h"
 
 class SarvoHTTPClient {
 public:
+    /** Work on a reply that passed the checks, on the transfer's worker thread (it may take the
+     *  body); false fails the task with the error it sets. */
+    typedef std::function<bool(SarvoHTTPResponse&, SarvoError*)> Decode;
+
     static SarvoHTTPClient* sharedInstance();
-    ~SarvoHTTPClient();
 
-    /** Creates the task and starts it at once. */
+    /** Creates the task and starts it at once; `decode` may be empty. */
     std::shared_ptr<SarvoHTTPTask> startTask(SarvoHTTPRequest request, SarvoHTTPTask::Success success,
-                                             SarvoHTTPTask::Failure failure);
+                                             SarvoHTTPTask::Failure failure, Decode decode = nullptr);
 
-    void setMaxConcurrentOperationCount(int count);
+    void setMaxConcurrentOperationCount(int count) { m_transport.setMaxConcurrent(count); }
     void setNetworkActivityIndicatorEnabled(bool enabled);
 
     /** Error codes of failures that libcurl does not name. */
-    static const long kErrorCancelled = -999;
-    static const long kErrorBadStatus = -1011;
-    static const long kErrorUnacceptableContentType = -1016;
+    static constexpr long kErrorCancelled = -999;
+    static constexpr long kErrorBadStatus = -1011;
+    static constexpr long kErrorUnacceptableContentType = -1016;
+    static constexpr long kErrorReplyTooLarge = -1103;
 
 private:
-    SarvoHTTPClient();
-    void workerLoop();
-    void perform(const std::shared_ptr<SarvoHTTPTask>& task);
+    SarvoHTTPClient() = default;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::shared_ptr<SarvoHTTPTask>> m_queue;
-    std::vector<std::thread> m_workers;
-    int m_maxWorkers = 5;
-    int m_idle = 0;
-    std::atomic<bool> m_stopping{false};
+    vexa::VXHttpTransport m_transport{5};
     bool m_indicatorWarned = false;
 };
 

@@ -14,4 +14,5 @@ void SarvoHTTPTask::cancel() {
     if (m_state.load() == kCompleted) return;
     m_cancelled = true;
     m_state = kCanceling;
+    if (m_transfer) m_transfer->cancel();
 }

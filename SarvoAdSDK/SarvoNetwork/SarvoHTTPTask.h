@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "SarvoNetwork/SarvoError.h"
+#include "platform/linux/VXHttpTransport.h"
 
-struct SarvoHTTPRequest {
-    std::string method = "GET";
-    std::string url;
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool basicAuth = false;
-    std::string user;
-    std::string password;  // never logged
-    double timeout = 60;
-    /** Media types a reply may have; empty accepts any. */
+/** What the transport sends, and the media types a reply may have (empty accepts any). */
+struct SarvoHTTPRequest : vexa::VXHttpTransport::Request {
     std::vector<std::string> acceptableContentTypes;
 };
 
@@ -55,6 +48,7 @@ private:
     size_t m_id;
     std::atomic<int> m_state{kRunning};
     std::atomic<bool> m_cancelled{false};
+    std::shared_ptr<vexa::VXHttpTransport::Transfer> m_transfer;  // set once, on the main thread
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOHTTPTASK_H

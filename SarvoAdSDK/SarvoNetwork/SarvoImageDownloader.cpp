@@ -77,28 +77,34 @@ void SarvoImageDownloader::downloadImage(const std::string& url, Completion comp
     }
     SarvoHTTPRequest request;
     request.url = url;
-    request.timeout = 15;
+    request.timeout = m_timeout;
+    // The picture is checked, and kept on disk, on the transfer's worker.
+    const std::string dir = folder();
+    const std::string path = toDisk ? diskPath(url) : std::string();
+    auto picture = std::make_shared<Picture>();
     SarvoHTTPClient::sharedInstance()->startTask(
         std::move(request),
-        [this, url, completion, toDisk](const std::shared_ptr<SarvoHTTPTask>&, const SarvoHTTPResponse& response) {
-            if (!decodes(response.body)) {
-                vexa::VXLog("sarvo: the picture at %s is not an image", url.c_str());
-                const SarvoError error{"SarvoImageDownloader", -1001, "not an image"};
-                if (completion) completion(nullptr, &error, url);
-                return;
-            }
-            auto picture = std::make_shared<const std::string>(response.body);
-            remember(url, picture);
-            if (toDisk) {
-                ::mkdir(folder().c_str(), 0755);
-                if (!vexa::vxWriteFileAtomically(diskPath(url), picture->data(), picture->size())) {
-                    vexa::VXLog("sarvo: cannot keep the picture of %s on disk", url.c_str());
-                }
-            }
-            if (completion) completion(picture, nullptr, url);
+        [this, url, completion, picture](const std::shared_ptr<SarvoHTTPTask>&, const SarvoHTTPResponse&) {
+            remember(url, *picture);
+            if (completion) completion(*picture, nullptr, url);
         },
         [url, completion](const std::shared_ptr<SarvoHTTPTask>&, const SarvoError& error) {
             if (completion) completion(nullptr, &error, url);
+        },
+        [url, dir, path, picture](SarvoHTTPResponse& response, SarvoError* error) {
+            if (!decodes(response.body)) {
+                vexa::VXLog("sarvo: the picture at %s is not an image", url.c_str());
+                *error = SarvoError{"SarvoImageDownloader", -1001, "not an image"};
+                return false;
+            }
+            *picture = std::make_shared<const std::string>(std::move(response.body));
+            if (!path.empty()) {
+                ::mkdir(dir.c_str(), 0755);
+                if (!vexa::vxWriteFileAtomically(path, (*picture)->data(), (*picture)->size())) {
+                    vexa::VXLog("sarvo: cannot keep the picture of %s on disk", url.c_str());
+                }
+            }
+            return true;
         });
 }
 

@@ -1,8 +1,9 @@
 // Stand-in for the phone's image downloader: pictures fetched over HTTP(S) with the shared HTTP
 // client, kept in a memory cache and in the folder "SarvoImageCache" of the caches folder (file
-// name: MD5 of the address). Only bytes that decode as an image are kept. Completions run on
-// the main thread. Limits: no progress reports, no placeholder, the memory cache is emptied
-// when it holds 64 pictures. Dependencies: SarvoHTTPClient, the engine's image decoder.
+// name: MD5 of the address). Only bytes that decode as an image are kept; they are checked, and
+// written to disk, off the main thread. Completions run on the main thread. Limits: no progress
+// reports, no placeholder, the memory cache is emptied when it holds 64 pictures.
+// Dependencies: SarvoHTTPClient, the engine's image decoder.
 #ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 #define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 
@@ -37,6 +38,9 @@ public:
     static vexa::VXTexture2D* textureFromPicture(const Picture& picture);
 
     std::string diskPath(const std::string& url) const;
+    /** Seconds a download may take. */
+    void setTimeout(double seconds) { m_timeout = seconds; }
+    static constexpr double kDefaultTimeout = 15;
     void clearMemory() { m_memory.clear(); }
     void clearDisk();
 
@@ -45,6 +49,7 @@ private:
     void remember(const std::string& url, const Picture& picture);
     std::string folder() const;
     std::map<std::string, Picture> m_memory;
+    double m_timeout = kDefaultTimeout;
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H

@@ -31,8 +31,8 @@ bool SarvoRequest::cacheInvalidation() {
 void SarvoRequest::startLoadCacheData() {
     std::shared_ptr<SarvoBaseRequest> self = shared_from_this();
     SarvoResponseObject cached;
-    dataCacheManager->objectForKey(cacheFileName(), &cached);
-    responseObject = cached;
+    if (dataCacheManager->objectForKey(cacheFileName(), &cached) && responseIsScrambled()) cached.unscramble();
+    responseObject = std::move(cached);
     if (error) {
         if (failureCompletionBlock) failureCompletionBlock(self, *error);
     } else if (successCompletionBlock) {
@@ -43,7 +43,8 @@ void SarvoRequest::startLoadCacheData() {
 }
 
 void SarvoRequest::requestCompleteSuccess() {
-    if (shouldCacheResponse && cacheTimeInSeconds() >= 1 && dataCacheManager) {
+    // A reply that does not unscramble is damaged: it is not kept to answer later requests.
+    if (shouldCacheResponse && cacheTimeInSeconds() >= 1 && dataCacheManager && !responseObject.isDamaged()) {
         dataCacheManager->setObject(responseObject, cacheFileName());
     }
 }

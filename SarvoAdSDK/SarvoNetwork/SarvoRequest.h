@@ -1,5 +1,6 @@
 // A request with an optional reply cache: answered from an earlier identical request's stored
-// reply while that is fresh, and storing its own reply when asked to. Off by default.
+// reply while that is fresh, and storing its own reply when asked to (never a damaged one). Off
+// by default.
 #ifndef SARVO_SARVONETWORK_SARVOREQUEST_H
 #define SARVO_SARVONETWORK_SARVOREQUEST_H
 

@@ -1,5 +1,6 @@
-// Where the ad server is and how to log in. Both are settings: the shell sets the real values
-// (the defaults name no real server); the password is never logged.
+// Where the ad server is, how to log in and how long a request may take. All are settings: the
+// shell sets the real server and login (the defaults name no real server); the password is
+// never logged.
 #ifndef SARVO_SARVONETWORK_SARVOREQUESTCONFIG_H
 #define SARVO_SARVONETWORK_SARVOREQUESTCONFIG_H
 
@@ -22,6 +23,11 @@ public:
 
     SarvoDataCacheProtocol* dataCache();
 
+    /** Seconds a request may take (the base request's time-out). */
+    double requestTimeout() const { return m_requestTimeout; }
+    void setRequestTimeout(double seconds) { m_requestTimeout = seconds; }
+    static constexpr double kDefaultRequestTimeout = 20;
+
     static const char* const kDefaultBaseUrl;
     static const char* const kDefaultLogin;
 
@@ -29,6 +35,7 @@ private:
     SarvoRequestConfig();
     std::string m_baseUrl;
     std::string m_login;
+    double m_requestTimeout = kDefaultRequestTimeout;
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOREQUESTCONFIG_H

@@ -1,6 +1,10 @@
 // Replies kept as files in the folder "SarvoNetwork" of the user's caches folder, one file per
 // key named by the MD5 of the key. On Linux the folder is excluded from backup with a
 // CACHEDIR.TAG file (the cache-directory tagging convention backup tools honour).
+// An entry that does not read back (damaged, truncated, or of another format) counts as none and
+// is never written over: it is renamed to "<file>.damaged" (or ".damaged.N"), with a log line,
+// when the cache opens its folder and whenever it is looked up, read or replaced. The other
+// entries stay.
 #ifndef SARVO_SARVONETWORK_SARVOREQUESTDATACACHE_H
 #define SARVO_SARVONETWORK_SARVOREQUESTDATACACHE_H
 
@@ -23,7 +27,11 @@ public:
     static std::optional<std::string> md5String(const std::string& text);
     std::string pathFromFileName(const std::string& key) const;
 
-    /** Makes sure a folder (excluded from backup) stands at `path`, replacing a plain file. */
+    /** The stored reply an entry file's bytes hold; false when they hold none. */
+    static bool decodeEntry(const std::string& bytes, SarvoResponseObject* value);
+
+    /** Makes sure a folder (excluded from backup) stands at `path`; a plain file there is
+     *  moved aside first. */
     void checkPath(const std::string& path);
     /** Moves the cache to `path` (a new caches folder), checking it first. */
     void setCacheBasePath(const std::string& path);
@@ -33,6 +41,12 @@ private:
     std::string getCacheBasePath();
     void createPath(const std::string& path);
     void addDoNotBackupAttribute(const std::string& path);
+    /** Moves every damaged entry of the folder aside. */
+    void checkEntries();
+    /** Reads the entry at `path` into `value` (may be null); a damaged one is moved aside. */
+    bool checkEntry(const std::string& path, SarvoResponseObject* value);
+    /** Renames `path` to a free "<path>.damaged[.N]" and logs why; the new name, or "". */
+    static std::string moveAside(const std::string& path, const char* why);
 
     std::string m_cacheBasePath;
 };

@@ -4,28 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "SarvoNetwork/SarvoHTTPClient.h"
 #include "SarvoNetwork/SarvoReachability.h"
 #include "SarvoNetwork/SarvoRequestConfig.h"
 #include "Tools/SarvoJSON.h"
+#include "support/vxURLEscape.h"
 
 namespace {
 
 const char* const kAcceptedContentTypes[] = {"text/html", "text/xml", "application/xml", "text/json",
                                              "application/json"};
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-bool isURLCharacter(unsigned char c) {
-    static const char kAllowed[] = ":/?#[]@!$&'()*+,;=%";
-    return isUnreserved(c) || (c && std::strchr(kAllowed, c));
-}
 
 }  // namespace
 
@@ -57,21 +47,6 @@ size_t SarvoRequestManager::runningRequestCount() {
     return m_requestsRecordDictionary.size();
 }
 
-std::string SarvoRequestManager::percentEscape(const std::string& text, bool keepURLCharacters) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (keepURLCharacters ? isURLCharacter(c) : isUnreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string SarvoRequestManager::formEncode(const rapidjson::Value& parameters) {
     std::vector<std::pair<std::string, std::string>> fields;
     if (parameters.IsObject()) {
@@ -85,7 +60,7 @@ std::string SarvoRequestManager::formEncode(const rapidjson::Value& parameters) 
     std::string body;
     for (const auto& f : fields) {
         if (!body.empty()) body += '&';
-        body += percentEscape(f.first, false) + "=" + percentEscape(f.second, false);
+        body += vexa::vxPercentEscape(f.first) + "=" + vexa::vxPercentEscape(f.second);
     }
     return body;
 }
@@ -130,7 +105,7 @@ void SarvoRequestManager::startRequest(const std::shared_ptr<SarvoBaseRequest>& 
     }
     configRequest(*request);
 
-    const std::string url = percentEscape(configRequestUrl(*request), true);
+    const std::string url = vexa::vxPercentEscape(configRequestUrl(*request), true);
     SarvoBaseRequest::Parameters params = request->requestParameters();
     if (m_requestSerializer == SarvoRequestSerializerTypeJSON && params && !params->IsObject()) return;
 
@@ -163,44 +138,55 @@ void SarvoRequestManager::startRequest(const std::shared_ptr<SarvoBaseRequest>& 
         }
     }
 
+    // The reply is decoded, and unscrambled when the request's replies are, on the transfer's
+    // worker: only the result comes to the main thread.
     const int decoder = m_responseSerializer;
+    const bool scrambled = request->responseIsScrambled();
+    auto reply = std::make_shared<SarvoResponseObject>();
     SarvoHTTPClient* client = SarvoHTTPClient::sharedInstance();
     client->setNetworkActivityIndicatorEnabled(true);
     request->requestSessionTask = client->startTask(
         std::move(http),
-        [this, decoder](const std::shared_ptr<SarvoHTTPTask>& task, const SarvoHTTPResponse& response) {
-            SarvoResponseObject reply;
-            reply.bytes = response.body;
-            if (decoder == SarvoResponseSerializerTypeJSON) {
-                reply.json = SarvoJSON::parse(response.body);
-                if (!reply.json) {
-                    const SarvoError error{"SarvoHTTPClient", 3840, "The reply is not JSON"};
-                    handleReponseResult(task, nullptr, &error);
-                    return;
-                }
-                reply.kind = SarvoResponseObject::kJSON;
-            } else if (decoder == SarvoResponseSerializerTypeXML) {
-                reply.xml = std::make_shared<tinyxml2::XMLDocument>();
-                reply.xml->Parse(response.body.data(), response.body.size());
-                reply.kind = SarvoResponseObject::kXML;
-            } else {
-                reply.kind = SarvoResponseObject::kBytes;
-            }
-            handleReponseResult(task, &reply, nullptr);
+        [this, reply](const std::shared_ptr<SarvoHTTPTask>& task, const SarvoHTTPResponse&) {
+            handleReponseResult(task, reply.get(), nullptr);
         },
         [this](const std::shared_ptr<SarvoHTTPTask>& task, const SarvoError& error) {
             handleReponseResult(task, nullptr, &error);
+        },
+        [reply, decoder, scrambled](SarvoHTTPResponse& response, SarvoError* error) {
+            return decodeReply(decoder, scrambled, std::move(response.body), reply.get(), error);
         });
     addRequest(request);
 }
 
-void SarvoRequestManager::handleReponseResult(const std::shared_ptr<SarvoHTTPTask>& task,
-                                              const SarvoResponseObject* reply, const SarvoError* error) {
+bool SarvoRequestManager::decodeReply(int decoder, bool scrambled, std::string body, SarvoResponseObject* reply,
+                                      SarvoError* error) {
+    reply->bytes = std::move(body);
+    if (decoder == SarvoResponseSerializerTypeJSON) {
+        reply->json = SarvoJSON::parse(reply->bytes);
+        if (!reply->json) {
+            *error = SarvoError{"SarvoHTTPClient", 3840, "The reply is not JSON"};
+            return false;
+        }
+        reply->kind = SarvoResponseObject::kJSON;
+    } else if (decoder == SarvoResponseSerializerTypeXML) {
+        reply->xml = std::make_shared<tinyxml2::XMLDocument>();
+        reply->xml->Parse(reply->bytes.data(), reply->bytes.size());
+        reply->kind = SarvoResponseObject::kXML;
+    } else {
+        reply->kind = SarvoResponseObject::kBytes;
+    }
+    if (scrambled) reply->unscramble();
+    return true;
+}
+
+void SarvoRequestManager::handleReponseResult(const std::shared_ptr<SarvoHTTPTask>& task, SarvoResponseObject* reply,
+                                              const SarvoError* error) {
     std::shared_ptr<SarvoBaseRequest> request;
     auto it = m_requestsRecordDictionary.find(taskHashKey(*task));
     if (it == m_requestsRecordDictionary.end()) return;  // stopped
     request = it->second;
-    request->responseObject = reply ? *reply : SarvoResponseObject();
+    request->responseObject = reply ? std::move(*reply) : SarvoResponseObject();
     request->error = error ? std::make_shared<SarvoError>(*error) : nullptr;
     requestDidFinished(request);
 }

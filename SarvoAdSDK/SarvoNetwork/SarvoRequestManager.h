@@ -29,13 +29,17 @@ public:
 
     /** Form encoding ("a=b&c=d", keys sorted, values percent-escaped; non-text values as JSON). */
     static std::string formEncode(const rapidjson::Value& parameters);
-    static std::string percentEscape(const std::string& text, bool keepURLCharacters);
+    /** The reply decoder (SarvoResponseSerializerType) applied to a reply's body, then the reply
+     *  unscrambled when `scrambled`; false, with `error` set, when the JSON decoder finds no JSON.
+     *  Any thread. */
+    static bool decodeReply(int decoder, bool scrambled, std::string body, SarvoResponseObject* reply,
+                            SarvoError* error);
 
 private:
     SarvoRequestManager();
     void startNetworkStateMonitoring();
     void configRequest(const SarvoBaseRequest& request);
-    void handleReponseResult(const std::shared_ptr<SarvoHTTPTask>& task, const SarvoResponseObject* reply,
+    void handleReponseResult(const std::shared_ptr<SarvoHTTPTask>& task, SarvoResponseObject* reply,
                              const SarvoError* error);
     void requestDidFinished(const std::shared_ptr<SarvoBaseRequest>& request);
     void addRequest(const std::shared_ptr<SarvoBaseRequest>& request);

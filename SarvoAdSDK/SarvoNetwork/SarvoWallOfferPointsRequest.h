@@ -12,6 +12,7 @@ public:
     std::string requestUrl() const override { return "/gs.php"; }
     /** Adds "points": the low 32 bits of `mPoints` as signed decimal text. */
     Parameters requestParameters() override;
+    bool responseIsScrambled() const override { return true; }
 
     int64_t mPoints = 0;
 };

@@ -19,8 +19,11 @@ std::string WallOfferModel::text(const Value& value) {
 }
 
 bool WallOfferModel::parseReply(const std::string& text, std::vector<std::shared_ptr<WallOfferModel>>* records) {
+    return parseReply(SarvoJSON::parse(text).get(), records);
+}
+
+bool WallOfferModel::parseReply(const rapidjson::Document* doc, std::vector<std::shared_ptr<WallOfferModel>>* records) {
     std::vector<std::shared_ptr<WallOfferModel>> list;
-    std::shared_ptr<rapidjson::Document> doc = SarvoJSON::parse(text);
     if (!doc) {
         records->clear();
         return true;

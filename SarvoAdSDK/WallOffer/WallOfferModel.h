@@ -19,6 +19,8 @@ public:
      *  dropped (a level that is not an object, an integer field without an integer reading);
      *  true with an empty list for text that is not JSON or lacks "WallList" or "PointList". */
     static bool parseReply(const std::string& text, std::vector<std::shared_ptr<WallOfferModel>>* records);
+    /** The same with the reply's JSON value already read (null: the text was not JSON). */
+    static bool parseReply(const rapidjson::Document* doc, std::vector<std::shared_ptr<WallOfferModel>>* records);
 
     /** Text of a value, "" when it is no text. */
     static std::string text(const Value& value);

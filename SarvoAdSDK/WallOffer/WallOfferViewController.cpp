@@ -96,8 +96,9 @@ void WallOfferViewController::loadAdData() {
     retain();  // each callback holds the screen until it has run
     request->startRequestWithCompletionBlockWithSuccess(
         [this](const std::shared_ptr<SarvoBaseRequest>&, const SarvoResponseObject& reply) {
-            std::string text;
-            if (SarvoAdSDK::unscrambleReply(reply, &text)) processingResponseData(text);
+            SarvoResponseObject scratch;
+            const SarvoResponseObject& plain = SarvoAdSDK::unscrambleReply(reply, &scratch);
+            if (!plain.isDamaged()) processingResponseDocument(plain.plainJson.get());
             dismissLoading();
             release();
         },
@@ -108,8 +109,12 @@ void WallOfferViewController::loadAdData() {
 }
 
 void WallOfferViewController::processingResponseData(const std::string& text) {
+    processingResponseDocument(SarvoJSON::parse(text).get());
+}
+
+void WallOfferViewController::processingResponseDocument(const rapidjson::Document* doc) {
     std::vector<std::shared_ptr<WallOfferModel>> records;
-    if (!WallOfferModel::parseReply(text, &records)) {
+    if (!WallOfferModel::parseReply(doc, &records)) {
         VXLog("sarvo: the offer-wall reply is malformed and was dropped");
         return;
     }

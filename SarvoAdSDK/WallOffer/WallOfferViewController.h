@@ -4,6 +4,8 @@
 #ifndef SARVO_WALLOFFER_WALLOFFERVIEWCONTROLLER_H
 #define SARVO_WALLOFFER_WALLOFFERVIEWCONTROLLER_H
 
+#include <rapidjson/document.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     void setupMainView();
     void loadAdData();
     void processingResponseData(const std::string& text);
+    /** The same with the reply's JSON value already read (null: the text was not JSON). */
+    void processingResponseDocument(const rapidjson::Document* doc);
     void showLoading();
     void dismissLoading();
     void backAction();

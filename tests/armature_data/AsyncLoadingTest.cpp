@@ -77,11 +77,6 @@ protected:
         registry()->addArmatureFileInfoAsync(name.c_str(), progress, schedule_selector(Progress::onProgress));
     }
 
-    static std::string skeleton(const std::string& name, const std::string& sheets = "") {
-        return "{\"armature_data\": [{\"name\": \"" + name + "\", \"version\": 1.0}], \"config_file_path\": [" +
-               sheets + "]}";
-    }
-
     static VXDataReaderHelper* reader() { return VXDataReaderHelper::sharedDataReaderHelper(); }
 
     CountingFileUtils* files = nullptr;
@@ -93,9 +88,9 @@ protected:
 };
 
 TEST_F(AsyncLoadingTest, DecodedFilesCompleteOnePerFrameInRequestOrder) {
-    put("A/a.ExportJson", skeleton("async_a"));
-    put("A/b.ExportJson", skeleton("async_b"));
-    put("A/c.ExportJson", skeleton("async_c"));
+    put("A/a.ExportJson", skeletonJson("async_a"));
+    put("A/b.ExportJson", skeletonJson("async_b"));
+    put("A/c.ExportJson", skeletonJson("async_c"));
     requestAsync("A/a.ExportJson");
     requestAsync("A/b.ExportJson");
     requestAsync("A/c.ExportJson");
@@ -124,15 +119,15 @@ TEST_F(AsyncLoadingTest, DecodedFilesCompleteOnePerFrameInRequestOrder) {
     // The batch is over: the completion step is unscheduled and the next batch counts afresh.
     EXPECT_EQ(reader()->retainCount(), 1u);
     EXPECT_EQ(progress->retainCount(), 1u);
-    put("A/d.ExportJson", skeleton("async_d"));
+    put("A/d.ExportJson", skeletonJson("async_d"));
     requestAsync("A/d.ExportJson");
     frameUntil(4);
     EXPECT_FLOAT_EQ(progress->values[3], 1.0f);
 }
 
 TEST_F(AsyncLoadingTest, TwoRequestsOfOneFrameReportHalfThenWhole) {
-    put("two_1.ExportJson", skeleton("two_1"));
-    put("two_2.ExportJson", skeleton("two_2"));
+    put("two_1.ExportJson", skeletonJson("two_1"));
+    put("two_2.ExportJson", skeletonJson("two_2"));
     requestAsync("two_1.ExportJson");
     requestAsync("two_2.ExportJson");
     frameUntil(2);
@@ -142,8 +137,8 @@ TEST_F(AsyncLoadingTest, TwoRequestsOfOneFrameReportHalfThenWhole) {
 }
 
 TEST_F(AsyncLoadingTest, AListedPathReportsTheCurrentShareAtOnce) {
-    put("listed_1.ExportJson", skeleton("listed_1"));
-    put("listed_2.ExportJson", skeleton("listed_2"));
+    put("listed_1.ExportJson", skeletonJson("listed_1"));
+    put("listed_2.ExportJson", skeletonJson("listed_2"));
     requestAsync("listed_1.ExportJson");
     requestAsync("listed_2.ExportJson");
     requestAsync("listed_1.ExportJson");  // nothing done yet: 0 of 2
@@ -163,7 +158,7 @@ TEST_F(AsyncLoadingTest, AListedPathReportsTheCurrentShareAtOnce) {
 }
 
 TEST_F(AsyncLoadingTest, ATargetWithoutSelectorIsHeldUntilCompletion) {
-    put("silent.ExportJson", skeleton("silent"));
+    put("silent.ExportJson", skeletonJson("silent"));
     loaded.note("silent.ExportJson");
     registry()->addArmatureFileInfoAsync("silent.ExportJson", progress, nullptr);
     EXPECT_EQ(progress->retainCount(), 2u);
@@ -177,9 +172,8 @@ TEST_F(AsyncLoadingTest, ATargetWithoutSelectorIsHeldUntilCompletion) {
 }
 
 TEST_F(AsyncLoadingTest, SpriteSheetsLoadOnTheMainThreadUnderNoFile) {
-    put("S/sheet.png", sheetPng(1));
-    put("S/sheet.plist", sheetPlist({"async_frame.png"}));
-    put("S/sheeted.ExportJson", skeleton("sheeted", "\"sheet.png\""));
+    writeSheet(dirs.bundle(), "S/sheet", {"async_frame.png"});
+    put("S/sheeted.ExportJson", skeletonJson("sheeted", {"sheet.png"}));
     requestAsync("S/sheeted.ExportJson");
     EXPECT_TRUE(registry()->isAutoLoadSpriteFile());
     frameUntil(1);
@@ -192,9 +186,8 @@ TEST_F(AsyncLoadingTest, SpriteSheetsLoadOnTheMainThreadUnderNoFile) {
 }
 
 TEST_F(AsyncLoadingTest, ARequestWithItsOwnSheetLoadsItOnCompletion) {
-    put("own.png", sheetPng(1));
-    put("own.plist", sheetPlist({"own_frame.png"}));
-    put("own.ExportJson", skeleton("own"));
+    writeSheet(dirs.bundle(), "own", {"own_frame.png"});
+    put("own.ExportJson", skeletonJson("own"));
     loaded.note("own.ExportJson");
     reader()->addDataFromFileAsync("own.png", "own.plist", "own.ExportJson", progress,
                                    schedule_selector(Progress::onProgress));

@@ -27,13 +27,6 @@ protected:
         return VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
     }
 
-    /** A JSON skeleton with armature, animation and texture `name` naming `sheets`. */
-    static std::string skeleton(const std::string& name, const std::string& sheets = "") {
-        return "{\"armature_data\": [{\"name\": \"" + name +
-               "\", \"version\": 1.0}], \"animation_data\": [{\"name\": \"" + name +
-               "\"}], \"texture_data\": [{\"name\": \"" + name + ".png\"}], \"config_file_path\": [" + sheets + "]}";
-    }
-
     CountingFileUtils* files = nullptr;
     LoadedFiles loaded;
 };
@@ -67,11 +60,9 @@ TEST_F(RegistryTest, EntriesByNameAndByFile) {
 }
 
 TEST_F(RegistryTest, GivenSpriteSheetIsLoadedAndTheFileListsAreNotFollowed) {
-    put("given.png", sheetPng(1));
-    put("given.plist", sheetPlist({"given_frame.png"}));
-    put("named.png", sheetPng(1));
-    put("named.plist", sheetPlist({"named_frame.png"}));
-    put("given.ExportJson", skeleton("given", "\"named.png\""));
+    writeSheet(dirs.bundle(), "given", {"given_frame.png"});
+    writeSheet(dirs.bundle(), "named", {"named_frame.png"});
+    put("given.ExportJson", skeletonJson("given", {"named.png"}, true));
 
     loaded.note("given.ExportJson");
     registry()->addArmatureFileInfo("given.png", "given.plist", "given.ExportJson");
@@ -82,8 +73,7 @@ TEST_F(RegistryTest, GivenSpriteSheetIsLoadedAndTheFileListsAreNotFollowed) {
     EXPECT_NE(registry()->getArmatureData("given"), nullptr);
 
     // A skeleton file that cannot be read still brings its sheet and its entry.
-    put("other.png", sheetPng(1));
-    put("other.plist", sheetPlist({"other_frame.png"}));
+    writeSheet(dirs.bundle(), "other", {"other_frame.png"});
     loaded.note("absent.ExportJson");
     registry()->addArmatureFileInfo("other.png", "other.plist", "absent.ExportJson");
     EXPECT_NE(frame("other_frame.png"), nullptr);
@@ -91,13 +81,13 @@ TEST_F(RegistryTest, GivenSpriteSheetIsLoadedAndTheFileListsAreNotFollowed) {
 }
 
 TEST_F(RegistryTest, SheetsNamedInTheFileLoadFromItsFolderUntilAMissingEntry) {
-    put("F/S.png", sheetPng(2));
-    put("F/S.plist", sheetPlist({"s_one.png", "s_two.png"}));
-    put("F/T.png", sheetPng(1));
-    put("F/T.plist", sheetPlist({"t_one.png"}));
-    put("F/U.png", sheetPng(1));
-    put("F/U.plist", sheetPlist({"u_one.png"}));
-    put("F/named.ExportJson", skeleton("named", "\"S.png\", \"T.jpg\", null, \"U.png\""));
+    writeSheet(dirs.bundle(), "F/S", {"s_one.png", "s_two.png"});
+    writeSheet(dirs.bundle(), "F/T", {"t_one.png"});
+    writeSheet(dirs.bundle(), "F/U", {"u_one.png"});
+    // A null entry ends the list.
+    put("F/named.ExportJson",
+        "{\"armature_data\": [{\"name\": \"named\", \"version\": 1.0}], \"config_file_path\": [\"S.png\", "
+        "\"T.jpg\", null, \"U.png\"]}");
 
     load("F/named.ExportJson");
     EXPECT_TRUE(registry()->isAutoLoadSpriteFile());
@@ -108,15 +98,13 @@ TEST_F(RegistryTest, SheetsNamedInTheFileLoadFromItsFolderUntilAMissingEntry) {
     EXPECT_EQ(frame("u_one.png"), nullptr);
 
     // The binary form names its sheets the same way.
-    put("G/S.png", sheetPng(1));
-    put("G/S.plist", sheetPlist({"g_one.png"}));
-    put("G/binary.csb", CsbWriter::fromJson(skeleton("binary", "\"S.png\"")));
+    writeSheet(dirs.bundle(), "G/S", {"g_one.png"});
+    put("G/binary.csb", CsbWriter::fromJson(skeletonJson("binary", {"S.png"}, true)));
     load("G/binary.csb");
     EXPECT_NE(frame("g_one.png"), nullptr);
 
     // An XML file names none.
-    put("H/S.png", sheetPng(1));
-    put("H/S.plist", sheetPlist({"h_one.png"}));
+    writeSheet(dirs.bundle(), "H/S", {"h_one.png"});
     put("H/xml.xml", "<skeleton><armatures><armature name=\"xmlsheet\"/></armatures></skeleton>");
     load("H/xml.xml");
     EXPECT_NE(registry()->getArmatureData("xmlsheet"), nullptr);
@@ -124,10 +112,9 @@ TEST_F(RegistryTest, SheetsNamedInTheFileLoadFromItsFolderUntilAMissingEntry) {
 }
 
 TEST_F(RegistryTest, RemovingAFileRemovesWhatItBroughtAndLetsItBeReadAgain) {
-    put("R/S.png", sheetPng(1));
-    put("R/S.plist", sheetPlist({"r_frame.png"}));
-    put("R/gone.ExportJson", skeleton("gone", "\"S.png\""));
-    put("R/stays.ExportJson", skeleton("stays"));
+    writeSheet(dirs.bundle(), "R/S", {"r_frame.png"});
+    put("R/gone.ExportJson", skeletonJson("gone", {"S.png"}, true));
+    put("R/stays.ExportJson", skeletonJson("stays", {}, true));
     load("R/gone.ExportJson");
     load("R/stays.ExportJson");
     ASSERT_NE(registry()->getArmatureData("gone"), nullptr);
@@ -161,7 +148,7 @@ TEST_F(RegistryTest, ExtensionsAreCaseSensitiveAndAPathIsReadOnceUntilForgotten)
     EXPECT_EQ(files->reads("upper.XML"), 0);
     EXPECT_EQ(registry()->getArmatureData("upper"), nullptr);
 
-    put("once.json", skeleton("once"));
+    put("once.json", skeletonJson("once", {}, true));
     VXDataReaderHelper* reader = VXDataReaderHelper::sharedDataReaderHelper();
     loaded.note("once.json");
     reader->addDataFromFile("once.json");

@@ -1,5 +1,6 @@
-// Skeleton files for the tests: the binary form written from a JSON text, sprite sheets, and a
-// fixture that loads files from a temporary bundle and removes what they registered afterwards.
+// Skeleton files for the tests: the binary form written from a JSON text, JSON skeletons and
+// sprite sheets through the resource generator's writers, and a fixture that loads files from a
+// temporary bundle and removes what they registered afterwards.
 #ifndef VEXA_TESTS_ARMATURE_DATA_SKELETONSUPPORT_H
 #define VEXA_TESTS_ARMATURE_DATA_SKELETONSUPPORT_H
 
@@ -18,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "ResBundle.h"
+#include "ResCanvas.h"
+#include "ResSheet.h"
+#include "ResSkeleton.h"
 #include "VXBundle.h"
 #include "VXFileBytes.h"
 #include "VexaExtensions.h"
@@ -143,26 +148,26 @@ private:
     std::string m_pool;
 };
 
-/** A sprite-sheet property list of square frames of `size` points laid out in a row. */
-inline std::string sheetPlist(const std::vector<std::string>& frames, int size = 2) {
-    std::string plist =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const std::string origin = std::to_string(static_cast<int>(i) * size) + ",0";
-        const std::string extent = std::to_string(size) + "," + std::to_string(size);
-        plist += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" + origin + "},{" + extent +
-                 "}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                 "<key>sourceSize</key><string>{" +
-                 extent + "}</string></dict>";
-    }
-    return plist + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
+/** Writes the sprite sheet `stem`.plist with its texture `stem`.png into the folder `bundle`
+ *  through the resource generator's sheet writer: one opaque square frame of `size` points per
+ *  name. */
+inline void writeSheet(const std::string& bundle, const std::string& stem, const std::vector<std::string>& frames,
+                       int size = 2) {
+    resgen::ResBundle files(bundle);
+    resgen::ResSheet sheet;
+    for (const std::string& frame : frames) sheet.add(frame, resgen::ResCanvas(size, size, resgen::rgb(0xc82828)));
+    sheet.write(files, stem + ".plist", stem + ".png");
 }
 
-/** An opaque image wide enough for `frames` frames of `size` points. */
-inline std::string sheetPng(size_t frames, int size = 2) {
-    const int width = static_cast<int>(frames ? frames : 1) * size;
-    return vexa::testkit::encodePng(width, size,
-                                    vexa::testkit::rgbaPixels(static_cast<size_t>(width * size), 200, 40, 40));
+/** A JSON skeleton file through the resource generator's writer: the armature `name` without
+ *  bones and its animation without movements, a texture entry `name`.png when asked, and the
+ *  sprite sheets `sheets`. */
+inline std::string skeletonJson(const std::string& name, const std::vector<std::string>& sheets = {},
+                                bool withTexture = false) {
+    resgen::ResSkeleton skeleton(name, 1.0f);
+    if (withTexture) skeleton.texture(name + ".png", 0, 0, 0, 0);
+    for (const std::string& sheet : sheets) skeleton.sheet(sheet);
+    return skeleton.json();
 }
 
 /** The bundle's file utilities, counting the reads of each file; the loading thread reads

@@ -141,6 +141,23 @@ TEST_F(BufferLoadingTest, TheConvertingDecoderGivesSixteenBitPcmAtTheFilesRate) 
     EXPECT_FALSE(decode(bundle("three.ogg")).ok) << "more than two channels";
 }
 
+// The frame count of a compressed file's header is a claim: the decoded block holds what the
+// file decodes to, and a damaged header claiming gigabytes costs no more memory than that.
+TEST_F(BufferLoadingTest, TheConvertingDecoderHoldsWhatDecodesNotWhatTheHeaderClaims) {
+    std::string flac = readBytes(sound("short.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 300));
+    ASSERT_EQ(flac.substr(0, 4), "fLaC");
+    // STREAMINFO's 36-bit sample count: the low 4 bits of byte 21, then bytes 22 to 25.
+    const uint64_t claimed = 600000000;  // 1.2 GB of 16-bit mono
+    flac[21] = static_cast<char>((flac[21] & 0xf0) | ((claimed >> 32) & 0x0f));
+    for (int i = 0; i < 4; ++i) flac[22 + i] = static_cast<char>(claimed >> (24 - 8 * i));
+    writeBytes(bundle("claims.flac"), flac);
+
+    const Decoded d = decode(bundle("claims.flac"));
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.size, 600);
+    EXPECT_EQ(d.format, AL_FORMAT_MONO16);
+}
+
 TEST_F(BufferLoadingTest, BadFilesFailCleanlyAndMarkTheEntryFailed) {
     const std::string good = readBytes(sound("good.wav", kWav16, 1, 8000, 4000));
     struct Case {

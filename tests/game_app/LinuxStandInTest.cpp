@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 #include <rapidjson/document.h>
 
+#include "../sarvo/SarvoSupport.h"
 #include "AppController.h"
 #include "LinuxPlatformServices.h"
 #include "Public/PayUtils.h"
+#include "Public/SarvoBridge.h"
 #include "ServerTestSupport.h"
 #include "VXDirector.h"
 #include "platform/linux/VXRunLoop.h"
@@ -124,4 +126,32 @@ TEST_F(LinuxStandInTest, WindowFocusDrivesActivation) {
     VXRunLoop::main().setStepped(false);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(LinuxStandInTest, AdRequestsCarryTheProgramsNameAndVersion) {
+    sarvoSetServer(server.base());
+    // Earlier launches here may have found the default server unreachable.
+    ASSERT_TRUE(sarvotest::pumpUntil([] { return !SarvoReachability::sharedInstance()->isChecking(); }));
+    SarvoReachability::sharedInstance()->reportStatus(SarvoReachability::kReachableViaWiFi);
+    {
+        AppController controller;
+        controller.didFinishLaunching();
+        // The launch starts the ad client, whose list request goes out at once.
+        ASSERT_TRUE(sarvotest::pumpUntil([&] { return !server.requestsFor("/ga.php").empty(); }));
+        auto params = sarvotest::envelopeOf(server.requestsFor("/ga.php")[0]);
+        ASSERT_TRUE(params);
+        const std::string version = controller.services().bundleVersion();
+        EXPECT_FALSE(version.empty());
+        EXPECT_EQ(SarvoJSON::stringForKey(*params, "appName"), LinuxPlatformServices::kProgramName);
+        EXPECT_EQ(SarvoJSON::stringForKey(*params, "appVersion"), version);
+        // The same version as the game's own launch report.
+        ASSERT_TRUE(drain());
+        const auto launches = server.requestsFor("/start.php?" + StatUtils::commonQuery());
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_NE(launches[0].path.find("&game_version=" + version + "&"), std::string::npos) << launches[0].path;
+        controller.applicationWillTerminate();
+    }
+    SarvoRequestManager::sharedInstance()->cancelAllRequests();
+    sarvoSetServer(SarvoRequestConfig::kDefaultBaseUrl);
+    sarvoSetApplication("", "");
 }

@@ -82,8 +82,8 @@ TEST_F(RedeemTest, AcceptedCodeCreditsTheAwardsOnce) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].target.substr(0, 13), "/randNum.php?");
-    EXPECT_EQ(requests[0].target.substr(13), StatUtils::commonQuery());
+    EXPECT_EQ(requests[0].path.substr(0, 13), "/randNum.php?");
+    EXPECT_EQ(requests[0].path.substr(13), StatUtils::commonQuery());
     EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
     // The typed text stays inside its JSON string, whatever quotes or separators it holds.
     rapidjson::Document body;
@@ -163,10 +163,7 @@ TEST_F(RedeemTest, Replies) {
 }
 
 TEST_F(RedeemTest, ConnectionFailureEndsWithTheAlertAndNoCredit) {
-    {
-        LocalHttpServer gone;
-        StatUtils::setServerAddress(gone.address());
-    }
+    StatUtils::setServerAddress("127.0.0.1:" + std::to_string(vexa::testkit::closedPort()));
     exchange("1234");
     ASSERT_TRUE(drain());
     EXPECT_EQ(lastAlert().title, "提示");
@@ -196,5 +193,25 @@ TEST(RedeemAwards, ParsingTheAwardsString) {
         }
         EXPECT_EQ(kinds, c.kinds) << c.code;
         EXPECT_EQ(amounts, c.amounts) << c.code;
+    }
+}
+
+TEST_F(RedeemTest, ReplyOverTheLimitIsRefusedAsAFailedConnection) {
+    using vexa::testkit::TestHttpServer;
+    for (TestHttpServer::Mode mode : {TestHttpServer::kHugeBody, TestHttpServer::kHugeStream}) {
+        const size_t ended = server.hugeRepliesEnded();
+        server.setMode(mode);
+        exchange("1234");
+        ASSERT_TRUE(drain());
+        EXPECT_EQ(lastAlert().title, "提示") << TestHttpServer::modeName(mode);
+        EXPECT_EQ(lastAlert().message, "连接服务器失败") << TestHttpServer::modeName(mode);
+        EXPECT_EQ(counter->hits, 0);
+        // The client hung up before the end: the reply was never held whole.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.hugeRepliesEnded() == ended && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(server.hugeRepliesEnded(), ended + 1);
+        EXPECT_LT(server.hugeBytesSent(), TestHttpServer::unreadBound(mode)) << TestHttpServer::modeName(mode);
     }
 }

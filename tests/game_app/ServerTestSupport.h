@@ -8,7 +8,7 @@
 
 #include "FakePlatform.h"
 #include "GameAppSupport.h"
-#include "LocalHttpServer.h"
+#include "VXTestHttpServer.h"
 #include "Public/HttpClient.h"
 #include "Public/StatUtils.h"
 
@@ -37,7 +37,7 @@ protected:
         return true;
     }
 
-    LocalHttpServer server;
+    vexa::testkit::TestHttpServer server;
     FakePlatform platform;
 };
 

@@ -23,7 +23,7 @@ TEST_F(ServerTest, LaunchReport) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].target, std::string("/start.php?") + kCommonQuery);
+    EXPECT_EQ(requests[0].path, std::string("/start.php?") + kCommonQuery);
 }
 
 TEST_F(ServerTest, LevelReportsAndAnalyticsEvents) {
@@ -42,7 +42,7 @@ TEST_F(ServerTest, LevelReportsAndAnalyticsEvents) {
         pass(c.enter, c.level, c.star);
         ASSERT_TRUE(drain());
         EXPECT_EQ(platform.log, std::vector<std::string>{c.event});
-        EXPECT_EQ(server.requests().back().target,
+        EXPECT_EQ(server.requests().back().path,
                   std::string("/pass.php?uuid=6F9619FF-8B86-D011-B42D-00C04FC964FF&") + c.query +
                       "&game=qorlim.appstore&channel=09671940&appid=162621430");
     }
@@ -53,17 +53,14 @@ TEST_F(ServerTest, MissingEntriesAndUnknownStatus) {
     StatUtils::pass({{"status", "5"}});
     ASSERT_TRUE(drain());
     EXPECT_TRUE(platform.log.empty()) << "no analytics event for another status";
-    EXPECT_EQ(server.requests().at(0).target,
+    EXPECT_EQ(server.requests().at(0).path,
               "/pass.php?uuid=6F9619FF-8B86-D011-B42D-00C04FC964FF&pass_level=&status=5&star="
               "&game=qorlim.appstore&channel=09671940&appid=162621430");
 }
 
 TEST_F(ServerTest, WithoutNetworkTheGameGoesOn) {
     // A port nothing listens on: the request fails, is not retried, and the events still go out.
-    {
-        LocalHttpServer other;
-        StatUtils::setServerAddress("127.0.0.1:" + std::to_string(other.port()));
-    }
+    StatUtils::setServerAddress("127.0.0.1:" + std::to_string(vexa::testkit::closedPort()));
     StatUtils::start(nullptr);
     pass(false, 3, 1);
     ASSERT_TRUE(drain());
@@ -95,5 +92,4 @@ TEST(StatUtilsAddress, ServerAddressForms) {
         StatUtils::setServerAddress(c.in);
         EXPECT_EQ(StatUtils::serverBase(), c.base) << c.in;
     }
-    EXPECT_EQ(StatUtils::escape("a b&c=d/é~"), "a%20b%26c%3Dd%2F%C3%A9~");
 }

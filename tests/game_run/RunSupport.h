@@ -17,6 +17,7 @@
 #include "Game/Player.h"
 #include "Game/PlayerSprite.h"
 #include "Public/GlobalValues.h"
+#include "ResTileMap.h"
 #include "VXBundleGLTest.h"
 #include "VXDirector.h"
 #include "VXManualClock.h"
@@ -52,23 +53,15 @@ struct Obj {
     int type = -1;
 };
 
-/** A segment: 1600 × 480 points, with the named object groups. */
+/** A segment of 1600 × 480 points with the named object groups, through the resource
+ *  generator's tile-map writer. */
 inline std::string segment(const std::vector<std::pair<std::string, std::vector<Obj>>>& groups) {
-    std::string body;
+    resgen::ResTileMap map(50, 15, 32, 32);
     for (const auto& g : groups) {
-        body += " <objectgroup name=\"" + g.first + "\">\n";
-        for (const Obj& o : g.second) {
-            int fileY = 480 - o.y - o.h;  // the file counts from the top down to the object's top
-            body += "  <object";
-            if (o.type >= 0) body += " type=\"" + std::to_string(o.type) + "\"";
-            body += " x=\"" + std::to_string(o.x) + "\" y=\"" + std::to_string(fileY) + "\" width=\"" +
-                    std::to_string(o.w) + "\" height=\"" + std::to_string(o.h) + "\"/>\n";
-        }
-        body += " </objectgroup>\n";
+        map.addGroup(g.first);
+        for (const Obj& o : g.second) map.addObject(g.first, {o.x, o.y, o.w, o.h, o.type});
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
-           "width=\"50\" height=\"15\" tilewidth=\"32\" tileheight=\"32\">\n" +
-           body + "</map>\n";
+    return map.tmx();
 }
 
 /** Ground 50 points high over the whole segment. */

@@ -110,6 +110,11 @@ TEST(ImageDecoder, TruncatedDataFailsCleanly) {
         EXPECT_FALSE(vxDecodeImage(bytes(jpg), n, &img)) << n;
         EXPECT_EQ(img.data, nullptr);
     }
+    // Image data that stops at a marker before the image's end is cut off too.
+    const std::string tall = fixtures::jpegWithSize(jpg, 256, 4096);
+    VXDecodedImage img;
+    EXPECT_FALSE(vxDecodeImage(bytes(tall), tall.size(), &img));
+    EXPECT_EQ(img.data, nullptr);
 }
 
 TEST(ImageDecoder, OversizedHeadersAreRefusedBeforeAllocating) {

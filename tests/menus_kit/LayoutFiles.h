@@ -1,12 +1,13 @@
-// Layout files for tests: the JSON the layout reader reads, written from a tree of widget
-// descriptions of any type, with UI animations that each move one marker widget to (1, 1), so a
-// test can tell which animations played.
+// Layout files for tests: the JSON the layout reader reads (through the resource generator's
+// writer), from a tree of widget descriptions of any type, with UI animations that each move one
+// marker widget to (1, 1), so a test can tell which animations played.
 #ifndef TAMBER_TESTS_MENUS_KIT_LAYOUTFILES_H
 #define TAMBER_TESTS_MENUS_KIT_LAYOUTFILES_H
 
 #include <string>
 #include <vector>
 
+#include "ResLayoutJson.h"
 #include "VexaExtensions.h"
 
 namespace menustest {
@@ -27,45 +28,30 @@ struct Anim {
     Anim(const std::string& n, int f = 0, bool l = false) : name(n), frames(f), loop(l) {}
 };
 
-/** The JSON of a widget tree of any widget type with `cls`, `name` and `children` members:
- *  `options(w, actionTag)` gives the members of each widget's "options"; action tags go out
- *  depth first from *actionTag. */
-template <class Widget, class Options>
-std::string widgetTreeJson(const Widget& w, int* actionTag, const Options& options) {
-    std::string text = "{\"classname\":\"" + w.cls + "\",\"options\":{" + options(w, (*actionTag)++) + "}";
-    if (!w.children.empty()) {
-        text += ",\"children\":[";
-        for (size_t i = 0; i < w.children.size(); ++i) {
-            if (i) text += ",";
-            text += widgetTreeJson(w.children[i], actionTag, options);
-        }
-        text += "]";
-    }
-    return text + "}";
-}
+using resgen::widgetTreeJson;
 
 /** A layout file from its root widget, whose last children are the markers of `animations`, in
  *  order: each animation moves its marker to (1, 1). */
 template <class Widget, class Options>
 std::string layoutJsonOf(const Widget& root, const std::vector<Anim>& animations, const Options& options) {
     int tag = 1;
-    std::string tree = widgetTreeJson(root, &tag, options);
+    const std::string tree = widgetTreeJson(root, &tag, options);
     // Markers took the last action tags, in animation order.
-    int markerTag = tag - static_cast<int>(animations.size());
-    std::string list;
+    const int markerTag = tag - static_cast<int>(animations.size());
+    std::vector<resgen::UiAnimation> list;
     for (size_t i = 0; i < animations.size(); ++i) {
         const Anim& a = animations[i];
-        if (i) list += ",";
-        std::string frames = "{\"frameid\":0,\"tweenType\":0,\"positionx\":1,\"positiony\":1}";
-        if (a.frames > 0) {
-            frames += ",{\"frameid\":" + std::to_string(a.frames) + ",\"tweenType\":0,\"positionx\":1,\"positiony\":1}";
-        }
-        list += "{\"name\":\"" + a.name + "\",\"unittime\":0.1,\"loop\":" + (a.loop ? "true" : "false") +
-                ",\"actionnodelist\":[{\"ActionTag\":" + std::to_string(markerTag + static_cast<int>(i)) +
-                ",\"actionframelist\":[" + frames + "]}]}";
+        resgen::UiTrack track;
+        track.actionTag = markerTag + static_cast<int>(i);
+        track.frames.push_back(resgen::UiKeyFrame::at(0).position(1, 1));
+        if (a.frames > 0) track.frames.push_back(resgen::UiKeyFrame::at(a.frames).position(1, 1));
+        resgen::UiAnimation animation;
+        animation.name = a.name;
+        animation.loop = a.loop;
+        animation.tracks.push_back(track);
+        list.push_back(animation);
     }
-    return "{\"version\":\"1.6.0.0\",\"designWidth\":800,\"designHeight\":480,\"widgetTree\":" + tree +
-           ",\"animation\":{\"actionlist\":[" + list + "]}}";
+    return resgen::layoutFileJson(tree, list);
 }
 
 /** Plain animation names: each ends on its first frame. */

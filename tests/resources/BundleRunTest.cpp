@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,38 +38,7 @@ double shareOffTheMainColour(const std::string& path) {
     image.format = PNG_FORMAT_RGB;
     std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
-    const size_t pixels = rgb.size() / 3;
-    std::map<uint32_t, size_t> counts;
-    for (size_t i = 0; i < pixels; ++i) ++counts[uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2]];
-    uint32_t main = 0;
-    size_t most = 0;
-    for (const auto& c : counts)
-        if (c.second > most) main = c.first, most = c.second;
-    size_t off = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-        const int dr = std::abs(int(rgb[3 * i]) - int(main >> 16 & 255));
-        const int dg = std::abs(int(rgb[3 * i + 1]) - int(main >> 8 & 255));
-        const int db = std::abs(int(rgb[3 * i + 2]) - int(main & 255));
-        if (dr + dg + db > 48) ++off;
-    }
-    return pixels ? static_cast<double>(off) / pixels : -1;
-}
-
-// Lines of the program's log that report a file it could not find or read.
-std::string complaints(const std::string& log) {
-    static const char* const kMarks[] = {"missing", "could not be read", "cannot load", "error!", "not registered",
-                                         "not loaded"};
-    std::istringstream lines(log);
-    std::string line, found;
-    while (std::getline(lines, line)) {
-        for (const char* mark : kMarks) {
-            if (line.find(mark) != std::string::npos) {
-                found += "  " + line + "\n";
-                break;
-            }
-        }
-    }
-    return found;
+    return bundletest::shareOffTheMainColour(rgb.data(), rgb.size() / 3, 3);
 }
 
 }  // namespace
@@ -95,7 +62,7 @@ TEST(BundleRun, LoadingAndCoverLogNoMissingFileAndAreDrawn) {
         std::string output;
         const int status = runTamber(generated.root(), data.root() + "data", step.frames, shot, &output);
         ASSERT_EQ(status, 0) << output;
-        EXPECT_EQ(complaints(output), "") << "the " << step.screen << " run's log names files it lacks";
+        EXPECT_EQ(bundletest::complaints(output), "") << "the " << step.screen << " run's log names files it lacks";
         const double off = shareOffTheMainColour(shot);
         EXPECT_GT(off, 0.05) << "the " << step.screen << " screen is (nearly) one colour: " << shot;
     }

@@ -270,12 +270,13 @@ TEST_F(SarvoRequestTest, CachedReplyAnswersWhileFreshAndSharesOneKey) {
     EXPECT_EQ(server.count(), 2u);
 }
 
-TEST_F(SarvoRequestTest, PlainFileWhereTheCacheFolderBelongsIsReplaced) {
+TEST_F(SarvoRequestTest, PlainFileWhereTheCacheFolderBelongsIsMovedAside) {
     const std::string path = dirs.write("caches/Elsewhere", "not a folder");
     SarvoRequestDataCache::sharedInstance()->setCacheBasePath(path);
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(vexa::testkit::TempDirs::read(path + ".damaged"), "not a folder") << "kept, not removed";
     EXPECT_EQ(vexa::testkit::TempDirs::read(path + "/CACHEDIR.TAG").substr(0, 43),
               "Signature: 8a477f597d28d172789f06886806bc55");
     EXPECT_EQ(SarvoRequestDataCache::sharedInstance()->md5String("").value_or("<none>"), "<none>");
@@ -314,5 +315,21 @@ TEST_F(SarvoRequestTest, EncodersAndMethodsShapeTheRequest) {
         EXPECT_EQ(r.path, c.path);
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.headers["content-type"].substr(0, std::string(c.type).size()), c.type);
+    }
+}
+
+TEST_F(SarvoRequestTest, RepliesOverTheLimitFailAndAreNotReadToTheEnd) {
+    size_t ended = 0;
+    for (TestServer::Mode mode : {TestServer::kHugeBody, TestServer::kHugeStream}) {
+        server.setMode(mode);
+        Outcome out;
+        startWith(std::make_shared<SarvoADDataRequest>(), &out);
+        ASSERT_TRUE(pumpUntil([&] { return out.done(); })) << TestServer::modeName(mode);
+        EXPECT_EQ(out.failures, 1) << TestServer::modeName(mode);
+        EXPECT_EQ(out.error.code, SarvoHTTPClient::kErrorReplyTooLarge) << TestServer::modeName(mode);
+        // The client hung up before the end: the reply was never held whole.
+        ASSERT_TRUE(pumpUntil([&] { return server.hugeRepliesEnded() > ended; }));
+        ended = server.hugeRepliesEnded();
+        EXPECT_LT(server.hugeBytesSent(), TestServer::unreadBound(mode)) << TestServer::modeName(mode);
     }
 }

@@ -13,22 +13,28 @@
 #include <thread>
 
 #include "SarvoConfig.h"
+#include "SarvoNetwork/SarvoADDataRequest.h"
 #include "SarvoNetwork/SarvoADStatistics.h"
 #include "SarvoNetwork/SarvoImageDownloader.h"
 #include "SarvoNetwork/SarvoReachability.h"
 #include "SarvoNetwork/SarvoRequestConfig.h"
 #include "SarvoNetwork/SarvoRequestDataCache.h"
 #include "SarvoNetwork/SarvoRequestManager.h"
-#include "SarvoTestServer.h"
 #include "Tools/PublicExtensions.h"
 #include "Tools/SarvoDevice.h"
 #include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMainQueue.h"
 #include "Tools/SarvoURLOpener.h"
 #include "VXBundle.h"
+#include "VXTestHttpServer.h"
 #include "support/user_default/VXUserDefault.h"
 
 namespace sarvotest {
+
+using TestServer = vexa::testkit::TestHttpServer;
+using HttpRequest = vexa::testkit::TestHttpRequest;
+using HttpReply = vexa::testkit::TestHttpReply;
+using vexa::testkit::closedPort;
 
 inline uint8_t rotr(uint8_t b, unsigned n) {
     n &= 7;
@@ -86,6 +92,16 @@ inline std::shared_ptr<rapidjson::Document> envelopeOf(const HttpRequest& reques
     if (!fields.count("data")) return nullptr;
     return SarvoJSON::parse(serverUnscramble(fields["data"]));
 }
+
+/** The ad list request with the reply cache switched on, as a request class may have it. */
+class CachedListRequest : public SarvoADDataRequest {
+public:
+    CachedListRequest() {
+        shouldIgnoreCache = false;
+        shouldCacheResponse = true;
+    }
+    long cacheTimeInSeconds() const override { return 60; }
+};
 
 inline HttpReply scrambledReply(const std::string& json) {
     HttpReply reply;

@@ -2,18 +2,22 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "VXBundle.h"
+#include "VXScopedEnv.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/VXRunLoop.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -36,6 +40,15 @@ std::vector<std::string> namesStartingWith(const std::string& folder, const std:
         closedir(d);
     }
     return names;
+}
+
+// Runs `sql` on the database at `path`, creating it; false on any error.
+bool sqlite(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
 // Runs `body` in a child process and returns its exit status (-1 when it did not exit normally).
@@ -142,6 +155,9 @@ TEST_F(UserDefaultTest, EverySetThatReturnedSurvivesAKilledWriter) {
             writer->setIntegerForKey(key.c_str(), i * 7 + 1);
             writer->setStringForKey(("text" + std::to_string(i)).c_str(), std::string(200 + i % 50, 'a' + i % 26));
             if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(3);
+            // Bursts of a few keys a frame, as the game writes them: the kill comes wherever it
+            // comes, flushed or not.
+            if (i % 5 == 4) VXRunLoop::main().runRefreshes(1);
         }
     }
     close(pipeFds[1]);
@@ -206,12 +222,183 @@ TEST_F(UserDefaultTest, CorruptDatabaseIsMovedAsideAndANewOneStarted) {
     }
 }
 
-TEST_F(UserDefaultTest, WithoutADataFolderValuesStayInMemory) {
+TEST_F(UserDefaultTest, WithoutADataFolderValuesGoToTheProgramsOwnDataFolder) {
     VXLaunchOptions::shared().dataDir.clear();
-    prefs()->setIntegerForKey("GoldNumber", 9);
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 9);
-    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 0);
+    ScopedEnv persistent("VEXA_PREFERENCES_IN_MEMORY", nullptr);
+    ScopedEnv home("HOME", (dirs.root() + "home").c_str());
+    const std::string program = VXLaunchOptions::programName();
+    EXPECT_EQ(program, "test_user_default");
+    const struct {
+        const char* xdgDataHome;
+        std::string folder;
+    } cases[] = {
+        {"xdg", dirs.root() + "xdg/" + program + "/"},
+        {nullptr, dirs.root() + "home/.local/share/" + program + "/"},
+        {"", dirs.root() + "home/.local/share/" + program + "/"},
+    };
+    int gold = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        VXUserDefault::purgeSharedUserDefault();
+        const std::string xdg = c.xdgDataHome && *c.xdgDataHome ? dirs.root() + c.xdgDataHome : "";
+        ScopedEnv dataHome("XDG_DATA_HOME", c.xdgDataHome ? xdg.c_str() : nullptr);
+        EXPECT_EQ(VXPreferencesStore::defaultPath(), c.folder + "UserDefault.sqlite");
+        prefs()->setIntegerForKey("GoldNumber", ++gold);
+        EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), gold);
+        EXPECT_TRUE(fileExists(c.folder + "UserDefault.sqlite"));
+    }
+
+    // Tests (and throwaway runs) can still keep them in memory.
+    ScopedEnv memory("VEXA_PREFERENCES_IN_MEMORY", "1");
+    EXPECT_EQ(VXPreferencesStore::defaultPath(), "");
+    prefs()->setIntegerForKey("LifeNumber", 9);
+    EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber"), 9);
+    EXPECT_EQ(reopened()->getIntegerForKey("LifeNumber"), 0);
     EXPECT_FALSE(fileExists(databasePath()));
+}
+
+// A database the store cannot use as it is: the file is kept aside byte for byte, whatever can
+// still be read of it is carried over, and the new store keeps what is set next.
+TEST_F(UserDefaultTest, DamagedOrForeignDatabasesAreKeptAsideWithWhatTheyStillHold) {
+    // A real store of 300 values over several pages, written and closed.
+    {
+        VXPreferencesStore full(databasePath());
+        for (int i = 0; i < 300; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "key%03d", i);
+            ASSERT_TRUE(full.setText(key, std::string(100, 'a' + i % 26) + std::to_string(i)));
+        }
+    }
+    const std::string whole = TempDirs::read(databasePath());
+    ASSERT_GT(whole.size(), 8u * 4096);
+    std::remove(databasePath().c_str());
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool movedAside;
+        int keptAtLeast;  // of the 300
+        int keptAtMost;
+    };
+    const Case cases[] = {
+        {"truncated in the middle of a page",
+         [&] { dirs.write("UserDefault.sqlite", whole.substr(0, whole.size() - 4096 - 100)); }, true, 100, 299},
+        {"someone else's database",
+         [&] { ASSERT_TRUE(sqlite(databasePath(), "CREATE TABLE scores(id INTEGER, name TEXT);"
+                                                  "INSERT INTO scores VALUES(1, 'x');")); },
+         true, 0, 0},
+        {"a prefs table of another shape",
+         [&] { ASSERT_TRUE(sqlite(databasePath(), "CREATE TABLE prefs(name TEXT, val);"
+                                                  "INSERT INTO prefs VALUES('key000', 5);")); },
+         true, 0, 0},
+        {"ours, beside a table of someone else's",
+         [&] {
+             ASSERT_TRUE(sqlite(databasePath(), "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                                                "INSERT INTO prefs VALUES('key001', '" + std::string(100, 'b') + "1');"
+                                                "CREATE TABLE other(x);"));
+         },
+         false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXUserDefault::purgeSharedUserDefault();
+        for (const std::string& name : namesStartingWith(dirs.root(), "UserDefault.sqlite")) {
+            std::remove((dirs.root() + name).c_str());
+        }
+        c.make();
+        const std::string before = TempDirs::read(databasePath());
+
+        // Every value that came through is the one written; the new file keeps them.
+        auto keptValues = [&] {
+            int kept = 0;
+            for (int i = 0; i < 300; ++i) {
+                char key[16];
+                std::snprintf(key, sizeof key, "key%03d", i);
+                const std::string value = prefs()->getStringForKey(key, "missing");
+                if (value == "missing") continue;
+                ++kept;
+                EXPECT_EQ(value, std::string(100, 'a' + i % 26) + std::to_string(i)) << key;
+            }
+            return kept;
+        };
+        const int kept = keptValues();
+        EXPECT_GE(kept, c.keptAtLeast);
+        EXPECT_LE(kept, c.keptAtMost);
+        prefs()->setIntegerForKey("GoldNumber", 40);
+        reopened();
+        EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 40);
+        EXPECT_EQ(keptValues(), kept);
+
+        std::vector<std::string> aside = namesStartingWith(dirs.root(), "UserDefault.sqlite.corrupt-");
+        if (!c.movedAside) {
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(TempDirs::read(dirs.root() + aside[0]), before) << "the file aside is the file as it was";
+    }
+}
+
+TEST_F(UserDefaultTest, ALogThatIsNoSQLiteLogIsKeptAsideAndTheDatabaseStillRead) {
+    {
+        VXPreferencesStore store(databasePath());
+        ASSERT_TRUE(store.setInteger("GoldNumber", 77));
+    }
+    const std::string garbage(5000, '\x5a');
+    dirs.write("UserDefault.sqlite-wal", garbage);
+    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 77);
+    prefs()->setIntegerForKey("LifeNumber", 3);
+    EXPECT_EQ(reopened()->getIntegerForKey("LifeNumber"), 3);
+    std::vector<std::string> aside = namesStartingWith(dirs.root(), "UserDefault.sqlite-wal.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(TempDirs::read(dirs.root() + aside[0]), garbage);
+}
+
+// A read-only database (made so for a user other than root, whom permissions do not stop): its
+// values all carry over into a new file when the folder allows one, and stay readable for the
+// run when it does not. Checked in a child process that gives up root first.
+TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
+    for (bool folderWritable : {true, false}) {
+        SCOPED_TRACE(folderWritable ? "writable folder" : "read-only folder");
+        VXUserDefault::purgeSharedUserDefault();
+        const std::string folder = dirs.mkdirs(folderWritable ? "rw" : "ro");
+        const std::string path = folder + "UserDefault.sqlite";
+        {
+            VXPreferencesStore store(path);
+            ASSERT_TRUE(store.setInteger("GoldNumber", 1234));
+            ASSERT_TRUE(store.setText("Name", "tamber"));
+        }
+        const std::string before = TempDirs::read(path);
+        ASSERT_EQ(chmod(dirs.root().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        ASSERT_EQ(chmod(folder.c_str(), folderWritable ? 0777 : 0555), 0);
+
+        const int status = inChildProcess([&] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+            VXPreferencesStore store(path);
+            if (store.isPersistent() != folderWritable) return 11;
+            int64_t gold = 0;
+            std::string name;
+            if (!store.getInteger("GoldNumber", &gold) || gold != 1234) return 12;
+            if (!store.getText("Name", &name) || name != "tamber") return 13;
+            return store.setInteger("LifeNumber", 5) ? 0 : 14;
+        });
+        EXPECT_EQ(status, 0);
+        chmod(folder.c_str(), 0755);
+
+        std::vector<std::string> aside = namesStartingWith(folder, "UserDefault.sqlite.corrupt-");
+        if (folderWritable) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(TempDirs::read(folder + aside[0]), before);
+            VXPreferencesStore again(path);
+            int64_t value = 0;
+            EXPECT_TRUE(again.getInteger("GoldNumber", &value) && value == 1234);
+            EXPECT_TRUE(again.getInteger("LifeNumber", &value) && value == 5);
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(TempDirs::read(path), before);
+        }
+    }
 }
 
 // ---- the legacy file ----

@@ -29,6 +29,7 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     const std::vector<uint8_t>& pixels() const { return m_pixels; }  // RGBA rows from the top
+    std::vector<uint8_t>& editPixels() { return m_pixels; }          // the same, for direct edits
     Rgba at(int x, int y) const;
 
     /** Alpha-blended shapes; an outline of width 0 draws none. */

@@ -249,9 +249,16 @@ bool VXTexture2D::initWithString(const char* text, _vxFontDefinition* definition
         strokeSize = definition->m_strokeSize;
     }
 
+    // A box no int holds (a damaged file's size read as a float: huge, infinite, not a number)
+    // cannot be drawn.
+    const float boxW = definition->m_dimensions.width, boxH = definition->m_dimensions.height;
+    if (!(boxW >= -2147483520.0f && boxW <= 2147483520.0f) || !(boxH >= -2147483520.0f && boxH <= 2147483520.0f)) {
+        VXLog("VXTexture2D: a text box of %g x %g cannot be drawn", boxW, boxH);
+        return false;
+    }
     VXImage* image = new VXImage();
     const bool rendered = image->initWithStringShadowStroke(
-        text, static_cast<int>(definition->m_dimensions.width), static_cast<int>(definition->m_dimensions.height),
+        text, static_cast<int>(boxW), static_cast<int>(boxH),
         align, definition->m_fontName.c_str(), definition->m_fontSize, definition->m_fontFillColor.r / 255.0f,
         definition->m_fontFillColor.g / 255.0f, definition->m_fontFillColor.b / 255.0f, shadowEnabled, shadowDX,
         shadowDY, shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize);

@@ -413,6 +413,14 @@ void VXTMXMapInfo::endData() {
     const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
                                            static_cast<unsigned int>(text.size()), &tiles);
     size_t length = tiles && decodedLength > 0 ? static_cast<size_t>(decodedLength) : 0;
+    // Deflate makes at most 1032 bytes of one, so a layer larger than that cannot come out of
+    // these bytes: no buffer is made for it.
+    if (tiles && (getLayerAttribs() & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib)) &&
+        needed > static_cast<uint64_t>(length) * 1032 + 1024) {
+        std::free(tiles);
+        tiles = nullptr;
+        length = 0;
+    }
     if (tiles && (getLayerAttribs() & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib))) {
         unsigned char* inflated = nullptr;
         const int inflatedLength = ZipUtils::vxInflateMemoryWithHint(tiles, static_cast<unsigned int>(length),

@@ -10,6 +10,7 @@
 #include "Studio/GUI/UIImageView.h"
 #include "Studio/GUI/UILabel.h"
 #include "Studio/GUI/UILabelAtlas.h"
+#include "Studio/Reader/WidgetReader/WidgetReader.h"
 #include "Studio/GUI/UILabelBMFont.h"
 #include "Studio/GUI/UILayout.h"
 #include "Studio/GUI/UILoadingBar.h"
@@ -322,12 +323,15 @@ void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(Widget* widg
         label->setTextAreaSize(
             VXSize(dic->getFloatValue_json(options, "areaWidth"), dic->getFloatValue_json(options, "areaHeight")));
     }
-    if (dic->checkObjectExist_json(options, "hAlignment")) {
-        label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(dic->getIntValue_json(options, "hAlignment")));
+    VXTextAlignment h;
+    VXVerticalTextAlignment v;
+    if (dic->checkObjectExist_json(options, "hAlignment") &&
+        WidgetReader::textAlignmentOf(dic->getIntValue_json(options, "hAlignment"), &h)) {
+        label->setTextHorizontalAlignment(h);
     }
-    if (dic->checkObjectExist_json(options, "vAlignment")) {
-        label->setTextVerticalAlignment(
-            static_cast<VXVerticalTextAlignment>(dic->getIntValue_json(options, "vAlignment")));
+    if (dic->checkObjectExist_json(options, "vAlignment") &&
+        WidgetReader::verticalTextAlignmentOf(dic->getIntValue_json(options, "vAlignment"), &v)) {
+        label->setTextVerticalAlignment(v);
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }

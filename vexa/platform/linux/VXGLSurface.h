@@ -1,9 +1,11 @@
 // Linux stand-in: the drawable an OpenGL ES 2.0 context renders into.
 //
 // Takes the place of the phone's GL layer and context. Two backends:
-// - VXWindowSDL: an SDL2 window (or SDL's offscreen driver when headless);
-// - VXSurfacelessEGL: Mesa's surfaceless EGL platform rendering into a frame buffer
-//   object, tried only when headless and SDL cannot give a context.
+// - VXWindowSDL: an SDL2 window, or SDL's offscreen driver when headless;
+// - VXSurfacelessEGL: Mesa's surfaceless EGL platform rendering into a frame buffer object.
+// Headless, surfaceless EGL comes first (its memory stays flat over any number of frames), SDL's
+// offscreen driver second; VEXA_HEADLESS_GL=sdl in the environment turns the order round, and so
+// does a request for multisampling, which only SDL's driver can give.
 // Dependencies: SDL2, EGL and GLES2 (Mesa). Limitations: one surface per process; only windows
 // are multisampled (the surfaceless backend logs a request for samples and drops it).
 #ifndef VEXA_PLATFORM_LINUX_VXGLSURFACE_H
@@ -16,6 +18,8 @@
 struct SDL_Window;
 
 NS_VX_BEGIN
+
+enum VXHeadlessBackend { kVXHeadlessEGL, kVXHeadlessSDL };
 
 struct VXSurfaceConfig {
     int width = 800;
@@ -33,9 +37,12 @@ class VXGLSurface {
 public:
     virtual ~VXGLSurface() = default;
 
-    /** Opens a surface as `config` asks: SDL first, then surfaceless EGL when headless.
-     *  Returns null and fills `error` with one line when no GL ES 2.0 context can be made. */
+    /** Opens a surface as `config` asks: an SDL window, or headless the backend
+     *  `headlessBackend` names, then the other one. Returns null and fills `error` with one
+     *  line when no GL ES 2.0 context can be made. */
     static VXGLSurface* create(const VXSurfaceConfig& config, std::string* error);
+    /** The backend a headless surface for `config` tries first. */
+    static VXHeadlessBackend headlessBackend(const VXSurfaceConfig& config);
 
     virtual bool makeCurrent() = 0;
     virtual void swapBuffers() = 0;

@@ -116,9 +116,13 @@ struct JpegError {
 
 void jpegErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 
-// libjpeg pads a cut-off stream with an end marker and only warns; a cut-off file is a failure here.
+// libjpeg pads a cut-off stream with an end marker, and image data that stops at a marker with
+// blank rows, and only warns; either is a cut-off file, a failure here (and a header claiming a
+// large image over a few bytes of data would otherwise decode at full cost).
 void jpegMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
 }
 
 struct JpegJob {

@@ -120,15 +120,25 @@ void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std
         const std::string dir = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
         bundleDir = dir + "Resources/";
     }
-    const std::string home = envOr("HOME", "/tmp");
     if (dataDir.empty()) {
-        dataDir = withSlash(envOr("XDG_DATA_HOME", home + "/.local/share")) + appName + "/";
-        if (cacheDir.empty()) cacheDir = withSlash(envOr("XDG_CACHE_HOME", home + "/.cache")) + appName + "/";
+        dataDir = defaultDataDir(appName);
+        if (cacheDir.empty()) {
+            cacheDir = withSlash(envOr("XDG_CACHE_HOME", envOr("HOME", "/tmp") + "/.cache")) + appName + "/";
+        }
     }
     if (cacheDir.empty()) cacheDir = dataDir + "caches/";
     bundleDir = absolute(bundleDir);
     dataDir = absolute(dataDir);
     cacheDir = absolute(cacheDir);
+}
+
+std::string VXLaunchOptions::defaultDataDir(const std::string& appName) {
+    return withSlash(envOr("XDG_DATA_HOME", envOr("HOME", "/tmp") + "/.local/share")) + appName + "/";
+}
+
+std::string VXLaunchOptions::programName() {
+    const char* name = program_invocation_short_name;
+    return (name && *name) ? std::string(name) : std::string("vexa");
 }
 
 std::string VXLaunchOptions::documentsDir() const {

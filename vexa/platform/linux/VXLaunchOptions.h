@@ -29,6 +29,13 @@ struct VXLaunchOptions {
      *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). */
     void applyDefaults(const std::string& executablePath, const std::string& appName);
 
+    /** The data folder `applyDefaults` gives `appName`: "$XDG_DATA_HOME/<appName>/" (or
+     *  "~/.local/share/<appName>/"). */
+    static std::string defaultDataDir(const std::string& appName);
+
+    /** The running program's file name, without its folder. */
+    static std::string programName();
+
     /** The writable documents folder: "documents/" in the data folder ("" without one). */
     std::string documentsDir() const;
 

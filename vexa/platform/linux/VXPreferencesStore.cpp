@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include <ctime>
 
 #include "platform/VXCommon.h"
+#include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXRunLoop.h"
 
 NS_VX_BEGIN
 
@@ -39,9 +42,8 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Renames the database (with its write-ahead log, which holds committed data) out of the way so
-// that nothing in it is lost; the shared-memory index is rebuilt from the log and can go.
-bool moveAside(const std::string& path, std::string* movedTo) {
+// "<path>.corrupt-<time>", with a number added when that name (or its log's) is taken.
+std::string asideName(const std::string& path) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     struct tm local;
@@ -51,11 +53,47 @@ bool moveAside(const std::string& path, std::string* movedTo) {
     for (int n = 2; exists(target) || exists(target + "-wal"); ++n) {
         target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
     }
+    return target;
+}
+
+// Renames the database (with its write-ahead log, which holds committed data) out of the way so
+// that nothing in it is lost; the shared-memory index is rebuilt from the log and can go.
+bool moveAside(const std::string& path, std::string* movedTo) {
+    const std::string target = asideName(path);
     if (exists(path) && std::rename(path.c_str(), target.c_str()) != 0) return false;
-    if (exists(path + "-wal")) std::rename((path + "-wal").c_str(), (target + "-wal").c_str());
+    struct stat log;
+    if (::lstat((path + "-wal").c_str(), &log) == 0) {
+        // An empty log (SQLite leaves one after merely reading) holds nothing worth keeping.
+        if (log.st_size == 0) {
+            std::remove((path + "-wal").c_str());
+        } else {
+            std::rename((path + "-wal").c_str(), (target + "-wal").c_str());
+        }
+    }
     std::remove((path + "-shm").c_str());
     *movedTo = target;
     return true;
+}
+
+// SQLite takes a log whose header it does not recognise for an empty one and overwrites it at the
+// next commit: whatever that file is, it is kept aside first.
+void keepForeignLog(const std::string& path) {
+    const std::string log = path + "-wal";
+    FILE* f = std::fopen(log.c_str(), "rb");
+    if (!f) return;
+    unsigned char header[32];
+    const size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (n == 0) return;
+    const uint32_t magic = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
+    if (n == sizeof header && (magic == 0x377f0682 || magic == 0x377f0683)) return;
+    const std::string target = asideName(log);
+    if (std::rename(log.c_str(), target.c_str()) == 0) {
+        VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
+    } else {
+        VXLog("preferences log %s is not an SQLite log and cannot be moved aside (%s)", log.c_str(),
+              std::strerror(errno));
+    }
 }
 
 int exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
@@ -72,11 +110,51 @@ int exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Someone else's database: it has tables, but no prefs table of keys and values.
+bool isForeign(sqlite3* db, std::string* what) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    bool tables = false;
+    bool prefs = false;
+    std::string names;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!name) continue;
+        tables = true;
+        if (std::strcmp(name, "prefs") == 0) prefs = true;
+        if (names.size() < 200) names += std::string(names.empty() ? "" : ", ") + name;
+    }
+    sqlite3_finalize(stmt);
+    if (!tables) return false;
+    if (prefs) {
+        bool key = false;
+        bool value = false;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                if (column && std::strcmp(column, "key") == 0) key = true;
+                if (column && std::strcmp(column, "value") == 0) value = true;
+            }
+            sqlite3_finalize(stmt);
+        }
+        if (key && value) return false;
+    }
+    *what = "not a preferences database (tables: " + names + ")";
+    return true;
+}
+
 }  // namespace
 
 std::string VXPreferencesStore::defaultPath() {
-    const std::string& data = VXLaunchOptions::shared().dataDir;
-    if (data.empty()) return std::string();
+    std::string data = VXLaunchOptions::shared().dataDir;
+    if (data.empty()) {
+        const char* memory = std::getenv("VEXA_PREFERENCES_IN_MEMORY");
+        if (memory && std::strcmp(memory, "1") == 0) return std::string();
+        data = VXLaunchOptions::defaultDataDir(VXLaunchOptions::programName());
+    }
     return data.back() == '/' ? data + kFileName : data + "/" + kFileName;
 }
 
@@ -88,35 +166,58 @@ std::string VXPreferencesStore::cachesFolder() {
 
 VXPreferencesStore::VXPreferencesStore(const std::string& path) : m_path(path) {
     if (path.empty()) {
-        VXLog("no data folder is set: preferences are kept in memory for this run only");
+        VXLog("preferences are kept in memory for this run only");
         return;
     }
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) makeFolders(path.substr(0, slash));
+    keepForeignLog(path);
 
     std::string detail;
     int rc = open(path, &detail);
-    if (rc == SQLITE_OK) return;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        VXLog("preferences database %s is in use (%s): preferences are kept in memory for this run only",
-              path.c_str(), detail.c_str());
-        return;
+    if (rc != SQLITE_OK) {
+        // What can still be read is kept: all of a read-only or busy file, the undamaged part of
+        // a damaged one, nothing of someone else's.
+        Values kept;
+        if (rc != SQLITE_NOTADB) salvage(path, &kept);
+        std::string movedTo;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            VXLog("preferences database %s is in use (%s): its %zu values are kept in memory for this run only",
+                  path.c_str(), detail.c_str(), kept.size());
+        } else if (!exists(path)) {
+            VXLog("cannot create preferences database %s (%s): preferences are kept in memory for this run only",
+                  path.c_str(), detail.c_str());
+        } else if (!moveAside(path, &movedTo)) {
+            VXLog("preferences database %s cannot be used (%s) nor moved aside (%s): %zu of its values are kept "
+                  "in memory for this run only", path.c_str(), detail.c_str(), std::strerror(errno), kept.size());
+        } else {
+            VXLog("preferences database %s cannot be used (%s): moved aside to %s, starting a new one with the %zu "
+                  "values it still gave", path.c_str(), detail.c_str(), movedTo.c_str(), kept.size());
+            rc = open(path, &detail);
+            if (rc != SQLITE_OK) {
+                VXLog("cannot create preferences database %s (%s): preferences are kept in memory for this run only",
+                      path.c_str(), detail.c_str());
+            }
+        }
+        // Into the new file in one commit; a memory store just takes them.
+        if (m_db) exec(m_db, "BEGIN");
+        for (const auto& entry : kept) {
+            if (!m_db || write(entry.first.c_str(), entry.second)) m_values.insert(entry);
+        }
+        if (m_db && exec(m_db, "COMMIT") != SQLITE_OK) {
+            VXLog("cannot keep the rescued preferences in %s: %s", path.c_str(), sqlite3_errmsg(m_db));
+            exec(m_db, "ROLLBACK");
+        }
+        if (rc != SQLITE_OK) return;
     }
-    std::string movedTo;
-    if (!moveAside(path, &movedTo)) {
-        VXLog("preferences database %s cannot be read (%s) nor moved aside (%s): preferences are kept in "
-              "memory for this run only", path.c_str(), detail.c_str(), std::strerror(errno));
-        return;
-    }
-    VXLog("preferences database %s cannot be read (%s): moved aside to %s, starting a new one", path.c_str(),
-          detail.c_str(), movedTo.c_str());
-    if (open(path, &detail) != SQLITE_OK) {
-        VXLog("cannot create preferences database %s (%s): preferences are kept in memory for this run only",
-              path.c_str(), detail.c_str());
-    }
+    m_runLoopSource = VXRunLoop::main().addSource([this] { flush(); });
 }
 
-VXPreferencesStore::~VXPreferencesStore() { close(); }
+VXPreferencesStore::~VXPreferencesStore() {
+    if (m_runLoopSource) VXRunLoop::main().removeSource(m_runLoopSource);
+    flush();
+    close();
+}
 
 int VXPreferencesStore::open(const std::string& path, std::string* detail) {
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -136,36 +237,27 @@ int VXPreferencesStore::open(const std::string& path, std::string* detail) {
         close();
         return SQLITE_CORRUPT;
     }
+    if (isForeign(m_db, detail)) {
+        close();
+        return SQLITE_NOTADB;
+    }
     if (sqlite3_db_readonly(m_db, "main") == 1) {
         *detail = "the file is read-only";
         close();
         return SQLITE_READONLY;
     }
-    // A write-ahead log makes each commit one flush; FULL flushes it at every commit.
+    // Each commit is written to the log at once (a killed process keeps it) but flushed to the
+    // disk only by flush(), once per burst, or by SQLite's own checkpoints.
     if ((rc = exec(m_db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = exec(m_db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+    if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if ((rc = exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
 
     sqlite3_stmt* all = nullptr;
     if ((rc = sqlite3_prepare_v2(m_db, kAll, -1, &all, nullptr)) != SQLITE_OK) return fail(rc);
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-        if (!key) continue;
+        std::string key;
         Value value;
-        switch (sqlite3_column_type(all, 1)) {
-            case SQLITE_NULL:
-                continue;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                value.integer = sqlite3_column_int64(all, 1);
-                break;
-            default: {
-                const unsigned char* text = sqlite3_column_text(all, 1);
-                value.isText = true;
-                if (text) value.text.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(all, 1));
-            }
-        }
-        m_values[key] = std::move(value);
+        if (readRow(all, &key, &value)) m_values[key] = std::move(value);
     }
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) return fail(rc);
@@ -173,6 +265,82 @@ int VXPreferencesStore::open(const std::string& path, std::string* detail) {
     if ((rc = sqlite3_prepare_v2(m_db, kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return fail(rc);
     m_persistent = true;
     return SQLITE_OK;
+}
+
+bool VXPreferencesStore::readRow(sqlite3_stmt* stmt, std::string* key, Value* value) {
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    if (!name) return false;
+    *key = name;
+    switch (sqlite3_column_type(stmt, 1)) {
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            value->integer = sqlite3_column_int64(stmt, 1);
+            return true;
+        default: {
+            const unsigned char* text = sqlite3_column_text(stmt, 1);
+            value->isText = true;
+            if (text) value->text.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, 1));
+            return true;
+        }
+    }
+}
+
+void VXPreferencesStore::salvage(const std::string& path, Values* into) {
+    // Read from a copy, so that nothing touches the file itself (SQLite would add a log beside
+    // it), cut to whole pages: SQLite reads a page that ends early as zeros, which would pass
+    // for values.
+    std::string bytes;
+    if (!vxReadWholeFile(path, &bytes)) return;
+    if (bytes.size() >= 100 && std::memcmp(bytes.data(), "SQLite format 3", 16) == 0) {
+        size_t page = size_t(static_cast<unsigned char>(bytes[16])) << 8 | static_cast<unsigned char>(bytes[17]);
+        if (page == 1) page = 65536;
+        if (page >= 512 && (page & (page - 1)) == 0) bytes.resize(bytes.size() / page * page);
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexa-prefs-XXXXXX";
+    if (!mkdtemp(&folder[0])) return;
+    const std::string copy = folder + "/copy.sqlite";
+    std::string log;
+    const bool copied = vxWriteFileAtomically(copy, bytes.data(), bytes.size()) &&
+                        (!vxReadWholeFile(path + "-wal", &log) || vxWriteFileAtomically(copy + "-wal", log.data(), log.size()));
+
+    sqlite3* db = nullptr;
+    if (copied && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // Lets a truncated file be read up to where it ends instead of refusing it whole.
+        exec(db, "PRAGMA writable_schema=ON");
+        // From each end up to the first page that cannot be read.
+        for (const char* sql :
+             {"SELECT key, value FROM prefs ORDER BY key", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) break;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                std::string key;
+                Value value;
+                if (readRow(stmt, &key, &value)) into->emplace(std::move(key), std::move(value));
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((copy + suffix).c_str());
+    ::rmdir(folder.c_str());
+}
+
+bool VXPreferencesStore::flush() {
+    if (!m_unflushed || !m_db) return true;
+    // The commits are in the log already: syncing it (through SQLite's own file, which also
+    // syncs the folder the first time a new log is synced) puts them on the disk.
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) {
+        VXLog("cannot flush preferences database %s: %s", m_path.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    m_unflushed = false;
+    return true;
 }
 
 void VXPreferencesStore::close() {
@@ -183,6 +351,7 @@ void VXPreferencesStore::close() {
     sqlite3_close(m_db);
     m_db = nullptr;
     m_persistent = false;
+    m_unflushed = false;
     m_values.clear();
 }
 
@@ -228,6 +397,7 @@ bool VXPreferencesStore::remove(const char* key) {
             VXLog("cannot remove preference \"%s\": %s", key, sqlite3_errmsg(m_db));
             return false;
         }
+        m_unflushed = true;
     }
     m_values.erase(it);
     return true;
@@ -237,30 +407,34 @@ bool VXPreferencesStore::set(const char* key, Value value) {
     if (!key) return false;
     auto it = m_values.find(key);
     if (it != m_values.end() && it->second == value) return true;
-    if (m_set) {
-        if (value.isText && value.text.size() > static_cast<size_t>(INT32_MAX)) {
-            VXLog("cannot save preference \"%s\": the text is too long", key);
-            return false;
-        }
-        sqlite3_bind_text(m_set, 1, key, -1, SQLITE_STATIC);
-        if (value.isText) {
-            sqlite3_bind_text(m_set, 2, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(m_set, 2, value.integer);
-        }
-        const int rc = sqlite3_step(m_set);
-        sqlite3_reset(m_set);
-        sqlite3_clear_bindings(m_set);
-        if (rc != SQLITE_DONE) {
-            VXLog("cannot save preference \"%s\": %s", key, sqlite3_errmsg(m_db));
-            return false;
-        }
-    }
+    if (m_set && !write(key, value)) return false;
     if (it != m_values.end()) {
         it->second = std::move(value);
     } else {
         m_values.emplace(key, std::move(value));
     }
+    return true;
+}
+
+bool VXPreferencesStore::write(const char* key, const Value& value) {
+    if (value.isText && value.text.size() > static_cast<size_t>(INT32_MAX)) {
+        VXLog("cannot save preference \"%s\": the text is too long", key);
+        return false;
+    }
+    sqlite3_bind_text(m_set, 1, key, -1, SQLITE_STATIC);
+    if (value.isText) {
+        sqlite3_bind_text(m_set, 2, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
+    } else {
+        sqlite3_bind_int64(m_set, 2, value.integer);
+    }
+    const int rc = sqlite3_step(m_set);
+    sqlite3_reset(m_set);
+    sqlite3_clear_bindings(m_set);
+    if (rc != SQLITE_DONE) {
+        VXLog("cannot save preference \"%s\": %s", key, sqlite3_errmsg(m_db));
+        return false;
+    }
+    m_unflushed = true;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <SDL2/SDL.h>
 
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
@@ -10,6 +11,14 @@ NS_VX_BEGIN
 
 namespace {
 void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+// Every surface shares the one surfaceless display: terminating it would take the other
+// surfaces' contexts with it, so only the last surface to go terminates it.
+int s_displayUsers = 0;
+
+void releaseDisplay(EGLDisplay display) {
+    if (--s_displayUsers == 0) eglTerminate(display);
+}
 }  // namespace
 
 VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::string* error) {
@@ -24,20 +33,21 @@ VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::str
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         return fail("EGL has no surfaceless display");
     }
+    ++s_displayUsers;
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                     EGL_NONE};
     EGLConfig eglConfig = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &eglConfig, 1, &count) || count < 1) {
-        eglTerminate(display);
+        releaseDisplay(display);
         return fail("EGL has no OpenGL ES 2.0 configuration");
     }
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, eglConfig, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        eglTerminate(display);
+        releaseDisplay(display);
         return fail("cannot create an OpenGL ES 2.0 context on the surfaceless EGL display");
     }
     vxglLoadExtensions(&eglProc);
@@ -46,6 +56,9 @@ VXSurfacelessEGL* VXSurfacelessEGL::open(const VXSurfaceConfig& config, std::str
     auto* s = new VXSurfacelessEGL();
     s->m_display = display;
     s->m_context = context;
+    // The input pump reads SDL's event queue (quit requests, pushed events) as it would beside
+    // a window: the surface holds one reference to it, as a window holds one to video.
+    s->m_events = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     if (!s->createFramebuffer(config, error)) {
         delete s;
         return nullptr;
@@ -60,7 +73,9 @@ bool VXSurfacelessEGL::createFramebuffer(const VXSurfaceConfig& config, std::str
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glGenRenderbuffers(1, &m_colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, config.rgb565 ? GL_RGB565 : GL_RGBA8_OES, m_width, m_height);
+    // No alpha channel: the screen is opaque, and what blending leaves in a destination alpha
+    // would show in screenshots.
+    glRenderbufferStorage(GL_RENDERBUFFER, config.rgb565 ? GL_RGB565 : GL_RGB8_OES, m_width, m_height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
     if (config.depthBits > 0 || config.stencilBits > 0) {
         // Stencil comes only packed with depth; depth alone takes the smallest format that holds it.
@@ -82,6 +97,7 @@ bool VXSurfacelessEGL::createFramebuffer(const VXSurfaceConfig& config, std::str
 }
 
 VXSurfacelessEGL::~VXSurfacelessEGL() {
+    if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     if (m_display && m_context && makeCurrent()) {
         if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
         if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
@@ -90,7 +106,7 @@ VXSurfacelessEGL::~VXSurfacelessEGL() {
     if (m_display) {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_context) eglDestroyContext(m_display, m_context);
-        eglTerminate(m_display);
+        releaseDisplay(m_display);
     }
 }
 

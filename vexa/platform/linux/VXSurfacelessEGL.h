@@ -1,10 +1,11 @@
 // Linux stand-in: headless GL ES 2.0 on Mesa's surfaceless EGL platform.
 //
-// Used when SDL's offscreen driver cannot give a context. There is no window system
-// surface: the "screen" is a frame buffer object with an RGBA8 colour buffer and a packed
+// The default headless surface (see VXGLSurface). There is no window system
+// surface: the "screen" is a frame buffer object with an opaque RGB8 colour buffer and a packed
 // 24-bit depth / 8-bit stencil buffer. Dependencies: EGL with EGL_MESA_platform_surfaceless
 // and EGL_KHR_surfaceless_context, GL_OES_packed_depth_stencil. Limitations: swapBuffers
-// only flushes; there is nothing to present.
+// only flushes; there is nothing to present. Holds SDL's event subsystem while it lives, so the
+// input pump works as beside a window.
 #ifndef VEXA_PLATFORM_LINUX_VXSURFACELESSEGL_H
 #define VEXA_PLATFORM_LINUX_VXSURFACELESSEGL_H
 
@@ -36,6 +37,7 @@ private:
     unsigned m_depthBuffer = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_events = false;  // holds a reference to SDL's event subsystem
 };
 
 NS_VX_END

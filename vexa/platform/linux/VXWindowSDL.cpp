@@ -100,7 +100,15 @@ VXWindowSDL::~VXWindowSDL() {
 
 bool VXWindowSDL::makeCurrent() { return SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0; }
 
-void VXWindowSDL::swapBuffers() { SDL_GL_SwapWindow(m_window); }
+void VXWindowSDL::swapBuffers() {
+    // The offscreen driver's drawable is a pbuffer with nothing to present, and Mesa grows by
+    // tens of kilobytes at every swap of one that has depth and stencil: flushing is enough.
+    if (m_headless) {
+        glFlush();
+        return;
+    }
+    SDL_GL_SwapWindow(m_window);
+}
 
 void VXWindowSDL::resize(int width, int height) {
     (void)width;

@@ -28,24 +28,13 @@ int clampToInt(long long v) {
     return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
 }
 
-bool readWholeFile(const std::string& path, std::string* bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[16 * 1024];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 // The legacy file's entry for `key`, with `doc` owning the parsed file; null when the key is not
 // there. A file whose root has no entries left is deleted.
 XMLElement* getXMLNodeForKey(const char* key, const std::string& path, std::unique_ptr<XMLDocument>* doc) {
     if (!key || !VXUserDefault::isXMLFileExist()) return nullptr;
     auto parsed = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     std::string bytes;
-    if (!readWholeFile(path, &bytes)) {
+    if (!vxReadWholeFile(path, &bytes)) {
         VXLog("can not read xml file");
         return nullptr;
     }
@@ -127,7 +116,7 @@ bool VXUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
     if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) {
         if (const char* text = node->GetText()) {
             const bool value = std::strcmp(text, "true") == 0;
-            if (m_store->setInteger(pKey, value ? 1 : 0) && m_store->isPersistent()) {
+            if (m_store->setInteger(pKey, value ? 1 : 0) && keptOnDisk()) {
                 deleteNode(doc.get(), node, m_sFilePath);
             }
             return value;
@@ -145,7 +134,7 @@ int VXUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
     if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) {
         if (const char* text = node->GetText()) {
             const int value = clampToInt(std::strtoll(text, nullptr, 10));
-            if (m_store->setInteger(pKey, value) && m_store->isPersistent()) {
+            if (m_store->setInteger(pKey, value) && keptOnDisk()) {
                 deleteNode(doc.get(), node, m_sFilePath);
             }
             return value;
@@ -184,12 +173,15 @@ void VXUserDefault::removeObjectForKey(const char* pKey) {
     if (m_store->remove(pKey)) removeLegacyEntry(pKey);
 }
 
+bool VXUserDefault::keptOnDisk() { return m_store->isPersistent() && m_store->flush(); }
+
 // Only once the new value is safely kept: a crash in between then brings back the file's older
 // value rather than nothing.
 void VXUserDefault::removeLegacyEntry(const char* pKey) {
     if (!m_store->isPersistent()) return;
     std::unique_ptr<XMLDocument> doc;
-    if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) deleteNode(doc.get(), node, m_sFilePath);
+    XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc);
+    if (node && keptOnDisk()) deleteNode(doc.get(), node, m_sFilePath);
 }
 
 NS_VX_END

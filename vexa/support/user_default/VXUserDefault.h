@@ -13,7 +13,8 @@ class VXPreferencesStore;
 
 /**
  * Booleans, 32-bit integers and texts under string keys, in the platform's preferences store.
- * Every set is on disk when it returns. Values still held in the legacy "UserDefault.xml" of the
+ * Every set is in the store's file when it returns (a killed process keeps it); the sets of one
+ * frame are flushed to the disk together at the start of the next. Values still held in the legacy "UserDefault.xml" of the
  * caches folder move into the store key by key: the first read of a key found there takes its
  * value and removes it from the file, and a set of such a key removes it too. Main thread only.
  */
@@ -62,6 +63,9 @@ private:
 
     static void initXMLFilePath();
     void removeLegacyEntry(const char* pKey);
+    // True once the store's sets are on the disk, flushing them now if need be: the legacy
+    // file loses an entry only after that.
+    bool keptOnDisk();
 
     std::unique_ptr<VXPreferencesStore> m_store;
 

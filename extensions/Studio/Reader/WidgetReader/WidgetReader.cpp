@@ -383,6 +383,24 @@ int WidgetReader::truncatedToInt(float value) {
     return static_cast<int>(value);
 }
 
+bool WidgetReader::textAlignmentOf(int value, VXTextAlignment* out) {
+    if (value < kVXTextAlignmentLeft || value > kVXTextAlignmentRight) {
+        VXLog("WidgetReader: hAlignment %d is no alignment; ignored", value);
+        return false;
+    }
+    *out = static_cast<VXTextAlignment>(value);
+    return true;
+}
+
+bool WidgetReader::verticalTextAlignmentOf(int value, VXVerticalTextAlignment* out) {
+    if (value < kVXVerticalTextAlignmentTop || value > kVXVerticalTextAlignmentBottom) {
+        VXLog("WidgetReader: vAlignment %d is no alignment; ignored", value);
+        return false;
+    }
+    *out = static_cast<VXVerticalTextAlignment>(value);
+    return true;
+}
+
 int WidgetReader::valueToInt(const std::string& value) {
     // atoi's reading without its undefined overflow.
     const long n = std::strtol(value.c_str(), nullptr, 10);

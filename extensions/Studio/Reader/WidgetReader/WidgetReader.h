@@ -9,6 +9,7 @@
 #include "Studio/Reader/ObjectFactory.h"
 #include "Studio/Reader/WidgetReader/WidgetReaderProtocol.h"
 #include "foundation/VXObject.h"
+#include "platform/VXFontDefinition.h"
 
 namespace vexa {
 namespace extension {
@@ -67,6 +68,10 @@ public:
     /** The text's leading decimal integer, as atoi reads it (0 without one), held to the int
      *  range. */
     static int valueToInt(const std::string& value);
+    /** The text alignment a file's number names: true with *out set for 0 to 2; false (logged)
+     *  for any other number, which leaves the widget's own alignment. */
+    static bool textAlignmentOf(int value, VXTextAlignment* out);
+    static bool verticalTextAlignmentOf(int value, VXVerticalTextAlignment* out);
     /** True exactly when valueToInt gives 1. */
     static bool valueToBool(const std::string& value);
     /** The text's leading number, as atof reads it, infinite beyond the float range. */

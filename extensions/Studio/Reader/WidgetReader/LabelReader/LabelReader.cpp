@@ -57,12 +57,15 @@ void LabelReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Va
         label->setTextAreaSize(
             VXSize(dic->getFloatValue_json(options, "areaWidth"), dic->getFloatValue_json(options, "areaHeight")));
     }
-    if (dic->checkObjectExist_json(options, "hAlignment")) {
-        label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(dic->getIntValue_json(options, "hAlignment")));
+    VXTextAlignment h;
+    VXVerticalTextAlignment v;
+    if (dic->checkObjectExist_json(options, "hAlignment") &&
+        textAlignmentOf(dic->getIntValue_json(options, "hAlignment"), &h)) {
+        label->setTextHorizontalAlignment(h);
     }
-    if (dic->checkObjectExist_json(options, "vAlignment")) {
-        label->setTextVerticalAlignment(
-            static_cast<VXVerticalTextAlignment>(dic->getIntValue_json(options, "vAlignment")));
+    if (dic->checkObjectExist_json(options, "vAlignment") &&
+        verticalTextAlignmentOf(dic->getIntValue_json(options, "vAlignment"), &v)) {
+        label->setTextVerticalAlignment(v);
     }
 
     setColorPropsFromJsonDictionary(widget, options);
@@ -92,9 +95,11 @@ void LabelReader::setPropsFromBinary(Widget* widget, DocLoader* loader, stExpDoc
         } else if (!std::strcmp(key, "areaHeight")) {
             label->setTextAreaSize(VXSize(label->getTextAreaSize().width, valueToFloat(value)));
         } else if (!std::strcmp(key, "hAlignment")) {
-            label->setTextHorizontalAlignment(static_cast<VXTextAlignment>(valueToInt(value)));
+            VXTextAlignment h;
+            if (textAlignmentOf(valueToInt(value), &h)) label->setTextHorizontalAlignment(h);
         } else if (!std::strcmp(key, "vAlignment")) {
-            label->setTextVerticalAlignment(static_cast<VXVerticalTextAlignment>(valueToInt(value)));
+            VXVerticalTextAlignment v;
+            if (verticalTextAlignmentOf(valueToInt(value), &v)) label->setTextVerticalAlignment(v);
         }
     }
     endSetBasicProperties(widget);

@@ -54,12 +54,15 @@ void TextFieldReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson
         field->setTextAreaSize(
             VXSize(dic->getFloatValue_json(options, "areaWidth"), dic->getFloatValue_json(options, "areaHeight")));
     }
-    if (dic->checkObjectExist_json(options, "hAlignment")) {
-        field->setTextHorizontalAlignment(static_cast<VXTextAlignment>(dic->getIntValue_json(options, "hAlignment")));
+    VXTextAlignment h;
+    VXVerticalTextAlignment v;
+    if (dic->checkObjectExist_json(options, "hAlignment") &&
+        textAlignmentOf(dic->getIntValue_json(options, "hAlignment"), &h)) {
+        field->setTextHorizontalAlignment(h);
     }
-    if (dic->checkObjectExist_json(options, "vAlignment")) {
-        field->setTextVerticalAlignment(
-            static_cast<VXVerticalTextAlignment>(dic->getIntValue_json(options, "vAlignment")));
+    if (dic->checkObjectExist_json(options, "vAlignment") &&
+        verticalTextAlignmentOf(dic->getIntValue_json(options, "vAlignment"), &v)) {
+        field->setTextVerticalAlignment(v);
     }
 
     setColorPropsFromJsonDictionary(widget, options);

@@ -1,0 +1,107 @@
+#include "FuzzEnv.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "VXConfiguration.h"
+#include "foundation/VXAutoreleasePool.h"
+#include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
+#include "platform/VXGL.h"
+#include "platform/linux/VXGLSurface.h"
+#include "platform/linux/VXLaunchOptions.h"
+
+namespace vexa {
+namespace fuzz {
+
+namespace {
+
+std::string s_root;  // removed with everything in it when the process ends
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+void removeRoot() {
+    if (!s_root.empty()) nftw(s_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+FuzzEnv& FuzzEnv::get() {
+    static FuzzEnv* env = new FuzzEnv();  // kept for the process: entry points run until exit
+    return *env;
+}
+
+FuzzEnv::FuzzEnv() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string((tmp && *tmp) ? tmp : "/tmp") + "/vexa-fuzz-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        std::perror("vexa-fuzz: mkdtemp");
+        std::abort();
+    }
+    m_root = std::string(buf.data()) + "/";
+    s_root = m_root;
+    std::atexit(removeRoot);
+    m_bundle = m_root + "bundle/";
+    m_caches = m_root + "caches/";
+    mkdir(m_bundle.c_str(), 0755);
+    mkdir((m_root + "data").c_str(), 0755);
+    mkdir(m_caches.c_str(), 0755);
+
+    VXLaunchOptions& options = VXLaunchOptions::shared();
+    options.headless = true;
+    options.bundleDir = m_bundle;
+    options.dataDir = m_root + "data/";
+    options.cacheDir = m_caches;
+    std::string error;
+    options.createFolders(&error);
+    VXFileUtils::purgeFileUtils();
+}
+
+std::string FuzzEnv::put(const std::string& name, const uint8_t* data, size_t size) const {
+    const std::string path = m_bundle + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    return path;
+}
+
+std::string FuzzEnv::put(const std::string& name, const std::string& bytes) const {
+    return put(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool FuzzEnv::needGL() {
+    static VXGLSurface* surface = nullptr;
+    if (!m_glTried) {
+        m_glTried = true;
+        VXSurfaceConfig config;
+        config.headless = true;
+        config.resizable = false;
+        config.title = "vexa-fuzz";
+        std::string error;
+        surface = VXGLSurface::create(config, &error);
+        if (!surface || !surface->makeCurrent()) {
+            VXLog("fuzz: no headless GL context: %s", error.c_str());
+            return false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->getDefaultFramebuffer());
+        glViewport(0, 0, surface->getWidth(), surface->getHeight());
+        VXConfiguration::sharedConfiguration()->gatherGPUInfo();
+        m_glReady = true;
+    }
+    return m_glReady;
+}
+
+void FuzzEnv::drainPool() { VXPoolManager::sharedPoolManager()->pop(); }
+
+}  // namespace fuzz
+}  // namespace vexa

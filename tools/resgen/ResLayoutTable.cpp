@@ -1,0 +1,907 @@
+#include "ResLayoutTable.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace resgen {
+
+namespace {
+
+// Role colours of the placeholders.
+constexpr uint32_t kBack = 0xE07B39;
+constexpr uint32_t kSettings = 0x6C7A89;
+constexpr uint32_t kClose = 0xD94040;
+constexpr uint32_t kConfirm = 0x3FA34D;
+constexpr uint32_t kBuy = 0xE0A526;
+constexpr uint32_t kTab = 0x3B7DD8;
+constexpr uint32_t kStart = 0x2EB85C;
+constexpr uint32_t kEvent = 0x8E5CC4;
+constexpr uint32_t kNav = 0x2A9D8F;
+constexpr uint32_t kLife = 0xE85A8A;
+constexpr uint32_t kGold = 0xF2C230;
+constexpr uint32_t kDiamond = 0x3CC6E0;
+constexpr uint32_t kMode = 0x4A90D9;
+constexpr uint32_t kWarn = 0xC0392B;
+constexpr uint32_t kStar = 0xF5C518;
+
+UiWidget widget(UiKind kind, const std::string& name, float x, float y, float w, float h, UiLook look,
+                uint32_t colour = 0, const std::string& caption = std::string()) {
+    UiWidget u;
+    u.kind = kind;
+    u.name = name;
+    u.x = x;
+    u.y = y;
+    u.w = w;
+    u.h = h;
+    u.look = look;
+    u.colour = colour;
+    u.caption = caption;
+    return u;
+}
+
+// A caption argument left out: the widget's caption from its name.
+const char* const kByName = "\x01";
+
+std::string captionOr(const std::string& caption, const std::string& name) {
+    return caption == kByName ? uiCaptionOf(name) : caption;
+}
+
+UiWidget button(const std::string& name, float x, float y, float w, float h, uint32_t colour,
+                const std::string& caption = kByName) {
+    return widget(UiKind::Button, name, x, y, w, h, UiLook::Button, colour, captionOr(caption, name));
+}
+
+UiWidget image(const std::string& name, float x, float y, float w, float h, UiLook look, uint32_t colour = 0,
+               const std::string& caption = kByName) {
+    return widget(UiKind::Image, name, x, y, w, h, look, colour, captionOr(caption, name));
+}
+
+UiWidget panel(const std::string& name, float x, float y, float w, float h, UiLook look = UiLook::None,
+               uint32_t colour = 0, const std::string& caption = std::string()) {
+    return widget(UiKind::Panel, name, x, y, w, h, look, colour, caption);
+}
+
+/** A digit label showing `text` (digits and ':'). */
+UiWidget atlas(const std::string& name, float x, float y, const std::string& text = "0") {
+    return widget(UiKind::Atlas, name, x, y, 0, 0, UiLook::None, 0, text);
+}
+
+UiWidget label(const std::string& name, float x, float y, const std::string& text, int size = 18,
+               uint32_t colour = 0xFFFFFF) {
+    UiWidget u = widget(UiKind::Label, name, x, y, 0, 0, UiLook::None, colour, text);
+    u.fontSize = size;
+    return u;
+}
+
+UiWidget bar(const std::string& name, float x, float y, float w, float h, int percent, uint32_t colour) {
+    UiWidget u = widget(UiKind::Bar, name, x, y, w, h, UiLook::BarFill, colour);
+    u.percent = percent;
+    return u;
+}
+
+UiWidget check(const std::string& name, float x, float y, float w, float h, UiLook look, uint32_t colour,
+               const std::string& caption = kByName) {
+    return widget(UiKind::CheckBox, name, x, y, w, h, look, colour, captionOr(caption, name));
+}
+
+UiWidget with(UiWidget w, std::vector<UiWidget> children) {
+    w.children = std::move(children);
+    return w;
+}
+UiWidget tagged(UiWidget w, int tag) {
+    w.tag = tag;
+    return w;
+}
+UiWidget hidden(UiWidget w) {
+    w.visible = false;
+    return w;
+}
+UiWidget scaled(UiWidget w, float scale) {
+    w.scale = scale;
+    return w;
+}
+/** Shown only once an animation scales it up. */
+UiWidget folded(UiWidget w) {
+    w.scale = 0;
+    return w;
+}
+/** Text rows of a picture (see UiWidget). */
+UiWidget rows(UiWidget w, float top, float step, float x, float x2 = 0) {
+    w.textTop = top;
+    w.textStep = step;
+    w.textX = x;
+    w.textX2 = x2;
+    return w;
+}
+UiWidget touching(UiWidget w, bool on) {
+    w.touch = on ? 1 : 0;
+    return w;
+}
+
+UiStep step(const std::string& widget, UiMove move, int frames, float dx = 0, float dy = 0, float from = 0.2f) {
+    UiStep s;
+    s.widget = widget;
+    s.move = move;
+    s.frames = frames;
+    s.dx = dx;
+    s.dy = dy;
+    s.from = from;
+    return s;
+}
+UiStep slide(const std::string& widget, float dx, float dy, int frames = 5) { return step(widget, UiMove::Slide, frames, dx, dy); }
+UiStep pop(const std::string& widget, int frames = 4, float from = 0.2f) { return step(widget, UiMove::Pop, frames, 0, 0, from); }
+/** A pop from nothing: for widgets folded in the layout. */
+UiStep unfold(const std::string& widget, int frames = 4) { return pop(widget, frames, 0.0f); }
+UiStep pulse(const std::string& widget, int frames = 6) { return step(widget, UiMove::Pulse, frames); }
+UiStep wobble(const std::string& widget, int frames = 6) { return step(widget, UiMove::Wobble, frames); }
+UiStep hide(const std::string& widget) { return step(widget, UiMove::Hide, 1); }
+UiStep place(const std::string& widget, float dx, float dy, int frames = 3) { return step(widget, UiMove::Place, frames, dx, dy); }
+
+UiAnimationSpec anim(const std::string& name, std::vector<UiStep> steps) { return UiAnimationSpec{name, std::move(steps)}; }
+
+std::string num(int n) { return std::to_string(n); }
+
+// The wealth header of the menu screens: back, the life, gold and diamond counters with their
+// shop buttons, the life countdown and the settings button. `s` is "" or "_0".
+std::vector<UiWidget> header(const std::string& s) {
+    auto counter = [](const std::string& name, float x, uint32_t colour, const std::string& symbol, int shopTag) {
+        UiWidget pill = image(name, x, 447, 150, 40, UiLook::Pill, colour, symbol);
+        UiWidget shop = button("ms_btn", x + 58, 447, 32, 32, kConfirm, "+");
+        if (shopTag >= 0) shop.tag = shopTag;
+        return with(pill, {atlas("number", x + 8, 447, "0"), shop});
+    };
+    return {
+        tagged(button("ms_1" + s, 37, 445, 64, 52, kBack), 111),
+        counter("ms_3" + s, 190, kLife, "\u2665", 113),
+        counter("ms_4" + s, 355, kGold, "G", 114),
+        counter("ms_5" + s, 520, kDiamond, "\u25C6", -1),
+        // The life countdown beside the life counter (the role screen's name box is below).
+        scaled(atlas("AtlasLabel_7", 92, 447, "3:00"), 0.75f),
+        tagged(button("ms_2" + s, 763, 445, 64, 52, kSettings), 112),
+    };
+}
+
+std::vector<UiWidget> concat(std::vector<UiWidget> a, const std::vector<UiWidget>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Menu scenes
+
+UiLayoutSpec cover() {
+    return {"Interface/fengmian.ExportJson",
+            {image("Image_logo", 400, 150, 460, 60, UiLook::Ribbon, kMode, "ENDLESS RUNNER"),
+             folded(image("Image_tap", 400, 70, 300, 48, UiLook::Ribbon, kStart, "TAP TO START"))},
+            {anim("fengmian_in", {slide("Image_logo", 0, -220, 6)}), anim("fengmian_test", {unfold("Image_tap")})}};
+}
+
+UiLayoutSpec mode() {
+    std::vector<UiWidget> w = header("");
+    const struct {
+        const char* name;
+        float x, y;
+        int tag;
+    } left[] = {{"checkin", 50, 375, 117}, {"rank", 50, 315, 118}, {"Button_87", 50, 255, 121},
+                {"find", 50, 195, 120},    {"shop", 50, 135, 129}, {"vip", 50, 75, 119}};
+    for (const auto& b : left) w.push_back(tagged(button(b.name, b.x, b.y, 84, 50, b.tag == 129 ? kBuy : kEvent), b.tag));
+    const struct {
+        const char* name;
+        float x;
+        int tag;
+    } bottom[] = {{"Button_6", 200, 170},    {"Button_22", 290, 171},   {"CarnivalBtn", 380, 167},
+                  {"LollipopBtn", 470, 166}, {"huodong_btn", 560, 116}, {"Button_4", 650, 168},
+                  {"Button_19", 740, 119}};
+    for (const auto& b : bottom) w.push_back(tagged(button(b.name, b.x, 42, 84, 50, kEvent), b.tag));
+    w.push_back(label("Label_7", 290, 78, "00:00", 18));
+    w.push_back(hidden(label("Label_8", 200, 78, "3", 16)));
+    w.push_back(tagged(image("mode1", 632, 344, 200, 120, UiLook::Card, kMode, "LEVELS\n51 stages"), 137));
+    w.push_back(tagged(image("mode2", 632, 200, 200, 110, UiLook::Card, 0x3FA34D, "CLASSIC\nrun far"), 138));
+    w.push_back(tagged(image("mode3", 380, 140, 200, 100, UiLook::Card, 0xD9822B, "ENDLESS\nboss fights"), 139));
+    w.push_back(with(image("title", 380, 300, 230, 190, UiLook::Plate, 0, "TAMBER"),
+                     {tagged(image("mode4", 380, 280, 190, 110, UiLook::Card, 0xC0392B, "WORLD\nversus"), 140)}));
+    return {"Interface/moshi.ExportJson",
+            w,
+            {anim("moshi_in", {slide("mode1", 320, 0), slide("mode2", 320, 0), slide("mode3", 0, -260),
+                               slide("title", 0, 260)}),
+             anim("moshi_test", {pulse("title")}),
+             anim("ol_in", {pop("Button_22", 3)}),
+             anim("kuanghuan_in", {pop("CarnivalBtn", 3)}),
+             anim("kuanghuan_test", {wobble("CarnivalBtn")}),
+             anim("duihuan_in", {pop("LollipopBtn", 3)}),
+             anim("duihuan_test", {wobble("LollipopBtn")}),
+             anim("com_in", {pop("Button_4", 3)}),
+             anim("huodong_in", {pop("huodong_btn", 3)}),
+             anim("huodong_test", {wobble("huodong_btn")})}};
+}
+
+// The road of the level map: level n at x 80 + (n - 1) × 110 of the road, the first at the
+// height of its guide hole.
+constexpr float kRoadBottom = 80;
+constexpr float kRoadHeight = 340;
+float levelX(int n) { return 80.0f + (n - 1) * 110.0f; }
+float levelY(int n) { return 170.0f + 105.0f * std::cos((n - 1) * 3.14159265f / 3.5f); }
+
+UiLayoutSpec levelMap() {
+    std::vector<UiWidget> road;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const float x = levelX(n), y = levelY(n);
+        road.push_back(with(image("Level_" + num(n), x, y, kLevelBoxSize, kLevelBoxSize, UiLook::Badge, kMode, num(n)),
+                            {atlas("LevelNum", x, y, num(n)),
+                             image("star0", x - 26, y + 50, 24, 24, UiLook::Badge, kStar, ""),
+                             image("star1", x, y + 56, 24, 24, UiLook::Badge, kStar, ""),
+                             image("star2", x + 26, y + 50, 24, 24, UiLook::Badge, kStar, "")}));
+    }
+    for (int k = 1; k <= 8; ++k) {
+        const float x = levelX(6 * k) + 55;
+        road.push_back(panel("Panel_yun" + num(k), x, 300, 150, 64, UiLook::Cloud, 0xFFFFFF));
+    }
+    UiWidget scroll = widget(UiKind::Scroll, "RoadScrollView", 400, kRoadBottom + kRoadHeight / 2, 800, kRoadHeight,
+                             UiLook::None);
+    scroll.innerW = levelX(kLevelCount) + 120;
+    scroll.innerH = kRoadHeight;
+    scroll.direction = 2;
+    scroll.children = road;
+
+    std::vector<UiWidget> w;
+    w.push_back(scroll);
+    for (int n = 1; n <= 7; ++n) {
+        w.push_back(panel("decoration" + num(n), 90 + 100 * n, 250, 150, 110, UiLook::Tree, n % 2 ? 0x4C9A2A : 0x7A5C3A));
+    }
+    w = concat(w, header("_0"));
+    w.push_back(tagged(button("free_vedio_btn", 90, 40, 110, 52, kEvent), 170));
+    w.push_back(hidden(label("Label_8", 90, 78, "3", 16)));
+    w.push_back(tagged(image("btn_13", 282, 40, 96, 60, UiLook::Card, kNav), 130));
+    w.push_back(tagged(image("btn_14", 405, 40, 96, 60, UiLook::Card, kNav), 131));
+    w.push_back(tagged(image("btn_15", 528, 40, 96, 60, UiLook::Card, kNav), 132));
+    w.push_back(tagged(button("btn_10", 700, 40, 100, 52, kBuy), 129));
+    std::vector<UiAnimationSpec> a = {
+        anim("xuanguan_in", {pop("btn_13"), pop("btn_14"), pop("btn_15"), slide("ms_1_0", 0, 80), slide("ms_2_0", 0, 80)}),
+        anim("xuanguan_test", {pulse("free_vedio_btn")})};
+    for (int k = 1; k <= 8; ++k) a.push_back(anim("yun" + num(k), {slide("Panel_yun" + num(k), 60, 0, 6)}));
+    return {"Interface/xuanguan.ExportJson", w, a};
+}
+
+UiLayoutSpec ready() {
+    // The prop list: items 0 and 1 are the shelf and its sign, item 2 the random draw, items 3
+    // to 6 one prop each (shield, sprint, second life, death sprint) with a decimal price.
+    const char* props[4] = {"SHIELD", "SPRINT", "2ND LIFE", "DASH"};
+    const int prices[4] = {300, 300, 500, 500};
+    std::vector<UiWidget> items = {image("Image_shelf", 260, 75, 516, 148, UiLook::Plate, 0, ""),
+                                   image("Image_sign", 260, 140, 120, 16, UiLook::Ribbon, kBuy, "PROPS")};
+    items.push_back(with(image("Image_random", 60, 72, 92, 120, UiLook::Card, kEvent, "RANDOM\n800 G"),
+                         {tagged(button("Image", 60, 30, 80, 32, kBuy), 144)}));
+    for (int i = 0; i < 4; ++i) {
+        const float x = 160 + 100 * i;
+        items.push_back(with(image("Image_prop" + num(i + 1), x, 72, 92, 120, UiLook::Card, 0x3B7DD8,
+                                   std::string(props[i]) + "\n"),
+                             {image("Image_owned", x - 18, 82, 40, 20, UiLook::Badge, 0x6C7A89, "OWN"),
+                              atlas("propsNum", x + 22, 82, "0"),
+                              image("Image_coin", x - 30, 58, 20, 20, UiLook::Badge, kGold, "G"),
+                              atlas("propsPrice", x + 8, 58, num(prices[i])),
+                              tagged(button("Image", x, 30, 80, 32, kBuy), 145 + i)}));
+    }
+    UiWidget list = widget(UiKind::Scroll, "ScrollView_81", 240, 190, 420, 150, UiLook::None);
+    list.innerW = 520;
+    list.innerH = 150;
+    list.direction = 2;
+    list.children = items;
+
+    std::vector<UiWidget> w = header("_0");
+    w.push_back(with(image("buy_panel", 240, 220, 440, 250, UiLook::Plate, 0, "ITEMS"),
+                     {list, with(image("btn_17", 380, 300, 130, 56, UiLook::Card, kEvent, "DRAWN\n"),
+                                 {image("Image_138", 380, 289, 110, 24, UiLook::Badge, 0xFFFFFF, "?")})}));
+    w.push_back(rows(image("Image_stats", 620, 138, 210, 64, UiLook::Plate, 0, "\nRANK\nBEST"), 24, 22, 16));
+    w.push_back(with(image("btn_9", 620, 275, 140, 170, UiLook::Picture, 0xD94040, "HERO"),
+                     {atlas("btn_11", 650, 146, "0"), atlas("btn_12", 650, 124, "0")}));
+    w.push_back(tagged(button("find_0", 720, 385, 110, 50, kEvent), 120));
+    w.push_back(tagged(button("btn_16", 615, 50, 170, 64, kStart), 109));
+    w.push_back(tagged(image("btn_13", 80, 45, 96, 60, UiLook::Card, kNav), 130));
+    w.push_back(tagged(image("btn_14", 185, 45, 96, 60, UiLook::Card, kNav), 131));
+    w.push_back(tagged(image("btn_15", 290, 45, 96, 60, UiLook::Card, kNav), 132));
+    return {"Interface/zhanqianbuji.ExportJson",
+            w,
+            {anim("zhanqianbuji_in", {slide("buy_panel", -480, 0), slide("btn_9", 320, 0)}),
+             anim("zhanqianbuji_test", {pulse("btn_16")}),
+             anim("zhanqianbuji_buy", {pop("btn_17")})}};
+}
+
+// The attribute rows of the role screen's information panel.
+constexpr float kInfoRowTop = 372;
+constexpr float kInfoRowStep = 26;
+
+UiLayoutSpec roles() {
+    std::vector<UiWidget> info;
+    for (int k = 1; k <= 7; ++k) {
+        const float y = kInfoRowTop - (k - 1) * kInfoRowStep;
+        if (k <= 5) info.push_back(bar("Progress" + num(k), 610, y, 150, 14, 60, 0x3FA34D));
+        info.push_back(atlas("pointL" + num(k), 735, y, "0"));
+        info.push_back(atlas("pointR" + num(k), 768, y, "0"));
+    }
+    info.push_back(tagged(with(button("upgradeButton", 510, 139, 150, 60, kBuy, "UPGRADE"),
+                               {image("Image_100", 478, 128, 24, 24, UiLook::Badge, kGold, "G"),
+                                atlas("AtlasLabel_85", 530, 128, "0")}),
+                          156));
+    info.push_back(tagged(with(button("unLockBtn", 680, 139, 130, 60, kConfirm, "UNLOCK"),
+                               {atlas("unLockPrice", 680, 127, "300")}),
+                          155));
+    info.push_back(tagged(button("btn_chuji", 595, 82, 130, 44, kStart, "SELECT"), 158));
+    info.push_back(image("btn_15", 595, 186, 90, 28, UiLook::Stamp, kWarn, "MAX"));
+
+    std::vector<UiWidget> w = header("");
+    w.push_back(tagged(image("btn_13", 25, 200, 40, 80, UiLook::Button, kNav, "<"), 1));
+    w.push_back(tagged(image("btn_14", 385, 200, 40, 80, UiLook::Button, kNav, ">"), 0));
+    // Attributes 1, 3, 4, 5 and the fight share show one decimal, 2 and 6 whole numbers.
+    w.push_back(with(rows(image("InfoPanel", 595, 245, 380, 350, UiLook::Plate, 0,
+                                "HERO\nMAGNET|.\nGOLD %\nBIG FORM|.\nSPRINT|.\nLADDER|.\nBONUS %\nFIGHT %|."),
+                          420 - kInfoRowTop, kInfoRowStep, 14, 752 - 405),
+                     info));
+    w.push_back(hidden(touching(with(panel("Panel_12", 400, 240, 800, 480, UiLook::Dim),
+                                     {image("Image_light12", 400, 250, 300, 300, UiLook::Glow, 0xFFF2A8, ""),
+                                      image("Image_null", 400, 250, 200, 240, UiLook::Picture, 0xD94040, "NEW HERO"),
+                                      image("Image_title12", 400, 420, 320, 54, UiLook::Ribbon, kStart, "NEW HERO!")}),
+                                true)));
+    return {"Interface/renwushengji.ExportJson",
+            w,
+            {anim("role_up_in", {slide("InfoPanel", 420, 0)}),
+             anim("role_up_test", {pulse("btn_chuji")}),
+             anim("gongxihuode_in", {pop("Image_null")}),
+             anim("gongxihuode_test", {pulse("Image_light12")})}};
+}
+
+UiLayoutSpec pets() {
+    const uint32_t hues[4] = {0xF19CBB, 0x4FB3A9, 0xE8C547, 0xA78BD4};
+    const float cardX[4] = {90, 205, 90, 205};
+    const float cardY[4] = {300, 300, 150, 150};
+    const char* about[4] = {"PET 1\n+8% points\nfree", "PET 2\nmore gold\n200 \u25C6", "PET 3\nlonger power-ups\n300 \u25C6",
+                            "PET 4\nsoon"};
+    std::vector<UiWidget> holder;
+    for (int n = 1; n <= 4; ++n) {
+        const float x = cardX[n - 1], y = cardY[n - 1];
+        std::vector<UiWidget> marks = {image("Show", x, y, 108, 138, UiLook::Stamp, kStar, "")};
+        if (n < 4) {
+            marks.push_back(image("Mask", x, y, 100, 130, UiLook::Veil, 0, "LOCKED"));
+            marks.push_back(image("Select", x, y - 50, 90, 24, UiLook::Ribbon, kStart, "IN TEAM"));
+        }
+        holder.push_back(with(image("Pet" + num(n), x, y, 100, 130, UiLook::Picture, hues[n - 1], "PET " + num(n)), marks));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        std::vector<UiWidget> buttons;
+        if (n < 4) {
+            buttons = {tagged(button("buyBtn", 330, 220, 120, 50, kBuy), 141),
+                       tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142),
+                       tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143)};
+        }
+        holder.push_back(with(rows(panel("PetInfo" + num(n), 515, 225, 500, 330, UiLook::Plate, hues[n - 1], about[n - 1]),
+                                   90, 44, 160),
+                              buttons));
+    }
+    std::vector<UiWidget> w = header("");
+    w.push_back(with(image("PetPanel", 400, 215, 770, 350, UiLook::None), holder));
+    w.push_back(touching(with(panel("Panel_24", 400, 240, 800, 480, UiLook::Dim),
+                              {image("Image_8_0", 400, 250, 220, 220, UiLook::Picture, 0xF19CBB, "NEW PET"),
+                               image("Image_title24", 400, 420, 320, 54, UiLook::Ribbon, kStart, "NEW PET!")}),
+                         true));
+    return {"Interface/pet.ExportJson",
+            w,
+            {anim("pet_in", {slide("PetPanel", 0, -420)}),
+             anim("pet_test", {pulse("Pet1")}),
+             anim("gongxihuode_in", {pop("Image_8_0")}),
+             anim("gongxihuode_test", {pulse("Image_title24")})}};
+}
+
+UiLayoutSpec lottery() {
+    const uint32_t balls[4] = {0xE74C3C, 0x3498DB, 0x2ECC71, 0xF1C40F};
+    std::vector<UiWidget> w = header("");
+    w.push_back(image("Image_prizes", 250, 320, 320, 130, UiLook::Plate, 0,
+                      "PRIZES\n500 gold  /  20 \u25C6  /  5 lives\nDRAW: 2000 G or 30 \u25C6"));
+    w.push_back(tagged(button("goldBtn", 170, 180, 160, 64, kBuy, "DRAW\n2000 G"), 149));
+    w.push_back(tagged(button("diamondBtn", 340, 180, 160, 64, kDiamond, "DRAW\n30 \u25C6"), 150));
+    w.push_back(image("Image_machine", 620, 280, 240, 300, UiLook::Plate, 0, "LOTTERY"));
+    for (int n = 1; n <= 16; ++n) {
+        const int col = (n - 1) % 4, row = (n - 1) / 4;
+        w.push_back(image("Ball" + num(n), 560 + 40 * col, 215 + 35 * row, 30, 30, UiLook::Ball, balls[(n + row) % 4], ""));
+    }
+    w.push_back(image("resultsBall", 618, 101, 36, 36, UiLook::Ball, 0xFFFFFF, "?"));
+    w.push_back(hidden(with(panel("Panel_87", 400, 240, 800, 480, UiLook::Dim),
+                            {image("Image_shine87", 400, 250, 280, 280, UiLook::Glow, 0xFFF2A8, ""),
+                             image("Image_90", 400, 250, 160, 160, UiLook::Picture, kGold, "PRIZE"),
+                             image("Image_title87", 400, 420, 320, 54, UiLook::Ribbon, kStart, "YOU WON!")})));
+    return {"Interface/Lottery.ExportJson",
+            w,
+            {anim("Lottery_in", {slide("Image_prizes", -420, 0), pop("goldBtn"), pop("diamondBtn")}),
+             anim("Lottery_test", {pulse("Image_machine")}),
+             anim("gongxihuode_in", {pop("Image_90")}),
+             anim("gongxihuode_test", {pulse("Image_shine87")})}};
+}
+
+UiLayoutSpec world() {
+    const char* stakes[4] = {"STAKE\n800 G\nWIN\n1000 G", "STAKE\n1300 G\nWIN\n3500 G", "STAKE\n20 \u25C6\nWIN\n30 \u25C6",
+                             "STAKE\n200 \u25C6\nWIN\n300 \u25C6"};
+    std::vector<UiWidget> tables;
+    for (int i = 1; i <= 4; ++i) {
+        const float x = 130 + 180 * (i - 1);
+        tables.push_back(with(image("buy_panel" + num(i), x, 230, 160, 220, UiLook::Card, i <= 2 ? kGold : kDiamond,
+                                    stakes[i - 1]),
+                              {tagged(button("buyBtn_1", x, 145, 120, 40, kConfirm, "ENTER"), 158 + i)}));
+    }
+    std::vector<UiWidget> w = header("_0");
+    w.push_back(with(image("worldInfo", 400, 230, 760, 300, UiLook::Plate, 0, "VERSUS ARENA"), tables));
+    w.push_back(with(image("Image_18", 400, 48, 300, 50, UiLook::Ribbon, kEvent, "FIND A RIVAL"),
+                     {hidden(tagged(button("Button_36", 520, 48, 90, 36, kNav, "RESULTS"), 163))}));
+    return {"Interface/word.ExportJson",
+            w,
+            {anim("word_in", {slide("worldInfo", 0, -420)}), anim("word_test", {pulse("Image_18")})}};
+}
+
+UiLayoutSpec matching() {
+    return {"Interface/pk_Matchingstar.ExportJson",
+            {image("Image_title", 400, 420, 420, 56, UiLook::Ribbon, kEvent, "FINDING A RIVAL..."),
+             image("Role", 220, 250, 140, 170, UiLook::Picture, 0xD94040, "YOU"),
+             image("Image_vs", 400, 250, 100, 100, UiLook::Badge, kWarn, "VS"),
+             image("Image_rival", 580, 250, 140, 170, UiLook::Picture, 0x7F8C8D, "?"),
+             image("Image_stake", 400, 90, 300, 60, UiLook::Plate, 0, "PRIZE"),
+             image("type", 330, 84, 32, 32, UiLook::Badge, kGold, "G"),
+             atlas("num", 430, 84, "0")},
+            {anim("pk_Matchingstar_in", {slide("Role", -320, 0), slide("Image_rival", 320, 0)}),
+             anim("pk_Matchingstar_test", {pulse("Image_vs")})}};
+}
+
+// Windows
+
+UiWidget closeX(const std::string& name, float x, float y, int tag = 110) {
+    return tagged(button(name, x, y, 52, 52, kClose, "X"), tag);
+}
+
+UiLayoutSpec windowOf(const std::string& file, std::vector<UiWidget> widgets, std::vector<UiAnimationSpec> animations) {
+    UiLayoutSpec spec{"Interface/" + file, std::move(widgets), std::move(animations)};
+    spec.window = true;
+    return spec;
+}
+
+/** The congratulation panel of windows and screens: a veil with a light, the prize and a title. */
+UiWidget prizePanel(const std::string& name, const std::string& prize, const std::string& light,
+                    const std::string& title, std::vector<UiWidget> extra = {}) {
+    std::vector<UiWidget> kids = {image(light, 400, 250, 280, 280, UiLook::Glow, 0xFFF2A8, ""),
+                                  image(prize, 400, 250, 170, 170, UiLook::Picture, kGold, "PRIZE"),
+                                  image(title, 400, 420, 320, 54, UiLook::Ribbon, kStart, "YOU GOT IT!")};
+    kids.insert(kids.end(), extra.begin(), extra.end());
+    return with(panel(name, 400, 240, 800, 480, UiLook::Dim), kids);
+}
+
+UiLayoutSpec shop() {
+    const char* lives[4] = {"FREE\n+2 LIVES\nwatch a video", "3 LIVES\n10 \u25C6", "20 LIVES\n60 \u25C6", "70 LIVES\n180 \u25C6"};
+    const char* gold[4] = {"GOLD\nmore soon", "6000 G\n30 \u25C6", "66000 G\n300 \u25C6", "140000 G\n600 \u25C6"};
+    auto boxes = [](const std::string& name, const char* const* deals, uint32_t colour) {
+        std::vector<UiWidget> kids;
+        for (int n = 1; n <= 4; ++n) {
+            const float x = 180 + 147 * (n - 1);
+            kids.push_back(with(image("Box" + num(n), x, 205, 130, 240, UiLook::Card, colour, deals[n - 1]),
+                                {tagged(button("buyBtn", x, 112, 110, 42, kBuy, n == 1 ? "GET" : "BUY"), 150 + n)}));
+        }
+        return with(panel(name, 400, 205, 590, 260), kids);
+    };
+    UiWidget result = with(panel("Panel_87", 400, 240, 800, 480, UiLook::Dim),
+                           {with(image("Image_89", 400, 250, 300, 300, UiLook::Plate, 0, "PURCHASED"),
+                                 {image("Image_90", 400, 240, 160, 160, UiLook::Picture, kGold, "ITEM")})});
+    return windowOf(
+        "Supply.ExportJson",
+        {with(image("shopPanel", 400, 240, 640, 410, UiLook::Plate, 0, ""),
+              {image("Image_ribbon", 400, 410, 240, 46, UiLook::Ribbon, kBuy, "SHOP"),
+               tagged(check("TiLiBtn", 250, 360, 150, 40, UiLook::Tab, kTab), 0),
+               tagged(check("JinBiBtn", 410, 360, 150, 40, UiLook::Tab, kTab), 1), closeX("closeBtn", 690, 415),
+               boxes("TiLiPanel", lives, kLife), boxes("JinBiPanel", gold, kGold)}),
+         hidden(result)},
+        {anim("show", {pop("shopPanel")}), anim("shop_test", {pulse("Image_ribbon")}),
+         anim("gongxihuode_in", {pop("Image_89")}), anim("gongxihuode_test", {pulse("Image_90")})});
+}
+
+UiLayoutSpec tip() {
+    return windowOf("ZuanShiBuZu.ExportJson",
+                    {with(image("Image_tip", 400, 240, 420, 220, UiLook::Plate, 0, "NOT ENOUGH DIAMONDS\nvisit the shop"),
+                          {closeX("closeBtn", 585, 325)})},
+                    {});
+}
+
+UiLayoutSpec settings() {
+    return windowOf(
+        "set.ExportJson",
+        {with(image("Image_22", 400, 240, 460, 320, UiLook::Plate, 0, "SETTINGS"),
+              {closeX("closeBtn", 605, 375),
+               with(panel("SetPanel", 400, 220, 400, 200, UiLook::None),
+                    {hidden(tagged(button("Image_73", 400, 140, 140, 44, kNav, "ABOUT"), 108)),
+                     image("Image_music", 320, 260, 130, 40, UiLook::Ribbon, kSettings, "MUSIC"),
+                     tagged(check("btn_Sound", 480, 260, 110, 44, UiLook::Toggle, kConfirm, "ON"), 0),
+                     image("Image_hand", 320, 190, 130, 40, UiLook::Ribbon, kSettings, "CONTROLS"),
+                     tagged(check("btn_Operation", 480, 190, 110, 44, UiLook::Toggle, kConfirm, "RIGHT"), 1)}),
+               panel("AboutPanel", 400, 220, 400, 200, UiLook::Plate, 0, "ABOUT\nplaceholder build")})},
+        {anim("set_in", {pop("Image_22")})});
+}
+
+UiLayoutSpec exitWindow() {
+    return windowOf("exitWindow.ExportJson",
+                    {with(image("Image_exit", 400, 240, 420, 220, UiLook::Plate, 0, "QUIT THE GAME?"),
+                          {tagged(button("yesbtn", 310, 190, 140, 56, kConfirm), 109),
+                           tagged(button("nobtn", 490, 190, 140, 56, kClose), 110)})},
+                    {anim("showIn", {pop("Image_exit")})});
+}
+
+UiWidget listView(const std::string& name, float x, float y, float w, float h, std::vector<UiWidget> items) {
+    UiWidget list = widget(UiKind::List, name, x, y, w, h, UiLook::None);
+    list.innerW = w;
+    list.innerH = h;
+    list.direction = 1;
+    list.children = std::move(items);
+    return list;
+}
+
+UiLayoutSpec rank() {
+    auto rankRows = [](uint32_t colour) {
+        std::vector<UiWidget> items;
+        for (int i = 1; i <= 10; ++i) {
+            items.push_back(with(image("rankRow", 280, 22, 560, 44, UiLook::Card, colour, ""),
+                                 {atlas("mingci", 36, 22, num(i)),
+                                  image("touxiang", 90, 22, 36, 36, UiLook::Badge, 0xD94040, ""),
+                                  label("mingzi", 230, 22, "PLAYER", 18, 0x2B2F36), atlas("defen", 470, 22, "0")}));
+        }
+        return items;
+    };
+    return windowOf("Rank.ExportJson",
+                    {with(image("RankPanel", 400, 240, 620, 430, UiLook::Plate, 0, ""),
+                          {tagged(check("LevelBtn", 300, 415, 150, 40, UiLook::Tab, kTab), 0),
+                           tagged(check("LoopBtn", 460, 415, 150, 40, UiLook::Tab, kTab), 1),
+                           closeX("closeBtn", 680, 420),
+                           listView("LevelList", 400, 210, 580, 340, rankRows(0x4A90D9)),
+                           listView("LevelList_0", 400, 210, 580, 340, rankRows(0xC0392B))})},
+                    {anim("show", {pop("RankPanel")})});
+}
+
+UiLayoutSpec pkInfo() {
+    std::vector<UiWidget> items;
+    for (int i = 0; i < 6; ++i) {
+        items.push_back(with(image("resultRow", 280, 25, 560, 50, UiLook::Card, 0xC0392B, ""),
+                             {image("head", 32, 25, 36, 36, UiLook::Badge, 0xD94040, ""),
+                              label("name", 160, 25, "RIVAL", 18, 0x2B2F36),
+                              image("type", 290, 25, 28, 28, UiLook::Badge, kGold, "G"), atlas("num", 350, 25, "0"),
+                              tagged(button("result", 490, 25, 100, 36, kNav, "RESULT"), 165),
+                              image("wait", 490, 25, 100, 36, UiLook::Badge, kSettings, "WAIT")}));
+    }
+    return windowOf("pk_xinxi.ExportJson",
+                    {with(image("panel", 400, 240, 620, 430, UiLook::Plate, 0, "VERSUS RESULTS"),
+                          {closeX("closeBtn", 680, 420), listView("resultList", 400, 215, 580, 340, items)})},
+                    {anim("pk_xinxi_in", {pop("panel")})});
+}
+
+UiLayoutSpec pkResult() {
+    UiLayoutSpec spec = windowOf(
+        "pk_win_lost.ExportJson",
+        {image("Image_board", 400, 240, 520, 330, UiLook::Plate, 0, "VERSUS"),
+         folded(image("Image_win", 400, 390, 300, 66, UiLook::Ribbon, kStart, "YOU WIN!")),
+         folded(image("Image_lost", 400, 390, 300, 66, UiLook::Ribbon, kWarn, "YOU LOSE")),
+         with(image("btn_6", 300, 255, 200, 100, UiLook::Card, 0x3B7DD8, "YOU"), {atlas("AtlasLabel", 300, 240, "0")}),
+         with(image("btn_8", 500, 255, 200, 100, UiLook::Card, 0xC0392B, "RIVAL"), {atlas("AtlasLabel", 500, 240, "0")}),
+         touching(tagged(button("btn_confirm", 400, 125, 160, 56, kConfirm, "OK"), 110), true)},
+        {anim("pk_win", {unfold("Image_win")}), anim("pk_lost", {unfold("Image_lost")}),
+         anim("pk_win_test", {pulse("Image_win")})});
+    return spec;
+}
+
+UiLayoutSpec missions() {
+    return windowOf(
+        "meiri.ExportJson",
+        {with(image("meiri_panel", 400, 240, 560, 360, UiLook::Plate, 0, "DAILY MISSION"),
+              {image("btn1", 400, 330, 440, 50, UiLook::Card, kNav, "MISSION"),
+               atlas("AtlasLabel_1", 330, 270, "0"), image("Image_slash", 400, 270, 30, 30, UiLook::Badge, 0xFFFFFF, "/"),
+               atlas("AtlasLabel_2", 470, 270, "0"), bar("ProgressBar_72", 400, 235, 360, 18, 0, kConfirm),
+               image("btn2", 340, 170, 56, 56, UiLook::Badge, kGold, "?"), image("btn3", 460, 170, 56, 56, UiLook::Badge, kGold, "?"),
+               with(image("btn6", 200, 380, 90, 36, UiLook::Badge, kEvent, "SET"), {atlas("AtlasLabel", 225, 380, "0")}),
+               image("btn7", 600, 380, 90, 36, UiLook::Badge, kWarn, "HERO"),
+               tagged(touching(button("btn4", 400, 100, 160, 52, kConfirm, "RECEIVE"), true), 164),
+               tagged(touching(closeX("closeBtn", 655, 395), true), 110)})},
+        {anim("meiri_in", {pop("meiri_panel")})});
+}
+
+UiLayoutSpec daily() {
+    const char* rewards[9] = {"1000 G", "3 SPRINT", "MERROW", "3 SHIELD", "TOBBECK", "20 \u25C6", "LUNT", "3 DASH", "40 \u25C6"};
+    std::vector<UiWidget> cards;
+    for (int d = 1; d <= 9; ++d) {
+        const float x = d <= 5 ? 160 + 120 * (d - 1) : 220 + 120 * (d - 6);
+        const float y = d <= 5 ? 320 : 200;
+        cards.push_back(with(image("day" + num(d), x, y, 100, 104, UiLook::Card, kBuy, "DAY " + num(d) + "\n" + rewards[d - 1]),
+                             {image("Image_11", x + 30, y - 30, 36, 36, UiLook::Badge, kConfirm, "\u2713"),
+                              image("Image_10", x, y, 108, 112, UiLook::Stamp, kStar, "")}));
+    }
+    cards.push_back(touching(button("btn_lingqu", 400, 110, 170, 54, kConfirm, "RECEIVE"), true));
+    return windowOf("denglujiangli.ExportJson",
+                    {with(image("denglu_panel", 400, 235, 680, 400, UiLook::Plate, 0, "DAILY SIGN-IN"), cards),
+                     prizePanel("Panel_106", "Image_8_0", "Image_shine106", "Image_title106")},
+                    {anim("denglujiangli_in", {pop("denglu_panel")}), anim("gongxihuode_in", {pop("Image_8_0")}),
+                     anim("gongxihuode_test", {pulse("Image_shine106")})});
+}
+
+UiLayoutSpec online() {
+    const char* prizes[4] = {"5 MIN\n1000 G", "10 MIN\n5 LIVES", "30 MIN\n2 SHIELD\n2 2ND LIFE", "60 MIN\n25 \u25C6"};
+    std::vector<UiWidget> kids;
+    for (int n = 1; n <= 4; ++n) {
+        const float x = 190 + 140 * (n - 1);
+        kids.push_back(with(image("card" + num(n), x, 240, 120, 180, UiLook::Card, kEvent, prizes[n - 1]),
+                            {button("btn", x, 175, 100, 40, kConfirm, "CLAIM")}));
+    }
+    kids.push_back(hidden(label("Label_6", 400, 360, "00:00", 20, 0x2B2F36)));
+    kids.push_back(tagged(closeX("closeBtn", 655, 375), 5));
+    return windowOf("onLineWindow.ExportJson",
+                    {with(image("Image_online", 400, 240, 600, 320, UiLook::Plate, 0, "ONLINE REWARDS"), kids)},
+                    {anim("show_In", {pop("Image_online")})});
+}
+
+UiLayoutSpec carnival() {
+    const char* prizes[7] = {"3 LOLLY", "3 DASH", "3 SHIELD", "10 LOLLY", "3 SPRINT", "3 2ND LIFE", "3 LIVES"};
+    std::vector<UiWidget> kids;
+    for (int d = 1; d <= 7; ++d) {
+        const float x = d <= 4 ? 190 + 140 * (d - 1) : 260 + 140 * (d - 5);
+        const float y = d <= 4 ? 320 : 200;
+        kids.push_back(with(image("d" + num(d), x, y, 110, 104, UiLook::Card, 0xE85A8A, "DAY " + num(d) + "\n" + prizes[d - 1]),
+                            {image("mask", x, y, 110, 104, UiLook::Veil, 0, "DONE")}));
+    }
+    kids.push_back(tagged(touching(button("btn", 400, 105, 170, 52, kConfirm, "RECEIVE"), true), 164));
+    kids.push_back(tagged(touching(closeX("closeBtn", 665, 395), true), 110));
+    UiWidget result = with(panel("Panel_20", 400, 240, 800, 480, UiLook::Dim),
+                           {image("Image_25", 400, 250, 280, 280, UiLook::Glow, 0xFFF2A8, ""),
+                            image("Image_22", 400, 250, 170, 170, UiLook::Picture, 0xE85A8A, "PRIZE")});
+    return windowOf("Carnival.ExportJson",
+                    {with(image("Box", 400, 240, 640, 400, UiLook::Plate, 0, "CARNIVAL"), kids),
+                     hidden(touching(result, false))},
+                    {anim("showIn", {pop("Box")})});
+}
+
+UiLayoutSpec lollipop() {
+    const char* offers[6] = {"5 LOLLY  >  1 SHIELD", "6 LOLLY  >  1 SPRINT", "10 LOLLY  >  1000 G",
+                             "20 LOLLY  >  5 LIVES", "50 LOLLY  >  100 \u25C6", "200 LOLLY  >  LUNT"};
+    std::vector<UiWidget> items;
+    for (int i = 0; i < 6; ++i) {
+        items.push_back(with(image("offer", 260, 21, 520, 42, UiLook::Card, 0xE85A8A, offers[i]),
+                             {button("Btn", 470, 21, 80, 34, kConfirm, "SWAP")}));
+    }
+    UiWidget list = listView("ListView_4", 400, 205, 520, 280, items);
+    return windowOf(
+        "Lollipop.ExportJson",
+        {with(image("Box", 400, 235, 600, 400, UiLook::Plate, 0, "LOLLIPOP SHOP"),
+              {list, image("Image_have", 225, 395, 110, 30, UiLook::Badge, 0xE85A8A, "YOU HAVE"), atlas("num", 310, 395, "0"),
+               tagged(touching(closeX("Button_41", 660, 395), true), 6)}),
+         hidden(with(panel("Panel_19", 400, 240, 800, 480, UiLook::Dim),
+                     {image("Image_20", 400, 250, 260, 260, UiLook::Glow, 0xFFF2A8, ""),
+                      image("Image_21", 400, 250, 100, 100, UiLook::Picture, 0xE85A8A, "PRIZE")}))},
+        {anim("showIn", {pop("Box")})});
+}
+
+UiLayoutSpec complaints() {
+    return windowOf("complaintsWindow.ExportJson",
+                    {with(image("Image_1", 400, 240, 460, 260, UiLook::Plate, 0, "FEEDBACK\ntell us what you think"),
+                          {touching(button("closeBtn", 605, 345, 52, 52, kClose, "X"), true)})},
+                    {});
+}
+
+UiLayoutSpec vip() {
+    return windowOf("vip.ExportJson",
+                    {with(image("btn_1", 400, 240, 460, 280, UiLook::Plate, 0, "VIP GIFT\ncoming soon"),
+                          {touching(button("closeBtn_0", 605, 355, 52, 52, kClose, "X"), true)})},
+                    {anim("vip_in", {pop("btn_1")})});
+}
+
+UiLayoutSpec mount() {
+    return windowOf("mount.ExportJson",
+                    {with(image("Image_1", 400, 240, 460, 280, UiLook::Plate, 0, "MOUNTS\ncoming soon"),
+                          {touching(button("closeBtn", 605, 355, 52, 52, kClose, "X"), true)})},
+                    {anim("mount_in", {pop("Image_1")})});
+}
+
+// The run's layouts
+
+UiLayoutSpec hud() {
+    auto progress = [](int n, float x, float y, const std::string& caption, uint32_t colour, bool rate) {
+        std::vector<UiWidget> kids = {bar("Pro", x + 20, y, 150, 14, 0, colour)};
+        if (rate) kids.push_back(atlas("Rate", x + 125, y, "0"));
+        return folded(with(image("ProgressBar" + num(n), x, y, 280, 30, UiLook::BarFrame, 0x2B2F36, caption), kids));
+    };
+    std::vector<UiWidget> w = {
+        touching(button("Slide", 80, 70, 120, 96, 0x3B7DD8, "SLIDE"), true),
+        touching(button("Attack", 590, 70, 120, 96, 0xD94040, "ATTACK"), true),
+        touching(button("Jump", 720, 70, 120, 96, kConfirm, "JUMP"), true),
+        touching(button("Pause", 765, 447, 56, 50, kSettings, "II"), true),
+        image("Image_distance", 330, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "M"),
+        atlas("distance", 350, 452, "0"),
+        image("Image_score", 530, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "PTS"),
+        atlas("show", 550, 452, "0"),
+        folded(with(image("goal_panel", 120, 452, 210, 36, UiLook::BarFrame, 0x2B2F36, "GOAL"),
+                    {folded(image("task1", 60, 430, 64, 18, UiLook::Badge, kNav, "DIST")),
+                     folded(image("task2", 60, 430, 64, 18, UiLook::Badge, kWarn, "KILLS")),
+                     folded(image("task3", 60, 430, 64, 18, UiLook::Badge, kEvent, "PERFECT")),
+                     folded(image("task4", 60, 430, 64, 18, UiLook::Badge, kBuy, "POINTS")),
+                     atlas("target", 150, 452, "0")})),
+        progress(1, 150, 405, "POWER", kGold, true),
+        progress(2, 150, 405, "TIME", kConfirm, true),
+        progress(3, 400, 360, "BOSS", kWarn, false),
+        folded(with(image("world", 650, 405, 210, 36, UiLook::BarFrame, 0x2B2F36, "RIVAL"),
+                    {atlas("pkpoints", 690, 405, "0"),
+                     folded(image("Image_pkfail", 650, 380, 110, 26, UiLook::Stamp, kWarn, "FAILED"))})),
+    };
+    std::vector<UiAnimationSpec> a;
+    // Controls: the layout holds the right-handed arrangement; the left-handed one mirrors it.
+    // The normal arrangement has no attack button: it goes below the screen.
+    const float jumpX = 720, slideX = 80, attackX = 590;
+    a.push_back(anim("NormalMode", {slide("Jump", 0, -160), slide("Slide", 0, -160), place("Attack", 0, -300, 1)}));
+    a.push_back(anim("AttackMode", {slide("Jump", 0, -160), slide("Slide", 0, -160), slide("Attack", 0, -160)}));
+    a.push_back(anim("NormalMode_left",
+                     {place("Jump", slideX - jumpX, 0), place("Slide", jumpX - slideX, 0), place("Attack", 0, -300, 1)}));
+    a.push_back(anim("AttackMode_left", {place("Jump", slideX - jumpX, 0), place("Slide", jumpX - slideX, 0),
+                                         place("Attack", (800 - attackX) - attackX, 0)}));
+    a.push_back(anim("Pro1", {unfold("ProgressBar1"), hide("ProgressBar2"), hide("ProgressBar3")}));
+    a.push_back(anim("Pro2", {unfold("ProgressBar2"), hide("ProgressBar1"), hide("ProgressBar3")}));
+    a.push_back(anim("Pro3", {unfold("ProgressBar3")}));
+    a.push_back(anim("pk0", {hide("world")}));
+    for (int k = 1; k <= 5; ++k) a.push_back(anim("pk" + num(k), {unfold("world")}));
+    a.push_back(anim("Task0", {hide("goal_panel")}));
+    for (int k = 1; k <= 4; ++k) a.push_back(anim("Task" + num(k), {unfold("goal_panel"), unfold("task" + num(k))}));
+    a.push_back(anim("pkfailed", {unfold("Image_pkfail")}));
+    return {"map/UI/MissionMode.ExportJson", w, a};
+}
+
+UiLayoutSpec guide() {
+    UiLayoutSpec spec{
+        "map/UI/NewGuide.ExportJson",
+        {image("guide_panel", 400, 270, 580, 300, UiLook::Plate, 0,
+               "HOW TO RUN\nJUMP: right button, twice for a double jump\nSLIDE: hold the left button\nATTACK: hit what blocks "
+               "the road\ncollect coins and power-ups"),
+         folded(image("guide_tip", 400, 80, 320, 48, UiLook::Ribbon, kStart, "TAP TO CONTINUE")),
+         touching(widget(UiKind::Button, "guide_button", 400, 240, 800, 480, UiLook::Clear), true)},
+        {anim("in", {pop("guide_panel")}), anim("cotinue", {unfold("guide_tip")}), anim("out", {pulse("guide_panel", 3)})}};
+    spec.window = true;
+    return spec;
+}
+
+UiLayoutSpec revive() {
+    return windowOf("fuhuo.ExportJson",
+                    {with(image("fuhuo_panel", 400, 240, 440, 280, UiLook::Plate, 0, "REVIVE?\nkeep your run going"),
+                          {touching(button("free_fuhuo_btn", 400, 150, 190, 56, kConfirm, "FREE REVIVE"), true),
+                           touching(button("closeBtn", 595, 355, 52, 52, kClose, "X"), true),
+                           folded(image("Image_num", 400, 250, 110, 44, UiLook::Badge, kBuy, "1 FREE"))})},
+                    {anim("fuhuo_in", {pop("fuhuo_panel")}), anim("fuhuo_num", {unfold("Image_num")}),
+                     anim("num0_in", {pulse("Image_num", 4)})});
+}
+
+UiLayoutSpec gift(const std::string& file, const std::string& offer, uint32_t colour) {
+    return windowOf(file,
+                    {with(image("Image_2", 400, 240, 440, 300, UiLook::Plate, 0, "LUCKY GIFT\n" + offer),
+                          {image("Image_gift", 400, 250, 110, 90, UiLook::Picture, colour, "GIFT"),
+                           touching(button("libao_buybtn", 400, 140, 180, 58, kBuy, "GET IT"), true),
+                           touching(button("closeBtn", 595, 365, 52, 52, kClose, "X"), true),
+                           image("Image_hand", 480, 110, 64, 64, UiLook::Hand, 0xF5D0A9, "")})},
+                    {anim("xingyunlibao_normal_in", {pop("Image_2")}), anim("hand", {slide("Image_hand", 24, -24, 6)}),
+                     anim("xingyunlibao_normal_test", {pulse("Image_gift")}), anim("in", {pop("Image_2")}),
+                     anim("run", {pulse("Image_gift")})});
+}
+
+UiLayoutSpec pkEnd() {
+    return windowOf("pk_Matchingend.ExportJson",
+                    {with(image("Image_end", 400, 240, 460, 260, UiLook::Plate, 0, "YOUR RIVAL FINISHED\nsee who won"),
+                          {touching(button("btn_9", 400, 160, 160, 56, kConfirm, "OK"), true)})},
+                    {anim("pk_Matchingend_in", {pop("Image_end")}), anim("pk_Matchingend_test", {pulse("btn_9")})});
+}
+
+UiLayoutSpec settlement() {
+    const char* labels[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
+    std::vector<UiWidget> board;
+    for (int i = 0; i < 4; ++i) board.push_back(atlas(labels[i], 540, 295 - 40 * i, "0"));
+    return {"Interface/win.ExportJson",
+            {image("Image_title", 400, 425, 360, 60, UiLook::Ribbon, kMode, "RUN OVER"),
+             folded(image("Image_mode1", 400, 372, 200, 34, UiLook::Badge, 0xD9822B, "ENDLESS")),
+             folded(image("Image_mode2", 400, 372, 200, 34, UiLook::Badge, kConfirm, "CLASSIC")),
+             folded(image("Image_mode3", 400, 372, 200, 34, UiLook::Badge, kWarn, "VERSUS")),
+             with(rows(image("PointBoard", 400, 235, 460, 210, UiLook::Plate, 0, "RESULT\nBEST\nSCORE\nDISTANCE\nGOLD"),
+                       340 - 295, 40, 40),
+                  board),
+             folded(image("Image_record", 630, 330, 150, 40, UiLook::Stamp, kWarn, "NEW RECORD!")),
+             touching(button("continue", 290, 70, 190, 60, kConfirm, "CONTINUE"), true),
+             touching(button("BeStronger", 510, 70, 190, 60, kBuy, "GET STRONGER"), true)},
+            {anim("win_in", {pop("PointBoard")}), anim("win_mode_1", {unfold("Image_mode1")}),
+             anim("win_mode_2", {unfold("Image_mode2")}), anim("win_mode_3", {unfold("Image_mode3")}),
+             anim("win_test", {pulse("continue")}), anim("win_highest", {unfold("Image_record")})}};
+}
+
+UiLayoutSpec levelResult() {
+    const struct {
+        const char* name;
+        const char* caption;
+    } goals[4] = {{"renwu1", "SCORE"}, {"renwu2", "RUN (M)"}, {"renwu3", "PERFECT HITS"}, {"renwu4", "DEFEAT"}};
+    std::vector<UiWidget> kids = {image("Image_90", 400, 355, 96, 96, UiLook::Glow, 0xFFF2A8, ""),
+                                  folded(image("star1", 330, 350, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("star2", 400, 368, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("star3", 470, 350, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("Image_clear", 400, 290, 240, 50, UiLook::Ribbon, kStart, "CLEAR!")),
+                                  folded(image("Image_fail", 400, 290, 240, 50, UiLook::Ribbon, kWarn, "FAILED"))};
+    for (const auto& g : goals) {
+        kids.push_back(hidden(with(image(g.name, 400, 225, 340, 44, UiLook::Card, kNav, g.caption),
+                                   {atlas("AtlasLabel", 480, 222, "0")})));
+    }
+    kids.push_back(folded(image("Image_complete", 560, 250, 130, 36, UiLook::Stamp, kConfirm, "DONE!")));
+    kids.push_back(touching(button("btn_countie", 300, 110, 170, 56, kConfirm, "CONTINUE"), true));
+    kids.push_back(touching(button("btn_strong", 500, 110, 170, 56, kBuy, "STRONGER"), true));
+    return windowOf("guoguanrenwu_2.ExportJson",
+                    {with(image("renwu_panel", 400, 240, 520, 380, UiLook::Plate, 0, "LEVEL RESULT"), kids)},
+                    {anim("guoguanrenwu_win", {unfold("Image_clear")}), anim("guoguanrenwu_lost", {unfold("Image_fail")}),
+                     anim("guoguanrenwu_test", {pulse("Image_90")}), anim("guoguanrenwu_win1", {unfold("star1")}),
+                     anim("guoguanrenwu_win2", {unfold("star2")}), anim("guoguanrenwu_win3", {unfold("star3")}),
+                     anim("guoguanrenwu_win4", {unfold("Image_complete")})});
+}
+
+std::vector<UiLayoutSpec> makeLayouts() {
+    return {cover(),
+            mode(),
+            levelMap(),
+            ready(),
+            roles(),
+            pets(),
+            lottery(),
+            world(),
+            matching(),
+            shop(),
+            tip(),
+            settings(),
+            exitWindow(),
+            rank(),
+            pkInfo(),
+            pkResult(),
+            missions(),
+            daily(),
+            online(),
+            carnival(),
+            lollipop(),
+            complaints(),
+            vip(),
+            mount(),
+            hud(),
+            guide(),
+            revive(),
+            gift("ZorvGift.ExportJson", "1 DIAMOND FREE", kDiamond),
+            gift("PassGift.ExportJson", "10 GOLD FREE", kGold),
+            pkEnd(),
+            settlement(),
+            levelResult()};
+}
+
+}  // namespace
+
+const std::vector<UiLayoutSpec>& uiLayouts() {
+    static const std::vector<UiLayoutSpec> layouts = makeLayouts();
+    return layouts;
+}
+
+std::string uiCaptionOf(const std::string& name) {
+    static const std::map<std::string, std::string> captions = {
+        {"ms_1", "BACK"},          {"ms_1_0", "BACK"},        {"ms_2", "SET"},           {"ms_2_0", "SET"},
+        {"btn_16", "START"},       {"mode1", "LEVELS"},       {"mode2", "CLASSIC"},      {"mode3", "ENDLESS"},
+        {"mode4", "WORLD"},        {"huodong_btn", "CODE"},   {"checkin", "SIGN IN"},    {"rank", "RANKING"},
+        {"Button_19", "VIP"},      {"vip", "VIP"},            {"find", "LOTTERY"},       {"find_0", "LOTTERY"},
+        {"Button_87", "MISSIONS"}, {"shop", "SHOP"},          {"btn_10", "SHOP"},        {"CarnivalBtn", "CARNIVAL"},
+        {"LollipopBtn", "LOLLIPOP"}, {"Button_4", "FEEDBACK"}, {"Button_6", "FREE LIFE"}, {"free_vedio_btn", "FREE LIFE"},
+        {"Button_22", "ONLINE"},   {"btn_13", "HEROES"},      {"btn_14", "PETS"},        {"btn_15", "MOUNTS"},
+        {"buyBtn", "BUY"},         {"selectBtn", "SELECT"},   {"unSelectBtn", "REST"},   {"closeBtn", "X"},
+        {"TiLiBtn", "LIVES"},      {"JinBiBtn", "GOLD"},      {"yesbtn", "YES"},         {"nobtn", "NO"},
+        {"LevelBtn", "LEVELS"},    {"LoopBtn", "WORLD"},      {"Image", "BUY"},          {"Jump", "JUMP"},
+        {"Attack", "ATTACK"},      {"Slide", "SLIDE"},        {"Pause", "II"},           {"continue", "CONTINUE"},
+    };
+    const auto found = captions.find(name);
+    return found == captions.end() ? name : found->second;
+}
+
+const std::vector<GuideHole>& guideHoles() {
+    static const std::vector<GuideHole> holes = {
+        {"moshi/ms_18.png", 632, 344, 212, 132},       {"xuanguan/xuanguan2.png", 405, 40, 106, 70},
+        {"pet/pet_5.png", 330, 220, 130, 60},          {"moshi/ms_14.png", 37, 445, 72, 62},
+        {"xuanguan/xuanguan1.png", 282, 40, 106, 70},  {"role_up/role_up31.png", 510, 139, 160, 70},
+        {"xuanguan/levelBox.png", 80, 355, kLevelBoxSize, kLevelBoxSize},
+    };
+    return holes;
+}
+
+}  // namespace resgen
