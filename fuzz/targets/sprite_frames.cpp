@@ -2,14 +2,38 @@
 // over a loaded texture, then removed again.
 #include "FuzzEnv.h"
 #include "VXFileBytes.h"
-#include "armature_data/SkeletonSupport.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
+
+namespace {
+
+// A format-2 sheet of square frames of `size` points in a row, and a texture wide enough for it.
+std::string sheetPlist(const std::vector<std::string>& frames, int size) {
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::string origin = std::to_string(static_cast<int>(i) * size) + ",0";
+        const std::string extent = std::to_string(size) + "," + std::to_string(size);
+        plist += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" + origin + "},{" + extent +
+                 "}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                 "<key>sourceSize</key><string>{" +
+                 extent + "}</string></dict>";
+    }
+    return plist + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
+}
+
+std::string sheetPng(int frames, int size) {
+    const int width = frames * size;
+    return vexa::testkit::encodePng(width, size,
+                                    vexa::testkit::rgbaPixels(static_cast<size_t>(width * size), 200, 40, 40));
+}
+
+}  // namespace
 
 VX_FUZZ_RUN(sprite_frames) {
     vexa::fuzz::FuzzEnv& env = vexa::fuzz::FuzzEnv::get();
     if (!env.needGL()) return 0;
     static const bool sheet = [&env] {
-        env.put("sheet.png", armtest::sheetPng(4, 8));
+        env.put("sheet.png", sheetPng(4, 8));
         return true;
     }();
     (void)sheet;
@@ -22,7 +46,7 @@ VX_FUZZ_RUN(sprite_frames) {
 }
 
 VX_FUZZ_SEEDS(sprite_frames) {
-    seeds->push_back({"format2.plist", armtest::sheetPlist({"a.png", "b.png", "c.png"}, 8)});
+    seeds->push_back({"format2.plist", sheetPlist({"a.png", "b.png", "c.png"}, 8)});
     seeds->push_back(
         {"format3.plist",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
