@@ -48,9 +48,10 @@ bool StartGame::init(Structure::GameInfo info) {
 
 void StartGame::onEnterTransitionDidFinish() {
     VXLayer::onEnterTransitionDidFinish();
+    entered = true;
     // On the next frame, from the running intro: a fade begun while the one bringing the intro in
     // is still being wound up would be lost.
-    if (!hasIntro) scheduleOnce(schedule_selector(StartGame::startRun), 0);
+    if (!hasIntro || ended) scheduleOnce(schedule_selector(StartGame::startRun), 0);
 }
 
 void StartGame::armatureCallBack(VXNode*, int type, const char* name) {
@@ -61,7 +62,8 @@ void StartGame::armatureCallBack(VXNode*, int type, const char* name) {
         // The listener's armature goes with the children: keep the layer alive to the end.
         retain();
         removeAllChildrenWithCleanup(true);
-        startRun();
+        ended = true;
+        if (entered) startRun();
         release();
     }
 }

@@ -1,5 +1,6 @@
 // The run's intro: plays the start armature, then replaces itself with the run scene. Without
-// the armature there is nothing to wait for: the run follows once the intro has come in.
+// the armature there is nothing to wait for: the run follows once the intro has come in. An
+// armature that ends while the intro is still fading in hands over once it has come in too.
 #ifndef TAMBER_GAME_STARTGAME_H
 #define TAMBER_GAME_STARTGAME_H
 
@@ -29,6 +30,8 @@ private:
 
     Structure::GameInfo gameInfo;
     bool hasIntro = false;
+    bool entered = false;
+    bool ended = false;
     bool started = false;
 };
 
