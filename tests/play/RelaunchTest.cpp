@@ -32,6 +32,7 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
         EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), 18) << "topped up for the day";
         EXPECT_TRUE(PlayDriver::savedBool("2024_5_10_life")) << "the top-up's day is the launch's date";
         play.step(60);
+        play.shot("modes");
 
         // Lives bought with diamonds in the shop.
         ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.openWindow("ShopWindow") != nullptr; }));
@@ -41,6 +42,7 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
         ASSERT_TRUE(play.tap("buyBtn", play.widget("Box2", play.openWindow("ShopWindow"))));
         EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), diamonds - 10);
         EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), 21);
+        play.shot("shop-bought");
         ASSERT_TRUE(tapUntil(play, "closeBtn", "the shop's closing", [&] { return play.openWindow("ShopWindow") == nullptr; }, 900, "ShopWindow"));
 
         // The left-handed controls chosen in the settings.
@@ -48,6 +50,7 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
         ASSERT_TRUE(play.waitWidget("btn_Operation", 600));
         ASSERT_TRUE(play.tap("btn_Operation"));
         EXPECT_FALSE(PlayDriver::savedBool("Control"));
+        play.shot("settings-left-handed");
         ASSERT_TRUE(tapUntil(play, "closeBtn", "the settings' closing", [&] { return play.openWindow("SetWindow") == nullptr; }, 900, "SetWindow"));
 
         std::ofstream out(before);
