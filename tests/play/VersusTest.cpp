@@ -1,6 +1,7 @@
 // Versus: the world lobby, a gold stake, the matching wait, a run against the simulated
 // opponent until it fails, the verdict with the prize of the gold stake paid in gold, the
-// settlement, back to the lobby.
+// settlement, back to the lobby; there a stake the gold cannot cover starts nothing, and the
+// diamond stake is paid in diamonds for a prize in diamonds.
 #include "Game/GameScene.h"
 #include "Game/Global.h"
 #include "Game/GameUILayer.h"
@@ -18,7 +19,7 @@ TEST(Play, VersusRunWinsTheStake) {
     vexa::testkit::TempDirs dirs;
     const std::string data = dirs.root() + "data";
     preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"GoldNumber", "800"},
-                         {"FirstSkill", "2"}, {"SecondSkill", "6"}});
+                         {"DiamondNumber", "250"}, {"FirstSkill", "2"}, {"SecondSkill", "6"}});
     inFreshProcess([&] {
         PlayDriver play("versus", data);
         ASSERT_TRUE(launchToModes(play, playDate()));
@@ -64,7 +65,7 @@ TEST(Play, VersusRunWinsTheStake) {
         ASSERT_TRUE(play.waitNode("PKPoints", 300));
         // Won: the prize of the stake, in the stake's currency, on top of what the stake left.
         EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), 1000) << "the prize of the gold stake";
-        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 0);
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 250);
         PKPoints* verdict = play.find<PKPoints>();
         ASSERT_NE(verdict, nullptr);
         ui::Widget* own = play.widget("btn_6", verdict);
@@ -82,6 +83,28 @@ TEST(Play, VersusRunWinsTheStake) {
         play.shot("settlement");
         ASSERT_TRUE(tapUntil(play, "continue", "the world lobby", [&] { return play.onScreen("WorldScene"); }));
         EXPECT_EQ(PlayDriver::savedInt("MaxWorldScore"), g_nCurrentPoints);
+        EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5, 9, 3, 9]");
+        play.shot("world-again");
+
+        // The second gold stake costs more than there is: nothing paid, no match.
+        const int gold = PlayDriver::savedInt("GoldNumber");
+        ASSERT_LT(gold, 1300);
+        ASSERT_TRUE(play.waitWidget("buyBtn_1", 600));
+        ASSERT_TRUE(play.tap("buyBtn_1", play.widget("buy_panel2")));
+        play.step(30);
+        EXPECT_TRUE(play.onScreen("WorldScene"));
+        EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold);
+        // The dearer diamond stake: 200 of the 250 diamonds for a prize of 300 diamonds.
+        ASSERT_TRUE(play.tap("buyBtn_1", play.widget("buy_panel4")));
+        ASSERT_TRUE(play.waitScene("MatchingScene", 60));
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 50);
+        EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold);
+        EXPECT_EQ(Global::instance()->pkGoodsClass, Enumerate::kGoodsDiamonds);
+        EXPECT_EQ(Global::instance()->pkPrize, 300);
+        ui::LabelAtlas* prize = dynamic_cast<ui::LabelAtlas*>(play.widget("num"));
+        ASSERT_NE(prize, nullptr);
+        EXPECT_STREQ(prize->getStringValue(), "300");
+        play.shot("matching-diamonds");
         play.expectNoLoadFailures();
     });
 }
