@@ -8,6 +8,7 @@
 #include "Game/Global.h"
 #include "Load/LoadScene.h"
 #include "Public/GlobalSchedule.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "SimpleAudioEngine.h"
 #include "VXDirector.h"
@@ -17,6 +18,7 @@
 
 using namespace vexa;
 using Tamber::Tools;
+using Tamber::prefs;
 
 namespace {
 
@@ -52,8 +54,6 @@ const int kUpgradeIndex[5] = {4, 5, 1, 2, 3};
 // The player's own row, then nine rivals.
 const char* const kLevelRankNames[10] = {"自己", "小飞侠", "闪电", "风之子", "跑酷达人", "星辰", "阿毛", "糖果王", "影子", "追风少年"};
 const char* const kWorldRankNames[10] = {"自己", "猎风者", "小旋风", "糖糖", "夜行侠", "铁蛋", "云朵", "飞毛腿", "大圣", "疾风"};
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 std::string format(const char* pattern, int a) {
     char key[64];

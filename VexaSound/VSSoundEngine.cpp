@@ -13,6 +13,7 @@
 #include "foundation/VXFloat.h"
 #include "foundation/VXInteger.h"
 #include "linux/VSNotificationCenter.h"
+#include "linux/VSOutputDevice.h"
 
 namespace VexaSound {
 
@@ -76,7 +77,7 @@ VSSoundEngine::~VSSoundEngine() {
 
 bool VSSoundEngine::_initOpenAL() {
     context = nullptr;
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = vsOpenOutputDevice();
     if (!device) return false;
     // The mixer rate goes in as the context's output frequency.
     const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(s_mixerSampleRate), 0};

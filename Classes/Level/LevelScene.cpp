@@ -1,13 +1,13 @@
 #include "Level/LevelScene.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "Game/StartGame.h"
 #include "Public/AdBridge.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
 #include "Public/OperationGuideLayer.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 #include "VexaExtensions.h"
@@ -26,25 +26,6 @@ enum {
     kTagShopButton = 129,
     kTagFreeVideo = 170,
 };
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
-
-/** The saved key of today's rewarded videos, "%d_%d_%d_ad" of the local date. */
-std::string todayVideoKey() {
-    vx_timeval now{};
-    std::time_t seconds = VXTime::gettimeofdayVexa(&now, nullptr) == 0 ? std::time_t(now.tv_sec) : std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char key[48];
-    snprintf(key, sizeof(key), "%d_%d_%d_ad", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return key;
-}
-
-template <class T>
-T* childNamed(Widget* parent, const char* name) {
-    Widget* w = parent ? parent->getChildByName(name) : nullptr;
-    return dynamic_cast<T*>(w);
-}
 
 }  // namespace
 
@@ -88,7 +69,7 @@ bool LevelScene::init() {
     collectCharacterShortcuts();
     collectButton("free_vedio_btn", kTagFreeVideo);
 
-    const int watched = prefs()->getIntegerForKey(todayVideoKey().c_str(), 0);
+    const int watched = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
     mFreeVideoLabel = WindowFrame::findAs<Label>(mTouchGroup, "Label_8");
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
@@ -197,7 +178,7 @@ void LevelScene::modifyLevelState(ImageView* level, Structure::LevelInfo info) {
     for (int s = 0; s < 3; ++s) {
         char name[16];
         snprintf(name, sizeof(name), "star%d", s);
-        ImageView* star = childNamed<ImageView>(level, name);
+        ImageView* star = WindowFrame::childAs<ImageView>(level, name);
         if (!star) continue;
         star->setVisible(info.active);
         if (info.active) star->loadTexture(info.starNum > s ? "xuanguan/star.png" : "grayStar", UI_TEX_TYPE_PLIST);
@@ -294,7 +275,7 @@ void LevelScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
             showShopWindow(Enumerate::kGoodsLives);
             break;
         case kTagFreeVideo: {
-            const int watched = prefs()->getIntegerForKey(todayVideoKey().c_str(), 0);
+            const int watched = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
             showVedioAd(watched, VXCallFunc::create(this, callfunc_selector(LevelScene::completeVedio)), nullptr);
             break;
         }
@@ -305,7 +286,7 @@ void LevelScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
 }
 
 void LevelScene::completeVedio() {
-    const std::string key = todayVideoKey();
+    const std::string key = Tools::todayVideoCountKey();
     const int watched = prefs()->getIntegerForKey(key.c_str(), 0) + 1;
     prefs()->setIntegerForKey(key.c_str(), watched);
     if (mFreeVideoLabel) {

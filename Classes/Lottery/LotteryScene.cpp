@@ -31,21 +31,6 @@ enum {
     kTagDiamondDraw = 150,
 };
 
-template <class T>
-T* widgetNamed(TouchGroup* group, const char* name) {
-    Widget* widget = group ? group->getWidgetByName(name) : nullptr;
-    T* typed = dynamic_cast<T*>(widget);
-    if (!typed) VXLog("LotteryScene: widget \"%s\" is missing", name);
-    return typed;
-}
-
-template <class T>
-T* childNamed(Widget* parent, const char* name) {
-    T* typed = parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-    if (!typed) VXLog("LotteryScene: widget \"%s\" is missing", name);
-    return typed;
-}
-
 }  // namespace
 
 LotteryScene::LotteryScene()
@@ -72,7 +57,7 @@ bool LotteryScene::init() {
     for (Ball* ball : mBallVec) delete ball;
     mBallVec.clear();
 
-    if (Layout* panel = widgetNamed<Layout>(mTouchGroup, "Panel_87")) {
+    if (Layout* panel = WindowFrame::findAs<Layout>(mTouchGroup, "Panel_87")) {
         panel->setTouchEnabled(false);
         panel->setVisible(false);
     }
@@ -84,7 +69,7 @@ bool LotteryScene::init() {
     for (int n = 1; n <= kBallCount; ++n) {
         char name[16];
         std::snprintf(name, sizeof(name), "Ball%d", n);
-        if (ImageView* image = widgetNamed<ImageView>(mTouchGroup, name)) mBallVec.push_back(new Ball(image));
+        if (ImageView* image = WindowFrame::findAs<ImageView>(mTouchGroup, name)) mBallVec.push_back(new Ball(image));
     }
 
     startLifeTimer();
@@ -150,7 +135,7 @@ void LotteryScene::lotteryTimer(float) {
 
 void LotteryScene::generatePrize() {
     mResultBallIndex = (rand() % 80) % 4;
-    ImageView* resultBall = widgetNamed<ImageView>(mTouchGroup, "resultsBall");
+    ImageView* resultBall = WindowFrame::findAs<ImageView>(mTouchGroup, "resultsBall");
     if (!resultBall) {
         showLotteryResult();
         return;
@@ -165,7 +150,7 @@ void LotteryScene::generatePrize() {
 
 void LotteryScene::showLotteryResult() {
     Tools::playSound("voice/sound/obtain.caf");
-    Layout* panel = widgetNamed<Layout>(mTouchGroup, "Panel_87");
+    Layout* panel = WindowFrame::findAs<Layout>(mTouchGroup, "Panel_87");
     if (panel) {
         panel->setTouchEnabled(true);
         panel->setVisible(true);
@@ -191,7 +176,7 @@ void LotteryScene::showLotteryResult() {
 
 void LotteryScene::setLotteryPrize(Layout* panel, int picture) {
     playUIAnimation(kActionFile, "gongxihuode_test");
-    ImageView* image = childNamed<ImageView>(panel, "Image_90");
+    ImageView* image = WindowFrame::childAs<ImageView>(panel, "Image_90");
     if (!image) return;
     char frame[32];
     std::snprintf(frame, sizeof(frame), "lottery/lottery%d.png", picture);
@@ -199,7 +184,7 @@ void LotteryScene::setLotteryPrize(Layout* panel, int picture) {
 }
 
 void LotteryScene::showPrizeEndCallBack() {
-    if (Layout* panel = widgetNamed<Layout>(mTouchGroup, "Panel_87"))
+    if (Layout* panel = WindowFrame::findAs<Layout>(mTouchGroup, "Panel_87"))
         panel->addTouchEventListener(this, toucheventselector(LotteryScene::closePrizePanel));
     else
         closePrizePanel(nullptr, TOUCH_EVENT_ENDED);  // nothing to tap: the draw ends here
@@ -210,7 +195,7 @@ void LotteryScene::closePrizePanel(VXObject*, TouchEventType type) {
     unscheduleUpdate();
     resetPositionAllBall();
     WindowFrame::stopAnimation(kActionFile, "gongxihuode_test");
-    if (Layout* panel = widgetNamed<Layout>(mTouchGroup, "Panel_87")) {
+    if (Layout* panel = WindowFrame::findAs<Layout>(mTouchGroup, "Panel_87")) {
         panel->setTouchEnabled(false);
         panel->addTouchEventListener(nullptr, nullptr);
         panel->setVisible(false);
@@ -219,7 +204,7 @@ void LotteryScene::closePrizePanel(VXObject*, TouchEventType type) {
 }
 
 void LotteryScene::resetPositionAllBall() {
-    if (ImageView* resultBall = widgetNamed<ImageView>(mTouchGroup, "resultsBall"))
+    if (ImageView* resultBall = WindowFrame::findAs<ImageView>(mTouchGroup, "resultsBall"))
         resultBall->setPosition(kResultBallHome);
     for (Ball* ball : mBallVec) ball->resetPosition();
 }

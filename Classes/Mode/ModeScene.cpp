@@ -1,7 +1,6 @@
 #include "Mode/ModeScene.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
@@ -13,8 +12,10 @@
 #include "Public/AdBridge.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/OperationGuideLayer.h"
 #include "Public/Tools.h"
+#include "Public/WindowFrame.h"
 #include "Ready/ReadyScene.h"
 #include "Windows/ComplaintsWindow.h"
 #include "Windows/DailyWindow.h"
@@ -60,20 +61,6 @@ enum {
 const VXPoint kStarRightStart(-72, 33);
 const VXPoint kStarLeftStart(105, -43);
 
-template <class T>
-T* widgetNamed(TouchGroup* group, const char* name) {
-    T* typed = group ? dynamic_cast<T*>(group->getWidgetByName(name)) : nullptr;
-    if (!typed) VXLog("ModeScene: widget \"%s\" is missing", name);
-    return typed;
-}
-
-template <class T>
-T* childNamed(Widget* parent, const char* name) {
-    T* typed = parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-    if (!typed) VXLog("ModeScene: widget \"%s\" is missing", name);
-    return typed;
-}
-
 /** A sprite of a cached frame, else of an image file; an empty sprite (logged) when neither
  *  exists, so the effect still runs without its picture. */
 VXSprite* spriteNamed(const char* name) {
@@ -88,8 +75,6 @@ VXSprite* spriteNamed(const char* name) {
     }
     return sprite;
 }
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 template <class W>
 void addWindow(VXLayer* host, W* window) {
@@ -117,17 +102,6 @@ ModeScene* ModeScene::create() { return created(new ModeScene()); }
 
 VXScene* ModeScene::createScene() { return sceneOf(create()); }
 
-std::string ModeScene::todayVideoKey() {
-    vx_timeval now;
-    VXTime::gettimeofdayVexa(&now, nullptr);
-    time_t seconds = static_cast<time_t>(now.tv_sec);
-    struct tm local;
-    localtime_r(&seconds, &local);
-    char key[32];
-    std::snprintf(key, sizeof(key), "%d_%d_%d_ad", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return key;
-}
-
 bool ModeScene::init() {
     if (!BaseScene::init()) return false;
     VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("map/plists/NewAnimation20.plist");
@@ -139,7 +113,7 @@ bool ModeScene::init() {
     loadLayout("moshi.ExportJson");
     if (!mTouchGroup) return false;
 
-    mOnLineTimeLabel = widgetNamed<Label>(mTouchGroup, "Label_7");
+    mOnLineTimeLabel = WindowFrame::findAs<Label>(mTouchGroup, "Label_7");
     if (mOnLineTimeLabel) {
         char text[16];
         std::snprintf(text, sizeof(text), "%02d:%02d", g_OnLineTime / 60, g_OnLineTime % 60);
@@ -165,11 +139,12 @@ bool ModeScene::init() {
         if (button && std::string(entry.name) == "vip") button->setVisible(true);
     }
 
-    mFreeVideoLabel = widgetNamed<Label>(mTouchGroup, "Label_8");
+    mFreeVideoLabel = WindowFrame::findAs<Label>(mTouchGroup, "Label_8");
     if (mFreeVideoLabel) {
         mFreeVideoLabel->setVisible(false);
         char text[64];
-        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - prefs()->getIntegerForKey(todayVideoKey().c_str(), 0));
+        const int watched = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
+        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", 3 - watched);
         mFreeVideoLabel->setText(text);
     }
     freeGoldLabel = mFreeVideoLabel;
@@ -180,7 +155,8 @@ bool ModeScene::init() {
     if (mode2 && !mIsModeOpen) mode2->addNode(spriteNamed("locked.png"));
     ImageView* mode3 = collectImageView("mode3", kTagModeAdvance);
     if (mode3 && !mIsModeOpen) mode3->addNode(spriteNamed("locked.png"));
-    if (ImageView* mode4 = childNamed<ImageView>(widgetNamed<ImageView>(mTouchGroup, "title"), "mode4")) {
+    ImageView* title = WindowFrame::findAs<ImageView>(mTouchGroup, "title");
+    if (ImageView* mode4 = WindowFrame::childAs<ImageView>(title, "mode4")) {
         mode4->setTag(kTagModeWorld);
         mode4->setTouchEnabled(false);
         mImageViewVec.push_back(mode4);
@@ -248,7 +224,7 @@ void ModeScene::entranceActionEndCallBack() {
 }
 
 void ModeScene::addLigth() {
-    ImageView* title = widgetNamed<ImageView>(mTouchGroup, "title");
+    ImageView* title = WindowFrame::findAs<ImageView>(mTouchGroup, "title");
     if (!title) return;
     VXSprite* light = spriteNamed("light.png");
     light->setPosition(VXPoint(0, 120));
@@ -339,7 +315,7 @@ void ModeScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
             showComplaintsWindow();
             break;
         case kTagFreeVideo:
-            showVedioAd(prefs()->getIntegerForKey(todayVideoKey().c_str(), 0),
+            showVedioAd(prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0),
                         VXCallFunc::create(this, callfunc_selector(ModeScene::completeVedio)), nullptr);
             break;
         case kTagOnLine:
@@ -435,7 +411,7 @@ void ModeScene::removeTips() {
 }
 
 void ModeScene::completeVedio() {
-    const std::string key = todayVideoKey();
+    const std::string key = Tools::todayVideoCountKey();
     const int count = prefs()->getIntegerForKey(key.c_str(), 0) + 1;
     prefs()->setIntegerForKey(key.c_str(), count);
     if (mFreeVideoLabel) {

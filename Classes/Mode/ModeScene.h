@@ -73,9 +73,6 @@ public:
     void showComplaintsWindow();
     void showOnLineRewardWindow();
 
-    /** The saved key of today's free-video count ("year_month_day_ad", local date). */
-    static std::string todayVideoKey();
-
     Enumerate::GoodsClasses getGoodsClass() const { return mGoodsClass; }
     OperationGuideLayer* getGuideLayer() const { return mGuideLayer; }
     bool isModeOpen() const { return mIsModeOpen; }

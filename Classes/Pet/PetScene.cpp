@@ -7,6 +7,7 @@
 #include "Pet/PetPanel.h"
 #include "Public/GlobalValues.h"
 #include "Public/OperationGuideLayer.h"
+#include "Public/Prefs.h"
 #include "Public/ShopConfigManager.h"
 #include "Public/Tools.h"
 #include "Studio/Action/ActionObject.h"
@@ -24,8 +25,6 @@ const int kFirstCardTag = 132;  // card n has tag 132 + n
 const int kBuyTag = 141;
 const int kSelectTag = 142;
 const int kUnSelectTag = 143;
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 Enumerate::PetButtonStyle styleOf(int value) { return static_cast<Enumerate::PetButtonStyle>(value); }
 

@@ -81,6 +81,12 @@ bool runAdSucceedFun() {
     return true;
 }
 
+bool handOverAdSucceedFun(const VXObject* from, VXCallFunc* to) {
+    if (!adSucceedFun || !to || adSucceedFun->getTargetCallback() != from) return false;
+    keep(&adSucceedFun, to);
+    return true;
+}
+
 void releaseAdCallbacks() {
     VX_SAFE_RELEASE_NULL(adSucceedFun);
     VX_SAFE_RELEASE_NULL(adFaildFun);

@@ -8,7 +8,8 @@
 
 namespace vexa {
 class VXCallFunc;
-}
+class VXObject;
+}  // namespace vexa
 
 /** 0 banner (cross-promotion), 1 interstitial (cross-promotion one time in five, else the
  *  display SDK's when ready and none is on screen), 2 offer wall (cross-promotion). */
@@ -22,6 +23,9 @@ void showVedioAd(int count, vexa::VXCallFunc* succeed, vexa::VXCallFunc* failed)
 
 /** Runs the kept success callback once, then releases and forgets it; false when none was kept. */
 bool runAdSucceedFun();
+/** When the kept success callback calls `from` (a reward it started is still playing), keeps
+ *  `to` (retained) in its place and returns true; otherwise nothing changes. */
+bool handOverAdSucceedFun(const vexa::VXObject* from, vexa::VXCallFunc* to);
 /** Releases both kept callbacks (end of the process, tests). */
 void releaseAdCallbacks();
 

@@ -5,6 +5,7 @@
 
 #include "Public/AdBridge.h"
 #include "Public/PayUtils.h"
+#include "Public/Prefs.h"
 #include "Public/RootViewController.h"
 #include "SimpleAudioEngine.h"
 #include "Studio/GUI/UIButton.h"
@@ -54,8 +55,6 @@ std::tm localNow() {
     return local;
 }
 
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
-
 }  // namespace
 
 std::time_t Tools::getCurrentTime() {
@@ -74,6 +73,17 @@ int Tools::runDayOfDate(int year, int month, int day) {
     for (int y = 2015; y < year; ++y) days += isLeapYear(y) ? 366 : 365;
     for (int m = 1; m < month; ++m) days += getDaysForMonth(m, year);
     return days + day;
+}
+
+std::string Tools::videoCountKey(int year, int month, int day) {
+    char key[48];
+    std::snprintf(key, sizeof(key), "%d_%d_%d_ad", year, month, day);
+    return key;
+}
+
+std::string Tools::todayVideoCountKey() {
+    const std::tm t = localNow();
+    return videoCountKey(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
 int Tools::getApplicationRunDay() {

@@ -63,6 +63,11 @@ public:
     static int runDayOfDate(int year, int month, int day);
     static bool isLeapYear(int year);
     static int getDaysForMonth(int month, int year);
+    /** The preferences key under which the shop, the mode screen and the level map count a
+     *  day's rewarded videos: "%d_%d_%d_ad" of the year, the month (1 to 12) and the day. */
+    static std::string videoCountKey(int year, int month, int day);
+    /** The key of today's count (local time). */
+    static std::string todayVideoCountKey();
 
     static int getCurrentHealthNumber();
     static int getCurrentGoldNumber();

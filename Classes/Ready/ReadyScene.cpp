@@ -6,6 +6,7 @@
 #include "Game/StartGame.h"
 #include "Lottery/LotteryScene.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 #include "VexaExtensions.h"
@@ -41,15 +42,8 @@ const PropRow* propRowOfTag(int tag) {
     return tag >= kTagFirstProp && tag <= kTagLastProp ? &kPropRows[tag - kTagFirstProp] : nullptr;
 }
 
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
-
-template <class T>
-T* childNamed(Widget* parent, const char* name) {
-    return dynamic_cast<T*>(parent ? parent->getChildByName(name) : nullptr);
-}
-
 int atlasNumber(Widget* parent, const char* name) {
-    LabelAtlas* label = childNamed<LabelAtlas>(parent, name);
+    LabelAtlas* label = WindowFrame::childAs<LabelAtlas>(parent, name);
     const char* text = label ? label->getStringValue() : nullptr;
     return text ? atoi(text) : 0;
 }
@@ -74,13 +68,13 @@ bool ReadyScene::init() {
     collectButton("btn_16", kTagStart);
 
     // The prop list: item 2 draws at random, items 3 onwards sell one prop each.
-    ScrollView* list = childNamed<ScrollView>(mTouchGroup->getWidgetByName("buy_panel"), "ScrollView_81");
+    ScrollView* list = WindowFrame::childAs<ScrollView>(mTouchGroup->getWidgetByName("buy_panel"), "ScrollView_81");
     mPropsItemArray = list ? list->getChildren() : nullptr;
     if (!mPropsItemArray) VXLog("ReadyScene: prop list \"buy_panel\"/\"ScrollView_81\" missing");
     const unsigned int items = mPropsItemArray ? mPropsItemArray->count() : 0;
     for (unsigned int p = 2; p < items; ++p) {
         Widget* item = dynamic_cast<Widget*>(mPropsItemArray->objectAtIndex(p));
-        Button* button = childNamed<Button>(item, "Image");
+        Button* button = WindowFrame::childAs<Button>(item, "Image");
         if (!button) {
             VXLog("ReadyScene: prop item %u has no button \"Image\"", p);
             // Keeps the later items at the place of their kind.
@@ -94,7 +88,7 @@ bool ReadyScene::init() {
         if (p < 3) continue;
         mPropsButtonVec.push_back(button);
         if (const PropRow* row = propRowOfTag(tag)) {
-            if (LabelAtlas* owned = childNamed<LabelAtlas>(item, "propsNum")) {
+            if (LabelAtlas* owned = WindowFrame::childAs<LabelAtlas>(item, "propsNum")) {
                 snprintf(mStringBuffer, sizeof(mStringBuffer), "%d", prefs()->getIntegerForKey(row->key, 0));
                 owned->setStringValue(mStringBuffer);
             }
@@ -118,11 +112,11 @@ bool ReadyScene::init() {
             scoreKey = "MaxAdvanceScore";
         }
         if (rankingKey) {
-            if (LabelAtlas* ranking = childNamed<LabelAtlas>(picture, "btn_11")) {
+            if (LabelAtlas* ranking = WindowFrame::childAs<LabelAtlas>(picture, "btn_11")) {
                 snprintf(mStringBuffer, sizeof(mStringBuffer), "%d", prefs()->getIntegerForKey(rankingKey, 0));
                 ranking->setStringValue(mStringBuffer);
             }
-            if (LabelAtlas* score = childNamed<LabelAtlas>(picture, "btn_12")) {
+            if (LabelAtlas* score = WindowFrame::childAs<LabelAtlas>(picture, "btn_12")) {
                 snprintf(mStringBuffer, sizeof(mStringBuffer), "%d", prefs()->getIntegerForKey(scoreKey, 0));
                 score->setStringValue(mStringBuffer);
             }
@@ -223,7 +217,7 @@ void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType ki
     const int owned = atlasNumber(item, "propsNum") + count;
     prefs()->setIntegerForKey(row->key, owned);
     Tools::VirtualGoods_Statistical(static_cast<Enumerate::Statistical_VirtualGoods>(row->statistics), 1);
-    if (LabelAtlas* label = childNamed<LabelAtlas>(item, "propsNum")) {
+    if (LabelAtlas* label = WindowFrame::childAs<LabelAtlas>(item, "propsNum")) {
         snprintf(mStringBuffer, sizeof(mStringBuffer), "%d", owned);
         label->setStringValue(mStringBuffer);
     }
@@ -242,8 +236,8 @@ void ReadyScene::buyPropsWithRandom(VXObject* sender) {
     const int kind = rand() % 4 + 1;
     snprintf(mStringBuffer, sizeof(mStringBuffer), "propsName_%d", kind);
     Widget* panel = mTouchGroup ? mTouchGroup->getWidgetByName("buy_panel") : nullptr;
-    Widget* drawn = childNamed<Widget>(panel, "btn_17");
-    if (ImageView* name = childNamed<ImageView>(drawn, "Image_138"))
+    Widget* drawn = WindowFrame::childAs<Widget>(panel, "btn_17");
+    if (ImageView* name = WindowFrame::childAs<ImageView>(drawn, "Image_138"))
         name->loadTexture(mStringBuffer, UI_TEX_TYPE_PLIST);
     buyPropsWithSpecified(sender, static_cast<Enumerate::PropsType>(kind), 1);
 }

@@ -7,6 +7,8 @@
 #include "support/user_default/VXUserDefault.h"
 #include "vexa.h"
 
+#include "Public/Prefs.h"
+
 using namespace vexa;
 
 namespace Tamber {
@@ -57,8 +59,6 @@ const ParticleRow kParticles[] = {
     {5, "particle/juese-hobbelu-02_3.plist", 0, 0, 0, 0.9f, 0.8f},
     {5, "particle/juese-hobbelu-02_4.plist", 0, 1, 0, 0.8f, 0.8f},
 };
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 }  // namespace
 

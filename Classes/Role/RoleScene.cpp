@@ -6,6 +6,7 @@
 
 #include "Public/GlobalValues.h"
 #include "Public/OperationGuideLayer.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 #include "Role/Role.h"
@@ -52,8 +53,6 @@ struct IconSlot {
 const IconSlot kIconSlots[7] = {
     {0, 0, 3}, {0.6f, 255, 4}, {0.8f, 255, 5}, {1.0f, 255, 1}, {0.8f, 255, 2}, {0.6f, 255, 3}, {0, 255, 4},
 };
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 VXSpriteFrame* frameNamed(const char* name) {
     return VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);

@@ -9,6 +9,7 @@
 
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 
@@ -24,8 +25,6 @@ namespace {
 const char* const kLayoutFile = "Interface/denglujiangli.ExportJson";
 const char* const kActionFile = "denglujiangli.ExportJson";
 const int kDayCount = 9;
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
 
 /** The streak's next day: "ReceiveDays" + 1. */
 long long nextStreakDay() { return static_cast<long long>(prefs()->getIntegerForKey("ReceiveDays", 0)) + 1; }

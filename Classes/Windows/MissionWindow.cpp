@@ -7,6 +7,7 @@
 
 #include "Mode/ModeScene.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 
@@ -25,16 +26,6 @@ const char* const kActionFile = "meiri.ExportJson";
 const int kOrdinaryRows = 20;
 const int kHeroRows = 5;
 const int kMissionsPerGroup = 5;  // group counts 0..5, then the hero mission
-
-VXUserDefault* prefs() { return VXUserDefault::sharedUserDefault(); }
-
-template <typename T>
-T* childOf(Widget* parent, const char* name) {
-    if (!parent) return nullptr;
-    T* widget = dynamic_cast<T*>(parent->getChildByName(name));
-    if (!widget) VXLog("MissionWindow: widget %s missing from %s", name, kLayoutFile);
-    return widget;
-}
 
 }  // namespace
 
@@ -60,18 +51,18 @@ bool MissionWindow::init() {
     }
     mPanel = getWidgetByName("meiri_panel");
     if (!mPanel) VXLog("MissionWindow: widget meiri_panel missing from %s", kLayoutFile);
-    mReceiveBtn = childOf<Button>(mPanel, "btn4");
-    mCloseBtn = childOf<Button>(mPanel, "closeBtn");
-    mDescribe = childOf<ImageView>(mPanel, "btn1");
-    mProgressLabel = childOf<LabelAtlas>(mPanel, "AtlasLabel_1");
-    mTargetLabel = childOf<LabelAtlas>(mPanel, "AtlasLabel_2");
-    mProgressBar = childOf<LoadingBar>(mPanel, "ProgressBar_72");
+    mReceiveBtn = WindowFrame::childAs<Button>(mPanel, "btn4");
+    mCloseBtn = WindowFrame::childAs<Button>(mPanel, "closeBtn");
+    mDescribe = WindowFrame::childAs<ImageView>(mPanel, "btn1");
+    mProgressLabel = WindowFrame::childAs<LabelAtlas>(mPanel, "AtlasLabel_1");
+    mTargetLabel = WindowFrame::childAs<LabelAtlas>(mPanel, "AtlasLabel_2");
+    mProgressBar = WindowFrame::childAs<LoadingBar>(mPanel, "ProgressBar_72");
     mPrizeIcon1 = dynamic_cast<ImageView*>(getWidgetByName("btn2"));
     mPrizeIcon2 = dynamic_cast<ImageView*>(getWidgetByName("btn3"));
     if (!mPrizeIcon1 || !mPrizeIcon2) VXLog("MissionWindow: prize icons missing from %s", kLayoutFile);
-    mGroupBadge = childOf<ImageView>(mPanel, "btn6");
-    mGroupLabel = childOf<LabelAtlas>(mGroupBadge, "AtlasLabel");
-    mHeroBadge = childOf<ImageView>(mPanel, "btn7");
+    mGroupBadge = WindowFrame::childAs<ImageView>(mPanel, "btn6");
+    mGroupLabel = WindowFrame::childAs<LabelAtlas>(mGroupBadge, "AtlasLabel");
+    mHeroBadge = WindowFrame::childAs<ImageView>(mPanel, "btn7");
 
     if (mReceiveBtn) {
         mReceiveBtn->setTag(Enumerate::kButtonReceive);

@@ -19,13 +19,6 @@ namespace Tamber {
 namespace {
 const char* const kLayoutFile = "Interface/pk_xinxi.ExportJson";
 const char* const kAnimationFile = "pk_xinxi.ExportJson";
-
-template <typename T>
-T* childOf(Widget* parent, const char* name) {
-    T* child = dynamic_cast<T*>(parent ? parent->getChildByName(name) : nullptr);
-    if (!child) VXLog("PKInfomationWindow: widget %s is missing", name);
-    return child;
-}
 }  // namespace
 
 PKInfomationWindow::PKInfomationWindow() : mResultList(nullptr), mItems(nullptr), mEntryAction(nullptr) {
@@ -54,12 +47,12 @@ bool PKInfomationWindow::init() {
     addWidget(root);
 
     Widget* panel = getWidgetByName("panel");
-    if (Button* close = childOf<Button>(panel, "closeBtn")) {
+    if (Button* close = WindowFrame::childAs<Button>(panel, "closeBtn")) {
         close->setTag(Enumerate::kButtonClose);
         close->setTouchEnabled(true);
         close->addTouchEventListener(this, toucheventselector(PKInfomationWindow::buttonTouchCallBack));
     }
-    mResultList = childOf<ListView>(panel, "resultList");
+    mResultList = WindowFrame::childAs<ListView>(panel, "resultList");
     mItems = mResultList ? mResultList->getItems() : nullptr;
     if (!mItems) return true;
 
@@ -95,12 +88,12 @@ void PKInfomationWindow::modifyChildResultInfo(Structure::PKResult result, Image
     if (!row) return;
     mPKInfoVec.push_back(new PKInfomation(row->getName(), result));
 
-    ImageView* head = childOf<ImageView>(row, "head");
-    Label* name = childOf<Label>(row, "name");
-    ImageView* type = childOf<ImageView>(row, "type");
-    LabelAtlas* num = childOf<LabelAtlas>(row, "num");
-    Button* resultBtn = childOf<Button>(row, "result");
-    ImageView* wait = childOf<ImageView>(row, "wait");
+    ImageView* head = WindowFrame::childAs<ImageView>(row, "head");
+    Label* name = WindowFrame::childAs<Label>(row, "name");
+    ImageView* type = WindowFrame::childAs<ImageView>(row, "type");
+    LabelAtlas* num = WindowFrame::childAs<LabelAtlas>(row, "num");
+    Button* resultBtn = WindowFrame::childAs<Button>(row, "result");
+    ImageView* wait = WindowFrame::childAs<ImageView>(row, "wait");
 
     if (resultBtn) {
         resultBtn->setTag(Enumerate::kButtonPKResultRow);

@@ -1,13 +1,12 @@
 #include "Windows/ShopWindow.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "VexaExtensions.h"
-#include "platform/VXClock.h"
 
 #include "Public/AdBridge.h"
 #include "Public/GlobalValues.h"
+#include "Public/Prefs.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 #include "Windows/TipWindow.h"
@@ -52,15 +51,6 @@ void playNamedAction(const char* name, VXObject* target = nullptr, SEL_CallFunc 
 
 void stopNamedAction(const char* name) { WindowFrame::stopAnimation(kActionFile, name); }
 
-std::tm localToday() {
-    long seconds = 0;
-    int micro = 0;
-    const std::time_t now = vxReadClock(&seconds, &micro) ? std::time_t(seconds) : std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 // The label pointer may outlive its scene; it is only trusted when the running scene still
 // holds a node at that address.
 bool holdsNode(VXNode* root, const VXNode* wanted) {
@@ -81,6 +71,37 @@ void runCallback(VXCallFunc* func, const char* what) {
         VXLog("ShopWindow: no %s callback to hand the amount to", what);
     }
 }
+
+// A finished video: counted for the day, two lives through the opener's callback, and the
+// remaining-videos label of the mode or level screen when it still shows.
+void rewardVideo(VXCallFunc* lives) {
+    const std::string key = Tools::todayVideoCountKey();
+    prefs()->setIntegerForKey(key.c_str(), prefs()->getIntegerForKey(key.c_str(), 0) + 1);
+
+    nCalc = 2;
+    runCallback(lives, "lives");
+
+    VXDirector* director = VXDirector::sharedDirector();
+    if (freeGoldLabel && holdsNode(director->getRunningScene(), freeGoldLabel)) {
+        const int left = 3 - prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
+        char text[64];
+        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", left);
+        freeGoldLabel->setText(text);
+    }
+}
+
+// A video still playing when its shop's scene goes keeps being paid for: this takes the shop's
+// place in the ad bridge with the opener's lives callback. The bridge alone holds it, so a video
+// that never ends frees the opener with it.
+class PendingVideo : public VXObject {
+public:
+    explicit PendingVideo(VXCallFunc* lives) : m_lives(lives) { m_lives->retain(); }
+    ~PendingVideo() override { m_lives->release(); }
+    void complete() { rewardVideo(m_lives); }
+
+private:
+    VXCallFunc* m_lives;
+};
 
 }  // namespace
 
@@ -208,6 +229,11 @@ void ShopWindow::setBuyResultFunc(VXCallFunc* lives, VXCallFunc* gold, VXCallFun
 }
 
 void ShopWindow::cleanup() {
+    if (m_livesFunc) {
+        PendingVideo* pending = new PendingVideo(m_livesFunc);
+        handOverAdSucceedFun(this, VXCallFunc::create(pending, callfunc_selector(PendingVideo::complete)));
+        pending->release();
+    }
     // The callbacks hold the opener, which holds this window: let go when the scene goes, or
     // neither would ever be freed.
     VX_SAFE_RELEASE_NULL(m_livesFunc);
@@ -297,38 +323,12 @@ void ShopWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
     buySpecifiedGoods(goods, deal.amount, Enumerate::kCostDiamonds, deal.price, boxIndex);
 }
 
-std::string ShopWindow::videoCountKey(int year, int month, int day) {
-    char key[48];
-    std::snprintf(key, sizeof(key), "%d_%d_%d_ad", year, month, day);
-    return key;
-}
-
-std::string ShopWindow::todayVideoCountKey() {
-    const std::tm t = localToday();
-    return videoCountKey(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-}
-
 void ShopWindow::startVideo() {
-    const int count = VXUserDefault::sharedUserDefault()->getIntegerForKey(todayVideoCountKey().c_str(), 0);
+    const int count = prefs()->getIntegerForKey(Tools::todayVideoCountKey().c_str(), 0);
     showVedioAd(count, VXCallFunc::create(this, callfunc_selector(ShopWindow::completeVedio)), nullptr);
 }
 
-void ShopWindow::completeVedio() {
-    VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
-    const std::string key = todayVideoCountKey();
-    prefs->setIntegerForKey(key.c_str(), prefs->getIntegerForKey(key.c_str(), 0) + 1);
-
-    nCalc = 2;
-    runCallback(m_livesFunc, "lives");
-
-    VXDirector* director = VXDirector::sharedDirector();
-    if (freeGoldLabel && holdsNode(director->getRunningScene(), freeGoldLabel)) {
-        const int left = 3 - prefs->getIntegerForKey(todayVideoCountKey().c_str(), 0);
-        char text[64];
-        std::snprintf(text, sizeof(text), "今天剩余次数:%d次", left);
-        freeGoldLabel->setText(text);
-    }
-}
+void ShopWindow::completeVedio() { rewardVideo(m_livesFunc); }
 
 void ShopWindow::buySpecifiedGoods(Enumerate::GoodsClasses goods, int amount, Enumerate::CostClasses cost,
                                    int price, int boxIndex) {

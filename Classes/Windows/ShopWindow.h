@@ -8,8 +8,6 @@
 #include "Studio/GUI/UICheckBox.h"
 #include "Studio/GUI/UIWidget.h"
 
-#include <string>
-
 #include "Public/Enumerate.h"
 
 namespace vexa {
@@ -55,11 +53,6 @@ public:
 
     int getCurrentTab() const { return m_currentTab; }
     Enumerate::ScreenIndex getScreenIndex() const { return m_screen; }
-
-    /** The preferences key of a day's video count ("%d_%d_%d_ad", no leading zeros). */
-    static std::string videoCountKey(int year, int month, int day);
-    /** The key of today's video count, from the local date. */
-    static std::string todayVideoCountKey();
 
 private:
     vexa::ui::Layout* panelOfTab(int tab) const;

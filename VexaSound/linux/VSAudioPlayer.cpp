@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "linux/VSAudioFile.h"
+#include "linux/VSOutputDevice.h"
 #include "platform/VXCommon.h"
 #include "platform/linux/VXRunLoop.h"
 
@@ -39,15 +40,16 @@ void closeOutputAtExit();
 const Output* sharedOutput() {
     std::lock_guard<std::mutex> lock(s_outputLock);
     if (s_output.context) return &s_output;
-    auto setThreadContext =
-        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
-    if (!setThreadContext) {
-        vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
-        return nullptr;
-    }
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = vsOpenOutputDevice();
     if (!device) {
         vexa::VXLog("music player: no audio device; music stays silent");
+        return nullptr;
+    }
+    auto setThreadContext =
+        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
+    if (!setThreadContext) {
+        alcCloseDevice(device);
+        vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
@@ -185,14 +187,7 @@ void VSAudioPlayer::service(std::unique_lock<std::mutex>& lock, std::vector<shor
     m_commandPending = false;
     if (m_flush) {
         m_flush = false;
-        alSourceStop(m_source);
-        alSourcei(m_source, AL_BUFFER, 0);
-        for (const Segment& s : m_queued) m_freeBuffers.push_back(s.buffer);
-        m_queued.clear();
-        m_file->seekFrame(m_seekFrame);
-        m_decodeFrame = m_seekFrame;
-        m_currentFrame = m_seekFrame;
-        m_endOfData = false;
+        flushTo(m_seekFrame);
     }
     if (m_volumeChanged) {
         m_volumeChanged = false;
@@ -205,6 +200,10 @@ void VSAudioPlayer::service(std::unique_lock<std::mutex>& lock, std::vector<shor
         alSourceUnqueueBuffers(m_source, 1, &buffer);
         m_freeBuffers.push_back(buffer);
         m_queued.pop_front();
+    }
+    if (m_loopsChanged) {
+        m_loopsChanged = false;
+        applyLoopCount();
     }
     if (m_playing || m_prepare) fill(lock, pcm);
     // A request that came while decoding waits for the next turn.
@@ -226,19 +225,35 @@ void VSAudioPlayer::service(std::unique_lock<std::mutex>& lock, std::vector<shor
         alSourcePause(m_source);
     }
 
-    if (!m_queued.empty()) {
-        ALint offset = 0;
-        alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-        int64_t rest = offset;
-        for (const Segment& s : m_queued) {
-            if (rest < s.frames || &s == &m_queued.back()) {
-                m_currentFrame = s.startFrame + std::min(rest, s.frames);
-                break;
-            }
-            rest -= s.frames;
-        }
-    }
+    int64_t frame = 0;
+    if (heardSegment(&frame)) m_currentFrame = frame;
     alGetError();
+}
+
+const VSAudioPlayer::Segment* VSAudioPlayer::heardSegment(int64_t* frame) const {
+    if (m_queued.empty()) return nullptr;
+    ALint offset = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    int64_t rest = offset;
+    for (const Segment& s : m_queued) {
+        if (rest < s.frames || &s == &m_queued.back()) {
+            *frame = s.startFrame + std::min(rest, s.frames);
+            return &s;
+        }
+        rest -= s.frames;
+    }
+    return nullptr;
+}
+
+void VSAudioPlayer::flushTo(int64_t frame) {
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    for (const Segment& s : m_queued) m_freeBuffers.push_back(s.buffer);
+    m_queued.clear();
+    m_file->seekFrame(frame);
+    m_decodeFrame = frame;
+    m_currentFrame = frame;
+    m_endOfData = false;
 }
 
 void VSAudioPlayer::fill(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm) {
@@ -258,14 +273,14 @@ void VSAudioPlayer::fill(std::unique_lock<std::mutex>& lock, std::vector<short>&
             alBufferData(buffer, m_channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                          static_cast<ALsizei>(got * m_channels * sizeof(short)), m_sampleRate);
             alSourceQueueBuffers(m_source, 1, &buffer);
-            m_queued.push_back(Segment{buffer, start, got});
+            m_queued.push_back(Segment{buffer, start, got, m_loopsDone});
             m_decodeFrame += got;
         }
         if (got < kStreamBufferFrames) {
             // The end of the file: another loop, unless the loops are done or the file is empty.
             const bool again = m_numberOfLoops < 0 || m_loopsDone < m_numberOfLoops;
             if (again && !(got == 0 && start == 0)) {
-                if (m_numberOfLoops >= 0) ++m_loopsDone;
+                ++m_loopsDone;
                 m_file->seekFrame(0);
                 m_decodeFrame = 0;
             } else {
@@ -273,6 +288,26 @@ void VSAudioPlayer::fill(std::unique_lock<std::mutex>& lock, std::vector<short>&
             }
         }
     }
+}
+
+void VSAudioPlayer::applyLoopCount() {
+    const bool endless = m_numberOfLoops < 0;
+    if (m_endOfData && (endless || m_loopsDone < m_numberOfLoops)) {
+        // The next fill reads the end of the file again and starts the repeat from there.
+        m_endOfData = false;
+        return;
+    }
+    if (endless || m_queued.empty()) return;
+    // The pass being heard plays to its end even when it is already past the new count.
+    const long lastPass = std::max(m_numberOfLoops, m_queued.front().pass);
+    if (m_queued.back().pass <= lastPass) return;
+
+    // Queued blocks cannot be taken back from a playing source: stop it, and decode again from
+    // the sample being heard, in the pass it belongs to.
+    int64_t frame = 0;
+    const Segment* heard = heardSegment(&frame);
+    m_loopsDone = heard->pass;
+    flushTo(frame);
 }
 
 void VSAudioPlayer::finishStream() {
@@ -370,7 +405,10 @@ long VSAudioPlayer::numberOfLoops() const {
 
 void VSAudioPlayer::setNumberOfLoops(long loops) {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (m_numberOfLoops == loops) return;
     m_numberOfLoops = loops;
+    m_loopsChanged = true;
+    wake();
 }
 
 void VSAudioPlayer::interruptAllPlayers(bool begin) {

@@ -77,6 +77,7 @@ private:
         unsigned int buffer;
         int64_t startFrame;
         int64_t frames;
+        long pass;  // 0 the first play, then one more for each repeat
     };
 
     VSAudioPlayer(VSAudioFile* file, const std::string& url, int sampleRate, int channels, int64_t frames);
@@ -86,6 +87,13 @@ private:
     void service(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm);
     void fill(std::unique_lock<std::mutex>& lock, std::vector<short>& pcm);
     void finishStream();
+    // The queued block being heard and the file frame heard in it; null with nothing queued.
+    const Segment* heardSegment(int64_t* frame) const;
+    // Drops the queued blocks and goes on decoding from `frame` of the file.
+    void flushTo(int64_t frame);
+    // A loop count changed while blocks are decoded ahead: repeats it no longer allows are
+    // dropped from the queue, and an ended stream takes up the repeats it now allows.
+    void applyLoopCount();
     // Called with m_lock held: makes the streaming thread take a turn now.
     void wake();
     void deliverCallbacks();
@@ -111,6 +119,7 @@ private:
     bool m_prepare = false;
     bool m_flush = false;
     bool m_volumeChanged = true;
+    bool m_loopsChanged = false;
     int64_t m_seekFrame = 0;
     float m_volume = 1.0f;
     long m_numberOfLoops = 0;
@@ -122,7 +131,7 @@ private:
     std::deque<Segment> m_queued;
     int64_t m_decodeFrame = 0;
     int64_t m_currentFrame = 0;
-    long m_loopsDone = 0;
+    long m_loopsDone = 0;  // repeats decoded, endless ones too
     bool m_endOfData = false;
 };
 

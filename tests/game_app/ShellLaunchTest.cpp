@@ -10,13 +10,23 @@
 using namespace vexa;
 using namespace vexa::testkit;
 
+namespace {
+
+// A headless launch of `frames` frames on the test's folders, without a statistics server and
+// without the variables named in `unset`.
+int runHeadless(const BundleDirs& dirs, int frames, const std::string& unset, std::string* output) {
+    return runCommand("env -u TAMBER_STAT_SERVER " + unset + " " + quoted(besideSelf("tamber")) +
+                          " --headless --frames " + std::to_string(frames) + " --data " + quoted(dirs.root()) +
+                          " --bundle " + quoted(dirs.bundle()),
+                      output);
+}
+
+}  // namespace
+
 TEST(ShellLaunch, HeadlessFirstLaunchSavesTheDefaults) {
     BundleDirs dirs;
     std::string output;
-    const int status = runCommand("env -u TAMBER_STAT_SERVER '" + besideSelf("tamber") +
-                                      "' --headless --frames 90 --data '" + dirs.root() + "' --bundle '" +
-                                      dirs.bundle() + "'",
-                                  &output);
+    const int status = runHeadless(dirs, 90, "", &output);
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("tamber: 90 frames drawn"), std::string::npos) << output;
     EXPECT_NE(output.find("GlobalSchedule()"), std::string::npos) << output;
@@ -30,4 +40,19 @@ TEST(ShellLaunch, HeadlessFirstLaunchSavesTheDefaults) {
     EXPECT_EQ(prefs->getIntegerForKey("Level51MissionTarget"), 10000);
     EXPECT_EQ(prefs->getIntegerForKey("olTimes"), 1) << "90 frames are one and a half seconds";
     VXUserDefault::purgeSharedUserDefault();
+}
+
+TEST(ShellLaunch, HeadlessSoundGoesToTheNullOutputQuietly) {
+    // Without a driver list from the environment: the sound libraries must not be left to try
+    // (and complain about) the devices of a machine that may have none.
+    BundleDirs dirs;
+    std::string output;
+    // Long enough for the loading screen to reach the sounds.
+    const int status = runHeadless(dirs, 120, "-u ALSOFT_DRIVERS", &output);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("ALSA"), std::string::npos) << output;
+    const std::string said = "playing to OpenAL Soft's null output";
+    const size_t first = output.find(said);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(said, first + 1), std::string::npos) << "said once:\n" << output;
 }

@@ -5,6 +5,7 @@
 #include "Lottery/LotteryScene.h"
 #include "Mode/ModeScene.h"
 #include "Public/OperationGuideLayer.h"
+#include "Public/Tools.h"
 #include "Windows/ComplaintsWindow.h"
 #include "Windows/DailyWindow.h"
 #include "Windows/MissionWindow.h"
@@ -157,7 +158,7 @@ TEST_F(ModeSceneTest, TwoFreeVideosOnOneDay) {
     prefs()->setIntegerForKey("LifeNumber", 10);
     ModeScene* mode = enterModeAndSettle();
     ASSERT_NE(mode, nullptr);
-    const std::string key = ModeScene::todayVideoKey();
+    const std::string key = Tamber::Tools::todayVideoCountKey();
     for (int i = 0; i < 2; ++i) {
         touchEnded(mode, named(mode, "Button_6"));
         ASSERT_TRUE(runAdSucceedFun());

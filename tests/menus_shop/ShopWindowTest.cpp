@@ -3,6 +3,7 @@
 
 #include "VXPixels.h"
 
+#include "Public/Tools.h"
 #include "Windows/ShopWindow.h"
 #include "Windows/TipWindow.h"
 
@@ -267,8 +268,8 @@ TEST_F(ShopWindowTest, VideosGiveTwoLivesAndCountPerDay) {
     prefs()->setIntegerForKey("LifeNumber", 0);
     Tamber::ShopWindow* shop = openShop(Enumerate::kGoodsLives);
     ASSERT_NE(shop, nullptr);
-    const std::string today = Tamber::ShopWindow::videoCountKey(2026, 3, 10);
-    EXPECT_EQ(Tamber::ShopWindow::todayVideoCountKey(), today);
+    const std::string today = Tamber::Tools::videoCountKey(2026, 3, 10);
+    EXPECT_EQ(Tamber::Tools::todayVideoCountKey(), today);
     EXPECT_EQ(today, "2026_3_10_ad");
 
     const char* labels[] = {"今天剩余次数:2次", "今天剩余次数:1次", "今天剩余次数:0次", "今天剩余次数:-1次"};
@@ -333,6 +334,44 @@ TEST_F(ShopWindowTest, TheOpenerIsFreedWithItsSceneDespiteTheCallbacks) {
     director()->replaceScene(VXScene::create());
     frame(2);
     EXPECT_EQ(HostLayer::alive, 0);
+}
+
+TEST_F(ShopWindowTest, AVideoEndingAfterItsSceneIsPaidOrNeverCounted) {
+    const std::string today = Tamber::Tools::videoCountKey(2026, 3, 10);
+    prefs()->setIntegerForKey("LifeNumber", 0);
+    auto leaveScene = [&] {
+        host = nullptr;
+        scene = nullptr;
+        director()->replaceScene(VXScene::create());
+        frame(2);
+    };
+    auto newScene = [&] {
+        scene = VXScene::create();
+        host = HostLayer::create();
+        scene->addChild(host);
+        director()->replaceScene(scene);
+        frame(2);
+    };
+
+    // Watched to its end once the player has left the shop's scene: counted and paid.
+    ASSERT_NE(openShop(Enumerate::kGoodsLives), nullptr);
+    tapBox(1);
+    leaveScene();
+    ASSERT_TRUE(runAdSucceedFun());
+    EXPECT_EQ(savedInt(today.c_str()), 1);
+    EXPECT_EQ(savedInt("LifeNumber"), 2);
+    EXPECT_EQ(HostLayer::alive, 0) << "the opener goes once the video is paid";
+
+    // Never finished: nothing is counted, and the opener goes when the bridge lets go.
+    newScene();
+    ASSERT_NE(openShop(Enumerate::kGoodsLives), nullptr);
+    tapBox(1);
+    leaveScene();
+    EXPECT_EQ(HostLayer::alive, 1) << "held while the video may still end";
+    releaseAdCallbacks();
+    EXPECT_EQ(HostLayer::alive, 0);
+    EXPECT_EQ(savedInt(today.c_str()), 1);
+    EXPECT_EQ(savedInt("LifeNumber"), 2);
 }
 
 TEST_F(ShopWindowTest, BadLayoutsGiveNoWindowOrAHarmlessOne) {

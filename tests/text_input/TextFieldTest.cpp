@@ -234,7 +234,15 @@ TEST_F(TextFieldTest, SecureEntryShowsOneBulletPerCharacter) {
 TEST_F(TextFieldTest, ThePlaceholderDrawsInItsOwnColour) {
     Field* field = Field::make("MMMM");
     field->setColor(vxColor3B{255, 255, 255});
-    field->setColorSpaceHolder(vxColor3B{0, 0, 255});
+    vxColor3B* placeholder = field->getColorSpaceHolder();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->r, 127);  // grey until set
+    field->setColorSpaceHolder(vxColor3B{0, 255, 0});
+    EXPECT_EQ(placeholder, field->getColorSpaceHolder());
+    EXPECT_EQ(placeholder->g, 255) << "the pointer shows the field's own colour";
+    // Written through the pointer: the draw below is blue.
+    placeholder->g = 0;
+    placeholder->b = 255;
     field->setPosition(VXPoint(400, 240));
 
     auto drawAndFindInk = [&](RGBA* brightest) {

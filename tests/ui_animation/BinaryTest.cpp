@@ -2,6 +2,8 @@
 // stored order, and the defaults differ from the JSON form's.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "../json/DocBuilder.h"
 #include "UiAnimationSupport.h"
 #include "VXBReader/DocLoader.h"
@@ -148,7 +150,10 @@ TEST_F(Binary, NoActionListOrNoLoaderRegistersAnEmptyList) {
     EXPECT_EQ(get(""), nullptr);
     EXPECT_EQ(ActionNode::valueToInt(nullptr), 0);
     EXPECT_EQ(ActionNode::valueToInt("12abc"), 12);
-    EXPECT_EQ(ActionNode::valueToInt("99999999999999999999"), -1);  // atoi's saturation, narrowed
+    // Held to the int range, as the layout readers' converter is: never the low 32 bits.
+    EXPECT_EQ(ActionNode::valueToInt("99999999999999999999"), INT_MAX);
+    EXPECT_EQ(ActionNode::valueToInt("4294967297"), INT_MAX);
+    EXPECT_EQ(ActionNode::valueToInt("-4294967297"), INT_MIN);
     EXPECT_FLOAT_EQ(ActionNode::valueToFloat("2.5e1x"), 25.0f);
     EXPECT_FLOAT_EQ(ActionNode::valueToFloat(nullptr), 0.0f);
 }

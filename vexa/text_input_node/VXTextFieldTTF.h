@@ -75,7 +75,8 @@ public:
     virtual void setDelegate(VXTextFieldDelegate* delegate) { m_pDelegate = delegate; }
     /** UTF-8 characters of the input text. */
     virtual int getCharCount() { return m_nCharCount; }
-    virtual const vxColor3B& getColorSpaceHolder() { return m_ColorSpaceHolder; }
+    /** The field's own placeholder colour: writing through the pointer changes it. */
+    virtual vxColor3B* getColorSpaceHolder() { return &m_ColorSpaceHolder; }
     virtual void setColorSpaceHolder(const vxColor3B& color) { m_ColorSpaceHolder = color; }
     virtual void setPlaceHolder(const char* text);
     virtual const char* getPlaceHolder() { return m_pPlaceHolder.c_str(); }

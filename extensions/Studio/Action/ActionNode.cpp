@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Studio/EditorValues.h"
 #include "Studio/GUI/UIHelper.h"
 #include "Studio/GUI/UIWidget.h"
 #include "Studio/Json/DictionaryHelper.h"
@@ -56,10 +57,7 @@ VXArray* ActionNode::getFrames(int type) {
     return static_cast<VXArray*>(m_frameArray->objectAtIndex(static_cast<unsigned int>(type)));
 }
 
-int ActionNode::valueToInt(const char* value) {
-    // atoi without its undefined overflow: strtol saturates, then the low 32 bits are kept.
-    return value ? static_cast<int>(std::strtol(value, nullptr, 10)) : 0;
-}
+int ActionNode::valueToInt(const char* value) { return textToInt(value); }
 
 float ActionNode::valueToFloat(const char* value) { return value ? static_cast<float>(std::atof(value)) : 0.0f; }
 

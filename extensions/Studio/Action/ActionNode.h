@@ -71,7 +71,8 @@ public:
     /** The frames of track `type` (a FrameType); null for another number. */
     VXArray* getFrames(int type);
 
-    /** A decimal integer as atoi reads it (leading digits; 0 for none or null). */
+    /** A decimal integer as atoi reads it (leading digits; 0 for none or null), held to the int
+     *  range like every editor file's integers (textToInt). */
     static int valueToInt(const char* value);
     /** A decimal number as atof reads it (0 for none or null). */
     static float valueToFloat(const char* value);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Studio/EditorValues.h"
 #include "Studio/GUI/UIButton.h"
 #include "Studio/GUI/UICheckBox.h"
 #include "Studio/GUI/UIImageView.h"
@@ -50,22 +51,6 @@ namespace {
 GUIReader* sharedReader = nullptr;
 
 const int kCurrentBuilderVersion = 250;
-
-// One field of a version text, read the way atoi reads, held to the int range.
-int versionField(const std::string& text) {
-    long long n = 0;
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (n <= 2147483648LL) n = n * 10 + (text[i] - '0');
-    }
-    if (negative) n = -n;
-    if (n > 2147483647LL) return 2147483647;
-    if (n < -2147483647LL - 1) return -2147483647 - 1;
-    return static_cast<int>(n);
-}
 
 }  // namespace
 
@@ -135,10 +120,10 @@ int GUIReader::getVersionInteger(const char* str) {
 
     // 32-bit arithmetic that wraps, as the sum of four atoi fields does on the machines the
     // files come from, without signed overflow.
-    const uint32_t version = static_cast<uint32_t>(versionField(fields[0])) * 1000u +
-                             static_cast<uint32_t>(versionField(fields[1])) * 100u +
-                             static_cast<uint32_t>(versionField(fields[2])) * 10u +
-                             static_cast<uint32_t>(versionField(fields[3]));
+    const uint32_t version = static_cast<uint32_t>(textToInt(fields[0])) * 1000u +
+                             static_cast<uint32_t>(textToInt(fields[1])) * 100u +
+                             static_cast<uint32_t>(textToInt(fields[2])) * 10u +
+                             static_cast<uint32_t>(textToInt(fields[3]));
     return static_cast<int>(version);
 }
 

@@ -19,6 +19,7 @@
 #include "Studio/GUI/UISlider.h"
 #include "Studio/GUI/UITextField.h"
 #include "Studio/GUI/UIWidget.h"
+#include "Studio/EditorValues.h"
 #include "Studio/Json/DictionaryHelper.h"
 #include "Studio/Reader/GUIReader.h"
 #include "VXDirector.h"
@@ -32,21 +33,10 @@ using ui::Widget;
 
 namespace {
 
-// A float cut toward zero, held to the int range.
-int truncated(float value) {
-    if (!(value > -2147483648.0f)) return value != value ? 0 : INT_MIN;
-    if (value >= 2147483648.0f) return INT_MAX;
-    return static_cast<int>(value);
-}
-
 VXRect capInsets(const rapidjson::Value& options) {
     DictionaryHelper* dic = DictionaryHelper::shareHelper();
     return VXRect(dic->getFloatValue_json(options, "capInsetsX"), dic->getFloatValue_json(options, "capInsetsY"),
                   dic->getFloatValue_json(options, "capInsetsWidth"), dic->getFloatValue_json(options, "capInsetsHeight"));
-}
-
-vxColor3B colourOf(int r, int g, int b) {
-    return vxc3(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b));
 }
 
 ui::TextureResType textureType(bool merged) { return merged ? ui::UI_TEX_TYPE_PLIST : ui::UI_TEX_TYPE_LOCAL; }
@@ -237,7 +227,8 @@ void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(Widget*
     ui::ScrollView* scrollView = static_cast<ui::ScrollView*>(widget);
     scrollView->setInnerContainerSize(
         VXSize(dic->getFloatValue_json(options, "innerWidth"), dic->getFloatValue_json(options, "innerHeight")));
-    scrollView->setDirection(static_cast<ui::SCROLLVIEW_DIR>(truncated(dic->getFloatValue_json(options, "direction"))));
+    const int direction = truncatedToInt(dic->getFloatValue_json(options, "direction"));
+    scrollView->setDirection(static_cast<ui::SCROLLVIEW_DIR>(direction));
     scrollView->setBounceEnabled(dic->getBooleanValue_json(options, "bounceEnable"));
 }
 
@@ -348,8 +339,8 @@ void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(Widget*
         const float scale = VXDirector::sharedDirector()->getContentScaleFactor();
         static_cast<ui::LabelAtlas*>(widget)->setProperty(
             stringValue, localFileName(charMapFile),
-            truncated(static_cast<float>(dic->getIntValue_json(options, "itemWidth")) / scale),
-            truncated(static_cast<float>(dic->getIntValue_json(options, "itemHeight")) / scale), startCharMap);
+            truncatedToInt(static_cast<float>(dic->getIntValue_json(options, "itemWidth")) / scale),
+            truncatedToInt(static_cast<float>(dic->getIntValue_json(options, "itemHeight")) / scale), startCharMap);
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }

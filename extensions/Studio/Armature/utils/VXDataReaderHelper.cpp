@@ -464,7 +464,7 @@ void VXDataReaderHelper::appendClosingFrame(VXMovementBoneData* movBoneData) {
     if (!last) return;
     VXFrameData* closing = new VXFrameData();
     closing->copy(last);
-    closing->frameIndex = datakeys::toInt(movBoneData->duration);
+    closing->frameIndex = boundedFileInt(static_cast<double>(movBoneData->duration));
     movBoneData->addFrameData(closing);
     closing->release();
 }

@@ -56,12 +56,6 @@ bool named(DocLoader* loader, stExpDocNode* node, const char* key) {
 
 float toFloat(const char* text) { return static_cast<float>(std::atof(text)); }
 
-/** The decimal text as an int, saturated at the int range like a float; garbage reads as 0. */
-int toInteger(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    return toInt(static_cast<double>(value));
-}
-
 /** "1" is true; a node without a value text counts as true too. */
 bool toBool(const char* text) { return !text || std::strcmp(text, "1") == 0; }
 
@@ -70,7 +64,12 @@ void readFloat(float& field, DocLoader* loader, stExpDocNode* node) {
 }
 
 void readInt(int& field, DocLoader* loader, stExpDocNode* node) {
-    if (const char* text = valueOf(loader, node)) field = toInteger(text);
+    if (const char* text = valueOf(loader, node)) field = textToInt(text);
+}
+
+/** A frame index, z-order or colour channel: held to the file limit. */
+void readBounded(int& field, DocLoader* loader, stExpDocNode* node) {
+    if (const char* text = valueOf(loader, node)) field = boundedFileInt(textToInt(text));
 }
 
 void readString(std::string& field, DocLoader* loader, stExpDocNode* node) {
@@ -83,7 +82,7 @@ void readColor(VXBaseData* node, DocLoader* loader, stExpDocNode* color) {
     Children values(loader, color);
     if (values.count != 4) return;
     int* fields[4] = {&node->a, &node->r, &node->g, &node->b};
-    for (int i = 0; i < 4; ++i) readInt(*fields[i], loader, values.at(i));
+    for (int i = 0; i < 4; ++i) readBounded(*fields[i], loader, values.at(i));
 }
 
 }  // namespace
@@ -255,15 +254,15 @@ VXMovementData* VXDataReaderHelper::decodeMovement(DocLoader* loader, stExpDocNo
         } else if (named(loader, &child, A_LOOP)) {
             movementData->loop = toBool(text);
         } else if (named(loader, &child, A_DURATION_TWEEN)) {
-            movementData->durationTween = text ? toInteger(text) : 0;
+            movementData->durationTween = text ? boundedFileInt(textToInt(text)) : 0;
         } else if (named(loader, &child, A_DURATION_TO)) {
-            movementData->durationTo = text ? toInteger(text) : 0;
+            movementData->durationTo = text ? boundedFileInt(textToInt(text)) : 0;
         } else if (named(loader, &child, A_DURATION)) {
-            movementData->duration = text ? toInteger(text) : 0;
+            movementData->duration = text ? boundedFileInt(textToInt(text)) : 0;
         } else if (named(loader, &child, A_MOVEMENT_SCALE)) {
             movementData->scale = text ? toFloat(text) : 1.0f;
         } else if (named(loader, &child, A_TWEEN_EASING)) {
-            movementData->tweenEasing = static_cast<VXTweenType>(text ? toInteger(text) : TWEEN_LINEAR);
+            movementData->tweenEasing = static_cast<VXTweenType>(text ? textToInt(text) : TWEEN_LINEAR);
         } else if (named(loader, &child, MOVEMENT_BONE_DATA)) {
             for (stExpDocNode& track : Children(loader, &child)) {
                 VXMovementBoneData* movBoneData = decodeMovementBone(loader, &track, dataInfo);
@@ -290,7 +289,7 @@ VXMovementBoneData* VXDataReaderHelper::decodeMovementBone(DocLoader* loader, st
                 movBoneData->addFrameData(frameData);
                 frameData->release();
                 if (durations) {
-                    frameData->frameIndex = toInt(movBoneData->duration);
+                    frameData->frameIndex = boundedFileInt(static_cast<double>(movBoneData->duration));
                     movBoneData->duration += frameData->duration;
                 }
             }
@@ -310,21 +309,21 @@ VXFrameData* VXDataReaderHelper::decodeFrame(DocLoader* loader, stExpDocNode* no
     for (stExpDocNode& child : Children(loader, node)) {
         const char* text = valueOf(loader, &child);
         if (named(loader, &child, A_TWEEN_EASING)) {
-            frameData->tweenEasing = static_cast<VXTweenType>(text ? toInteger(text) : TWEEN_LINEAR);
+            frameData->tweenEasing = static_cast<VXTweenType>(text ? textToInt(text) : TWEEN_LINEAR);
         } else if (named(loader, &child, A_DISPLAY_INDEX)) {
             readInt(frameData->displayIndex, loader, &child);
         } else if (named(loader, &child, A_BLEND_SRC)) {
-            if (text) frameData->blendFunc.src = static_cast<unsigned int>(toInteger(text));
+            if (text) frameData->blendFunc.src = static_cast<unsigned int>(textToInt(text));
         } else if (named(loader, &child, A_BLEND_DST)) {
-            if (text) frameData->blendFunc.dst = static_cast<unsigned int>(toInteger(text));
+            if (text) frameData->blendFunc.dst = static_cast<unsigned int>(textToInt(text));
         } else if (named(loader, &child, A_TWEEN_FRAME)) {
             frameData->isTween = toBool(text);
         } else if (named(loader, &child, A_EVENT)) {
             readString(frameData->event, loader, &child);
         } else if (named(loader, &child, A_DURATION)) {
-            if (durations) frameData->duration = text ? toInteger(text) : 1;
+            if (durations) frameData->duration = text ? boundedFileInt(textToInt(text)) : 1;
         } else if (named(loader, &child, A_FRAME_INDEX)) {
-            if (!durations) readInt(frameData->frameIndex, loader, &child);
+            if (!durations) readBounded(frameData->frameIndex, loader, &child);
         } else if (named(loader, &child, A_EASING_PARAM)) {
             Children params(loader, &child);
             if (params.count == 0) continue;
@@ -393,7 +392,7 @@ void VXDataReaderHelper::decodeNode(VXBaseData* node, DocLoader* loader, stExpDo
         } else if (named(loader, &child, A_Y)) {
             if (const char* text = valueOf(loader, &child)) node->y = toFloat(text) * dataInfo->contentScale;
         } else if (named(loader, &child, A_Z)) {
-            readInt(node->zOrder, loader, &child);
+            readBounded(node->zOrder, loader, &child);
         } else if (named(loader, &child, A_SKEW_X)) {
             readFloat(node->skewX, loader, &child);
         } else if (named(loader, &child, A_SKEW_Y)) {

@@ -164,9 +164,9 @@ VXMovementData* VXDataReaderHelper::decodeMovement(const rapidjson::Value& objec
     VXMovementData* movementData = new VXMovementData();
     takeString(movementData->name, object, A_NAME);
     movementData->loop = json()->getBooleanValue_json(object, A_LOOP, true);
-    movementData->durationTween = json()->getIntValue_json(object, A_DURATION_TWEEN, 0);
-    movementData->durationTo = json()->getIntValue_json(object, A_DURATION_TO, 0);
-    movementData->duration = json()->getIntValue_json(object, A_DURATION, 0);
+    movementData->durationTween = boundedFileInt(json()->getIntValue_json(object, A_DURATION_TWEEN, 0));
+    movementData->durationTo = boundedFileInt(json()->getIntValue_json(object, A_DURATION_TO, 0));
+    movementData->duration = boundedFileInt(json()->getIntValue_json(object, A_DURATION, 0));
     movementData->scale = json()->checkObjectExist_json(object, A_DURATION)
                               ? json()->getFloatValue_json(object, A_MOVEMENT_SCALE, 1.0f)
                               : 1.0f;
@@ -196,7 +196,7 @@ VXMovementBoneData* VXDataReaderHelper::decodeMovementBone(const rapidjson::Valu
         movBoneData->addFrameData(frameData);
         frameData->release();
         if (durations) {
-            frameData->frameIndex = toInt(movBoneData->duration);
+            frameData->frameIndex = boundedFileInt(static_cast<double>(movBoneData->duration));
             movBoneData->duration += frameData->duration;
         }
     }
@@ -218,9 +218,9 @@ VXFrameData* VXDataReaderHelper::decodeFrame(const rapidjson::Value& object, _Da
     takeString(frameData->event, object, A_EVENT);
 
     if (dataInfo->dataVersion < VERSION_COMBINED)
-        frameData->duration = json()->getIntValue_json(object, A_DURATION, 1);
+        frameData->duration = boundedFileInt(json()->getIntValue_json(object, A_DURATION, 1));
     else
-        frameData->frameIndex = json()->getIntValue_json(object, A_FRAME_INDEX, 0);
+        frameData->frameIndex = boundedFileInt(json()->getIntValue_json(object, A_FRAME_INDEX, 0));
 
     const int paramCount = json()->getArrayCount_json(object, A_EASING_PARAM, 0);
     if (paramCount > 0) {
@@ -267,7 +267,7 @@ VXContourData* VXDataReaderHelper::decodeContour(const rapidjson::Value& object)
 void VXDataReaderHelper::decodeNode(VXBaseData* node, const rapidjson::Value& object, _DataInfo* dataInfo) {
     node->x = json()->getFloatValue_json(object, A_X, 0.0f) * dataInfo->contentScale;
     node->y = json()->getFloatValue_json(object, A_Y, 0.0f) * dataInfo->contentScale;
-    node->zOrder = json()->getIntValue_json(object, A_Z, 0);
+    node->zOrder = boundedFileInt(json()->getIntValue_json(object, A_Z, 0));
     node->skewX = json()->getFloatValue_json(object, A_SKEW_X, 0.0f);
     node->skewY = json()->getFloatValue_json(object, A_SKEW_Y, 0.0f);
     node->scaleX = json()->getFloatValue_json(object, A_SCALE_X, 1.0f);
@@ -281,10 +281,10 @@ void VXDataReaderHelper::decodeNode(VXBaseData* node, const rapidjson::Value& ob
         color = &json()->getSubDictionary_json(object, 0);
     }
     if (color) {
-        node->a = json()->getIntValue_json(*color, A_ALPHA, 255);
-        node->r = json()->getIntValue_json(*color, A_RED, 255);
-        node->g = json()->getIntValue_json(*color, A_GREEN, 255);
-        node->b = json()->getIntValue_json(*color, A_BLUE, 255);
+        node->a = boundedFileInt(json()->getIntValue_json(*color, A_ALPHA, 255));
+        node->r = boundedFileInt(json()->getIntValue_json(*color, A_RED, 255));
+        node->g = boundedFileInt(json()->getIntValue_json(*color, A_GREEN, 255));
+        node->b = boundedFileInt(json()->getIntValue_json(*color, A_BLUE, 255));
         node->useColor = true;
     }
 }

@@ -3,7 +3,7 @@
 // bone's key frame as they are read.
 #include <tinyxml2.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +21,7 @@
 #include "Studio/Armature/utils/VXArmatureDefine.h"
 #include "Studio/Armature/utils/VXDataReaderHelper.h"
 #include "Studio/Armature/utils/VXDataReaderKeys.h"
-#include "foundation/VXAffineTransform.h"
+#include "Studio/Armature/utils/VXTransformHelp.h"
 #include "platform/VXCommon.h"
 
 using tinyxml2::XML_SUCCESS;
@@ -39,6 +39,12 @@ const float kDegree = 0.017453292f;
 
 void takeString(std::string& field, const XMLElement* element, const char* name) {
     if (const char* text = element->Attribute(name)) field = text;
+}
+
+/** An integer attribute held to the file limit; without one the field stays as it was. */
+void takeBounded(int& field, const XMLElement* element, const char* name) {
+    int value = 0;
+    if (element->QueryIntAttribute(name, &value) == XML_SUCCESS) field = boundedFileInt(value);
 }
 
 /** "NaN" is linear; the editor's 2 means sine in-out. */
@@ -64,33 +70,9 @@ void readPositionAndSkew(VXBaseData& node, const XMLElement* element, const _Dat
     if (element->QueryFloatAttribute(A_SKEW_Y, &value) == XML_SUCCESS) node.skewY = -value * kDegree;
 }
 
-/** 2.55 × percent + offset, toward zero and unclamped; taken as percent × 255 / 100 so that a
- *  whole channel is 255 (the double product 2.55 × 100 falls just below it). */
-int channel(int percent, int offset) { return toInt(percent * 255.0 / 100.0 + offset); }
-
-// The conversions between a record's transform and a matrix, as the bones make them.
-// TODO(armdata): use VXTransformHelp once the runtime side has landed it.
-VXAffineTransform matrixOf(const VXBaseData& node) {
-    VXAffineTransform matrix;
-    matrix.a = static_cast<float>(node.scaleX * std::cos(static_cast<double>(node.skewY)));
-    matrix.b = static_cast<float>(node.scaleX * std::sin(static_cast<double>(node.skewY)));
-    matrix.c = static_cast<float>(node.scaleY * std::sin(static_cast<double>(node.skewX)));
-    matrix.d = static_cast<float>(node.scaleY * std::cos(static_cast<double>(node.skewX)));
-    matrix.tx = node.x;
-    matrix.ty = node.y;
-    return matrix;
-}
-
-/** Rewrites `node`, given in the same space as `parent`, relative to `parent`. */
-void transformFromParent(VXBaseData& node, const VXBaseData& parent) {
-    const VXAffineTransform m = VXAffineTransformConcat(matrixOf(node), VXAffineTransformInvert(matrixOf(parent)));
-    node.skewX = -(std::atan2(m.d, m.c) - 1.5707964f);
-    node.skewY = std::atan2(m.b, m.a);
-    node.scaleX = static_cast<float>(std::sqrt(static_cast<double>(m.a) * m.a + static_cast<double>(m.b) * m.b));
-    node.scaleY = static_cast<float>(std::sqrt(static_cast<double>(m.c) * m.c + static_cast<double>(m.d) * m.d));
-    node.x = m.tx;
-    node.y = m.ty;
-}
+/** 2.55 × percent + offset, toward zero and not clamped to a byte; taken as percent × 255 / 100
+ *  so that a whole channel is 255 (the double product 2.55 × 100 falls just below it). */
+int channel(int percent, int offset) { return boundedFileInt(percent * 255.0 / 100.0 + offset); }
 
 vxBlendFunc blendOf(int blendType) {
     switch (blendType) {
@@ -159,7 +141,7 @@ VXBoneData* VXDataReaderHelper::decodeBone(XMLElement* boneXML, _DataInfo* dataI
     boneData->init();
     takeString(boneData->name, boneXML, A_NAME);
     takeString(boneData->parentName, boneXML, A_PARENT);
-    boneXML->QueryIntAttribute(A_Z, &boneData->zOrder);
+    takeBounded(boneData->zOrder, boneXML, A_Z);
     for (XMLElement* displayXML = boneXML->FirstChildElement(DISPLAY); displayXML;
          displayXML = displayXML->NextSiblingElement(DISPLAY)) {
         VXDisplayData* displayData = decodeBoneDisplay(displayXML, dataInfo);
@@ -203,9 +185,9 @@ VXMovementData* VXDataReaderHelper::decodeMovement(XMLElement* movementXML, VXAr
                                                    _DataInfo* dataInfo) {
     VXMovementData* movementData = new VXMovementData();
     takeString(movementData->name, movementXML, A_NAME);
-    movementXML->QueryIntAttribute(A_DURATION, &movementData->duration);
-    movementXML->QueryIntAttribute(A_DURATION_TO, &movementData->durationTo);
-    movementXML->QueryIntAttribute(A_DURATION_TWEEN, &movementData->durationTween);
+    takeBounded(movementData->duration, movementXML, A_DURATION);
+    takeBounded(movementData->durationTo, movementXML, A_DURATION_TO);
+    takeBounded(movementData->durationTween, movementXML, A_DURATION_TWEEN);
     int loop = 0;
     if (movementXML->QueryIntAttribute(A_LOOP, &loop) == XML_SUCCESS) movementData->loop = loop != 0;
     takeEasing(movementData->tweenEasing, movementXML);
@@ -238,7 +220,9 @@ VXMovementBoneData* VXDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
                                                            VXBoneData* boneData, _DataInfo* dataInfo) {
     VXMovementBoneData* movBoneData = new VXMovementBoneData();
     movBoneData->init();
-    movBoneXml->QueryFloatAttribute(A_MOVEMENT_SCALE, &movBoneData->scale);
+    float scale = 1.0f;
+    if (movBoneXml->QueryFloatAttribute(A_MOVEMENT_SCALE, &scale) == XML_SUCCESS && scale == scale)
+        movBoneData->scale = std::max(-kTrackScaleLimit, std::min(scale, kTrackScaleLimit));
     float delay = 0.0f;
     if (movBoneXml->QueryFloatAttribute(A_MOVEMENT_DELAY, &delay) == XML_SUCCESS)
         movBoneData->delay = delay > 0 ? delay - 1 : delay;
@@ -262,13 +246,14 @@ VXMovementBoneData* VXDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
             parentFrame = parentFrames[parentIndex++];
             parentStart += parentDuration;
             int duration = 0;
-            if (parentFrame->QueryIntAttribute(A_DURATION, &duration) == XML_SUCCESS) parentDuration = duration;
+            if (parentFrame->QueryIntAttribute(A_DURATION, &duration) == XML_SUCCESS)
+                parentDuration = boundedFileInt(duration);
         }
 
         VXFrameData* frameData = decodeFrame(frameXML, parentFrame, boneData, dataInfo);
         movBoneData->addFrameData(frameData);
         frameData->release();
-        frameData->frameIndex = toInt(static_cast<double>(total));
+        frameData->frameIndex = boundedFileInt(static_cast<double>(total));
         total += frameData->duration;
         movBoneData->duration = static_cast<float>(total);
     }
@@ -290,9 +275,9 @@ VXFrameData* VXDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
     readPositionAndSkew(*frameData, frameXML, dataInfo);
     frameXML->QueryFloatAttribute(A_SCALE_X, &frameData->scaleX);
     frameXML->QueryFloatAttribute(A_SCALE_Y, &frameData->scaleY);
-    frameXML->QueryIntAttribute(A_DURATION, &frameData->duration);
+    takeBounded(frameData->duration, frameXML, A_DURATION);
     frameXML->QueryIntAttribute(A_DISPLAY_INDEX, &frameData->displayIndex);
-    frameXML->QueryIntAttribute(A_Z, &frameData->zOrder);
+    takeBounded(frameData->zOrder, frameXML, A_Z);
     frameXML->QueryFloatAttribute(A_TWEEN_ROTATION, &frameData->tweenRotate);
     int blendType = 0;
     if (frameXML->QueryIntAttribute(A_BLEND_TYPE, &blendType) == XML_SUCCESS) frameData->blendFunc = blendOf(blendType);
@@ -320,7 +305,7 @@ VXFrameData* VXDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
     if (parentFrameXml) {
         VXBaseData parentNode;
         readPositionAndSkew(parentNode, parentFrameXml, dataInfo);
-        transformFromParent(*frameData, parentNode);
+        VXTransformHelp::transformFromParent(*frameData, parentNode);
     }
     return frameData;
 }

@@ -3,8 +3,7 @@
 #ifndef VEXA_EXTENSIONS_STUDIO_ARMATURE_UTILS_VXDATAREADERKEYS_H
 #define VEXA_EXTENSIONS_STUDIO_ARMATURE_UTILS_VXDATAREADERKEYS_H
 
-#include <climits>
-#include <cmath>
+#include "Studio/Armature/utils/VXArmatureDefine.h"
 
 namespace vexa {
 namespace extension {
@@ -98,13 +97,9 @@ static const char* const CONTOUR_DATA = "contour_data";
 static const char* const VERTEX_POINT = "vertex";
 static const char* const COLOR_INFO = "color";
 
-/** A float from a file as an int: toward zero, saturated at the int range, NaN as 0. */
-inline int toInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
+/** The widest time scale of a bone's track: a movement's longest transition so scaled is
+ *  still a frame count within int. */
+const float kTrackScaleLimit = 1024.0f;
 
 }  // namespace datakeys
 }  // namespace extension

@@ -376,13 +376,6 @@ ui::TextureResType WidgetReader::resourceFromBinary(DocLoader* loader, stExpDocN
     return type;
 }
 
-int WidgetReader::truncatedToInt(float value) {
-    if (value != value) return 0;
-    if (value <= -2147483648.0f) return INT_MIN;
-    if (value >= 2147483648.0f) return INT_MAX;
-    return static_cast<int>(value);
-}
-
 bool WidgetReader::textAlignmentOf(int value, VXTextAlignment* out) {
     if (value < kVXTextAlignmentLeft || value > kVXTextAlignmentRight) {
         VXLog("WidgetReader: hAlignment %d is no alignment; ignored", value);
@@ -401,13 +394,7 @@ bool WidgetReader::verticalTextAlignmentOf(int value, VXVerticalTextAlignment* o
     return true;
 }
 
-int WidgetReader::valueToInt(const std::string& value) {
-    // atoi's reading without its undefined overflow.
-    const long n = std::strtol(value.c_str(), nullptr, 10);
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
-    return static_cast<int>(n);
-}
+int WidgetReader::valueToInt(const std::string& value) { return textToInt(value); }
 
 bool WidgetReader::valueToBool(const std::string& value) { return valueToInt(value) == 1; }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Studio/EditorValues.h"
 #include "Studio/GUI/UIWidget.h"
 #include "Studio/Reader/ObjectFactory.h"
 #include "Studio/Reader/WidgetReader/WidgetReaderProtocol.h"
@@ -66,7 +67,7 @@ public:
     static int getResourceType(DocLoader* loader, stExpDocNode* node);
 
     /** The text's leading decimal integer, as atoi reads it (0 without one), held to the int
-     *  range. */
+     *  range (textToInt). */
     static int valueToInt(const std::string& value);
     /** The text alignment a file's number names: true with *out set for 0 to 2; false (logged)
      *  for any other number, which leaves the widget's own alignment. */
@@ -94,8 +95,6 @@ protected:
     static JsonResource resourceFromJson(const rapidjson::Value& options, const char* key);
     /** A resource node of the binary form: its type (third child) and its name. */
     ui::TextureResType resourceFromBinary(DocLoader* loader, stExpDocNode* node, std::string* name);
-    /** A float cut toward zero, held to the int range (NaN gives 0). */
-    static int truncatedToInt(float value);
 
     /** A layout-parameter node of the binary form: its parameter set on the widget. */
     void setLayoutParameterFromBinary(ui::Widget* widget, DocLoader* loader, stExpDocNode* node);

@@ -17,10 +17,6 @@ namespace {
 
 ButtonReader* instanceButtonReader = nullptr;
 
-vxColor3B colourOf(int r, int g, int b) {
-    return vxc3(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b));
-}
-
 }  // namespace
 
 ObjectFactory::TInfo ButtonReader::Type("ButtonReader", &ButtonReader::createInstance);

@@ -37,10 +37,6 @@ BackGroundDefaults backGroundDefaults(Widget* widget) {
     return {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}};
 }
 
-vxColor3B colourOf(int r, int g, int b) {
-    return vxc3(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b));
-}
-
 }  // namespace
 
 ObjectFactory::TInfo LayoutReader::Type("LayoutReader", &LayoutReader::createInstance);

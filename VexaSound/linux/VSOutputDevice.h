@@ -1,0 +1,22 @@
+// Linux stand-in for the phone's audio route: which OpenAL output the effects and the music
+// play on. Without a display the program is heard by nobody, and a machine may have no sound
+// device at all; either way the output is OpenAL Soft's null output, on which time passes and
+// sounds end as they would, and which the log names once. OpenAL Soft keeps the backend it
+// chose for the whole process, and its sound libraries write to stderr about every device they
+// fail to open, so the choice is made before the first OpenAL call, by trying the default
+// device in a child process whose stderr goes nowhere.
+#ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H
+#define VEXASOUND_LINUX_VSOUTPUTDEVICE_H
+
+#include <AL/alc.h>
+
+namespace VexaSound {
+
+/** Opens an output device: the default one, or the null output headless (the launch options)
+ *  and when the default cannot be opened. A driver list set in ALSOFT_DRIVERS is followed as it
+ *  stands. Null only when no output opens at all. */
+ALCdevice* vsOpenOutputDevice();
+
+}  // namespace VexaSound
+
+#endif  // VEXASOUND_LINUX_VSOUTPUTDEVICE_H
