@@ -85,6 +85,14 @@ TEST(Play, VersusRunWinsTheStake) {
         EXPECT_EQ(PlayDriver::savedInt("MaxWorldScore"), g_nCurrentPoints);
         EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5, 9, 3, 9]");
         play.shot("world-again");
+        // The lobby's back button, first press: the screen under it on the back stack is the
+        // matching screen, which back navigation does not rebuild, so the lobby stays and only
+        // the two entries go (as the menus are designed); the next press would reach the modes.
+        ASSERT_TRUE(play.waitWidget("ms_1_0", 600));
+        ASSERT_TRUE(play.tap("ms_1_0"));
+        play.step(10);
+        EXPECT_TRUE(play.onScreen("WorldScene"));
+        EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5, 9]");
 
         // The second gold stake costs more than there is: nothing paid, no match.
         const int gold = PlayDriver::savedInt("GoldNumber");
@@ -97,6 +105,7 @@ TEST(Play, VersusRunWinsTheStake) {
         // The dearer diamond stake: 200 of the 250 diamonds for a prize of 300 diamonds.
         ASSERT_TRUE(play.tap("buyBtn_1", play.widget("buy_panel4")));
         ASSERT_TRUE(play.waitScene("MatchingScene", 60));
+        EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5, 9, 3]");
         EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 50);
         EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), gold);
         EXPECT_EQ(Global::instance()->pkGoodsClass, Enumerate::kGoodsDiamonds);
