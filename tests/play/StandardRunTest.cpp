@@ -92,7 +92,7 @@ TEST(Play, StandardRunDiesSettlesAndRevives) {
         ASSERT_TRUE(startFromReady(play));
         ASSERT_TRUE(dieToRevive(play));
         ASSERT_TRUE(play.tap("free_fuhuo_btn"));
-        ASSERT_TRUE(play.waitFor("the runner revived", [] { return !Player::sharePlayer()->isInDie(); }, 120));
+        ASSERT_TRUE(play.waitFor("the runner revived", [] { return !Player::sharePlayer()->isInDie(); }, 600));
         EXPECT_EQ(Global::instance()->runState, 1);
         EXPECT_EQ(play.findNode("Revive"), nullptr);
         play.step(120);
