@@ -120,7 +120,8 @@ void writeFirstRunDefaults() {
 }
 
 void dailyLifeTopUp() {
-    const std::time_t now = std::time(nullptr);
+    // The engine's clock, as every other day key of the game.
+    const std::time_t now = Tools::getCurrentTime();
     std::tm local{};
     localtime_r(&now, &local);
     char dayKey[64];
@@ -156,7 +157,7 @@ AppDelegate::~AppDelegate() {}
 bool AppDelegate::applicationDidFinishLaunching() { return launch(VXEGLView::sharedOpenGLView()); }
 
 bool AppDelegate::launch(VXEGLViewProtocol* view) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::srand(static_cast<unsigned>(Tools::getCurrentTime()));
     fillRankNames();
     resetUserData();
     initMissions();
