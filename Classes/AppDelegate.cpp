@@ -14,6 +14,7 @@
 #include "VXDirector.h"
 #include "platform/VXCommon.h"
 #include "platform/VXEGLView.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -119,7 +120,8 @@ void writeFirstRunDefaults() {
 }
 
 void dailyLifeTopUp() {
-    const std::time_t now = std::time(nullptr);
+    // The engine's clock, as every other day key of the game.
+    const std::time_t now = Tools::getCurrentTime();
     std::tm local{};
     localtime_r(&now, &local);
     char dayKey[64];
@@ -155,7 +157,7 @@ AppDelegate::~AppDelegate() {}
 bool AppDelegate::applicationDidFinishLaunching() { return launch(VXEGLView::sharedOpenGLView()); }
 
 bool AppDelegate::launch(VXEGLViewProtocol* view) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::srand(static_cast<unsigned>(Tools::getCurrentTime()));
     fillRankNames();
     resetUserData();
     initMissions();
@@ -171,6 +173,8 @@ bool AppDelegate::launch(VXEGLViewProtocol* view) {
     view->setDesignResolutionSize(800, 480, kResolutionExactFit);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    // Plain sprites in a row on one texture go out in one draw call.
+    VXQuadBatcher::setEnabled(true);
 
     VXScene* scene = Tamber::LoadScene::createScene();
     if (!scene) {

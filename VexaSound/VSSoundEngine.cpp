@@ -1,6 +1,9 @@
 #include "VSSoundEngine.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
 #include <new>
 
 #include "VSAsynchBufferLoader.h"
@@ -23,6 +26,38 @@ const char* const kVSN_AsynchLoadComplete = "kVSN_AsynchLoadComplete";
 namespace {
 
 float s_mixerSampleRate = 44100.0f;
+
+// Engines whose device is open. The shared engine lives to the end of the process (nothing ends
+// the audio manager), so its device is closed at exit: OpenAL's own cleanup finds it open otherwise.
+std::mutex s_openLock;
+std::vector<VSSoundEngine*>* s_openEngines = nullptr;
+
+void closeOpenEnginesAtExit() {
+    for (;;) {
+        VSSoundEngine* engine = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(s_openLock);
+            if (!s_openEngines || s_openEngines->empty()) return;
+            engine = s_openEngines->back();
+        }
+        engine->closeAtExit();
+    }
+}
+
+void rememberOpenEngine(VSSoundEngine* engine) {
+    std::lock_guard<std::mutex> lock(s_openLock);
+    if (!s_openEngines) {
+        s_openEngines = new std::vector<VSSoundEngine*>();
+        std::atexit(closeOpenEnginesAtExit);
+    }
+    s_openEngines->push_back(engine);
+}
+
+void forgetOpenEngine(VSSoundEngine* engine) {
+    std::lock_guard<std::mutex> lock(s_openLock);
+    if (!s_openEngines) return;
+    s_openEngines->erase(std::remove(s_openEngines->begin(), s_openEngines->end(), engine), s_openEngines->end());
+}
 
 ALint sourceState(ALuint sourceId) {
     ALint state = AL_INITIAL;
@@ -50,13 +85,17 @@ VSSoundEngine::VSSoundEngine() {
     }
 }
 
-VSSoundEngine::~VSSoundEngine() {
+VSSoundEngine::~VSSoundEngine() { _closeOpenAL(); }
+
+void VSSoundEngine::_closeOpenAL() {
     _loadQueue.waitUntilAllOperationsAreFinished();
     if (!context) return;
+    forgetOpenEngine(this);
     // Tear down in this engine's own context, whatever is current, and give the previous one back.
     ALCcontext* previous = alcGetCurrentContext();
     alcMakeContextCurrent(context);
     stopAllSounds();
+    functioning_ = false;
     _sourceGroups.clear();
     _sourceGroupTotal = 0;
     for (int i = 0; i < sourceTotal_; ++i) {
@@ -64,8 +103,10 @@ VSSoundEngine::~VSSoundEngine() {
         alDeleteSources(1, &_sources[i].alSourceId);
         lastErrorCode_ = alGetError();
     }
+    sourceTotal_ = 0;
     for (_bufferInfo& info : _buffers) {
         if (info.alBufferId) alDeleteBuffers(1, &info.alBufferId);
+        info.alBufferId = 0;
     }
     alGetError();
     ALCdevice* device = alcGetContextsDevice(context);
@@ -91,6 +132,7 @@ bool VSSoundEngine::_initOpenAL() {
     _generateBuffers(0, bufferTotal - 1);
     _generateSources();
     alGetError();
+    rememberOpenEngine(this);
     return true;
 }
 

@@ -82,6 +82,9 @@ public:
     /** Stops everything, deletes sources and buffers, destroys the context and closes the
      *  device; waits for a background load first. */
     ~VSSoundEngine() override;
+    /** The destructor's teardown for an engine still alive at the end of the process; it stops
+     *  functioning. Called at exit for every engine whose device is open. */
+    void closeAtExit() { _closeOpenAL(); }
 
     /** The mixer rate for engines made afterwards; 44100 Hz when never set. */
     static void setMixerSampleRate(float sampleRate);
@@ -165,6 +168,7 @@ public:
 
 private:
     bool _initOpenAL();
+    void _closeOpenAL();
     void _generateBuffers(int startIndex, int endIndex);
     void _generateSources();
     void _testGetGain();

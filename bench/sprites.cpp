@@ -1,9 +1,10 @@
 // Sprite throughput: N moving 32 × 32 sprites of one texture for F frames on the headless
-// 800 × 480 surface, drawn once as plain sprites in a layer (one draw call each) and once as
-// children of a batch node (one draw call in all). Same texture, motion, blending and surface as
-// the peer programs, and the same output line: "<name> N F seconds fps".
+// 800 × 480 surface, drawn as plain sprites in a layer (one draw call each), as the same plain
+// sprites with the quad batcher on (as the game draws them: one call per 16384), and as children
+// of a batch node (one draw call per 16384). Same texture, motion, blending and surface as the peer
+// programs, and the same output line: "<name> N F seconds fps".
 //
-// Usage: bench_sprites [N] [F] [plain|batch]   (defaults: 10000 300, both)
+// Usage: bench_sprites [N] [F] [plain|kept|batch]   (defaults: 10000 300, all three)
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ VXTexture2D* makeTexture() {
 }
 
 // One run: builds the scene, then F frames of move, clear, visit, swap; returns seconds.
-double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool batched) {
+double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool batched, bool kept) {
     VXAutoreleasePool* pool = new VXAutoreleasePool();  // what the scene's set-up autoreleases
 
     std::vector<Bunny> bunnies(static_cast<size_t>(n));
@@ -77,6 +78,7 @@ double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool b
     }
     pool->release();
 
+    VXQuadBatcher::setEnabled(kept);
     glClearColor(0, 0, 0, 1);
     const Uint64 t0 = SDL_GetPerformanceCounter();
     for (int f = 0; f < frames; ++f) {
@@ -94,12 +96,14 @@ double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool b
         }
         vmGLPushMatrix();
         layer->visit();
+        VXQuadBatcher::flush();  // as the director's frame ends
         vmGLPopMatrix();
         surface->swapBuffers();
     }
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     const double seconds = double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
+    VXQuadBatcher::setEnabled(false);
 
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) std::fprintf(stderr, "GL error 0x%04X\n", error);
@@ -113,8 +117,8 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 300;
     const std::string only = argc > 3 ? argv[3] : "";
-    if (n <= 0 || frames <= 0 || (!only.empty() && only != "plain" && only != "batch")) {
-        std::fprintf(stderr, "usage: %s [N] [F] [plain|batch]\n", argv[0]);
+    if (n <= 0 || frames <= 0 || (!only.empty() && only != "plain" && only != "kept" && only != "batch")) {
+        std::fprintf(stderr, "usage: %s [N] [F] [plain|kept|batch]\n", argv[0]);
         return 2;
     }
 
@@ -122,11 +126,12 @@ int main(int argc, char** argv) {
     if (!surface) return 1;
 
     VXTexture2D* texture = makeTexture();
-    for (const char* kind : {"plain", "batch"}) {
+    for (const char* kind : {"plain", "kept", "batch"}) {
         if (!only.empty() && only != kind) continue;
-        const bool batched = std::strcmp(kind, "batch") == 0;
-        const double seconds = run(surface.get(), texture, n, frames, batched);
-        std::printf("vexa-%s %d %d %.3f %.1f\n", batched ? "batch" : "sprites", n, frames, seconds, frames / seconds);
+        const bool batched = std::strcmp(kind, "batch") == 0, kept = std::strcmp(kind, "kept") == 0;
+        const double seconds = run(surface.get(), texture, n, frames, batched, kept);
+        std::printf("vexa-%s %d %d %.3f %.1f\n", batched ? "batch" : kept ? "kept" : "sprites", n, frames, seconds,
+                    frames / seconds);
         std::fflush(stdout);
     }
     texture->release();

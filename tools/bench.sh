@@ -3,15 +3,20 @@
 #   tools/bench.sh [N] [F] [ROUNDS]    defaults: 10000 sprites, 300 frames, 3 rounds
 # 1. The peer sprite programs (raw GLES2, SDL2, SFML) through their own run.sh, when the peers
 #    folder is there ($VEXA_PEERS, default ../shared/peers beside the repository).
-# 2. ROUNDS rounds of: the raw GLES2 peer, then bench_sprites (plain sprites in a layer, then a
-#    batch node), all with N sprites for F frames on the headless 800 × 480 surface; then the
-#    median frames per second of each and the engine's ratios to the raw ceiling. Interleaving
-#    keeps the comparison fair on a machine whose load changes during the run.
-# 3. The memory soak (bench_soak): $VEXA_SOAK_FRAMES frames (default 20000) of a scene of moving
+# 2. ROUNDS rounds of: the raw GLES2 peer, then bench_sprites (plain sprites in a layer, the same
+#    with the quad batcher on as the game has it, then a batch node), all with N sprites for F
+#    frames on the headless 800 × 480 surface; then the median frames per second of each and the
+#    engine's ratios to the raw ceiling and to the batch node. Interleaving keeps the comparison
+#    fair on a machine whose load changes during the run.
+# 3. The game benchmark (bench_game): the game played headless on the generated bundle, a run of
+#    $VEXA_GAME_FRAMES frames (default 3600) in each mode after the menu tour; its table of
+#    per-frame engine time, draw calls, memory, start-up and the run's frame rate against
+#    bench_raw_quads drawing the same quads. Fails when the play does not get through.
+# 4. The memory soak (bench_soak): $VEXA_SOAK_FRAMES frames (default 20000) of a scene of moving
 #    sprites through the headless view, on surfaceless EGL and on SDL's offscreen driver; each
 #    fails when resident memory rises more than a few MB after its warm-up.
-# 4. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
-# 5. The resource generator on one core into a scratch folder: its time and the bundle's size.
+# 5. Every Google Benchmark program (bench_*), with any extra arguments passed to each.
+# 6. The resource generator on one core into a scratch folder: its time and the bundle's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-10000} f=${2:-300} rounds=${3:-3}
@@ -53,16 +58,23 @@ awk '
       printf "ratio  vexa-batch / raw-gles2   %.2f\n", m["vexa-batch"] / m["raw-gles2"]
       printf "ratio  vexa-sprites / raw-gles2 %.2f\n", m["vexa-sprites"] / m["raw-gles2"]
     }
+    if (m["vexa-batch"] > 0) {
+      printf "ratio  vexa-sprites / vexa-batch %.2f\n", m["vexa-sprites"] / m["vexa-batch"]
+      printf "ratio  vexa-kept / vexa-batch    %.2f\n", m["vexa-kept"] / m["vexa-batch"]
+    }
   }' "$results"
 
+status=0
+echo "== game"
+"$BUILD/bin/bench_game" --frames "${VEXA_GAME_FRAMES:-3600}" || status=1
+
 echo "== memory soak"
-soak=0
 for backend in egl sdl; do
-  VEXA_HEADLESS_GL=$backend "$BUILD/bin/bench_soak" "${VEXA_SOAK_FRAMES:-20000}" || soak=1
+  VEXA_HEADLESS_GL=$backend "$BUILD/bin/bench_soak" "${VEXA_SOAK_FRAMES:-20000}" || status=1
 done
 
 for program in "$BUILD"/bin/bench_*; do
-  case "$(basename "$program")" in bench_sprites | bench_soak) continue ;; esac
+  case "$(basename "$program")" in bench_sprites | bench_soak | bench_game | bench_raw_quads) continue ;; esac
   echo "== $(basename "$program")"
   "$program" "$@"
 done
@@ -73,4 +85,4 @@ trap 'rm -f "$results"; rm -rf "$bundle"' EXIT
 if command -v taskset >/dev/null 2>&1; then one_core="taskset -c 0"; else one_core=""; fi
 $one_core "$BUILD/bin/tamber_resources" --out "$bundle"
 echo "bundle size on disk: $(du -sb "$bundle" | cut -f1) bytes in $(find "$bundle" -type f | wc -l) files"
-exit $soak
+exit $status

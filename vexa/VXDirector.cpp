@@ -13,6 +13,7 @@
 #include "label_nodes/VXLabelBMFont.h"
 #include "label_nodes/vx_fps_images.h"
 #include "layers_scenes_transitions_nodes/VXScene.h"
+#include "layers_scenes_transitions_nodes/VXTransition.h"
 #include "platform/VXAccelerometer.h"
 #include "platform/VXApplication.h"
 #include "platform/VXCommon.h"
@@ -23,6 +24,7 @@
 #include "shaders/VXShaderCache.h"
 #include "shaders/vxGLStateCache.h"
 #include "sprite_nodes/VXAnimationCache.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
 #include "support/VXNotificationCenter.h"
 #include "support/user_default/VXUserDefault.h"
@@ -229,6 +231,8 @@ void VXDirector::drawScene() {
     if (m_bDisplayStats) {
         showStats();
     }
+    // Quads kept for one call go out before the frame is shown.
+    VXQuadBatcher::flush();
     vmGLPopMatrix();
 
     m_uTotalFrames++;
@@ -467,6 +471,20 @@ void VXDirector::popScene() {
     }
 }
 
+void VXDirector::dropScenesUnderTop() {
+    const unsigned int count = m_pobScenesStack->count();
+    if (count < 2) return;
+    cleanupStackedScenes(count - 1, m_pRunningScene);
+    for (unsigned int i = 0; i + 1 < count; ++i) m_pobScenesStack->removeObjectAtIndex(0);
+}
+
+void VXDirector::cleanupStackedScenes(unsigned int count, VXScene* keep) {
+    for (unsigned int i = 0; i < count && i < m_pobScenesStack->count(); ++i) {
+        VXNode* scene = static_cast<VXNode*>(m_pobScenesStack->objectAtIndex(i));
+        if (scene != keep) scene->cleanup();
+    }
+}
+
 void VXDirector::setNextScene() {
     const bool runningIsTransition = isTransition(m_pRunningScene);
     const bool newIsTransition = isTransition(m_pNextScene);
@@ -527,9 +545,20 @@ void VXDirector::purgeDirector() {
 
     VXScene* const runningBeforePurge = m_pRunningScene;
     if (m_pRunningScene) {
+        // A transition cut short brings its incoming scene in as it exits, and that scene may
+        // schedule and run actions as it comes in: take it down too, or they hold it for good.
+        VXScene* incoming =
+            isTransition(m_pRunningScene) ? static_cast<VXTransitionScene*>(m_pRunningScene)->getInScene() : nullptr;
+        VX_SAFE_RETAIN(incoming);
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
         m_pRunningScene->cleanup();
+        if (incoming) {
+            incoming->onExitTransitionDidStart();
+            incoming->onExit();
+            incoming->cleanup();
+            incoming->release();
+        }
         m_pRunningScene->release();
     }
     m_pRunningScene = nullptr;
@@ -537,10 +566,7 @@ void VXDirector::purgeDirector() {
 
     // Scenes pushed under the running one never exited with cleanup: clean them too, or the
     // actions and callbacks that hold them keep them alive past the end.
-    for (unsigned int i = 0; i < m_pobScenesStack->count(); ++i) {
-        VXNode* scene = static_cast<VXNode*>(m_pobScenesStack->objectAtIndex(i));
-        if (scene != runningBeforePurge) scene->cleanup();
-    }
+    cleanupStackedScenes(m_pobScenesStack->count(), runningBeforePurge);
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();

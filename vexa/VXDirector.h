@@ -114,6 +114,9 @@ public:
     /** Replaces the top of the stack; the outgoing scene is cleaned up at the switch. Refused
      *  with a log line while the stack is empty (run a scene first). */
     void replaceScene(VXScene* pScene);
+    /** Drops the scenes pushed under the top of the stack, each cleaned up as a replaced scene
+     *  is: for a pushed scene that is left for good and never returns to the ones under it. */
+    void dropScenesUnderTop();
 
     /** Purges the director at the next main-loop call. */
     void end();
@@ -158,6 +161,9 @@ protected:
     void purgeDirector();
     void setDefaultValues();
     void setNextScene();
+    /** Cleans up the first `count` scenes of the stack, except `keep`: scenes that exited
+     *  without cleanup when another was pushed, and will not run again. */
+    void cleanupStackedScenes(unsigned int count, VXScene* keep);
     void showStats();
     void calculateMPF();
     void calculateDeltaTime();

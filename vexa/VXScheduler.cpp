@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include <uthash.h>
 #include <utlist.h>
@@ -271,25 +272,38 @@ void VXScheduler::unscheduleUpdateForTarget(const VXObject* target) {
 void VXScheduler::unscheduleAll() { unscheduleAllWithMinPriority(kVXPrioritySystem); }
 
 void VXScheduler::unscheduleAllWithMinPriority(int minPriority) {
-    _hashSelectorEntry* element = m_pHashForTimers;
-    while (element) {
-        VXObject* target = element->target;
-        element = static_cast<_hashSelectorEntry*>(element->hh.next);
-        unscheduleAllForTarget(target);
+    // Releasing a target may run its destructor, which may unschedule other targets, entries
+    // the walk would step on next: walk a list of the targets instead, each kept alive until
+    // its turn has passed.
+    std::vector<VXObject*> targets;
+    for (_hashSelectorEntry* element = m_pHashForTimers; element;
+         element = static_cast<_hashSelectorEntry*>(element->hh.next)) {
+        targets.push_back(element->target);
     }
+    unscheduleEach(targets, &VXScheduler::unscheduleAllForTarget);
 
+    targets.clear();
     _listEntry* entry = nullptr;
-    _listEntry* next = nullptr;
     if (minPriority < 0) {
-        DL_FOREACH_SAFE(m_pUpdatesNegList, entry, next) {
-            if (entry->priority >= minPriority) unscheduleUpdateForTarget(entry->target);
+        DL_FOREACH(m_pUpdatesNegList, entry) {
+            if (entry->priority >= minPriority) targets.push_back(entry->target);
         }
     }
     if (minPriority <= 0) {
-        DL_FOREACH_SAFE(m_pUpdates0List, entry, next) { unscheduleUpdateForTarget(entry->target); }
+        DL_FOREACH(m_pUpdates0List, entry) { targets.push_back(entry->target); }
     }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, entry, next) {
-        if (entry->priority >= minPriority) unscheduleUpdateForTarget(entry->target);
+    DL_FOREACH(m_pUpdatesPosList, entry) {
+        if (entry->priority >= minPriority) targets.push_back(entry->target);
+    }
+    unscheduleEach(targets, &VXScheduler::unscheduleUpdateForTarget);
+}
+
+template <class Target>
+void VXScheduler::unscheduleEach(const std::vector<VXObject*>& targets, void (VXScheduler::*unschedule)(Target*)) {
+    for (VXObject* target : targets) target->retain();
+    for (VXObject* target : targets) {
+        (this->*unschedule)(target);
+        target->release();
     }
 }
 

@@ -4,6 +4,7 @@
 #define VEXA_VXSCHEDULER_H
 
 #include <climits>
+#include <vector>
 
 #include "foundation/VXObject.h"
 
@@ -104,6 +105,9 @@ private:
     _listEntry* addUpdateRecord(_listEntry** list, VXObject* target, int priority, bool paused);
     void priorityIn(_listEntry** list, VXObject* target, int priority, bool paused);
     void appendIn(_listEntry** list, VXObject* target, bool paused);
+    /** Calls `unschedule` for each target, every one kept alive until its call is over. */
+    template <class Target>
+    void unscheduleEach(const std::vector<VXObject*>& targets, void (VXScheduler::*unschedule)(Target*));
 
     float m_fTimeScale;
     _listEntry* m_pUpdatesNegList;

@@ -131,6 +131,7 @@
 #include "sprite_nodes/VXSpriteBatchNode.h"
 #include "sprite_nodes/VXAnimation.h"
 #include "sprite_nodes/VXAnimationCache.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "particle_nodes/VXParticleSystem.h"
 #include "particle_nodes/VXParticleBatchNode.h"
 #include "particle_nodes/VXParticleSystemQuad.h"

@@ -328,6 +328,9 @@ void GameLayer::createGold(VXTMXTiledMap* segment) {
         if (!gift) continue;
         gift->setPosition(at);
         batch->addChild(gift);
+        // An item whose frames are not on the sheet is refused (logged); its scheduled update
+        // would otherwise keep it for the rest of the process.
+        if (!gift->getParent()) gift->cleanup();
     }
 }
 

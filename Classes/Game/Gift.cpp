@@ -93,13 +93,20 @@ bool Gift::init(int kind) {
             addChild(halo, -1);
         }
     } else {
-        if (!VXSprite::init()) return false;
         char format[64];
         if (kind == 15) {
             snprintf(format, sizeof(format), "feijinbi%d_0%%d.png", rand() % 7 + 1);
         } else {
             snprintf(format, sizeof(format), "%s", frame ? frame : "");
         }
+        // Empty until the animation shows its first frame, but already on the texture of the
+        // frames: a segment's item batch takes only sprites of its own texture.
+        char first[80];
+        snprintf(first, sizeof(first), format, 1);
+        VXSpriteFrame* firstFrame = (frame || kind == 15)
+                                        ? VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(first)
+                                        : nullptr;
+        if (!(firstFrame ? initWithTexture(firstFrame->getTexture(), VXRectZero) : VXSprite::init())) return false;
         if (frame || kind == 15) {
             if (VXAnimate* anim = RunEffects::animate(format, 2, 0.03f, true)) runAction(anim);
         }

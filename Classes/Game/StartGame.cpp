@@ -5,6 +5,7 @@
 #include "Game/GameScene.h"
 #include "Game/RunArmature.h"
 #include "VXDirector.h"
+#include "platform/VXCommon.h"
 #include "layers_scenes_transitions_nodes/VXScene.h"
 #include "layers_scenes_transitions_nodes/VXTransition.h"
 
@@ -38,8 +39,19 @@ bool StartGame::init(Structure::GameInfo info) {
         addChild(intro, 0, kTagArmature);
         RunArmature::setListener(intro, this, runMovement_selector(StartGame::armatureCallBack));
         RunArmature::playIndex(intro, 0);
+        hasIntro = true;
+    } else {
+        VXLog("StartGame: no intro armature; the run starts at once");
     }
     return true;
+}
+
+void StartGame::onEnterTransitionDidFinish() {
+    VXLayer::onEnterTransitionDidFinish();
+    entered = true;
+    // On the next frame, from the running intro: a fade begun while the one bringing the intro in
+    // is still being wound up would be lost.
+    if (!hasIntro || ended) scheduleOnce(schedule_selector(StartGame::startRun), 0);
 }
 
 void StartGame::armatureCallBack(VXNode*, int type, const char* name) {
@@ -50,8 +62,15 @@ void StartGame::armatureCallBack(VXNode*, int type, const char* name) {
         // The listener's armature goes with the children: keep the layer alive to the end.
         retain();
         removeAllChildrenWithCleanup(true);
-        GameScene* run = GameScene::create(gameInfo);
-        if (run) VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, run));
+        ended = true;
+        if (entered) startRun();
         release();
     }
+}
+
+void StartGame::startRun(float) {
+    if (started) return;
+    started = true;
+    GameScene* run = GameScene::create(gameInfo);
+    if (run) VXDirector::sharedDirector()->replaceScene(VXTransitionFade::create(0.5f, run));
 }

@@ -145,7 +145,12 @@ void BaseScene::doBack() {
     stack.pop_back();
     // The new screen pushes its own index again while it is built.
     VXScene* scene = createSceneForIndex(target);
-    if (scene) VXDirector::sharedDirector()->replaceScene(scene);
+    if (!scene) return;
+    VXDirector* director = VXDirector::sharedDirector();
+    // A screen pushed over another (the lottery) goes back to a new screen, not to the one
+    // under it, which would otherwise stay on the stack, alive, for good.
+    director->dropScenesUnderTop();
+    director->replaceScene(scene);
 }
 
 void BaseScene::keyBackClicked() {

@@ -49,16 +49,19 @@ namespace {
 const char* const kNoMusic = "nothing";
 
 std::tm localNow() {
-    // The engine's clock, so a hand-stepped clock moves the game's days too.
-    long seconds = 0;
-    int micro = 0;
-    const std::time_t now = vexa::vxReadClock(&seconds, &micro) ? std::time_t(seconds) : std::time(nullptr);
+    const std::time_t now = Tamber::Tools::getCurrentTime();
     std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
 
 }  // namespace
+
+std::time_t Tools::getCurrentTime() {
+    long seconds = 0;
+    int micro = 0;
+    return vexa::vxReadClock(&seconds, &micro) ? std::time_t(seconds) : std::time(nullptr);
+}
 
 int Tools::getCurrentMinutes() {
     const std::tm t = localNow();

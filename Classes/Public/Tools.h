@@ -5,6 +5,7 @@
 #ifndef TAMBER_PUBLIC_TOOLS_H
 #define TAMBER_PUBLIC_TOOLS_H
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     static bool g_bCoincidenceInterfaceEnable;
     static bool g_bShowSDKExitWindow;
 
+    /** Now, by the engine's clock (so a hand-stepped clock moves the game's days too). */
+    static std::time_t getCurrentTime();
     /** Day of month × 1440 + hour × 60 + minute, local time (a month's first minute is 1440). */
     static int getCurrentMinutes();
     /** Today's day number, 1 January 2015 being day 1 (local time). */

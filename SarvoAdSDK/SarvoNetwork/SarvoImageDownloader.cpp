@@ -41,25 +41,24 @@ std::string SarvoImageDownloader::diskPath(const std::string& url) const {
     return folder() + "/" + SarvoMD5::hexDigest(url);
 }
 
-bool SarvoImageDownloader::isImageCached(const std::string& url) {
-    if (m_memory.count(url)) return true;
-    struct stat st;
-    return ::stat(diskPath(url).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool SarvoImageDownloader::isImageCached(const std::string& url) { return cachedImage(url) != nullptr; }
 
 SarvoImageDownloader::Picture SarvoImageDownloader::cachedImage(const std::string& url) {
     auto it = m_memory.find(url);
     if (it != m_memory.end()) return it->second;
-    FILE* f = std::fopen(diskPath(url).c_str(), "rb");
-    if (!f) return nullptr;
-    auto bytes = std::make_shared<std::string>();
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
-    std::fclose(f);
-    if (bytes->empty()) return nullptr;
-    remember(url, bytes);
-    return bytes;
+    const std::string path = diskPath(url);
+    std::string bytes;
+    if (!vexa::vxReadWholeFile(path, &bytes)) return nullptr;
+    // A file cut short (a full disk, an older build's write) or damaged is no picture: it goes,
+    // and the picture is fetched again.
+    if (!decodes(bytes)) {
+        vexa::VXLog("sarvo: the kept picture of %s is damaged; it will be fetched again", url.c_str());
+        std::remove(path.c_str());
+        return nullptr;
+    }
+    auto picture = std::make_shared<const std::string>(std::move(bytes));
+    remember(url, picture);
+    return picture;
 }
 
 void SarvoImageDownloader::remember(const std::string& url, const Picture& picture) {

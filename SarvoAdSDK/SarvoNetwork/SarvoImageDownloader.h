@@ -1,7 +1,8 @@
 // Stand-in for the phone's image downloader: pictures fetched over HTTP(S) with the shared HTTP
 // client, kept in a memory cache and in the folder "SarvoImageCache" of the caches folder (file
 // name: MD5 of the address). Only bytes that decode as an image are kept; they are checked, and
-// written to disk, off the main thread. Completions run on the main thread. Limits: no progress
+// written to disk (under a temporary name, then renamed), off the main thread. A file on disk is
+// checked again when it is first read. Completions run on the main thread. Limits: no progress
 // reports, no placeholder, the memory cache is emptied when it holds 64 pictures.
 // Dependencies: SarvoHTTPClient, the engine's image decoder.
 #ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
@@ -26,9 +27,10 @@ public:
 
     static SarvoImageDownloader* sharedInstance();
 
-    /** True when the memory or the disk cache holds the picture of `url`. */
+    /** True when the memory or the disk cache holds the picture of `url` (cachedImage). */
     bool isImageCached(const std::string& url);
-    /** The held picture (a disk hit is kept in memory too); null when not held. */
+    /** The held picture (a disk hit is kept in memory too); null when not held. A file on disk
+     *  counts only when it decodes: a damaged or cut-off one is deleted. */
     Picture cachedImage(const std::string& url);
     /** Fetches `url` (no cache look-up) and keeps the picture in memory, and on disk too when
      *  `toDisk`. An address that is not http(s) fails at once (still on the main queue). */

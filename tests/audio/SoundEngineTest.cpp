@@ -3,7 +3,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "AudioTestSupport.h"
 #include "foundation/VXArray.h"
@@ -321,3 +328,43 @@ TEST(SoundEngineLifetime, AnEngineThatGoesLeavesAnotherEnginesContextCurrent) {
 }
 
 }  // namespace
+
+// Nothing ends the shared audio manager, so its engine lives to the end of the process and its
+// device must be closed by then: OpenAL's own cleanup reports "device not closed" otherwise.
+// Checked in a fresh run of this binary that starts the engine and exits.
+TEST(SoundEngineAtExit, TheSharedEnginesDeviceIsClosedAtTheEndOfTheProcess) {
+    if (std::getenv("VEXA_SOUND_EXIT_CHILD")) {
+        const bool functioning = VSAudioManager::sharedManager()->soundEngine()->functioning();
+        std::exit(functioning ? 0 : 3);
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back("VEXA_SOUND_EXIT_CHILD=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    char filter[] = "--gtest_filter=SoundEngineAtExit.*";
+    char* argv[] = {filter, filter, nullptr};
+
+    vexa::testkit::TempDirs dirs;
+    const std::string errPath = dirs.root() + "stderr";
+    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(errFd, 0);
+    ASSERT_GE(nowhere, 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(nowhere, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        execve("/proc/self/exe", argv, envp.data());
+        _exit(127);
+    }
+    close(errFd);
+    close(nowhere);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string err = vexa::testkit::TempDirs::read(errPath);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_EQ(err.find("not closed"), std::string::npos) << err;
+}

@@ -2,6 +2,8 @@
 // projection and coordinate conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -407,19 +409,60 @@ TEST_F(DirectorTest, EndPurgesAtTheNextLoopAndAFreshDirectorFollows) {
     EXPECT_FALSE(fresh->isDisplayStats());
 }
 
-TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
+namespace {
+
+/** Runs A, holding itself through its own action (only a cleanup lets it go), and pushes B over
+ *  it: A is below B, never cleaned up by the push. */
+void pushOverASelfHoldingScene(VXDirector* director, const std::function<void()>& frame) {
     LoggingScene* a = LoggingScene::make("A");
-    director()->runWithScene(a);
+    director->runWithScene(a);
     frame();
-    // A is below B, never cleaned up by the push; the end cleans it like the running scene.
     a->runAction(VXCallFunc::create(a, nullptr));
-    director()->pushScene(LoggingScene::make("B"));
+    director->pushScene(LoggingScene::make("B"));
     frame();
+}
+
+}  // namespace
+
+TEST_F(DirectorTest, EndCleansUpTheScenesPushedUnderTheRunningOne) {
+    // The end cleans A like the running scene.
+    pushOverASelfHoldingScene(director(), [this] { frame(); });
     director()->end();
     g_events.clear();
     frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"B.onExitTransitionDidStart", "B.onExit", "B.cleanup",
                                                   "A.cleanup", "B.destroyed", "A.destroyed"}));
+}
+
+TEST_F(DirectorTest, EndDuringAFadeTakesTheIncomingSceneDownToo) {
+    director()->runWithScene(LoggingScene::make("A"));
+    frame();
+    LoggingScene* b = LoggingScene::make("B");
+    director()->replaceScene(VXTransitionFade::create(0.5f, b));
+    frame(3);
+    // B holds itself through an action, as a scene that starts one on coming in does; ending
+    // the fade brings it in during the end itself.
+    b->runAction(VXRepeatForever::create(VXSequence::create(VXDelayTime::create(1.0f), VXCallFunc::create(b, nullptr), nullptr)));
+    director()->end();
+    g_events.clear();
+    frame();
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "B.cleanup"), g_events.end());
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "B.destroyed"), g_events.end()) << "nothing holds B past the end";
+}
+
+TEST_F(DirectorTest, DroppingTheScenesUnderTheTopCleansThemUp) {
+    pushOverASelfHoldingScene(director(), [this] { frame(); });
+    g_events.clear();
+    director()->dropScenesUnderTop();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.cleanup", "A.destroyed"}));
+    EXPECT_EQ(director()->getScenesStackCount(), 1u);
+    g_events.clear();
+    director()->replaceScene(LoggingScene::make("C"));
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.onExitTransitionDidStart", "B.onExit", "B.cleanup", "B.destroyed",
+                                                  "C.onEnter", "C.onEnterTransitionDidFinish", "C.draw"}));
+    director()->dropScenesUnderTop();  // nothing under: nothing changes
+    EXPECT_EQ(director()->getScenesStackCount(), 1u);
 }
 
 TEST_F(DirectorTest, StatisticsRefreshTwiceASecond) {

@@ -52,6 +52,24 @@ TEST_F(ArmatureRunTest, IntroPlaysStartThenEndThenRuns) {
     EXPECT_EQ(run->getSelectedMissionIndex(), 4);
 }
 
+// An intro short enough to end its first loop of "end" while the fade that brings it in is still
+// running goes on to the run all the same, once it has come in.
+TEST_F(ArmatureRunTest, IntroEndingUnderItsIncomingFadeStillRuns) {
+    auto intro = skeleton("kaishidonghau", {{"start", false}, {"end", true}}, 5);
+    director()->runWithScene(vexa::VXScene::create());
+    frame();
+    vexa::VXScene* scene = StartGame::createScene(Structure::GameInfo(Enumerate::kPlayerTypeLunt, Enumerate::kGameModelStandard, 2));
+    director()->replaceScene(vexa::VXTransitionFade::create(0.5f, scene));
+    frame(20);
+    StartGame* layer = static_cast<StartGame*>(scene->getChildren()->objectAtIndex(0));
+    EXPECT_EQ(layer->getChildByTag(StartGame::kTagArmature), nullptr) << "the intro ended under the fade";
+    frame(80);
+    GameScene* run = dynamic_cast<GameScene*>(director()->getRunningScene());
+    ASSERT_NE(run, nullptr) << "the intro is a dead end";
+    EXPECT_EQ(run->getGameModel(), Enumerate::kGameModelStandard);
+    EXPECT_EQ(run->getSelectedMissionIndex(), 2);
+}
+
 // The attack state lasts one loop of "att"; the listener then runs again.
 TEST_F(ArmatureRunTest, AttackEndsWithItsMovementsLoop) {
     auto body = skeleton("qordz1", {{"run", true}, {"att", true}, {"roll", false}, {"jump1", false}, {"jump2", false},

@@ -1,6 +1,7 @@
 #include "Game/GameGuide.h"
 #include "Game/GameUILayer.h"
 #include "Game/PauseBoard.h"
+#include "../armature/ArmatureSupport.h"
 #include "Game/StartGame.h"
 #include "Public/Tools.h"
 #include "RunSupport.h"
@@ -140,6 +141,14 @@ TEST_F(RunSceneTest, LollipopsAtMostThreeTimesPerLevel) {
 
 // The intro hands exactly its run parameters to the run scene when "end" completes a loop.
 TEST_F(RunSceneTest, IntroLeadsToTheRunOfItsParameters) {
+    // An intro armature whose movements outlast the test, so only the calls below move it on.
+    armaturetest::ArmatureDef armature("kaishidonghau");
+    armature.bone("root", "");
+    for (const char* name : {"start", "end"}) {
+        vexa::extension::VXMovementData* movement = armature.movement(name, 6000, 0, 6000, true);
+        armature.track(movement, "root", {armaturetest::Key(0)});
+    }
+    armature.add();
     vexa::VXScene* intro = StartGame::createScene(Structure::GameInfo(Enumerate::kPlayerTypeMerrow, Enumerate::kGameModelWorld, 9));
     director()->runWithScene(intro);
     frame();
@@ -155,6 +164,21 @@ TEST_F(RunSceneTest, IntroLeadsToTheRunOfItsParameters) {
     EXPECT_EQ(run->getPlayerType(), Enumerate::kPlayerTypeMerrow);
     EXPECT_EQ(run->getGameModel(), Enumerate::kGameModelWorld);
     EXPECT_EQ(run->getSelectedMissionIndex(), 9);
+}
+
+// Without its armature the intro has nothing to wait for: once it has faded in, the run of its
+// parameters follows.
+TEST_F(RunSceneTest, IntroWithoutItsArmatureGoesOnToTheRun) {
+    director()->runWithScene(vexa::VXScene::create());
+    frame();
+    director()->replaceScene(vexa::VXTransitionFade::create(
+        0.5f, StartGame::createScene(Structure::GameInfo(Enumerate::kPlayerTypeLunt, Enumerate::kGameModelStandard, 3))));
+    frame(80);
+    GameScene* run = dynamic_cast<GameScene*>(director()->getRunningScene());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->getPlayerType(), Enumerate::kPlayerTypeLunt);
+    EXPECT_EQ(run->getGameModel(), Enumerate::kGameModelStandard);
+    EXPECT_EQ(run->getSelectedMissionIndex(), 3);
 }
 
 // The guide pauses a run until it is dismissed, which it can be only after three seconds.

@@ -76,7 +76,7 @@ protected:
         putSegments(runtest::flatSegment(), runtest::flatSegment());
     }
     void TearDown() override {
-        // Layouts register their animations by file name; drop them with their widgets.
+        // Layouts register their animations by file name: drop them, so that no later test finds them.
         for (const char* file : {"MissionMode.ExportJson", "fuhuo.ExportJson", "ZorvGift.ExportJson",
                                  "PassGift.ExportJson", "win.ExportJson", "pk_win_lost.ExportJson",
                                  "pk_Matchingend.ExportJson", "guoguanrenwu_2.ExportJson"}) {

@@ -8,7 +8,11 @@
 #include "Game/PlayerSprite.h"
 #include "Game/UpBox.h"
 #include "Game/UpBoxLow.h"
+#include "ResBundle.h"
+#include "ResCanvas.h"
+#include "ResSheet.h"
 #include "SideSupport.h"
+#include "VXPixels.h"
 
 using namespace sidetest;
 using vexa::VXNode;
@@ -265,6 +269,60 @@ TEST_F(WorldObjectsTest, GiftKindsCarryTheirPickupCodeAndValue) {
         EXPECT_EQ(g->getValue(), c.value) << "kind " << c.kind;
         g->cleanup();  // never on the stage: stop its halo and animation here
     }
+}
+
+TEST_F(WorldObjectsTest, EveryItemKindOfASegmentLiesOnItsSheetAndGoesWithIt) {
+    using namespace vexa;
+    using testkit::RGBA;
+    // The item sheet holds a coin, the gift box and the lollipop; the relay item's frames lie on
+    // another sheet, which a segment's batch cannot take.
+    resgen::ResBundle bundle(dirs.bundle());
+    resgen::ResSheet items, other;
+    items.add("money1.png", resgen::ResCanvas(8, 8, {255, 255, 0, 255}));
+    for (const char* frame : {"box_01.png", "box_02.png"}) items.add(frame, resgen::ResCanvas(20, 20, {255, 0, 0, 255}));
+    for (const char* frame : {"lolly_1.png", "lolly_2.png"}) items.add(frame, resgen::ResCanvas(20, 20, {0, 0, 255, 255}));
+    items.write(bundle, "map/plists/gift.plist", "map/plists/gift.pvr.ccz");
+    for (const char* frame : {"vmx_01.png", "vmx_02.png"}) other.add(frame, resgen::ResCanvas(20, 20, {0, 255, 0, 255}));
+    other.write(bundle, "map/plists/relay.plist", "map/plists/relay.png");
+    VXSpriteFrameCache* frames = VXSpriteFrameCache::sharedSpriteFrameCache();
+    frames->addSpriteFramesWithFile("map/plists/gift.plist");
+    frames->addSpriteFramesWithFile("map/plists/relay.plist");
+    VXTexture2D* relaySheet = frames->spriteFrameByName("vmx_01.png")->getTexture();
+    const unsigned relayHolders = relaySheet->retainCount();
+
+    put("map/items.tmx", runtest::segment({{"collision", {}},
+                                           {"items", {{0, 300, 20, 20, 0}, {100, 300, 20, 20, 16},
+                                                      {200, 300, 20, 20, 22}, {300, 300, 20, 20, 18}}}}));
+    begin();
+    VXTMXTiledMap* map = VXTMXTiledMap::create("map/items.tmx");
+    ASSERT_NE(map, nullptr);
+    map->setPosition(VXPoint(holderX(300), 0));
+    world()->getMap()->addChild(map);
+    world()->createGold(map);
+    VXNode* batch = map->getChildByTag(3);
+    ASSERT_NE(batch, nullptr);
+    for (int kind : {0, 16, 22}) ASSERT_EQ(giftsOf(batch, kind), 1) << "kind " << kind;
+    EXPECT_EQ(giftsOf(batch, 18), 0) << "frames of another sheet";
+
+    frame(2);
+    // The box and the lollipop show their first frames where the segment puts them.
+    testkit::Frame shot = testkit::readFrame();
+    for (VXNode* g : {static_cast<VXNode*>(batch->getChildren()->objectAtIndex(1)),
+                      static_cast<VXNode*>(batch->getChildren()->objectAtIndex(2))}) {
+        const VXPoint centre = g->getParent()->convertToWorldSpace(g->getPosition());
+        const RGBA colour = static_cast<Gift*>(g)->getKind() == 16 ? RGBA{255, 0, 0, 255} : RGBA{0, 0, 255, 255};
+        EXPECT_TRUE(testkit::pixelNear(shot, static_cast<int>(centre.x), static_cast<int>(centre.y), colour, 8))
+            << "kind " << static_cast<Gift*>(g)->getKind() << " at " << centre.x << ", " << centre.y;
+    }
+
+    // The segment goes, and every item with it, the refused one too.
+    Gift* box = static_cast<Gift*>(batch->getChildren()->objectAtIndex(1));
+    box->retain();
+    map->removeFromParent();
+    frame();
+    EXPECT_EQ(box->retainCount(), 1u) << "nothing else holds the box";
+    box->release();
+    EXPECT_EQ(relaySheet->retainCount(), relayHolders) << "no relay item left over";
 }
 
 TEST_F(WorldObjectsTest, PickupsGrantPointsLollipopsAndBanners) {

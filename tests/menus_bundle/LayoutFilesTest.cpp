@@ -59,7 +59,7 @@ TEST_F(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
     // The run's controls and bars are arranged by their animations: parts hide and move there.
     static const std::set<std::string> arranging = {"NormalMode", "NormalMode_left", "AttackMode_left", "Pro1", "Pro2",
                                                     "pk0", "Task0"};
-    for (const resgen::UiLayoutSpec& layout : resgen::uiLayouts()) {
+    for (const resgen::UiLayoutPlan& layout : resgen::uiLayouts()) {
         SCOPED_TRACE(layout.path);
         Widget* root = load(layout.path);
         ASSERT_NE(root, nullptr);
@@ -69,7 +69,7 @@ TEST_F(LayoutFilesTest, EveryAnimationEndsWithItsWidgetsInPlace) {
         for (Widget* w : widgets) laidOut[w] = poseOf(w);
 
         const std::string file = fileOf(layout.path);
-        for (const resgen::UiAnimationSpec& a : layout.animations) {
+        for (const resgen::UiAnimationPlan& a : layout.animations) {
             SCOPED_TRACE(a.name);
             vexa::extension::ActionObject* action =
                 vexa::extension::ActionManager::shareManager()->getActionByName(file.c_str(), a.name.c_str());

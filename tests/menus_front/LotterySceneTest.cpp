@@ -192,6 +192,30 @@ TEST_F(LotterySceneTest, BackLeavesByReplacement) {
     EXPECT_EQ(stack(), std::vector<int>({2, 1, 5}));
 }
 
+// The lottery is pushed over the mode screen; back goes to a new mode screen, and the screen
+// it was pushed over leaves the stack and is freed, not kept alive by its own actions.
+TEST_F(LotterySceneTest, BackFromAPushedLotteryFreesTheScreenUnderIt) {
+    setStack({2, 1, 5});
+    Tamber::BaseScene* under = runHostScene();
+    ASSERT_NE(under, nullptr);
+    under->retain();
+    under->runAction(VXRepeatForever::create(
+        VXSequence::create(VXDelayTime::create(1.0f), VXCallFunc::create(under, nullptr), nullptr)));
+    director()->pushScene(LotteryScene::createScene());
+    frame(3);
+    LotteryScene* lottery = runningLayer<LotteryScene>();
+    ASSERT_NE(lottery, nullptr);
+    ASSERT_EQ(director()->getScenesStackCount(), 2u);
+    press(lottery, "ms_1");
+    frame();
+    seconds(1.0f);
+    EXPECT_EQ(runningLayer<LotteryScene>(), nullptr);
+    EXPECT_EQ(stack(), std::vector<int>({2, 1, 5}));
+    EXPECT_EQ(director()->getScenesStackCount(), 1u);
+    EXPECT_EQ(under->retainCount(), 1u) << "only this test holds the screen left under the lottery";
+    under->release();
+}
+
 TEST(LotteryBallTest, StepsInsideTheBoxAndGoesHome) {
     struct Case {
         float x, y;

@@ -202,7 +202,7 @@ protected:
     }
     void TearDown() override {
         view->cancelAllTouches();  // touch slots are process-wide
-        // Layouts register their animations by file name; drop them before their widgets go.
+        // Layouts register their animations by file name: drop them, so that no later test finds them.
         for (const std::string& file : layouts) {
             vexa::extension::ActionManager::shareManager()->initWithDictionary(file.c_str(), rapidjson::Value(), nullptr);
         }

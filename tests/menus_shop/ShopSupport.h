@@ -104,7 +104,7 @@ protected:
         freeGoldLabel = nullptr;
         host = nullptr;
         scene = nullptr;
-        // Layouts register their animations by file name; drop them before their widgets go.
+        // Layouts register their animations by file name: drop them, so that no later test finds them.
         for (const std::string& file : layoutsWritten) {
             vexa::extension::ActionManager::shareManager()->initWithDictionary(file.c_str(), rapidjson::Value(),
                                                                               nullptr);

@@ -167,7 +167,6 @@ TEST_F(RunFilesTest, SheetsHoldEveryFrameTheRunLooksUp) {
                                     "congratulations.png",
                                     "getLolly.png",
                                     "Bouns.png",
-                                    "gold_circle.png",
                                     "rainBow.png",
                                     "UpBox.png",
                                     "UpBoxLow.png",
@@ -198,7 +197,8 @@ TEST_F(RunFilesTest, SheetsHoldEveryFrameTheRunLooksUp) {
     sheets[5].plist = "map/plists/gift.plist";
     sheets[5].frames = {"money1.png",      "money2.png",          "money3.png",       "gem.png",
                         "prop_rush.png",   "balkBow.png",         "prop_protect.png", "prop_power.png",
-                        "prop_magnet.png", "prop_changeGold.png", "propEffect.png",   "gold_star.png"};
+                        "prop_magnet.png", "prop_changeGold.png", "propEffect.png",   "gold_star.png",
+                        "gold_circle.png"};
     numbered("tanguo%d.png", 1, 4, &sheets[5].frames);
     for (const char* f : {"box_0%d.png", "vmx_0%d.png", "tbk_0%d.png", "lunt_0%d.png", "lolly_%d.png"})
         numbered(f, 1, 2, &sheets[5].frames);

@@ -312,8 +312,7 @@ TEST_F(RunSegmentsTest, EverySegmentCanBeCrossedAndShowsTheGroundItHas) {
         }
         EXPECT_EQ(mismatches, 0) << path << ": cells drawn and stood on differ";
 
-        // Items are of the kinds the segment's batch draws: the animated ones (15 and up) start
-        // without a texture and the batch refuses them.
+        // Items are the generator's plain kinds (0 to 14): coins, candies, the gem and power-ups.
         VXTMXObjectGroup* items = map->objectGroupNamed("items");
         for (unsigned i = 0; items && items->getObjects() && i < items->getObjects()->count(); ++i) {
             const int kind = intOf(static_cast<VXDictionary*>(items->getObjects()->objectAtIndex(i)), "type");

@@ -5,6 +5,7 @@
 #include "SarvoAdSDK.h"
 #include "SarvoSupport.h"
 #include "VXFileBytes.h"
+#include "platform/linux/VXAtomicFile.h"
 
 using namespace sarvotest;
 
@@ -134,6 +135,36 @@ TEST_F(SarvoAdListTest, StartStoresTheListsAndPrefetchesEveryPictureOnce) {
     startAndSettle();
     EXPECT_EQ(server.count(), before + 1);
     EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{1, 3}));
+}
+
+TEST_F(SarvoAdListTest, APictureFileCutShortOrDamagedIsFetchedAgain) {
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    const std::string good = png(255, 0, 0);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"cut.png", good.substr(0, good.size() / 2)}, {"empty.png", ""}, {"noise.png", "GIF89a not really"}};
+    std::vector<std::string> ads;
+    for (const auto& c : cases) ads.push_back(ad(static_cast<int>(ads.size()) + 1, 1, pic(c.name)));
+    ads.push_back(ad(9, 1, pic("whole.png")));
+    adReply = reply(ads);
+    startAndSettle();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(vexa::vxWriteFileAtomically(downloader->diskPath(pic(c.name)), c.bytes.data(), c.bytes.size()));
+    }
+    downloader->clearMemory();
+    for (const auto& c : cases) EXPECT_FALSE(downloader->isImageCached(pic(c.name))) << c.name;
+    EXPECT_TRUE(downloader->isImageCached(pic("whole.png")));
+
+    startAndSettle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(server.requestsFor(std::string("/") + c.name).size(), 2u);
+        std::string kept;
+        EXPECT_TRUE(vexa::vxReadWholeFile(downloader->diskPath(pic(c.name)), &kept));
+        EXPECT_EQ(kept, good);
+    }
+    EXPECT_EQ(server.requestsFor("/whole.png").size(), 1u);
 }
 
 TEST_F(SarvoAdListTest, AFailedPictureDropsEveryAdThatUsesIt) {

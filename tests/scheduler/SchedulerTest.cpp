@@ -383,3 +383,46 @@ TEST_F(SchedulerTest, DestructionReleasesEveryTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target held only by the scheduler whose destructor unschedules another target, as a screen
+// stops the animations it played when it goes.
+class Owner : public VXObject {
+public:
+    Owner(VXScheduler* scheduler, VXObject* other, bool timer) : m_scheduler(scheduler), m_other(other), m_timer(timer) {}
+    ~Owner() override {
+        if (m_timer)
+            m_scheduler->unscheduleSelector(schedule_selector(Probe::tick), m_other);
+        else
+            m_scheduler->unscheduleUpdateForTarget(m_other);
+    }
+    void update(float) override {}
+    void tick(float) {}
+
+private:
+    VXScheduler* m_scheduler;
+    VXObject* m_other;
+    bool m_timer;
+};
+
+}  // namespace
+
+TEST_F(SchedulerTest, UnscheduleAllSurvivesDestructorsThatUnscheduleOthers) {
+    for (bool timers : {true, false}) {
+        SCOPED_TRACE(timers ? "timers" : "updates");
+        Probe* other = probe("other");
+        Owner* owner = new Owner(scheduler, other, timers);
+        // The owner first: its release, while the walk stands on it, frees the other's entry.
+        if (timers) {
+            scheduler->scheduleSelector(schedule_selector(Owner::tick), owner, 0, false);
+            scheduler->scheduleSelector(schedule_selector(Probe::tick), other, 0, false);
+        } else {
+            scheduler->scheduleUpdateForTarget(owner, 0, false);
+            scheduler->scheduleUpdateForTarget(other, 0, false);
+        }
+        owner->release();
+        scheduler->unscheduleAll();
+        EXPECT_EQ(step(0.1f), Log{});
+    }
+}

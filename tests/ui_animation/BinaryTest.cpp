@@ -32,7 +32,6 @@ protected:
         DocLoader loader;
         ASSERT_TRUE(loader.ReadDocBinBuff(buffer.data(), buffer.size()));
         manager()->initWithBinary(("ui/" + file()).c_str(), root, &loader, loader.GetRootDocNode());
-        files.push_back(file());
     }
     ActionObject* get(const char* name) { return manager()->getActionByName(file().c_str(), name); }
 

@@ -322,3 +322,36 @@ TEST_F(Playing, ACallbackMayCloseTheWindowItAnimated) {
     EXPECT_EQ(finisher->calls, 1);
     frames(5);
 }
+
+TEST_F(Playing, AnimationOfAWindowThatWentStaysSafeToPlay) {
+    // A looping animation over a window and a widget that stays; the window is closed mid-pass
+    // while its file's animations stay registered.
+    Widget* window = Widget::create();
+    root->addChild(window);
+    Widget* gone = Widget::create();
+    gone->setActionTag(7);
+    window->addChild(gone);
+    Widget* kept = widget(8);
+    ActionObject* a = loadOne(action("a", node(7, key(0, pos(0, 0)) + "," + key(10, pos(60, 0))) + "," +
+                                              node(8, key(0, pos(0, 0)) + "," + key(10, pos(0, 60))),
+                                     0.1f, true));
+    a->play(finisher->callback());
+    frame();
+    frames(30);
+    window->removeFromParent();  // the window and its widget go
+    // The pass the window was in never finishes.
+    frames(120);
+    EXPECT_EQ(finisher->calls, 0);
+
+    // Played again, the widget that went is left out and the rest runs as before.
+    a->updateToFrameByTime(0.5f);
+    EXPECT_TRUE(nearPoint(kept->getPosition(), VXPoint(0, 30)));
+    a->stop();
+    a->play(finisher->otherCallback());
+    frame();
+    frames(61);
+    EXPECT_EQ(finisher->otherCalls, 1);
+    EXPECT_EQ(finisher->calls, 0);
+    EXPECT_LT(kept->getPositionY(), 2.0f);  // looped back to the start
+    a->stop();
+}

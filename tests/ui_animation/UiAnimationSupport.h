@@ -72,8 +72,7 @@ protected:
         finisher->retain();
     }
     void TearDown() override {
-        // Drop this test's animations before their widgets go.
-        for (const std::string& file : files) manager()->initWithDictionary(file.c_str(), rapidjson::Value(), nullptr);
+        // This test's animations stay registered under its own file names; its widgets go.
         finisher->release();
         LayersTest::TearDown();
     }
@@ -99,8 +98,6 @@ protected:
     void load(const std::string& path, const std::string& animation, VXObject* tree = nullptr) {
         rapidjson::Document doc = parse(animation);
         manager()->initWithDictionary(path.c_str(), doc, tree ? tree : root);
-        const size_t slash = path.rfind('/');
-        files.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
     }
 
     /** Registers one animation named "a" and returns it. */
@@ -125,7 +122,6 @@ protected:
     ui::TouchGroup* group = nullptr;
     Widget* root = nullptr;
     Finisher* finisher = nullptr;
-    std::vector<std::string> files;
 };
 
 /** An animation entry: name, unit time, loop flag and the node objects' text. */

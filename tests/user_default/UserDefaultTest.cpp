@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -448,7 +449,7 @@ TEST_F(UserDefaultTest, LegacyTextsConvertAsTheOldStoreWroteThem) {
 TEST_F(UserDefaultTest, LegacyValueIsTakenBeforeTheStoresAndKeysMatchExactly) {
     prefs()->setIntegerForKey("GoldNumber", 1);
     writeLegacy("<goldnumber>7</goldnumber><GoldNumber>120</GoldNumber><GoldNumber>130</GoldNumber>");
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
+    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 120);
     EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 130);
     EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 130);
     EXPECT_NE(legacyText().find("<goldnumber>7</goldnumber>"), std::string::npos);
@@ -472,7 +473,7 @@ TEST_F(UserDefaultTest, SetRemovesTheLegacyEntrySoItCannotComeBack) {
 TEST_F(UserDefaultTest, EntryWithoutTextIsDroppedAndTheStoreAnswers) {
     prefs()->setIntegerForKey("LifeNumber", 4);
     writeLegacy("<LifeNumber/><Keep>1</Keep>");
-    EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber", 9), 4);
+    EXPECT_EQ(reopened()->getIntegerForKey("LifeNumber", 9), 4);
     EXPECT_EQ(legacyText().find("LifeNumber"), std::string::npos);
     EXPECT_EQ(prefs()->getIntegerForKey("Missing", 9), 9);
 }
@@ -492,10 +493,39 @@ TEST_F(UserDefaultTest, UnreadableLegacyFileIsLeftAlone) {
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes);
         dirs.write("caches/UserDefault.xml", bytes);
-        EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber", 8), 8);
+        EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber", 8), 8);
         prefs()->setIntegerForKey("Other", 1);
         EXPECT_EQ(legacyText(), bytes);
     }
+}
+
+TEST_F(UserDefaultTest, LegacyFileIsReadOnceNotAtEveryLookup) {
+    writeLegacy("<GoldNumber>120</GoldNumber><Keep>1</Keep>");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, legacyPath().c_str(), IN_OPEN | IN_ACCESS), 0);
+    auto touches = [watch] {
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t got; (got = read(watch, buf, sizeof buf)) > 0;) {
+            for (char* p = buf; p < buf + got; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber", 3), 3);
+    EXPECT_GT(touches(), 0);  // the first lookup reads it
+    for (int i = 0; i < 20; ++i) {
+        prefs()->getIntegerForKey("LifeNumber", 3);
+        prefs()->getBoolForKey("isMusic", true);
+        prefs()->setIntegerForKey("Level", i);
+        prefs()->removeObjectForKey("Other");
+    }
+    EXPECT_EQ(touches(), 0);
+    close(watch);
+    // Its entries still move as they are asked for.
+    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
+    EXPECT_EQ(legacyText().find("GoldNumber"), std::string::npos);
+    EXPECT_NE(legacyText().find("<Keep>1</Keep>"), std::string::npos);
 }
 
 TEST_F(UserDefaultTest, LegacyFileIsKeptWhileTheStoreIsOnlyInMemory) {

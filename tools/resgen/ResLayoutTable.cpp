@@ -138,7 +138,7 @@ UiStep wobble(const std::string& widget, int frames = 6) { return step(widget, U
 UiStep hide(const std::string& widget) { return step(widget, UiMove::Hide, 1); }
 UiStep place(const std::string& widget, float dx, float dy, int frames = 3) { return step(widget, UiMove::Place, frames, dx, dy); }
 
-UiAnimationSpec anim(const std::string& name, std::vector<UiStep> steps) { return UiAnimationSpec{name, std::move(steps)}; }
+UiAnimationPlan anim(const std::string& name, std::vector<UiStep> steps) { return UiAnimationPlan{name, std::move(steps)}; }
 
 std::string num(int n) { return std::to_string(n); }
 
@@ -169,14 +169,14 @@ std::vector<UiWidget> concat(std::vector<UiWidget> a, const std::vector<UiWidget
 
 // Menu scenes
 
-UiLayoutSpec cover() {
+UiLayoutPlan cover() {
     return {"Interface/fengmian.ExportJson",
             {image("Image_logo", 400, 150, 460, 60, UiLook::Ribbon, kMode, "ENDLESS RUNNER"),
              folded(image("Image_tap", 400, 70, 300, 48, UiLook::Ribbon, kStart, "TAP TO START"))},
             {anim("fengmian_in", {slide("Image_logo", 0, -220, 6)}), anim("fengmian_test", {unfold("Image_tap")})}};
 }
 
-UiLayoutSpec mode() {
+UiLayoutPlan mode() {
     std::vector<UiWidget> w = header("");
     const struct {
         const char* name;
@@ -222,7 +222,7 @@ constexpr float kRoadHeight = 340;
 float levelX(int n) { return 80.0f + (n - 1) * 110.0f; }
 float levelY(int n) { return 170.0f + 105.0f * std::cos((n - 1) * 3.14159265f / 3.5f); }
 
-UiLayoutSpec levelMap() {
+UiLayoutPlan levelMap() {
     std::vector<UiWidget> road;
     for (int n = 1; n <= kLevelCount; ++n) {
         const float x = levelX(n), y = levelY(n);
@@ -255,14 +255,14 @@ UiLayoutSpec levelMap() {
     w.push_back(tagged(image("btn_14", 405, 40, 96, 60, UiLook::Card, kNav), 131));
     w.push_back(tagged(image("btn_15", 528, 40, 96, 60, UiLook::Card, kNav), 132));
     w.push_back(tagged(button("btn_10", 700, 40, 100, 52, kBuy), 129));
-    std::vector<UiAnimationSpec> a = {
+    std::vector<UiAnimationPlan> a = {
         anim("xuanguan_in", {pop("btn_13"), pop("btn_14"), pop("btn_15"), slide("ms_1_0", 0, 80), slide("ms_2_0", 0, 80)}),
         anim("xuanguan_test", {pulse("free_vedio_btn")})};
     for (int k = 1; k <= 8; ++k) a.push_back(anim("yun" + num(k), {slide("Panel_yun" + num(k), 60, 0, 6)}));
     return {"Interface/xuanguan.ExportJson", w, a};
 }
 
-UiLayoutSpec ready() {
+UiLayoutPlan ready() {
     // The prop list: items 0 and 1 are the shelf and its sign, item 2 the random draw, items 3
     // to 6 one prop each (shield, sprint, second life, death sprint) with a decimal price.
     const char* props[4] = {"SHIELD", "SPRINT", "2ND LIFE", "DASH"};
@@ -310,7 +310,7 @@ UiLayoutSpec ready() {
 constexpr float kInfoRowTop = 372;
 constexpr float kInfoRowStep = 26;
 
-UiLayoutSpec roles() {
+UiLayoutPlan roles() {
     std::vector<UiWidget> info;
     for (int k = 1; k <= 7; ++k) {
         const float y = kInfoRowTop - (k - 1) * kInfoRowStep;
@@ -349,7 +349,7 @@ UiLayoutSpec roles() {
              anim("gongxihuode_test", {pulse("Image_light12")})}};
 }
 
-UiLayoutSpec pets() {
+UiLayoutPlan pets() {
     const uint32_t hues[4] = {0xF19CBB, 0x4FB3A9, 0xE8C547, 0xA78BD4};
     const float cardX[4] = {90, 205, 90, 205};
     const float cardY[4] = {300, 300, 150, 150};
@@ -390,7 +390,7 @@ UiLayoutSpec pets() {
              anim("gongxihuode_test", {pulse("Image_title24")})}};
 }
 
-UiLayoutSpec lottery() {
+UiLayoutPlan lottery() {
     const uint32_t balls[4] = {0xE74C3C, 0x3498DB, 0x2ECC71, 0xF1C40F};
     std::vector<UiWidget> w = header("");
     w.push_back(image("Image_prizes", 250, 320, 320, 130, UiLook::Plate, 0,
@@ -415,7 +415,7 @@ UiLayoutSpec lottery() {
              anim("gongxihuode_test", {pulse("Image_shine87")})}};
 }
 
-UiLayoutSpec world() {
+UiLayoutPlan world() {
     const char* stakes[4] = {"STAKE\n800 G\nWIN\n1000 G", "STAKE\n1300 G\nWIN\n3500 G", "STAKE\n20 \u25C6\nWIN\n30 \u25C6",
                              "STAKE\n200 \u25C6\nWIN\n300 \u25C6"};
     std::vector<UiWidget> tables;
@@ -434,7 +434,7 @@ UiLayoutSpec world() {
             {anim("word_in", {slide("worldInfo", 0, -420)}), anim("word_test", {pulse("Image_18")})}};
 }
 
-UiLayoutSpec matching() {
+UiLayoutPlan matching() {
     return {"Interface/pk_Matchingstar.ExportJson",
             {image("Image_title", 400, 420, 420, 56, UiLook::Ribbon, kEvent, "FINDING A RIVAL..."),
              image("Role", 220, 250, 140, 170, UiLook::Picture, 0xD94040, "YOU"),
@@ -453,10 +453,10 @@ UiWidget closeX(const std::string& name, float x, float y, int tag = 110) {
     return tagged(button(name, x, y, 52, 52, kClose, "X"), tag);
 }
 
-UiLayoutSpec windowOf(const std::string& file, std::vector<UiWidget> widgets, std::vector<UiAnimationSpec> animations) {
-    UiLayoutSpec spec{"Interface/" + file, std::move(widgets), std::move(animations)};
-    spec.window = true;
-    return spec;
+UiLayoutPlan windowOf(const std::string& file, std::vector<UiWidget> widgets, std::vector<UiAnimationPlan> animations) {
+    UiLayoutPlan plan{"Interface/" + file, std::move(widgets), std::move(animations)};
+    plan.window = true;
+    return plan;
 }
 
 /** The congratulation panel of windows and screens: a veil with a light, the prize and a title. */
@@ -469,7 +469,7 @@ UiWidget prizePanel(const std::string& name, const std::string& prize, const std
     return with(panel(name, 400, 240, 800, 480, UiLook::Dim), kids);
 }
 
-UiLayoutSpec shop() {
+UiLayoutPlan shop() {
     const char* lives[4] = {"FREE\n+2 LIVES\nwatch a video", "3 LIVES\n10 \u25C6", "20 LIVES\n60 \u25C6", "70 LIVES\n180 \u25C6"};
     const char* gold[4] = {"GOLD\nmore soon", "6000 G\n30 \u25C6", "66000 G\n300 \u25C6", "140000 G\n600 \u25C6"};
     auto boxes = [](const std::string& name, const char* const* deals, uint32_t colour) {
@@ -496,14 +496,14 @@ UiLayoutSpec shop() {
          anim("gongxihuode_in", {pop("Image_89")}), anim("gongxihuode_test", {pulse("Image_90")})});
 }
 
-UiLayoutSpec tip() {
+UiLayoutPlan tip() {
     return windowOf("ZuanShiBuZu.ExportJson",
                     {with(image("Image_tip", 400, 240, 420, 220, UiLook::Plate, 0, "NOT ENOUGH DIAMONDS\nvisit the shop"),
                           {closeX("closeBtn", 585, 325)})},
                     {});
 }
 
-UiLayoutSpec settings() {
+UiLayoutPlan settings() {
     return windowOf(
         "set.ExportJson",
         {with(image("Image_22", 400, 240, 460, 320, UiLook::Plate, 0, "SETTINGS"),
@@ -518,7 +518,7 @@ UiLayoutSpec settings() {
         {anim("set_in", {pop("Image_22")})});
 }
 
-UiLayoutSpec exitWindow() {
+UiLayoutPlan exitWindow() {
     return windowOf("exitWindow.ExportJson",
                     {with(image("Image_exit", 400, 240, 420, 220, UiLook::Plate, 0, "QUIT THE GAME?"),
                           {tagged(button("yesbtn", 310, 190, 140, 56, kConfirm), 109),
@@ -535,7 +535,7 @@ UiWidget listView(const std::string& name, float x, float y, float w, float h, s
     return list;
 }
 
-UiLayoutSpec rank() {
+UiLayoutPlan rank() {
     auto rankRows = [](uint32_t colour) {
         std::vector<UiWidget> items;
         for (int i = 1; i <= 10; ++i) {
@@ -556,7 +556,7 @@ UiLayoutSpec rank() {
                     {anim("show", {pop("RankPanel")})});
 }
 
-UiLayoutSpec pkInfo() {
+UiLayoutPlan pkInfo() {
     std::vector<UiWidget> items;
     for (int i = 0; i < 6; ++i) {
         items.push_back(with(image("resultRow", 280, 25, 560, 50, UiLook::Card, 0xC0392B, ""),
@@ -572,8 +572,8 @@ UiLayoutSpec pkInfo() {
                     {anim("pk_xinxi_in", {pop("panel")})});
 }
 
-UiLayoutSpec pkResult() {
-    UiLayoutSpec spec = windowOf(
+UiLayoutPlan pkResult() {
+    UiLayoutPlan plan = windowOf(
         "pk_win_lost.ExportJson",
         {image("Image_board", 400, 240, 520, 330, UiLook::Plate, 0, "VERSUS"),
          folded(image("Image_win", 400, 390, 300, 66, UiLook::Ribbon, kStart, "YOU WIN!")),
@@ -583,10 +583,10 @@ UiLayoutSpec pkResult() {
          touching(tagged(button("btn_confirm", 400, 125, 160, 56, kConfirm, "OK"), 110), true)},
         {anim("pk_win", {unfold("Image_win")}), anim("pk_lost", {unfold("Image_lost")}),
          anim("pk_win_test", {pulse("Image_win")})});
-    return spec;
+    return plan;
 }
 
-UiLayoutSpec missions() {
+UiLayoutPlan missions() {
     return windowOf(
         "meiri.ExportJson",
         {with(image("meiri_panel", 400, 240, 560, 360, UiLook::Plate, 0, "DAILY MISSION"),
@@ -601,7 +601,7 @@ UiLayoutSpec missions() {
         {anim("meiri_in", {pop("meiri_panel")})});
 }
 
-UiLayoutSpec daily() {
+UiLayoutPlan daily() {
     const char* rewards[9] = {"1000 G", "3 SPRINT", "MERROW", "3 SHIELD", "TOBBECK", "20 \u25C6", "LUNT", "3 DASH", "40 \u25C6"};
     std::vector<UiWidget> cards;
     for (int d = 1; d <= 9; ++d) {
@@ -619,7 +619,7 @@ UiLayoutSpec daily() {
                      anim("gongxihuode_test", {pulse("Image_shine106")})});
 }
 
-UiLayoutSpec online() {
+UiLayoutPlan online() {
     const char* prizes[4] = {"5 MIN\n1000 G", "10 MIN\n5 LIVES", "30 MIN\n2 SHIELD\n2 2ND LIFE", "60 MIN\n25 \u25C6"};
     std::vector<UiWidget> kids;
     for (int n = 1; n <= 4; ++n) {
@@ -634,7 +634,7 @@ UiLayoutSpec online() {
                     {anim("show_In", {pop("Image_online")})});
 }
 
-UiLayoutSpec carnival() {
+UiLayoutPlan carnival() {
     const char* prizes[7] = {"3 LOLLY", "3 DASH", "3 SHIELD", "10 LOLLY", "3 SPRINT", "3 2ND LIFE", "3 LIVES"};
     std::vector<UiWidget> kids;
     for (int d = 1; d <= 7; ++d) {
@@ -654,7 +654,7 @@ UiLayoutSpec carnival() {
                     {anim("showIn", {pop("Box")})});
 }
 
-UiLayoutSpec lollipop() {
+UiLayoutPlan lollipop() {
     const char* offers[6] = {"5 LOLLY  >  1 SHIELD", "6 LOLLY  >  1 SPRINT", "10 LOLLY  >  1000 G",
                              "20 LOLLY  >  5 LIVES", "50 LOLLY  >  100 \u25C6", "200 LOLLY  >  LUNT"};
     std::vector<UiWidget> items;
@@ -674,21 +674,21 @@ UiLayoutSpec lollipop() {
         {anim("showIn", {pop("Box")})});
 }
 
-UiLayoutSpec complaints() {
+UiLayoutPlan complaints() {
     return windowOf("complaintsWindow.ExportJson",
                     {with(image("Image_1", 400, 240, 460, 260, UiLook::Plate, 0, "FEEDBACK\ntell us what you think"),
                           {touching(button("closeBtn", 605, 345, 52, 52, kClose, "X"), true)})},
                     {});
 }
 
-UiLayoutSpec vip() {
+UiLayoutPlan vip() {
     return windowOf("vip.ExportJson",
                     {with(image("btn_1", 400, 240, 460, 280, UiLook::Plate, 0, "VIP GIFT\ncoming soon"),
                           {touching(button("closeBtn_0", 605, 355, 52, 52, kClose, "X"), true)})},
                     {anim("vip_in", {pop("btn_1")})});
 }
 
-UiLayoutSpec mount() {
+UiLayoutPlan mount() {
     return windowOf("mount.ExportJson",
                     {with(image("Image_1", 400, 240, 460, 280, UiLook::Plate, 0, "MOUNTS\ncoming soon"),
                           {touching(button("closeBtn", 605, 355, 52, 52, kClose, "X"), true)})},
@@ -697,7 +697,7 @@ UiLayoutSpec mount() {
 
 // The run's layouts
 
-UiLayoutSpec hud() {
+UiLayoutPlan hud() {
     auto progress = [](int n, float x, float y, const std::string& caption, uint32_t colour, bool rate) {
         std::vector<UiWidget> kids = {bar("Pro", x + 20, y, 150, 14, 0, colour)};
         if (rate) kids.push_back(atlas("Rate", x + 125, y, "0"));
@@ -725,7 +725,7 @@ UiLayoutSpec hud() {
                     {atlas("pkpoints", 690, 405, "0"),
                      folded(image("Image_pkfail", 650, 380, 110, 26, UiLook::Stamp, kWarn, "FAILED"))})),
     };
-    std::vector<UiAnimationSpec> a;
+    std::vector<UiAnimationPlan> a;
     // Controls: the layout holds the right-handed arrangement; the left-handed one mirrors it.
     // The normal arrangement has no attack button: it goes below the screen.
     const float jumpX = 720, slideX = 80, attackX = 590;
@@ -746,8 +746,8 @@ UiLayoutSpec hud() {
     return {"map/UI/MissionMode.ExportJson", w, a};
 }
 
-UiLayoutSpec guide() {
-    UiLayoutSpec spec{
+UiLayoutPlan guide() {
+    UiLayoutPlan plan{
         "map/UI/NewGuide.ExportJson",
         {image("guide_panel", 400, 270, 580, 300, UiLook::Plate, 0,
                "HOW TO RUN\nJUMP: right button, twice for a double jump\nSLIDE: hold the left button\nATTACK: hit what blocks "
@@ -755,11 +755,11 @@ UiLayoutSpec guide() {
          folded(image("guide_tip", 400, 80, 320, 48, UiLook::Ribbon, kStart, "TAP TO CONTINUE")),
          touching(widget(UiKind::Button, "guide_button", 400, 240, 800, 480, UiLook::Clear), true)},
         {anim("in", {pop("guide_panel")}), anim("cotinue", {unfold("guide_tip")}), anim("out", {pulse("guide_panel", 3)})}};
-    spec.window = true;
-    return spec;
+    plan.window = true;
+    return plan;
 }
 
-UiLayoutSpec revive() {
+UiLayoutPlan revive() {
     return windowOf("fuhuo.ExportJson",
                     {with(image("fuhuo_panel", 400, 240, 440, 280, UiLook::Plate, 0, "REVIVE?\nkeep your run going"),
                           {touching(button("free_fuhuo_btn", 400, 150, 190, 56, kConfirm, "FREE REVIVE"), true),
@@ -769,7 +769,7 @@ UiLayoutSpec revive() {
                      anim("num0_in", {pulse("Image_num", 4)})});
 }
 
-UiLayoutSpec gift(const std::string& file, const std::string& offer, uint32_t colour) {
+UiLayoutPlan gift(const std::string& file, const std::string& offer, uint32_t colour) {
     return windowOf(file,
                     {with(image("Image_2", 400, 240, 440, 300, UiLook::Plate, 0, "LUCKY GIFT\n" + offer),
                           {image("Image_gift", 400, 250, 110, 90, UiLook::Picture, colour, "GIFT"),
@@ -781,14 +781,14 @@ UiLayoutSpec gift(const std::string& file, const std::string& offer, uint32_t co
                      anim("run", {pulse("Image_gift")})});
 }
 
-UiLayoutSpec pkEnd() {
+UiLayoutPlan pkEnd() {
     return windowOf("pk_Matchingend.ExportJson",
                     {with(image("Image_end", 400, 240, 460, 260, UiLook::Plate, 0, "YOUR RIVAL FINISHED\nsee who won"),
                           {touching(button("btn_9", 400, 160, 160, 56, kConfirm, "OK"), true)})},
                     {anim("pk_Matchingend_in", {pop("Image_end")}), anim("pk_Matchingend_test", {pulse("btn_9")})});
 }
 
-UiLayoutSpec settlement() {
+UiLayoutPlan settlement() {
     const char* labels[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
     std::vector<UiWidget> board;
     for (int i = 0; i < 4; ++i) board.push_back(atlas(labels[i], 540, 295 - 40 * i, "0"));
@@ -808,7 +808,7 @@ UiLayoutSpec settlement() {
              anim("win_test", {pulse("continue")}), anim("win_highest", {unfold("Image_record")})}};
 }
 
-UiLayoutSpec levelResult() {
+UiLayoutPlan levelResult() {
     const struct {
         const char* name;
         const char* caption;
@@ -834,7 +834,7 @@ UiLayoutSpec levelResult() {
                      anim("guoguanrenwu_win4", {unfold("Image_complete")})});
 }
 
-std::vector<UiLayoutSpec> makeLayouts() {
+std::vector<UiLayoutPlan> makeLayouts() {
     return {cover(),
             mode(),
             levelMap(),
@@ -871,8 +871,8 @@ std::vector<UiLayoutSpec> makeLayouts() {
 
 }  // namespace
 
-const std::vector<UiLayoutSpec>& uiLayouts() {
-    static const std::vector<UiLayoutSpec> layouts = makeLayouts();
+const std::vector<UiLayoutPlan>& uiLayouts() {
+    static const std::vector<UiLayoutPlan> layouts = makeLayouts();
     return layouts;
 }
 

@@ -86,20 +86,20 @@ struct UiStep {
     int frames = 4;      // length in frames of 0.1 s
 };
 
-struct UiAnimationSpec {
+struct UiAnimationPlan {
     std::string name;
     std::vector<UiStep> steps;
 };
 
-struct UiLayoutSpec {
+struct UiLayoutPlan {
     std::string path;  // relative to the bundle
     std::vector<UiWidget> widgets;  // under a root panel of 800 × 480
-    std::vector<UiAnimationSpec> animations;
+    std::vector<UiAnimationPlan> animations;
     bool window = false;  // a pop-up: the root veils the screen below
 };
 
 /** Every layout file the game opens, in a fixed order. */
-const std::vector<UiLayoutSpec>& uiLayouts();
+const std::vector<UiLayoutPlan>& uiLayouts();
 
 /** The digit map every digit label of the layouts uses: "0123456789:" from '0', in cells of
  *  kDigitCellW × kDigitCellH, written beside each layout folder's files. */

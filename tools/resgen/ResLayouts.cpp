@@ -83,8 +83,8 @@ struct JsonNode {
 
 class LayoutWriter {
 public:
-    explicit LayoutWriter(const UiLayoutSpec& spec)
-        : m_spec(spec), m_stem(stemOf(spec.path)), m_folder(folderOf(spec.path)) {}
+    explicit LayoutWriter(const UiLayoutPlan& plan)
+        : m_plan(plan), m_stem(stemOf(plan.path)), m_folder(folderOf(plan.path)) {}
 
     void write(ResBundle& bundle) {
         UiWidget& root = m_root;
@@ -94,9 +94,9 @@ public:
         root.y = 240;
         root.w = 800;
         root.h = 480;
-        root.look = m_spec.window ? UiLook::Dim : UiLook::None;
+        root.look = m_plan.window ? UiLook::Dim : UiLook::None;
         root.touch = 0;
-        root.children = m_spec.widgets;
+        root.children = m_plan.widgets;
 
         int tag = 1;
         JsonNode tree = node(root, 0, 0, "", false, &tag);
@@ -107,7 +107,7 @@ public:
         });
 
         std::vector<UiAnimation> animations;
-        for (const UiAnimationSpec& a : m_spec.animations) animations.push_back(animation(a));
+        for (const UiAnimationPlan& a : m_plan.animations) animations.push_back(animation(a));
 
         const std::string sheetPlist = m_stem + "_ui.plist";
         std::vector<std::string> textures;
@@ -115,7 +115,7 @@ public:
             m_sheet.write(bundle, m_folder + sheetPlist, m_folder + m_stem + "_ui.png");
             textures.push_back(sheetPlist);
         }
-        bundle.write(m_spec.path, layoutFileJson(treeJson, animations, textures), FileKind::Layout);
+        bundle.write(m_plan.path, layoutFileJson(treeJson, animations, textures), FileKind::Layout);
     }
 
     /** The widgets named `name`, in tree order. */
@@ -239,14 +239,14 @@ private:
         return n;
     }
 
-    UiAnimation animation(const UiAnimationSpec& spec) {
+    UiAnimation animation(const UiAnimationPlan& plan) {
         UiAnimation a;
-        a.name = spec.name;
+        a.name = plan.name;
         a.unitTime = 0.1f;
-        for (const UiStep& step : spec.steps) {
+        for (const UiStep& step : plan.steps) {
             const std::vector<Placed>& found = placed(step.widget);
             if (found.size() != 1) {
-                throw std::runtime_error(m_spec.path + ": animation " + spec.name + " needs one widget " + step.widget +
+                throw std::runtime_error(m_plan.path + ": animation " + plan.name + " needs one widget " + step.widget +
                                          ", the layout has " + std::to_string(found.size()));
             }
             const Placed& p = found.front();
@@ -292,7 +292,7 @@ private:
         return a;
     }
 
-    const UiLayoutSpec& m_spec;
+    const UiLayoutPlan& m_plan;
     std::string m_stem, m_folder;
     UiWidget m_root;  // the file's tree, which m_placed points into
     ResSheet m_sheet;
@@ -443,16 +443,16 @@ std::map<std::string, std::string> codeLookups() {
 }
 
 /** The lookups of one file checked against the written tree; throws on the first miss. */
-void checkLookups(const UiLayoutSpec& spec, const LayoutWriter& writer, const std::string& lookups, ResBundle& bundle) {
+void checkLookups(const UiLayoutPlan& plan, const LayoutWriter& writer, const std::string& lookups, ResBundle& bundle) {
     std::istringstream in(lookups);
     std::string entry;
     std::set<std::string> animations;
-    for (const UiAnimationSpec& a : spec.animations) animations.insert(a.name);
+    for (const UiAnimationPlan& a : plan.animations) animations.insert(a.name);
     while (in >> entry) {
         if (entry[0] == '@') {
             const std::string name = entry.substr(1);
-            if (!animations.count(name)) throw std::runtime_error(spec.path + ": no animation " + name);
-            bundle.expect(spec.path, Check::Animation, name);
+            if (!animations.count(name)) throw std::runtime_error(plan.path + ": no animation " + name);
+            bundle.expect(plan.path, Check::Animation, name);
             continue;
         }
         // A trailing '!': the code wires it without switching its touch on, so the layout must.
@@ -473,12 +473,12 @@ void checkLookups(const UiLayoutSpec& spec, const LayoutWriter& writer, const st
                 break;
             }
         }
-        if (!hit) throw std::runtime_error(spec.path + ": no widget " + path);
+        if (!hit) throw std::runtime_error(plan.path + ": no widget " + path);
         if (!kind.empty() && kind != checkKindOf(hit->widget->kind)) {
-            throw std::runtime_error(spec.path + ": " + path + " is " + checkKindOf(hit->widget->kind) + ", not " + kind);
+            throw std::runtime_error(plan.path + ": " + path + " is " + checkKindOf(hit->widget->kind) + ", not " + kind);
         }
-        if (touchOn && hit->widget->touch != 1) throw std::runtime_error(spec.path + ": " + path + " must take touches");
-        bundle.expect(spec.path, Check::Widget, path, kind);
+        if (touchOn && hit->widget->touch != 1) throw std::runtime_error(plan.path + ": " + path + " must take touches");
+        bundle.expect(plan.path, Check::Widget, path, kind);
     }
 }
 
@@ -487,13 +487,13 @@ void checkLookups(const UiLayoutSpec& spec, const LayoutWriter& writer, const st
 void writeLayouts(ResBundle& bundle) {
     const std::map<std::string, std::string> lookups = codeLookups();
     std::set<std::string> folders;
-    for (const UiLayoutSpec& spec : uiLayouts()) {
-        LayoutWriter writer(spec);
+    for (const UiLayoutPlan& plan : uiLayouts()) {
+        LayoutWriter writer(plan);
         writer.write(bundle);
-        const auto it = lookups.find(spec.path);
-        if (it == lookups.end()) throw std::runtime_error("no code lookups listed for " + spec.path);
-        checkLookups(spec, writer, it->second, bundle);
-        folders.insert(folderOf(spec.path));
+        const auto it = lookups.find(plan.path);
+        if (it == lookups.end()) throw std::runtime_error("no code lookups listed for " + plan.path);
+        checkLookups(plan, writer, it->second, bundle);
+        folders.insert(folderOf(plan.path));
     }
     if (lookups.size() != uiLayouts().size()) throw std::runtime_error("code lookups list a layout the table lacks");
     const std::string digits = digitMapPng();

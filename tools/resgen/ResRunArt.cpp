@@ -88,11 +88,6 @@ void writeAnimationSheets(ResBundle& bundle) {
         return k;
     }());
     a.add("Bouns.png", banner(170, 56, rgb(0xffb300), "BONUS"));
-    a.add("gold_circle.png", [] {
-        ResCanvas k(80, 80);
-        k.ellipse(40, 40, 36, 36, Rgba{0, 0, 0, 0}, rgb(0xffd54f), 5);
-        return k;
-    }());
     a.add("UpBox.png", [] {
         ResCanvas k(64, 64);
         const Rgba c = rgb(0x66bb6a);
@@ -284,6 +279,13 @@ void writeItems(ResBundle& bundle) {
     g.add("gold_star.png", [] {
         ResCanvas k(18, 18);
         k.polygon(star(9, 9.5f, 8.5f, 3.5f, 5), rgb(0xffeb3b), rgb(0xf57f17), 1);
+        return k;
+    }());
+    // The ring an eaten coin leaves holds three of these stars: on one texture, ring and stars of
+    // every eaten coin go out in one draw call.
+    g.add("gold_circle.png", [] {
+        ResCanvas k(80, 80);
+        k.ellipse(40, 40, 36, 36, Rgba{0, 0, 0, 0}, rgb(0xffd54f), 5);
         return k;
     }());
     for (int i = 1; i <= 2; ++i) g.add("box_" + n2(i) + ".png", crate(rgb(0x8d6e63), "?", i == 2));

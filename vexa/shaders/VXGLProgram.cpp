@@ -11,6 +11,7 @@
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
 #include "shaders/vxGLStateCache.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "vmath/vmGLMatrix.h"
 
 NS_VX_BEGIN
@@ -159,6 +160,9 @@ int VXGLProgram::getUniformLocationForName(const char* name) const {
 void VXGLProgram::use() { vxGLUseProgram(m_uProgram); }
 
 bool VXGLProgram::updateUniformLocation(int location, const void* data, unsigned bytes) {
+    // Kept quads are drawn first: a value skipped as already set must still be set when this
+    // program's next draw comes.
+    VXQuadBatcher::flush();
     if (location < 0) return false;
 
     tHashUniformEntry* element = nullptr;

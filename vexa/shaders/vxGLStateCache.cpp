@@ -2,6 +2,7 @@
 
 #include "platform/VXCommon.h"
 #include "platform/VXGL.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "vmath/vmGLMatrix.h"
 
 NS_VX_BEGIN
@@ -41,7 +42,11 @@ void setAttribArray(bool& recorded, bool wanted, GLuint index) {
 
 }  // namespace
 
+// Every state change below first draws the quads the batcher keeps: a change the cache skips
+// must not be undone by their drawing afterwards.
+
 void vxGLInvalidateStateCache() {
+    VXQuadBatcher::flush();
     vmGLFreeAll();
     s_positionEnabled = s_colorEnabled = s_texCoordsEnabled = false;
     s_currentProgram = kNone;
@@ -51,17 +56,20 @@ void vxGLInvalidateStateCache() {
 }
 
 void vxGLDeleteProgram(unsigned program) {
+    VXQuadBatcher::flush();
     if (program == s_currentProgram) s_currentProgram = kNone;
     glDeleteProgram(program);
 }
 
 void vxGLUseProgram(unsigned program) {
+    VXQuadBatcher::flush();
     if (program == s_currentProgram) return;
     s_currentProgram = program;
     glUseProgram(program);
 }
 
 void vxGLBlendFunc(unsigned sfactor, unsigned dfactor) {
+    VXQuadBatcher::flush();
     if (sfactor == s_blendSource && dfactor == s_blendDest) return;
     s_blendSource = sfactor;
     s_blendDest = dfactor;
@@ -71,6 +79,7 @@ void vxGLBlendFunc(unsigned sfactor, unsigned dfactor) {
 void vxGLBindTexture2D(unsigned texture) { vxGLBindTexture2DN(0, texture); }
 
 void vxGLBindTexture2DN(unsigned unit, unsigned texture) {
+    VXQuadBatcher::flush();
     if (unit >= kVXMaxTextureUnits) {
         VXLog("vxGLBindTexture2DN: texture unit %u is out of range (0 to %u)", unit, kVXMaxTextureUnits - 1);
         return;
@@ -82,6 +91,7 @@ void vxGLBindTexture2DN(unsigned unit, unsigned texture) {
 }
 
 void vxGLDeleteTexture(unsigned texture) {
+    VXQuadBatcher::flush();
     // GL unbinds a deleted texture from every unit, and a later texture may reuse its name.
     for (unsigned& t : s_boundTextures) {
         if (t == texture) t = kNone;
@@ -90,6 +100,7 @@ void vxGLDeleteTexture(unsigned texture) {
 }
 
 void vxGLBindVAO(unsigned vao) {
+    VXQuadBatcher::flush();
     if (s_vao == vao) return;
     s_vao = vao;
     if (glBindVertexArrayOES) glBindVertexArrayOES(vao);
@@ -98,6 +109,7 @@ void vxGLBindVAO(unsigned vao) {
 void vxGLEnable(vxGLServerState flags) { VX_UNUSED_PARAM(flags); }
 
 void vxGLEnableVertexAttribs(unsigned flags) {
+    VXQuadBatcher::flush();
     // Attribute arrays belong to the bound vertex array object; the flags describe the default one.
     vxGLBindVAO(0);
     setAttribArray(s_positionEnabled, (flags & kVXVertexAttribFlag_Position) != 0, kVXVertexAttrib_Position);

@@ -15,6 +15,7 @@
 #include "sprite_nodes/VXSpriteBatchNode.h"
 #include "sprite_nodes/VXSpriteFrame.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
+#include "sprite_nodes/VXQuadBatcher.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureAtlas.h"
 #include "textures/VXTextureCache.h"
@@ -617,6 +618,7 @@ void VXSprite::updateTransform() {
 // Drawing itself.
 
 void VXSprite::draw() {
+    if (VXQuadBatcher::add(this)) return;
     vxGLEnable(static_cast<vxGLServerState>(m_eGLServerState));
     if (m_pShaderProgram) {
         m_pShaderProgram->use();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "Studio/EditorValues.h"
 #include "Studio/GUI/UIHelper.h"
@@ -31,6 +32,13 @@ float segmentDuration(const ActionFrame* from, const ActionFrame* to, float unit
     return duration > 0 ? duration : 0.0f;
 }
 
+// The nodes bound to each widget, so that a widget going away can unbind them. Kept to the end
+// of the process: widgets may go after static destruction has begun.
+std::unordered_multimap<const VXObject*, ActionNode*>& bindings() {
+    static auto* s_bindings = new std::unordered_multimap<const VXObject*, ActionNode*>();
+    return *s_bindings;
+}
+
 }  // namespace
 
 ActionNode::ActionNode()
@@ -47,6 +55,7 @@ ActionNode::ActionNode()
 }
 
 ActionNode::~ActionNode() {
+    setObject(nullptr);
     VX_SAFE_RELEASE(m_action);
     VX_SAFE_RELEASE(m_actionSpawn);
     VX_SAFE_RELEASE(m_frameArray);
@@ -55,6 +64,27 @@ ActionNode::~ActionNode() {
 VXArray* ActionNode::getFrames(int type) {
     if (type < 0 || type >= m_frameArrayNum) return nullptr;
     return static_cast<VXArray*>(m_frameArray->objectAtIndex(static_cast<unsigned int>(type)));
+}
+
+void ActionNode::setObject(VXObject* node) {
+    if (node == m_object) return;
+    if (m_object) {
+        auto range = bindings().equal_range(m_object);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == this) {
+                bindings().erase(it);
+                break;
+            }
+        }
+    }
+    m_object = node;
+    if (node) bindings().emplace(node, this);
+}
+
+void ActionNode::forgetObject(VXObject* object) {
+    auto range = bindings().equal_range(object);
+    for (auto it = range.first; it != range.second; ++it) it->second->m_object = nullptr;
+    bindings().erase(range.first, range.second);
 }
 
 int ActionNode::valueToInt(const char* value) { return textToInt(value); }
@@ -253,7 +283,12 @@ VXSpawn* ActionNode::refreshActionProperty() {
 }
 
 void ActionNode::playAction() {
-    if (!getActionNode() || !m_actionSpawn) return;
+    if (!getActionNode()) {
+        // A pass left unfinished when the widget went would otherwise hold the animation's end.
+        VX_SAFE_RELEASE_NULL(m_action);
+        return;
+    }
+    if (!m_actionSpawn) return;
     VX_SAFE_RELEASE_NULL(m_action);
     m_action = VXSequence::create(m_actionSpawn, nullptr);
     VX_SAFE_RETAIN(m_action);

@@ -26,8 +26,9 @@ struct stExpDocNode;
  * index differences times the unit time, and the tracks run side by side in one spawn. Every
  * track starts at time 0 with its own first keyframe, applied at once, whatever its index.
  *
- * The widget is not retained: it must outlive the plays. A node without a widget or without
- * frames builds nothing, plays nothing and counts as done.
+ * The widget is not retained; a widget that goes away unbinds itself (`forgetObject`). A
+ * pass running when its widget goes never finishes. A node without a widget or without frames
+ * builds nothing, plays nothing and counts as done.
  */
 class ActionNode : public VXObject {
 public:
@@ -60,7 +61,9 @@ public:
     void setActionTag(int tag) { m_actionTag = tag; }
     int getActionTag() const { return m_actionTag; }
     /** Binds a widget; not retained. */
-    void setObject(VXObject* node) { m_object = node; }
+    void setObject(VXObject* node);
+    /** Unbinds every node bound to `object`, which is going away. */
+    static void forgetObject(VXObject* object);
     /** Stores the unit time and rebuilds the action. */
     void setUnitTime(float fTime);
     float getUnitTime() const { return m_unitTime; }

@@ -26,8 +26,8 @@ struct stExpDocNode;
  * looping, plays again (a callback belongs to the first pass only). The timer runs after the
  * engine's action manager has stepped the frame, so the check sees the frame's state.
  *
- * Widgets are not retained: play an object only while the tree it was built from lives, and stop
- * a looping one before destroying its widgets.
+ * Widgets are not retained. Widgets that go away leave their nodes unbound: a pass they were in
+ * never finishes, and a later play of the object finishes at once, as a node without a widget does.
  */
 class ActionObject : public VXObject {
 public:

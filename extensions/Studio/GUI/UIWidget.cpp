@@ -1,5 +1,6 @@
 #include "Studio/GUI/UIWidget.h"
 
+#include "Studio/Action/ActionNode.h"
 #include "Studio/GUI/UILayout.h"
 #include "platform/VXCommon.h"
 #include "touch_dispatcher/VXTouch.h"
@@ -49,6 +50,7 @@ Widget::Widget()
       m_pScriptObjectDict(nullptr) {}
 
 Widget::~Widget() {
+    extension::ActionNode::forgetObject(this);
     m_pTouchEventListener = nullptr;
     m_pfnTouchEventSelector = nullptr;
     if (m_pWidgetChildren) {

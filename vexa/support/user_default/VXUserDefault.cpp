@@ -28,42 +28,20 @@ int clampToInt(long long v) {
     return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
 }
 
-// The legacy file's entry for `key`, with `doc` owning the parsed file; null when the key is not
-// there. A file whose root has no entries left is deleted.
-XMLElement* getXMLNodeForKey(const char* key, const std::string& path, std::unique_ptr<XMLDocument>* doc) {
-    if (!key || !VXUserDefault::isXMLFileExist()) return nullptr;
-    auto parsed = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+// The parsed legacy file, or null (logged) when it cannot be read or has no root.
+std::unique_ptr<XMLDocument> readLegacyFile(const std::string& path) {
     std::string bytes;
     if (!vxReadWholeFile(path, &bytes)) {
         VXLog("can not read xml file");
         return nullptr;
     }
+    auto parsed = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     parsed->Parse(bytes.data(), bytes.size());
-    XMLElement* root = parsed->RootElement();
-    if (!root) {
+    if (!parsed->RootElement()) {
         VXLog("read root node error");
         return nullptr;
     }
-    XMLElement* node = root->FirstChildElement();
-    if (!node) {
-        std::remove(path.c_str());
-        return nullptr;
-    }
-    for (; node; node = node->NextSiblingElement()) {
-        if (std::strcmp(node->Name(), key) == 0) {
-            *doc = std::move(parsed);
-            return node;
-        }
-    }
-    return nullptr;
-}
-
-// Unlinks the entry and saves the file, replacing it only with a complete new one.
-void deleteNode(XMLDocument* doc, XMLElement* node, const std::string& path) {
-    node->Parent()->DeleteChild(node);
-    tinyxml2::XMLPrinter printer(nullptr, false);
-    doc->Print(&printer);
-    vxWriteFileAtomically(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    return parsed;
 }
 
 }  // namespace
@@ -112,16 +90,13 @@ bool VXUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
     // must win over the file's.
     if (!m_store->isPersistent() && m_store->getInteger(pKey, &stored)) return stored != 0;
 
-    std::unique_ptr<XMLDocument> doc;
-    if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) {
+    if (XMLElement* node = legacyEntry(pKey)) {
         if (const char* text = node->GetText()) {
             const bool value = std::strcmp(text, "true") == 0;
-            if (m_store->setInteger(pKey, value ? 1 : 0) && keptOnDisk()) {
-                deleteNode(doc.get(), node, m_sFilePath);
-            }
+            if (m_store->setInteger(pKey, value ? 1 : 0) && keptOnDisk()) deleteLegacyEntry(node);
             return value;
         }
-        deleteNode(doc.get(), node, m_sFilePath);
+        deleteLegacyEntry(node);
     }
     return m_store->getInteger(pKey, &stored) ? stored != 0 : defaultValue;
 }
@@ -130,16 +105,13 @@ int VXUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
     int64_t stored = 0;
     if (!m_store->isPersistent() && m_store->getInteger(pKey, &stored)) return clampToInt(stored);
 
-    std::unique_ptr<XMLDocument> doc;
-    if (XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc)) {
+    if (XMLElement* node = legacyEntry(pKey)) {
         if (const char* text = node->GetText()) {
             const int value = clampToInt(std::strtoll(text, nullptr, 10));
-            if (m_store->setInteger(pKey, value) && keptOnDisk()) {
-                deleteNode(doc.get(), node, m_sFilePath);
-            }
+            if (m_store->setInteger(pKey, value) && keptOnDisk()) deleteLegacyEntry(node);
             return value;
         }
-        deleteNode(doc.get(), node, m_sFilePath);
+        deleteLegacyEntry(node);
     }
     return m_store->getInteger(pKey, &stored) ? clampToInt(stored) : defaultValue;
 }
@@ -179,9 +151,34 @@ bool VXUserDefault::keptOnDisk() { return m_store->isPersistent() && m_store->fl
 // value rather than nothing.
 void VXUserDefault::removeLegacyEntry(const char* pKey) {
     if (!m_store->isPersistent()) return;
-    std::unique_ptr<XMLDocument> doc;
-    XMLElement* node = getXMLNodeForKey(pKey, m_sFilePath, &doc);
-    if (node && keptOnDisk()) deleteNode(doc.get(), node, m_sFilePath);
+    XMLElement* node = legacyEntry(pKey);
+    if (node && keptOnDisk()) deleteLegacyEntry(node);
+}
+
+XMLElement* VXUserDefault::legacyEntry(const char* pKey) {
+    if (!pKey) return nullptr;
+    if (!m_legacyRead) {
+        m_legacyRead = true;
+        if (isXMLFileExist()) m_legacy = readLegacyFile(m_sFilePath);
+    }
+    if (!m_legacy) return nullptr;
+    XMLElement* node = m_legacy->RootElement()->FirstChildElement();
+    if (!node) {
+        std::remove(m_sFilePath.c_str());
+        m_legacy.reset();
+        return nullptr;
+    }
+    for (; node; node = node->NextSiblingElement()) {
+        if (std::strcmp(node->Name(), pKey) == 0) return node;
+    }
+    return nullptr;
+}
+
+void VXUserDefault::deleteLegacyEntry(XMLElement* node) {
+    node->Parent()->DeleteChild(node);
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    m_legacy->Print(&printer);
+    vxWriteFileAtomically(m_sFilePath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
 }
 
 NS_VX_END

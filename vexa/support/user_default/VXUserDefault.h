@@ -7,6 +7,11 @@
 
 #include "platform/VXPlatformMacros.h"
 
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
 NS_VX_BEGIN
 
 class VXPreferencesStore;
@@ -16,7 +21,8 @@ class VXPreferencesStore;
  * Every set is in the store's file when it returns (a killed process keeps it); the sets of one
  * frame are flushed to the disk together at the start of the next. Values still held in the legacy "UserDefault.xml" of the
  * caches folder move into the store key by key: the first read of a key found there takes its
- * value and removes it from the file, and a set of such a key removes it too. Main thread only.
+ * value and removes it from the file, and a set of such a key removes it too. The file is read
+ * once, at the instance's first lookup, and written only when it loses an entry. Main thread only.
  */
 class VXUserDefault {
 public:
@@ -62,12 +68,19 @@ private:
     VXUserDefault& operator=(const VXUserDefault&) = delete;
 
     static void initXMLFilePath();
+    /** The legacy file's first entry for `pKey`, or null; the file is read at the first call.
+     *  A file left without entries is deleted. */
+    tinyxml2::XMLElement* legacyEntry(const char* pKey);
+    /** Unlinks the entry and saves the file, replacing it only with a complete new one. */
+    void deleteLegacyEntry(tinyxml2::XMLElement* node);
     void removeLegacyEntry(const char* pKey);
     // True once the store's sets are on the disk, flushing them now if need be: the legacy
     // file loses an entry only after that.
     bool keptOnDisk();
 
     std::unique_ptr<VXPreferencesStore> m_store;
+    bool m_legacyRead = false;
+    std::unique_ptr<tinyxml2::XMLDocument> m_legacy;  // null without a readable legacy file
 
     static VXUserDefault* m_spUserDefault;
     static std::string m_sFilePath;

@@ -1,0 +1,233 @@
+// A tour of the screens and windows the menus reach: each window opened and closed by its own
+// button, and opened again with the back key pressed over it (the exit question, answered "no");
+// the shop's purchase with and without the diamonds; the lottery, role and pet screens and back;
+// the settings' music switch heard through OpenAL's file output; and the exit question answered
+// "yes", which ends the program. The relaunch play-through quits in the middle of the same tour.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "PlayFlows.h"
+#include "Public/GlobalValues.h"
+#include "Public/Tools.h"
+#include "SimpleAudioEngine.h"
+#include "SoundTap.h"
+#include "VXTempDirs.h"
+#include "platform/linux/VXRunLoop.h"
+
+using namespace playtest;
+using namespace vexa;
+
+namespace {
+
+struct WindowVisit {
+    const char* opener;  // widget of the mode screen
+    const char* window;  // class of the window it opens
+    const char* closer;  // the window's own close button
+};
+
+const WindowVisit kModeWindows[] = {
+    {"rank", "RankWindow", "closeBtn"},           {"Button_87", "MissionWindow", "closeBtn"},
+    {"Button_22", "OnLineWindow", "closeBtn"},    {"CarnivalBtn", "CarnivalWindow", "closeBtn"},
+    {"LollipopBtn", "LollipopWindow", "Button_41"}, {"shop", "ShopWindow", "closeBtn"},
+    {"ms_2", "SetWindow", "closeBtn"},
+};
+
+/** Taps `button` inside the open window of class `window`. */
+bool tapIn(PlayDriver& play, const char* window, const char* button) {
+    VXNode* open = play.openWindow(window);
+    if (!open) {
+        ADD_FAILURE() << "no open " << window << "\n" << play.state();
+        return false;
+    }
+    return play.tap(button, open);
+}
+
+/** Closes the open window of class `window` with its button `closer`. */
+bool closeWith(PlayDriver& play, const char* window, const char* closer) {
+    return tapUntil(play, closer, std::string("the closing of ") + window,
+                    [&] { return play.openWindow(window) == nullptr; }, 900, window);
+}
+
+/** Opens the window, closes it by its button; opens it again, presses back over it and answers
+ *  the exit question "no"; closes it. */
+void visitWindow(PlayDriver& play, const WindowVisit& v) {
+    SCOPED_TRACE(v.window);
+    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
+    VXNode* window = play.openWindow(v.window);
+    ASSERT_TRUE(play.waitFor(std::string("the close button of ") + v.window, [&] {
+        window = play.openWindow(v.window);
+        ui::Widget* w = window ? play.widget(v.closer, window) : nullptr;
+        return w && PlayDriver::shown(w) && w->isTouchEnabled();
+    }, 600));
+    play.shot(v.window);
+    ASSERT_TRUE(closeWith(play, v.window, v.closer));
+    EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
+
+    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
+    play.back();
+    ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
+    ASSERT_TRUE(play.waitWidget("nobtn", 600));
+    ASSERT_TRUE(closeWith(play, "ExitWindow", "nobtn"));
+    EXPECT_NE(play.openWindow(v.window), nullptr) << "the window stays under the exit question";
+    window = play.openWindow(v.window);
+    ASSERT_TRUE(closeWith(play, v.window, v.closer));
+}
+
+/** A screen reached from here, `there` done on it, then the back key's exit question answered
+ *  "no" and the screen left by its header's back button. */
+void visitScreen(PlayDriver& play, const char* opener, const char* screen, const char* backButton,
+                 const std::string& stackThere, const std::string& stackBack, const char* home,
+                 const std::function<void()>& there = nullptr) {
+    SCOPED_TRACE(screen);
+    ASSERT_TRUE(tapUntil(play, opener, screen, [&] { return play.onScreen(screen); }));
+    ASSERT_TRUE(play.waitWidget(backButton, 600));
+    EXPECT_EQ(PlayDriver::backStack(), stackThere);
+    play.shot(screen);
+    if (there) there();
+    play.back();
+    ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
+    ASSERT_TRUE(closeWith(play, "ExitWindow", "nobtn"));
+    EXPECT_TRUE(play.onScreen(screen));
+    ASSERT_TRUE(tapUntil(play, backButton, home, [&] { return play.onScreen(home); }));
+    EXPECT_EQ(PlayDriver::backStack(), stackBack);
+    EXPECT_EQ(play.director()->getScenesStackCount(), 1u) << "no screen is left behind under the running one";
+}
+
+const double kHeard = 0.01;    // a placeholder tone is far louder
+const double kSilent = 0.001;  // what is left of a stopped source
+
+/** The mode screen's music and a button's effect reach the output; the settings' switch and a
+ *  stopped music leave it silent. */
+void checkSound(PlayDriver& play, SoundTap& sound) {
+    EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "the mode screen's music (" << sound.devices() << " devices)";
+
+    ASSERT_TRUE(tapUntil(play, "ms_2", "the settings", [&] { return play.openWindow("SetWindow") != nullptr; }));
+    ASSERT_TRUE(play.waitWidget("btn_Sound", 600));
+    ASSERT_TRUE(play.tap("btn_Sound"));
+    EXPECT_FALSE(PlayDriver::savedBool("isMusic"));
+    play.step(10);
+    EXPECT_LT(sound.peakOver(play, 0.4, 0.3), kSilent) << "music switched off in the settings";
+    ASSERT_TRUE(play.tap("btn_Sound"));
+    EXPECT_TRUE(PlayDriver::savedBool("isMusic"));
+    EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "music switched on again";
+    ASSERT_TRUE(closeWith(play, "SetWindow", "closeBtn"));
+
+    // Stopped as the cover stops it: silence, until a button's effect.
+    VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
+    play.step(10);
+    EXPECT_LT(sound.peakOver(play, 0.4, 0.3), kSilent) << "music stopped";
+    ui::Widget* rank = play.shownWidget("rank");
+    ASSERT_NE(rank, nullptr);
+    const VXPoint at = PlayDriver::centreOf(rank);
+    play.tapAt(at.x, at.y);
+    EXPECT_GT(sound.peakOver(play, 0.4), kHeard) << "the rank button's effect";
+    ASSERT_TRUE(play.waitFor("the rank window", [&] { return play.openWindow("RankWindow") != nullptr; }, 120));
+    ASSERT_TRUE(closeWith(play, "RankWindow", "closeBtn"));
+    Tamber::Tools::resumeMusic();
+}
+
+}  // namespace
+
+TEST(Play, TourOfTheMenus) {
+    vexa::testkit::TempDirs dirs;
+    const std::string data = dirs.root() + "data";
+    preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"GoldNumber", "20000"},
+                         {"DiamondNumber", "15"}, {"Lollipop", "30"}});
+    inFreshProcess([&] {
+        PlayDriver play("tour", data);
+        SoundTap sound(play.outputDir());
+        // The day after the first launch: the sign-in again, then the carnival's day.
+        ASSERT_TRUE(launchToCover(play, localTime(2024, 5, 11, 10, 0)));
+        ASSERT_TRUE(signInAndEnterModes(play, 2));
+        ASSERT_TRUE(play.waitFor("the carnival", [&] { return play.openWindow("CarnivalWindow") != nullptr; }, 600));
+        ASSERT_TRUE(play.waitWidget("btn", 600));
+        play.shot("carnival");
+        ASSERT_TRUE(tapIn(play, "CarnivalWindow", "btn"));
+        EXPECT_EQ(PlayDriver::savedInt("Lollipop"), 33) << "the carnival's first day";
+        EXPECT_EQ(PlayDriver::savedInt("CarnivalDays"), 1);
+        ASSERT_TRUE(play.waitWidget("Panel_20", 600));
+        ASSERT_TRUE(tapUntil(play, "Panel_20", "the carnival's closing",
+                             [&] { return play.openWindow("CarnivalWindow") == nullptr; }));
+        play.step(60);
+        play.shot("modes");
+        checkSound(play, sound);
+        for (const WindowVisit& v : kModeWindows) visitWindow(play, v);
+
+        // The lollipop exchange: 5 for a shield.
+        ASSERT_TRUE(tapUntil(play, "LollipopBtn", "the lollipop shop", [&] { return play.openWindow("LollipopWindow") != nullptr; }));
+        ASSERT_TRUE(play.waitWidget("Btn", 600));
+        const int shields = PlayDriver::savedInt("Sheild");
+        ASSERT_TRUE(tapIn(play, "LollipopWindow", "Btn"));
+        EXPECT_EQ(PlayDriver::savedInt("Lollipop"), 28);
+        EXPECT_EQ(PlayDriver::savedInt("Sheild"), shields + 1);
+        play.shot("lollipop-swapped");
+        ASSERT_TRUE(closeWith(play, "LollipopWindow", "Button_41"));
+
+        // The online reward: five minutes online (counted forward here, not played through).
+        g_OnLineTime = 299;
+        play.step(120);
+        ASSERT_TRUE(tapUntil(play, "Button_22", "the online rewards", [&] { return play.openWindow("OnLineWindow") != nullptr; }));
+        play.step(30);
+        const int goldBefore = PlayDriver::savedInt("GoldNumber");
+        ASSERT_TRUE(tapIn(play, "OnLineWindow", "btn"));
+        play.step(30);
+        EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), goldBefore + 1000) << "the five minutes' reward";
+        play.shot("online-reward");
+        ASSERT_TRUE(closeWith(play, "OnLineWindow", "closeBtn"));
+
+        // The shop: 20 lives for 60 diamonds is too dear, 3 for 10 is not.
+        ASSERT_TRUE(tapUntil(play, "shop", "the shop", [&] { return play.openWindow("ShopWindow") != nullptr; }));
+        ASSERT_TRUE(play.waitWidget("buyBtn", 600));
+        const int lives = PlayDriver::savedInt("LifeNumber");
+        ASSERT_TRUE(play.tap("buyBtn", play.widget("Box3", play.openWindow("ShopWindow"))));
+        ASSERT_TRUE(play.waitFor("the shop's tip", [&] { return play.openWindow("TipWindow") != nullptr; }, 120));
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 15) << "not enough diamonds: nothing is paid";
+        EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives);
+        play.shot("shop-short");
+        ASSERT_TRUE(closeWith(play, "TipWindow", "closeBtn"));
+        ASSERT_TRUE(play.tap("buyBtn", play.widget("Box2", play.openWindow("ShopWindow"))));
+        EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 5);
+        EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives + 3);
+        play.step(60);
+        play.shot("shop-bought");
+        ASSERT_TRUE(closeWith(play, "ShopWindow", "closeBtn"));
+
+        // The lottery, pushed over the mode screen: a draw for gold, then back.
+        visitScreen(play, "find", "LotteryScene", "ms_1", "[2, 1, 5, 11]", "[2, 1, 5]", "ModeScene", [&] {
+            const int gold = PlayDriver::savedInt("GoldNumber");
+            ASSERT_TRUE(play.tap("goldBtn"));
+            EXPECT_LT(PlayDriver::savedInt("GoldNumber"), gold) << "the draw is paid";
+            // The balls roll for 5 s, the prize shows half a second later.
+            play.seconds(6.0f);
+            play.shot("lottery-prize");
+            ASSERT_TRUE(tapUntil(play, "Panel_87", "the prize's closing", [&] {
+                ui::Widget* prize = play.widget("Panel_87");
+                return prize && !PlayDriver::shown(prize);
+            }));
+        });
+
+        // The level map's role and pet screens; the hero upgraded on the role screen.
+        ASSERT_TRUE(tapUntil(play, "mode1", "the level map", [&] { return play.onScreen("LevelScene"); }));
+        ASSERT_TRUE(play.waitWidget("btn_13", 600));
+        visitScreen(play, "btn_13", "RoleScene", "ms_1", "[2, 1, 5, 8, 4]", "[2, 1, 5, 8]", "LevelScene", [&] {
+            const int gold = PlayDriver::savedInt("GoldNumber");
+            const int level = PlayDriver::savedInt("PetLevel_1");
+            ASSERT_TRUE(play.tap("upgradeButton"));
+            EXPECT_EQ(PlayDriver::savedInt("PetLevel_1"), level + 1);
+            EXPECT_LT(PlayDriver::savedInt("GoldNumber"), gold);
+        });
+        visitScreen(play, "btn_14", "PetScene", "ms_1", "[2, 1, 5, 8, 6]", "[2, 1, 5, 8]", "LevelScene");
+        ASSERT_TRUE(tapUntil(play, "ms_1_0", "the mode screen", [&] { return play.onScreen("ModeScene"); }));
+        EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
+
+        // Exit: "yes" ends the director, and with it the main loop.
+        play.back();
+        ASSERT_TRUE(play.waitWidget("yesbtn", 600));
+        play.shot("exit-question");
+        ASSERT_TRUE(tapUntil(play, "yesbtn", "the end", [&] { return play.director()->getRunningScene() == nullptr; }, 200));
+        EXPECT_EQ(VXRunLoop::main().getDisplayLinkCount(), 0u) << "the main loop has nothing left to run";
+        play.expectNoLoadFailures();
+        play.shutdown();
+    });
+}
