@@ -1,8 +1,8 @@
 // The menus over the generated placeholder bundle: the resource generator writes its layouts and
 // the menus' art once per test binary, every test gets a copy in its own bundle folder, and the
 // engine's log is captured so a test can show that nothing of those families was missing.
-// Files of the other families (skeletons, particles, sounds, the run's art) are not written here;
-// their lines are left out of the check.
+// The run's sheets are written too (the guide's walk ends in a run); the other families
+// (skeletons, tile maps, particles, sounds) are not, and their lines are left out of the check.
 #ifndef TAMBER_TESTS_MENUS_BUNDLE_MENUSBUNDLESUPPORT_H
 #define TAMBER_TESTS_MENUS_BUNDLE_MENUSBUNDLESUPPORT_H
 
@@ -39,6 +39,8 @@ private:
         resgen::ResBundle bundle(m_dirs.bundle());
         resgen::writeMenuArt(bundle);
         resgen::writeLayouts(bundle);
+        // The guide's walk ends by starting the first level's run, which opens the run's sheets.
+        resgen::writeRunArt(bundle);
         m_files = bundle.files();
         m_expectations = bundle.expectations();
     }
