@@ -91,8 +91,10 @@ TEST(Play, StandardRunDiesSettlesAndRevives) {
         // The second run: revived through the window, it runs on.
         ASSERT_TRUE(startFromReady(play));
         ASSERT_TRUE(dieToRevive(play));
-        ASSERT_TRUE(play.tap("free_fuhuo_btn"));
-        ASSERT_TRUE(play.waitFor("the runner revived", [] { return !Player::sharePlayer()->isInDie(); }, 600));
+        // Half the taps offer an interstitial, which the desktop never has (an alert says so, as
+        // on a phone without one ready): the player taps again.
+        ASSERT_TRUE(tapUntil(play, "free_fuhuo_btn", "the runner revived",
+                             [] { return !Player::sharePlayer()->isInDie(); }));
         EXPECT_EQ(Global::instance()->runState, 1);
         EXPECT_EQ(play.findNode("Revive"), nullptr);
         play.step(120);
