@@ -2,7 +2,8 @@
 // bundle, on the engine's clock stepped exactly 1/60 s per frame, with rand() seeded: the first
 // launch through the loading screen and the cover's sign-in, a tour of the menus (cover, modes,
 // level map, role, pet, ready, lottery, shop and back), then a run of F frames in each mode
-// (level, standard, advance, versus) kept alive by a simple player (see RunnerScript), each
+// (level, standard, advance, versus) kept alive by the play kit's exact player (RunnerBot, which
+// takes the revive window's video revive when the runner dies anyway), each
 // entered through its menus and left through its results. Every frame is measured (FrameMeter):
 // the engine's own CPU and wall time by phase, the rasteriser's part apart, and what reached GL
 // (GLCounter). Printed per stretch: p50, p95, p99 and max of each; peak resident memory; the
@@ -36,8 +37,8 @@
 
 #include "FrameMeter.h"
 #include "GLCounter.h"
-#include "GameDriver.h"
-#include "RunnerScript.h"
+#include "BenchDriver.h"
+#include "RunnerBot.h"
 #include "Game/GameScene.h"
 #include "Game/Player.h"
 #include "Public/Tools.h"
@@ -75,6 +76,11 @@ std::string selfDir() {
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
 void removeTree(const std::string& dir) { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+/** What the player of a run did. */
+struct RunnerTally {
+    int jumps = 0, attacks = 0, deaths = 0, revives = 0;
+};
 
 bool s_plainSprites = false;  // --plain-sprites: every plain sprite draws itself, as before the game batched them
 
@@ -124,7 +130,7 @@ double runRaw(const std::string& file, long frames, double* quads, int* textures
 // ---------------------------------------------------------------------------------------------
 // Play.
 
-bool enterModes(GameDriver& game) {
+bool enterModes(BenchDriver& game) {
     // Any tap on the cover leads on once its entrance has played.
     return game.tapUntilScene("ModeScene", 400, 100, 1200);
 }
@@ -147,7 +153,7 @@ void preparePlayer() {
 }
 
 /** The loading screen, the cover and its sign-in window (a first launch on a new day). */
-bool firstLaunch(GameDriver& game) {
+bool firstLaunch(BenchDriver& game) {
     game.beginSection("loading");
     if (!game.launch()) return false;
     if (s_plainSprites) VXQuadBatcher::setEnabled(false);
@@ -157,13 +163,13 @@ bool firstLaunch(GameDriver& game) {
     const bool covered = game.waitFor("the cover", [&] {
         if (!bar) bar = dynamic_cast<VXProgressTimer*>(game.findNode("vexa::VXProgressTimer"));
         if (bar && soundPhaseFrom < 0 && game.onScreen("LoadScene") && bar->getPercentage() > 0)
-            soundPhaseFrom = game.frameCount();
+            soundPhaseFrom = game.frames();
         return game.onScreen("CoverScene");
     }, 6000);
     if (!covered) return false;
     game.sections().back().name = "loading";
     if (soundPhaseFrom >= 0) {
-        const long first = long(game.sections().back().frames.size()) - (game.frameCount() - soundPhaseFrom) - 1;
+        const long first = long(game.sections().back().frames.size()) - (game.frames() - soundPhaseFrom) - 1;
         game.soundPhaseFirstFrame = std::max(0L, first);
     }
 
@@ -174,8 +180,8 @@ bool firstLaunch(GameDriver& game) {
     // The window flies in: its button takes touches before it has arrived.
     game.step(90);
     if (!game.tapUntil("btn_lingqu", "the sign-in reward", [&] {
-            ui::Widget* result = game.widget("Panel_106");
-            return result && GameDriver::shown(result) && result->isTouchEnabled();
+            ui::Widget* result = game.shownWidget("Panel_106");
+            return result && BenchDriver::shown(result) && result->isTouchEnabled();
         }))
         return false;
     if (!game.waitWidget("Panel_106")) return false;
@@ -187,13 +193,13 @@ bool firstLaunch(GameDriver& game) {
     return true;
 }
 
-bool visitScreen(GameDriver& game, const char* opener, const char* screen, const char* backButton, const char* home) {
+bool visitScreen(BenchDriver& game, const char* opener, const char* screen, const char* backButton, const char* home) {
     if (!game.tapUntil(opener, screen, [&] { return game.onScreen(screen); })) return false;
     game.step(60);
     return game.tapUntil(backButton, home, [&] { return game.onScreen(home); });
 }
 
-bool menuTour(GameDriver& game) {
+bool menuTour(BenchDriver& game) {
     game.beginSection("menu tour");
     // The sign-in's last tap may have gone on to the mode screen already.
     if (!enterModes(game)) return false;
@@ -206,7 +212,7 @@ bool menuTour(GameDriver& game) {
     game.step(60);
     if (!visitScreen(game, "mode2", "ReadyScene", "ms_1_0", "ModeScene")) return false;
     if (!visitScreen(game, "find", "LotteryScene", "ms_1", "ModeScene")) return false;
-    if (!game.tapUntil("shop", "the shop", [&] { return game.findNode("ShopWindow") != nullptr && game.widget("closeBtn"); }))
+    if (!game.tapUntil("shop", "the shop", [&] { return game.findNode("ShopWindow") != nullptr && game.shownWidget("closeBtn"); }))
         return false;
     game.step(60);
     if (!game.tapUntil("closeBtn", "the shop's closing", [&] {
@@ -221,7 +227,7 @@ bool menuTour(GameDriver& game) {
 }
 
 /** From the mode screen into a run of `mode`; the run's frames from its first moving frame. */
-bool enterRun(GameDriver& game, const std::string& mode) {
+bool enterRun(BenchDriver& game, const std::string& mode) {
     game.step(30);
     if (mode == "level") {
         if (!game.tapUntil("mode1", "the level map", [&] { return game.onScreen("LevelScene"); })) return false;
@@ -257,7 +263,7 @@ bool enterRun(GameDriver& game, const std::string& mode) {
 }
 
 /** Leaves a run at its end or through the pause board, back to the mode screen. */
-bool leaveRun(GameDriver& game) {
+bool leaveRun(BenchDriver& game) {
     // The pause board's "leave", or the results' buttons, until a menu screen comes.
     for (int frame = 0; frame < 3000; frame += 20) {
         const std::string screen = game.sceneName();
@@ -275,13 +281,13 @@ bool leaveRun(GameDriver& game) {
             // The board's "leave" lies a quarter of its height below the centre, right of it.
             game.tapAt(400 + 80, 240 - 70);
         } else if (game.onScreen("SettlementScene")) {
-            if (ui::Widget* w = game.widget("continue")) {
-                if (GameDriver::shown(w)) game.tap("continue");
+            if (ui::Widget* w = game.shownWidget("continue")) {
+                if (BenchDriver::shown(w)) game.tap("continue");
             }
         }
         for (const char* button : {"closeBtn", "btn_confirm", "btn_countie", "yesbtn"}) {
-            ui::Widget* w = game.widget(button);
-            if (w && GameDriver::shown(w)) {
+            ui::Widget* w = game.shownWidget(button);
+            if (w && BenchDriver::shown(w)) {
                 game.tap(button);
                 break;
             }
@@ -325,7 +331,7 @@ void dumpTree(VXNode* node, int depth) {
     for (unsigned i = 0; list && i < list->count(); ++i) dumpTree(static_cast<VXNode*>(list->objectAtIndex(i)), depth + 1);
 }
 
-void dumpFrame(GameDriver& game) {
+void dumpFrame(BenchDriver& game) {
     GLCounter::logDraws(true);
     game.step(1);
     const auto draws = GLCounter::drawLog();
@@ -468,19 +474,22 @@ int main(int argc, char** argv) {
     date.tm_mday = 10;
     date.tm_hour = 10;
     date.tm_isdst = -1;
-    GameDriver game(o.bundle, dir + "data", std::mktime(&date), 20240510);
+    // The revive window's video is granted, so that a run the player loses goes on.
+    setenv("TAMBER_GRANT_REWARDED_VIDEOS", "1", 1);
+    BenchDriver game(o.bundle, dir + "data", std::mktime(&date), 20240510);
     bool ok = firstLaunch(game);
     const double coverMs = game.firstFrameOf("CoverScene");
     if (ok) ok = menuTour(game);
 
     std::map<std::string, std::vector<CeilingRound>> ceilings;
-    std::map<std::string, RunnerScript::Tally> tallies;
+    std::map<std::string, RunnerTally> tallies;
     for (size_t m = 0; ok && m < o.modes.size(); ++m) {
         const std::string& mode = o.modes[m];
         game.beginSection("entering the " + mode + " run");
         if (!(ok = enterRun(game, mode))) break;
         Section& run = game.beginSection("run: " + mode);
-        RunnerScript player(game);
+        playkit::RunnerBot player(game);
+        player.setReviving(true);
         const int chunk = 600, every = 6;
         for (int f = 0; f < o.runFrames; ++f) {
             const bool record = o.ceiling && f % every == every - 1;
@@ -507,7 +516,7 @@ int main(int argc, char** argv) {
             }
         }
         game.setRecording(false);
-        tallies[mode] = player.tally();
+        tallies[mode] = {player.jumps(), player.attacks(), player.deaths(), player.revives()};
         game.beginSection("leaving the " + mode + " run");
         if (!(ok = leaveRun(game))) break;
     }

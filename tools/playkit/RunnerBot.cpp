@@ -1,19 +1,20 @@
 #include "RunnerBot.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Game/GameLayer.h"
 #include "Game/GameScene.h"
 #include "Game/Player.h"
 #include "Game/RunObjects.h"
-#include "PlayDriver.h"
+#include "GameDriver.h"
 #include "VXDirector.h"
 #include "foundation/VXArray.h"
 
 using namespace vexa;
 
-namespace playtest {
+namespace playkit {
 
 namespace {
 
@@ -122,9 +123,9 @@ RunnerBot::Outcome RunnerBot::playForward(int first, int second) const {
 
 bool RunnerBot::press(const char* button) {
     GameUILayer* hud = GameScene::shareUILayer();
-    ui::Widget* w = hud ? m_driver.widget(button, hud) : nullptr;
-    if (!w) return false;
-    const VXPoint at = PlayDriver::centreOf(w);
+    ui::Widget* w = hud ? m_driver.shownWidget(button, hud) : nullptr;
+    if (!GameDriver::pressable(w)) return false;
+    const VXPoint at = GameDriver::centreOf(w);
     m_driver.tapAt(at.x, at.y);
     return true;
 }
@@ -132,6 +133,21 @@ bool RunnerBot::press(const char* button) {
 void RunnerBot::frame() {
     Player* runner = Player::sharePlayer();
     GameLayer* layer = GameScene::shareGameLayer();
+    if (m_cooldown > 0) --m_cooldown;
+    const bool inRun = runner && layer && m_driver.onScreen("GameScene");
+    if (inRun && runner->isInDie()) {
+        if (!m_dead) ++m_deaths;
+        m_dead = true;
+        ui::Widget* revive = m_reviving ? m_driver.shownWidget("free_fuhuo_btn") : nullptr;
+        if (GameDriver::pressable(revive) && m_cooldown <= 0) {
+            m_cooldown = 20;
+            m_driver.tap("free_fuhuo_btn");
+            return;
+        }
+    } else if (inRun && m_dead) {
+        ++m_revives;
+        m_dead = false;
+    }
     const bool acting = m_mode == kPlay && runner && layer && GameScene::shareGameScene() &&
                         !runner->isInDie() && !runner->isInFly() && !VXDirector::sharedDirector()->isPaused() &&
                         !GameScene::shareGameScene()->getChildByTag(3574);
@@ -176,10 +192,9 @@ bool RunnerBot::playUntil(const std::string& what, const std::function<bool()>& 
         frame();
     }
     if (done()) return true;
-    ADD_FAILURE() << "the runner bot played " << maxFrames << " frames without " << what << " (" << m_jumps
-                  << " jumps, " << m_attacks << " attacks)\n"
-                  << m_driver.state();
+    m_driver.fail("the runner bot played " + std::to_string(maxFrames) + " frames without " + what + " (" +
+                  std::to_string(m_jumps) + " jumps, " + std::to_string(m_attacks) + " attacks)");
     return false;
 }
 
-}  // namespace playtest
+}  // namespace playkit
