@@ -14,9 +14,11 @@
 // Usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus]
 //                   [--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]
 //                   [--plain-sprites]
+//        bench_game --fairness [--seeds N] [--bundle DIR] [--shots DIR] [--trace]
 // --frames-csv writes every frame's figures; --keep-quads leaves the last stretch written down
 // for bench_raw_quads; --tree prints the scene and its draw calls at that frame of each run;
 // --plain-sprites turns the game's quad batcher off (every plain sprite one draw call).
+// --fairness plays the fairness table instead (see FairnessTable.h).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,6 +40,8 @@
 #include "FrameMeter.h"
 #include "GLCounter.h"
 #include "BenchDriver.h"
+#include "FairnessTable.h"
+#include "MenuFlows.h"
 #include "RunnerBot.h"
 #include "Game/GameScene.h"
 #include "Game/Player.h"
@@ -175,22 +179,7 @@ bool firstLaunch(BenchDriver& game) {
 
     game.beginSection("cover, sign-in");
     preparePlayer();
-    if (!game.waitFor("the sign-in window", [&] { return game.findNode("DailyWindow") != nullptr; }, 900)) return false;
-    if (!game.waitWidget("btn_lingqu")) return false;
-    // The window flies in: its button takes touches before it has arrived.
-    game.step(90);
-    if (!game.tapUntil("btn_lingqu", "the sign-in reward", [&] {
-            ui::Widget* result = game.shownWidget("Panel_106");
-            return result && BenchDriver::shown(result) && result->isTouchEnabled();
-        }))
-        return false;
-    if (!game.waitWidget("Panel_106")) return false;
-    if (!game.tapUntil("Panel_106", "the sign-in window's closing", [&] {
-            VXNode* window = game.findNode("DailyWindow");
-            return !window || window->getChildrenCount() == 0;
-        }))
-        return false;
-    return true;
+    return playkit::takeSignIn(game);
 }
 
 bool visitScreen(BenchDriver& game, const char* opener, const char* screen, const char* backButton, const char* home) {
@@ -264,38 +253,9 @@ bool enterRun(BenchDriver& game, const std::string& mode) {
 
 /** Leaves a run at its end or through the pause board, back to the mode screen. */
 bool leaveRun(BenchDriver& game) {
-    // The pause board's "leave", or the results' buttons, until a menu screen comes.
-    for (int frame = 0; frame < 3000; frame += 20) {
-        const std::string screen = game.sceneName();
-        if (game.onScreen("ModeScene")) return true;
-        if (game.onScreen("LevelScene") || game.onScreen("ReadyScene") || game.onScreen("WorldScene")) {
-            return game.tapUntil("ms_1_0", "the mode screen",
-                                 [&] { return game.onScreen("ModeScene"); });
-        }
-        if (screen == "GameScene") {
-            if (!game.findNode("PauseBoard")) {
-                game.back();
-                game.step(19);
-                continue;
-            }
-            // The board's "leave" lies a quarter of its height below the centre, right of it.
-            game.tapAt(400 + 80, 240 - 70);
-        } else if (game.onScreen("SettlementScene")) {
-            if (ui::Widget* w = game.shownWidget("continue")) {
-                if (BenchDriver::shown(w)) game.tap("continue");
-            }
-        }
-        for (const char* button : {"closeBtn", "btn_confirm", "btn_countie", "yesbtn"}) {
-            ui::Widget* w = game.shownWidget(button);
-            if (w && BenchDriver::shown(w)) {
-                game.tap(button);
-                break;
-            }
-        }
-        game.step(20);
-    }
-    std::fprintf(stderr, "bench_game: the run was not left (screen %s)\n", game.sceneName().c_str());
-    return false;
+    if (!playkit::leaveRun(game)) return false;
+    return game.onScreen("ModeScene") ||
+           game.tapUntil("ms_1_0", "the mode screen", [&] { return game.onScreen("ModeScene"); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,9 +390,19 @@ void printLongest(const std::vector<Section>& sections, const char* title, bool 
 int main(int argc, char** argv) {
     msSinceProcessStart();  // reads the start time while it is fresh
     Options o;
+    FairnessOptions fairness;
+    bool fair = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
+        if (a == "--fairness") {
+            fair = true;
+        } else if (a == "--seeds" && i + 1 < argc) {
+            fairness.seeds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--trace") {
+            fairness.trace = true;
+        } else if (a == "--shots" && i + 1 < argc) {
+            fairness.shots = argv[++i];
+        } else if (a == "--frames" && i + 1 < argc) {
             o.runFrames = std::atoi(argv[++i]);
         } else if (a == "--bundle" && i + 1 < argc) {
             o.bundle = argv[++i];
@@ -458,11 +428,16 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus] "
-                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME] [--plain-sprites]\n");
+                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME] [--plain-sprites]\n"
+                         "       bench_game --fairness [--seeds N] [--bundle DIR] [--shots DIR] [--trace]\n");
             return 2;
         }
     }
     if (o.bundle.empty()) o.bundle = selfDir() + "Resources/";
+    if (fair) {
+        fairness.bundle = o.bundle;
+        return runFairness(fairness);
+    }
     char scratch[] = "/tmp/vexa-game-bench-XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     const std::string dir = std::string(scratch) + "/";

@@ -155,19 +155,6 @@ std::string PlayDriver::state() { return playkit::GameDriver::state() + "  last 
 
 void PlayDriver::fail(const std::string& message) { ADD_FAILURE() << message << "\n" << state(); }
 
-void PlayDriver::onSwap() {
-    if (!m_grab) return;
-    m_grab = false;
-    m_pixels = vxReadPixels(0, 0, view()->getWidth(), view()->getHeight());
-}
-
-std::vector<uint8_t> PlayDriver::grab() {
-    m_pixels.clear();
-    m_grab = true;
-    step(1);
-    return m_pixels;
-}
-
 std::string PlayDriver::shot(const std::string& stepName) {
     const std::vector<uint8_t> pixels = grab();
     char prefix[16];

@@ -79,22 +79,15 @@ public:
     /** Draws the next frame, saves it as "<NN>-<step>.png" in the output folder and expects it
      *  not to be of one colour. Returns the path. */
     std::string shot(const std::string& step);
-    /** The frame drawn at the next swap, rows bottom first (RGBA). */
-    std::vector<uint8_t> grab();
     const std::string& outputDir() const { return m_out; }
     LogTap& log() { return m_log; }
     /** Expects no line of the log to tell of a missing or unloadable file. */
     void expectNoLoadFailures();
 
-protected:
-    void onSwap() override;
-
 private:
     std::string m_name;
     std::string m_out;
     LogTap m_log;
-    bool m_grab = false;
-    std::vector<uint8_t> m_pixels;
     int m_shots = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
+#include "platform/linux/VXScreenshot.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -126,7 +127,7 @@ bool GameDriver::launch(int64_t date) {
         return false;
     }
     onViewCreated();
-    m_view->setSwapObserver([this] { onSwap(); });
+    m_view->setSwapObserver([this] { swapped(); });
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     m_controller = new AppController();
@@ -376,6 +377,29 @@ std::string GameDriver::state() {
         s << "\n";
     }
     return s.str();
+}
+
+void GameDriver::swapped() {
+    if (m_grab) {
+        m_grab = false;
+        m_pixels = vxReadPixels(0, 0, m_view->getWidth(), m_view->getHeight());
+    }
+    onSwap();
+}
+
+std::vector<uint8_t> GameDriver::grab() {
+    m_pixels.clear();
+    m_grab = true;
+    step(1);
+    m_grab = false;
+    return m_pixels;
+}
+
+bool GameDriver::savePicture(const std::string& path) {
+    const std::vector<uint8_t> pixels = grab();
+    const int w = m_view ? m_view->getWidth() : 0, h = m_view ? m_view->getHeight() : 0;
+    if (pixels.empty() || pixels.size() != static_cast<size_t>(w) * h * 4) return false;
+    return vxWritePNG(path, pixels.data(), w, h, true);
 }
 
 int GameDriver::savedInt(const char* key) { return VXUserDefault::sharedUserDefault()->getIntegerForKey(key, 0); }

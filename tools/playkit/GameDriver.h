@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "VexaExtensions.h"
 #include "vexa.h"
@@ -121,6 +122,13 @@ public:
     /** Several lines about where the game is, for failure messages. */
     virtual std::string state();
 
+    // Pictures.
+
+    /** The frame drawn at the next swap, rows bottom first (RGBA); empty when none was drawn. */
+    std::vector<uint8_t> grab();
+    /** Draws the next frame and writes it to `path` as a PNG; false when nothing was drawn. */
+    bool savePicture(const std::string& path);
+
     // Saved values (read from the live store).
 
     static int savedInt(const char* key);
@@ -150,6 +158,7 @@ protected:
 private:
     static bool readClock(long* seconds, int* microseconds, void* self);
     void pushMouse(bool down, float x, float y);
+    void swapped();
 
     std::string m_bundle;
     std::string m_data;
@@ -159,6 +168,8 @@ private:
     AppController* m_controller = nullptr;
     AppDelegate* m_app = nullptr;
     long m_frames = 0;
+    bool m_grab = false;
+    std::vector<uint8_t> m_pixels;
 };
 
 }  // namespace playkit

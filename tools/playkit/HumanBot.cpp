@@ -1,7 +1,10 @@
 #include "HumanBot.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "Game/GameLayer.h"
@@ -60,12 +63,7 @@ int framesUntilUp(float height) {
     return -1;
 }
 
-const int kApexFrame = [] {
-    int apex = 0;
-    for (int f = 1; jumpHeight(f) > 0; ++f)
-        if (jumpHeight(f) > jumpHeight(apex)) apex = f;
-    return apex;
-}();
+
 
 }  // namespace
 
@@ -77,7 +75,17 @@ bool HumanBot::pending(Key key) const {
     return false;
 }
 
-void HumanBot::schedule(Key key) {
+void HumanBot::trace(const char* what, const Obstacle& o) {
+    if (!m_trace) return;
+    static const char* const kinds[] = {"nothing", "gap", "step", "creature", "box", "gate", "fire", "foe"};
+    Player* r = Player::sharePlayer();
+    std::fprintf(stderr, "human: frame %ld %s %s %.0f-%.0f (top %.0f); runner at %.0f, %.0f\n", m_driver.frames(), what,
+                 kinds[o.kind], o.x0, o.x1, o.top, r ? r->getPositionX() : 0, r ? r->getPositionY() : 0);
+}
+
+void HumanBot::schedule(Key key, const Obstacle& o) {
+    static const char* const names[] = {"jump", "slide", "let go of slide", "attack"};
+    trace(names[static_cast<int>(key)], o);
     std::uniform_int_distribution<int> jitter(-kJitterMs, kJitterMs);
     const int ms = kReactionMs + jitter(m_random);
     const long at = m_driver.frames() + std::lround(ms * 60.0 / 1000.0);
@@ -141,6 +149,15 @@ HumanBot::Obstacle HumanBot::ground(float x, float level, float screenRight) {
             }
         }
     }
+    if (!onIt) {
+        // Past the edge of this level: lower ground under the feet is a step down.
+        const VXRect* below = nullptr;
+        for (const VXRect& r : rects) {
+            if (r.getMinX() > x + 1 || r.getMaxX() <= x || r.getMaxY() >= level - 6) continue;
+            if (!below || r.getMaxY() > below->getMaxY()) below = &r;
+        }
+        if (below) return ground(x, below->getMaxY(), screenRight);
+    }
     // A step up or a ledge in the way of the body before that end.
     const VXRect* wall = nullptr;
     for (const VXRect& r : rects) {
@@ -167,7 +184,7 @@ HumanBot::Obstacle HumanBot::ground(float x, float level, float screenRight) {
         if (!next || r.getMinX() < next->getMinX() || (r.getMinX() == next->getMinX() && r.getMaxY() > next->getMaxY()))
             next = &r;
     }
-    if (next && next->getMinX() <= end + 3 && next->getMaxY() < level) {
+    if (onIt && next && next->getMinX() <= end + 3 && next->getMaxY() < level) {
         // A step down: nothing to do but run on, at the lower level.
         return ground(next->getMinX() + 1, next->getMaxY(), screenRight);
     }
@@ -181,88 +198,164 @@ HumanBot::Obstacle HumanBot::ground(float x, float level, float screenRight) {
     return o;
 }
 
-HumanBot::Obstacle HumanBot::nearest() {
-    Player* runner = Player::sharePlayer();
+std::vector<HumanBot::Obstacle> HumanBot::ahead(float x) {
     GameLayer* layer = GameScene::shareGameLayer();
     const float worldX = layer->getMap()->getPositionX();
-    const float x = runner->getPositionX(), level = m_level;
+    const float level = m_level;
     const float screenRight = 800 - worldX;
-    const float v = std::max(1.0f, runScrollStep());
     const bool canAttack = GameDriver::pressable(m_driver.shownWidget("Attack", GameScene::shareUILayer()));
+    std::vector<Obstacle> list;
 
-    // The ground is one candidate; of it, a gap still being crossed stays the obstacle.
-    Obstacle best = ground(x, level, screenRight);
-    auto timeTo = [&](const Obstacle& o) {
-        return (o.x0 - (x + kBodyFront)) / (o.closing * v);
-    };
-    auto consider = [&](const Obstacle& o) {
-        if (o.x1 < x - kBodyBack || o.x0 > screenRight) return;  // passed, or not on the screen yet
-        if (best.kind == Obstacle::None || timeTo(o) < timeTo(best)) best = o;
-    };
-    auto body = [&](const VXRect& r) { return r.getMinY() < level + kBodyHeight && r.getMaxY() > level - 10; };
+    // The ground; past a gap or a step already jumped for, what follows it.
+    const Obstacle g = ground(x, level, screenRight);
+    if (g.kind != Obstacle::None) list.push_back(g);
+    if (g.same(m_jumped)) {
+        const Obstacle after = ground(g.landFrom + 1, g.top, screenRight);
+        if (after.kind != Obstacle::None) list.push_back(after);
+    }
 
-    each<Enemy>(pEnemyArray, [&](Enemy* e) {
-        const VXRect r = e->getRect();
-        if (e->isInDie() || !body(r)) return;
-        Obstacle o;
-        const bool gate = e->getTag() == kGateTag;
-        o.kind = canAttack ? Obstacle::Foe : gate ? Obstacle::Gate : Obstacle::Hazard;
+    auto add = [&](Obstacle o, const VXRect& r, const void* id) {
         o.x0 = r.getMinX();
         o.x1 = r.getMaxX();
         o.top = r.getMaxY();
-        o.id = e;
-        consider(o);
+        o.id = id;
+        // Passed, not on the screen yet, or above or below the running line.
+        if (o.x1 < x - kBodyBack || o.x0 > screenRight) return;
+        if (r.getMinY() >= level + kBodyHeight || r.getMaxY() <= level - 10) return;
+        list.push_back(o);
+    };
+    each<Enemy>(pEnemyArray, [&](Enemy* e) {
+        if (e->isInDie()) return;
+        Obstacle o;
+        o.kind = canAttack ? Obstacle::Foe : e->getTag() == kGateTag ? Obstacle::Gate : Obstacle::Hazard;
+        add(o, e->getRect(), e);
     });
-    for (VXArray* list : {pOtherEnemyArray1, pOtherEnemyArray2}) {
-        each<OtherEnemy>(list, [&](OtherEnemy* e) {
+    for (VXArray* enemies : {pOtherEnemyArray1, pOtherEnemyArray2}) {
+        each<OtherEnemy>(enemies, [&](OtherEnemy* e) {
             const VXRect r = e->getRect();
-            if (e->isInDie() || !body(r)) return;
             // Spikes lie hidden until they rise.
-            if (e->getType() == 1 && r.getMinX() + worldX >= kSpikeRevealX) return;
+            if (e->isInDie() || (e->getType() == 1 && r.getMinX() + worldX >= kSpikeRevealX)) return;
             Obstacle o;
             o.kind = Obstacle::Hazard;
-            o.x0 = r.getMinX();
-            o.x1 = r.getMaxX();
-            o.top = r.getMaxY();
-            o.id = e;
-            consider(o);
+            add(o, r, e);
         });
     }
     each<UpBox>(pUpBoxArray, [&](UpBox* b) {
-        const VXRect r = b->getMoveRect();
-        if (!body(r)) return;
         Obstacle o;
         o.kind = Obstacle::Box;
-        o.x0 = r.getMinX();
-        o.x1 = r.getMaxX();
-        o.top = r.getMaxY();
-        o.id = b;
-        consider(o);
+        add(o, b->getMoveRect(), b);
     });
     each<UpBoxLow>(pUpBoxLowArray, [&](UpBoxLow* b) {
-        const VXRect r = b->getMoveRect();
-        if (!body(r)) return;
         Obstacle o;
         o.kind = Obstacle::Box;
-        o.x0 = r.getMinX();
-        o.x1 = r.getMaxX();
-        o.top = r.getMaxY();
-        o.id = b;
-        consider(o);
+        add(o, b->getMoveRect(), b);
     });
+    std::map<const void*, float> fires;
     each<Fire>(pFireArray, [&](Fire* f) {
         const VXRect r = f->getRect();
-        if (f->isDying() || !body(r) || r.getMinX() + worldX > 800) return;
+        fires[f] = r.getMinX();
+        // One the attack has thrown flies off up and away: no longer in the way.
+        const auto before = m_fires.find(f);
+        if (f->isDying() || (before != m_fires.end() && r.getMinX() > before->second)) return;
+        if (r.getMinX() + worldX > 800) return;
         Obstacle o;
         o.kind = canAttack ? Obstacle::Foe : Obstacle::Fire;
         o.closing = 1.7f;  // it flies at 1.7 times the scroll against the runner's way
-        o.x0 = r.getMinX();
-        o.x1 = r.getMaxX();
-        o.top = r.getMaxY();
-        o.id = f;
-        consider(o);
+        add(o, r, f);
     });
-    return best;
+    m_fires.swap(fires);
+
+    std::stable_sort(list.begin(), list.end(), [&](const Obstacle& a, const Obstacle& b) {
+        return (a.x0 - x) / a.closing < (b.x0 - x) / b.closing;
+    });
+    return list;
+}
+
+bool HumanBot::passed(const Obstacle& o, float x, float y) const {
+    switch (o.kind) {
+        case Obstacle::None:
+            return true;
+        case Obstacle::Gap:
+            return x > o.landFrom + 4 && y >= o.top - 5;
+        case Obstacle::Wall:
+            return x > o.x0 + 4 && y >= o.top - 5;
+        default:
+            return o.x1 < x - kBodyBack;
+    }
+}
+
+void HumanBot::rescue(float x, float y, float ds, float v) {
+    const Obstacle& o = m_jumped;
+    // Only on the way down, as the arc shows where it ends.
+    if (o.kind == Obstacle::None || m_rescued || ds < 0 || passed(o, x, y) || pending(Key::Jump)) return;
+    Player* runner = Player::sharePlayer();
+    if (runner->getJumpCount() >= runner->getMaxJumps()) return;
+    const bool ground = o.kind == Obstacle::Gap || o.kind == Obstacle::Wall;
+    const float height = y - (ground ? o.top : m_level);
+    int down = 0;
+    for (float h = height, s = ds; h > 0 && down < 120; ++down) {
+        h -= s;
+        s += std::fabs(s) < 1.2f ? 0.4f : 1.0f;
+    }
+    const float landing = x + v * down;
+    const bool short_ = ground ? landing < o.landFrom + 8
+                               : landing + kBodyFront > o.x0 && landing - kBodyBack < o.x1 && y < o.top + 30;
+    if (short_) {
+        schedule(Key::Jump, o);
+        m_rescued = true;
+    }
+}
+
+void HumanBot::act(const Obstacle& o, float x, float v, bool canJump) {
+    const float reach = v * kReactionMs * 60.0f / 1000.0f;  // how far the world moves while a press is on its way
+    const float distance = o.x0 - (x + kBodyFront);
+    switch (o.kind) {
+        case Obstacle::None:
+            return;
+        case Obstacle::Gate:
+        case Obstacle::Fire:
+            // Down a little before it arrives, whatever the delay.
+            if (!m_sliding && distance <= o.closing * (reach + v * 12.0f)) {
+                schedule(Key::SlideDown, o);
+                m_ducked = o;
+            }
+            return;
+        case Obstacle::Foe:
+            // The attack reaches 240 ahead of the body: pressed when the foe will be well inside.
+            if (distance <= 220 + (o.closing - 1) * reach) {
+                schedule(Key::Attack, o);
+                m_struck[o.id] = m_driver.frames();
+            }
+            return;
+        default:
+            break;
+    }
+    // A jump: where to leave the ground so that the arc does what this obstacle needs.
+    float takeOff;
+    if (o.kind == Obstacle::Gap || o.kind == Obstacle::Wall) {
+        const float rise = o.top - m_level;
+        const float landAt = o.landFrom + std::min(60.0f, (o.landTo - o.landFrom) / 2);
+        takeOff = landAt - v * framesUntilDown(rise);
+        if (o.kind == Obstacle::Wall) {
+            // Above the step's edge before the body meets it.
+            const int up = framesUntilUp(rise - 4);
+            if (up >= 0) takeOff = std::min(takeOff, o.x0 - kBodyFront - v * up);
+        } else {
+            takeOff = std::min(takeOff, o.x0 + 6);  // not after the edge
+        }
+    } else {
+        // Over it: the middle of the stretch of take-offs that clear it, rising above it
+        // before the body meets it and still above it when the body leaves it.
+        const float rise = o.top - m_level + 2;
+        const int up = std::max(0, framesUntilUp(rise)), down = framesUntilDown(rise);
+        takeOff = (o.x0 - kBodyFront - v * up + o.x1 + kBodyBack - v * down) / 2;
+    }
+    if (canJump && x >= takeOff - reach && !pending(Key::Jump)) {
+        if (m_sliding) schedule(Key::SlideUp, m_ducked);
+        schedule(Key::Jump, o);
+        m_jumped = o;
+        m_rescued = false;
+    }
 }
 
 void HumanBot::decide() {
@@ -271,90 +364,39 @@ void HumanBot::decide() {
     const bool standing = runner->getLandY() != -1 && std::fabs(ds) < 1.2f;
     if (standing || m_level < 0) m_level = y;
     const float v = std::max(1.0f, runScrollStep());
-    const float reach = v * kReactionMs * 60.0f / 1000.0f;  // how far the world moves while a press is on its way
-    const bool jumpsLeft = runner->getJumpCount() < runner->getMaxJumps();
-    const Obstacle o = nearest();
 
-    // A held slide lets go once what it was for is behind the runner, or when a jump is due.
-    const bool ducking = m_sliding && m_ducked.kind != Obstacle::None;
-    if (ducking && !(o.same(m_ducked)) && !pending(Key::SlideUp)) schedule(Key::SlideUp);
-    if (o.kind == Obstacle::None) return;
+    rescue(x, y, ds, v);
+    if (m_sliding && passed(m_ducked, x, y) && !pending(Key::SlideUp)) schedule(Key::SlideUp, m_ducked);
 
-    switch (o.kind) {
-        case Obstacle::Gate:
-        case Obstacle::Fire: {
-            if (o.same(m_ducked) && m_sliding) break;
-            // Down a little before it arrives, whatever the delay.
-            if (o.x0 - (x + kBodyFront) <= o.closing * (reach + v * 12.0f)) {
-                schedule(Key::SlideDown);
-                m_ducked = o;
-            }
-            break;
-        }
-        case Obstacle::Foe: {
-            // The attack reaches 240 ahead of the body: pressed when the foe will be well inside.
-            if (pending(Key::Attack) || runner->isInatt()) break;
-            if (o.x0 - (x + kBodyFront) <= 230 + (o.closing - 1) * reach) schedule(Key::Attack);
-            break;
-        }
-        default: {
-            // A jump: where to leave the ground so that the arc does what this obstacle needs.
-            float takeOff;
-            if (o.kind == Obstacle::Gap || o.kind == Obstacle::Wall) {
-                const float rise = o.top - m_level;
-                const float landAt = o.landFrom + std::min(60.0f, (o.landTo - o.landFrom) / 2);
-                takeOff = landAt - v * framesUntilDown(rise);
-                if (o.kind == Obstacle::Wall) {
-                    // Above the step's edge before the body meets it.
-                    const int up = framesUntilUp(rise - 4);
-                    if (up >= 0) takeOff = std::min(takeOff, o.x0 - kBodyFront - v * up);
-                } else {
-                    takeOff = std::min(takeOff, o.x0 + 6);  // not after the edge
-                }
-            } else if (o.kind == Obstacle::Box) {
-                takeOff = o.x0 - v * kApexFrame;  // come down on it
-            } else {
-                takeOff = (o.x0 + o.x1) / 2 - v * kApexFrame;  // over it at the top of the arc
-            }
-            if (!o.same(m_jumped)) {
-                if (standing && x >= takeOff - reach && !pending(Key::Jump)) {
-                    if (m_sliding) schedule(Key::SlideUp);
-                    schedule(Key::Jump);
-                    m_jumped = o;
-                }
-                break;
-            }
-            // Already jumped for it: a second jump when this one will fall short or onto it.
-            if (o.same(m_rescued) || standing || ds < 0 || !jumpsLeft || pending(Key::Jump)) break;
-            const float height = y - (o.kind == Obstacle::Gap || o.kind == Obstacle::Wall ? o.top : m_level);
-            int down = 0;
-            for (float h = height, s = ds; h > 0 && down < 120; ++down) {
-                h -= s;
-                s += std::fabs(s) < 1.2f ? 0.4f : 1.0f;
-            }
-            const float landing = x + v * down;
-            bool short_ = false;
-            if (o.kind == Obstacle::Gap || o.kind == Obstacle::Wall)
-                short_ = landing < o.landFrom + 8;
-            else
-                short_ = landing + kBodyFront > o.x0 && landing - kBodyBack < o.x1 && y < o.top + 30;
-            if (short_) {
-                schedule(Key::Jump);
-                m_rescued = o;
-            }
-            break;
-        }
+    // The attention: the nearest obstacle not yet acted on.
+    Obstacle attention;
+    for (const Obstacle& o : ahead(x)) {
+        if (o.same(m_jumped) || (m_sliding && o.same(m_ducked))) continue;
+        // A foe attacked is done with once the attack has landed, unless it missed.
+        const auto struck = m_struck.find(o.id);
+        if (o.kind == Obstacle::Foe && struck != m_struck.end() && m_driver.frames() - struck->second < 40) continue;
+        attention = o;
+        break;
     }
+    if (!attention.same(m_seen)) trace("sees", attention);
+    m_seen = attention;
+    // A jump from the ground, or in the air after running off an edge.
+    act(attention, x, v, standing || runner->getJumpCount() == 0);
 }
 
 void HumanBot::frame() {
     Player* runner = Player::sharePlayer();
     GameScene* scene = GameScene::shareGameScene();
-    const bool acting = runner && scene && GameScene::shareGameLayer() && GameScene::shareUILayer() &&
-                        m_driver.onScreen("GameScene") && !runner->isInDie() && !runner->isInFly() &&
-                        !runner->isTaskDone() && !VXDirector::sharedDirector()->isPaused() &&
-                        !scene->getChildByTag(3574);
+    const bool running = runner && scene && GameScene::shareGameLayer() && GameScene::shareUILayer() &&
+                         m_driver.onScreen("GameScene");
+    const bool acting = running && !runner->isInDie() && !runner->isInFly() && !runner->isTaskDone() &&
+                        !VXDirector::sharedDirector()->isPaused() && !scene->getChildByTag(3574);
     if (acting) decide();
+    if (m_trace && running) {
+        // A death, or a free revive spent (the runner is up again in the same frame).
+        if ((runner->isInDie() && m_revives >= 0) || runner->getFreeRevives() < m_revives) trace("dies at", m_seen);
+        m_revives = runner->isInDie() ? -1 : runner->getFreeRevives();
+    }
     deliver();
     m_driver.step(1);
 }

@@ -30,15 +30,23 @@ struct World {
     std::vector<VXRect> ground;  // standing rectangles
     std::vector<VXRect> walls;   // blocking rectangles
     std::vector<VXRect> lowBoxes;
-    std::vector<VXRect> hazards;  // creatures that hurt on touch and cannot be attacked
+    std::vector<VXRect> hazards;  // creatures that hurt on touch and are not attacked
+    std::vector<VXRect> fires;    // moving 0.7 scroll steps a frame towards the runner
 };
 
-World readWorld(GameLayer* layer) {
+World readWorld(GameLayer* layer, bool attacking) {
     World w;
     w.ground = layer->rectVectorRef();
     w.walls = layer->moveRectVectorRef();
     each<Enemy>(pEnemyArray, [&](Enemy* e) {
-        if (!e->isInDie() && e->getTag() == kGateTag) w.walls.push_back(e->getMoveRect());
+        if (e->isInDie()) return;
+        if (e->getTag() == kGateTag)
+            w.walls.push_back(e->getMoveRect());
+        else if (!attacking)
+            w.hazards.push_back(e->getRect());
+    });
+    if (!attacking) each<Fire>(pFireArray, [&](Fire* f) {
+        if (!f->isDying()) w.fires.push_back(f->getRect());
     });
     each<UpBox>(pUpBoxArray, [&](UpBox* b) { w.walls.push_back(b->getMoveRect()); });
     each<UpBoxLow>(pUpBoxLowArray, [&](UpBoxLow* b) { w.lowBoxes.push_back(b->getMoveRect()); });
@@ -58,7 +66,7 @@ RunnerBot::Outcome RunnerBot::playForward(int first, int second) const {
     Player* runner = Player::sharePlayer();
     if (!layer || !runner || !layer->getMap()) return out;
     static thread_local World world;
-    world = readWorld(layer);
+    world = readWorld(layer, m_attackShown);
 
     float x = runner->getPositionX();
     float y = runner->getPositionY();
@@ -116,9 +124,25 @@ RunnerBot::Outcome RunnerBot::playForward(int first, int second) const {
         for (const VXRect& h : world.hazards) {
             if (h.intersectsRect(body)) return out;
         }
+        for (const VXRect& h : world.fires) {
+            if (VXRect(h.origin.x - 0.7f * step * (f + 1), h.origin.y, h.size.width, h.size.height).intersectsRect(body))
+                return out;
+        }
         out.survived = f + 1;
     }
     return out;
+}
+
+void RunnerBot::slide(bool down) {
+    GameUILayer* hud = GameScene::shareUILayer();
+    ui::Widget* w = hud ? m_driver.shownWidget("Slide", hud) : nullptr;
+    if (!GameDriver::pressable(w)) return;
+    const VXPoint at = GameDriver::centreOf(w);
+    if (down)
+        m_driver.touchDown(at.x, at.y);
+    else
+        m_driver.touchUp(at.x, at.y);
+    m_sliding = down;
 }
 
 bool RunnerBot::press(const char* button) {
@@ -157,7 +181,29 @@ void RunnerBot::frame() {
         bool target = false;
         each<Enemy>(pEnemyArray, [&](Enemy* e) { target = target || (!e->isInDie() && e->getRect().intersectsRect(reach)); });
         each<Fire>(pFireArray, [&](Fire* f) { target = target || f->getRect().intersectsRect(reach); });
+        m_attackShown = GameDriver::pressable(m_driver.shownWidget("Attack", GameScene::shareUILayer()));
         if (target && !runner->isInatt() && press("Attack")) ++m_attacks;
+
+        // Gates are slid under, and fires on the running line, when the slide clears them.
+        const float x = runner->getPositionX(), y = runner->getPositionY(), step = runScrollStep();
+        bool duck = false;
+        if (!m_attackShown) {
+            each<Enemy>(pEnemyArray, [&](Enemy* e) {
+                const VXRect r = e->getMoveRect();
+                duck = duck || (!e->isInDie() && e->getTag() == kGateTag && r.getMinX() < x + 32 + 4 * step &&
+                                r.getMaxX() > x - 16);
+            });
+            each<Fire>(pFireArray, [&](Fire* f) {
+                const VXRect r = f->getRect();
+                duck = duck || (!f->isDying() && r.getMinY() >= y + 41 && r.getMinY() < y + 80 &&
+                                r.getMinX() < x + 32 + 1.7f * step * 6 && r.getMaxX() > x - 16);
+            });
+        }
+        if (duck != m_sliding) slide(duck);
+        if (m_sliding) {
+            m_driver.step(1);
+            return;
+        }
 
         const Outcome idle = playForward(-1, -1);
         if (idle.survived < kHorizon || idle.blocked > 0) {

@@ -2,8 +2,9 @@
 // own lists (the standing and blocking rectangles, creatures, boxes, fires) and presses the HUD's
 // buttons through the driver's touches. Jumps are chosen by playing the runner's fall, step and
 // walls forward a second or so for each way of jumping (now or later, with or without a second
-// jump) and taking one that neither falls, runs into a wall nor touches a creature; creatures
-// and fires in reach of the attack are attacked. In idle mode it presses nothing, so the runner
+// jump) and taking one that neither falls, runs into a wall nor touches a creature or a fire;
+// creatures and fires in reach of the attack are attacked where the HUD shows the attack, and
+// otherwise gates and fires on the running line are slid under. In idle mode it presses nothing, so the runner
 // dies at the first pit or creature. It sees what no player can (what lies beyond the screen,
 // where the runner will be): it keeps the flows going; HumanBot is the measure of fairness.
 #ifndef TAMBER_PLAYKIT_RUNNERBOT_H
@@ -50,10 +51,14 @@ private:
      *  (negative: none). */
     Outcome playForward(int first, int second) const;
     bool press(const char* button);
+    /** Holds the slide button down, or lets it go. */
+    void slide(bool down);
 
     GameDriver& m_driver;
     Mode m_mode;
     bool m_reviving = false;
+    bool m_attackShown = false;
+    bool m_sliding = false;
     bool m_dead = false;
     int m_cooldown = 0;  // frames before the revive button is tapped again
     int m_jumps = 0;
