@@ -158,10 +158,11 @@ HumanBot::Obstacle HumanBot::ground(float x, float level, float screenRight) {
         }
         if (below) return ground(x, below->getMaxY(), screenRight);
     }
-    // A step up or a ledge in the way of the body before that end.
+    // A step up or a ledge in the way of the body before that end (or one the runner is
+    // climbing, its feet not yet over it).
     const VXRect* wall = nullptr;
     for (const VXRect& r : rects) {
-        if (r.getMinX() <= x || r.getMinX() > std::min(end, screenRight)) continue;
+        if (r.getMinX() <= x - kBodyBack || r.getMinX() > std::min(end, screenRight)) continue;
         if (r.getMaxY() <= level + 5 || r.getMinY() >= level + kBodyHeight) continue;
         if (!wall || r.getMinX() < wall->getMinX()) wall = &r;
     }
@@ -362,7 +363,9 @@ void HumanBot::decide() {
     Player* runner = Player::sharePlayer();
     const float x = runner->getPositionX(), y = runner->getPositionY(), ds = runner->getDropSpeed();
     const bool standing = runner->getLandY() != -1 && std::fabs(ds) < 1.2f;
-    if (standing || m_level < 0) m_level = y;
+    if (standing) m_level = y;
+    // Nothing to do before the runner has first stood on the ground.
+    if (m_level < 0) return;
     const float v = std::max(1.0f, runScrollStep());
 
     rescue(x, y, ds, v);
@@ -378,7 +381,7 @@ void HumanBot::decide() {
         attention = o;
         break;
     }
-    if (!attention.same(m_seen)) trace("sees", attention);
+    if (!attention.same(m_seen) && (attention.kind != Obstacle::None || m_seen.kind != Obstacle::None)) trace("sees", attention);
     m_seen = attention;
     // A jump from the ground, or in the air after running off an edge.
     act(attention, x, v, standing || runner->getJumpCount() == 0);

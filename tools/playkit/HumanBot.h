@@ -57,7 +57,7 @@ private:
         float closing = 1;               // how fast it comes nearer, in scroll steps a frame
         const void* id = nullptr;        // the object, so that one obstacle is acted on once
         float key = 0;                   // for the ground, which has no object
-        bool same(const Obstacle& o) const { return kind == o.kind && id == o.id && key == o.key; }
+        bool same(const Obstacle& o) const { return kind != None && kind == o.kind && id == o.id && key == o.key; }
     };
 
     void decide();
