@@ -140,8 +140,9 @@ bool enterModes(BenchDriver& game) {
 }
 
 /** A player who has played through the first levels: the guides done, levels 1 to 13 open,
- *  gold and lives to spend. Written as a won level writes them (the saved values and the
- *  in-memory level table) before the menus read them. */
+ *  gold and lives to spend. Written, not played for (the benchmark measures frames), as a won
+ *  level writes them (the saved values and the in-memory level table) before the menus read
+ *  them. */
 void preparePlayer() {
     prefs()->setBoolForKey("Teacher", true);
     prefs()->setBoolForKey("isGuide", true);
