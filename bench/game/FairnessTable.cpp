@@ -188,7 +188,7 @@ std::string row(const std::vector<Outcome>& outcomes, bool metres) {
         if (!o.won) lost += (lost.empty() ? "" : ", ") + std::to_string(metres ? o.metres : o.count);
     }
     char buf[256];
-    std::snprintf(buf, sizeof(buf), "%2d/%-2zu  %-34s %d", won, outcomes.size(), lost.empty() ? "-" : lost.c_str(),
+    std::snprintf(buf, sizeof(buf), "%2d/%-2zu  %-60s %d", won, outcomes.size(), lost.empty() ? "-" : lost.c_str(),
                   revives);
     return buf;
 }
@@ -236,7 +236,7 @@ int runFairness(const FairnessOptions& o) {
                 playkit::HumanBot::kReactionMs, playkit::HumanBot::kJitterMs, o.seeds);
     bool met = ok;
     for (int p = 0; p < players; ++p) {
-        std::printf("\n%s\n  %-26s %-6s %-34s %s\n", kPlayers[p].name, "run", "won", "lost at (metres, or foes)",
+        std::printf("\n%s\n  %-26s %-6s %-60s %s\n", kPlayers[p].name, "run", "won", "lost at (metres, or foes)",
                     "free revives used");
         for (int r = 0; r <= kLevels; ++r) {
             const std::vector<Outcome>& outcomes = results[p][r];

@@ -1,9 +1,8 @@
 #include "HumanBot.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -62,8 +61,6 @@ int framesUntilUp(float height) {
         if (jumpHeight(f) >= height) return f;
     return -1;
 }
-
-
 
 }  // namespace
 
@@ -219,6 +216,7 @@ std::vector<HumanBot::Obstacle> HumanBot::ahead(float x) {
         o.x0 = r.getMinX();
         o.x1 = r.getMaxX();
         o.top = r.getMaxY();
+        o.bottom = r.getMinY();
         o.id = id;
         // Passed, not on the screen yet, or above or below the running line.
         if (o.x1 < x - kBodyBack || o.x0 > screenRight) return;
@@ -235,7 +233,7 @@ std::vector<HumanBot::Obstacle> HumanBot::ahead(float x) {
         each<OtherEnemy>(enemies, [&](OtherEnemy* e) {
             const VXRect r = e->getRect();
             // Spikes lie hidden until they rise.
-            if (e->isInDie() || (e->getType() == 1 && r.getMinX() + worldX >= kSpikeRevealX)) return;
+            if (e->isInDie() || (e->getType() == 1 && r.getMidX() + worldX >= kSpikeRevealX)) return;
             Obstacle o;
             o.kind = Obstacle::Hazard;
             add(o, r, e);
@@ -307,14 +305,27 @@ void HumanBot::rescue(float x, float y, float ds, float v) {
     }
 }
 
-void HumanBot::act(const Obstacle& o, float x, float v, bool canJump) {
+void HumanBot::act(const Obstacle& o, float x, float v, bool canJump, bool jumpsLeft) {
     const float reach = v * kReactionMs * 60.0f / 1000.0f;  // how far the world moves while a press is on its way
     const float distance = o.x0 - (x + kBodyFront);
     switch (o.kind) {
         case Obstacle::None:
             return;
-        case Obstacle::Gate:
         case Obstacle::Fire:
+            // Over it when a slide does not pass under it (on a step, or in the air): a jump
+            // that is high when it arrives.
+            if (!canJump || o.bottom < m_level + 41) {
+                if (jumpsLeft && !pending(Key::Jump) && distance <= o.closing * (reach + v * 14.0f)) {
+                    if (m_sliding) schedule(Key::SlideUp, m_ducked);
+                    schedule(Key::Jump, o);
+                    m_jumped = o;
+                    m_rescued = true;  // no second look at a fire that is gone by then
+                }
+                return;
+            }
+            // Under it, as under a gate.
+            [[fallthrough]];
+        case Obstacle::Gate:
             // Down a little before it arrives, whatever the delay.
             if (!m_sliding && distance <= o.closing * (reach + v * 12.0f)) {
                 schedule(Key::SlideDown, o);
@@ -384,7 +395,7 @@ void HumanBot::decide() {
     if (!attention.same(m_seen) && (attention.kind != Obstacle::None || m_seen.kind != Obstacle::None)) trace("sees", attention);
     m_seen = attention;
     // A jump from the ground, or in the air after running off an edge.
-    act(attention, x, v, standing || runner->getJumpCount() == 0);
+    act(attention, x, v, standing || runner->getJumpCount() == 0, runner->getJumpCount() < runner->getMaxJumps());
 }
 
 void HumanBot::frame() {

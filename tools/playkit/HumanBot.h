@@ -53,6 +53,7 @@ private:
         enum Kind { None, Gap, Wall, Hazard, Box, Gate, Fire, Foe } kind = None;
         float x0 = 0, x1 = 0;           // its extent along the run
         float top = 0;                   // the height to clear, or to land on
+        float bottom = 0;                // the height of its lower edge
         float landFrom = 0, landTo = 0;  // the surface beyond a gap or on a step
         float closing = 1;               // how fast it comes nearer, in scroll steps a frame
         const void* id = nullptr;        // the object, so that one obstacle is acted on once
@@ -67,7 +68,7 @@ private:
     Obstacle ground(float x, float level, float screenRight);
     bool passed(const Obstacle& o, float x, float y) const;
     /** Acts on the obstacle its attention is on. */
-    void act(const Obstacle& o, float x, float speed, bool canJump);
+    void act(const Obstacle& o, float x, float speed, bool canJump, bool jumpsLeft);
     /** A second jump when the one made for `m_jumped` will fall short or onto it. */
     void rescue(float x, float y, float dropSpeed, float speed);
     void schedule(Key key, const Obstacle& o);

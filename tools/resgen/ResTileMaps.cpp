@@ -44,7 +44,10 @@ namespace {
 const int kColumns = 60, kRows = 18, kTile = 27;
 const int kBase = 4;                    // ground top, in tiles, where every segment starts and ends
 const int kEdge = 6;                    // flat columns at either end
-const int kFireY = kBase * kTile + 50;  // a fire at this height is slid under or jumped over
+// Fires skim the ground: a runner on the ground jumps them (and earns a perfect), one in the air
+// or on a step lets them pass below. Where a fire meets the runner depends on the speed, not the
+// map, so it must not ask for what the obstacle there asks against (a slide before a pit).
+const int kFireY = kBase * kTile - 15;
 const float kSlowest = 6.3f;            // points a frame at the first speed step
 
 enum Gid : uint32_t { kTop = 1, kFill = 2, kPlatform = 3, kGoldTop = 4 };
