@@ -86,6 +86,7 @@ void openLevels(int last) {
     }
 }
 
+/** The profile's skills and pet written, not chosen in the shop (the runs are the point). */
 void usePlayer(const Profile& p) {
     prefs()->setIntegerForKey("FirstSkill", p.firstSkill);
     prefs()->setIntegerForKey("SecondSkill", p.secondSkill);
@@ -111,6 +112,7 @@ bool startRun(playkit::GameDriver& game, const std::string& button, unsigned see
                       600))
         return false;
     const int lives = playkit::GameDriver::savedInt("LifeNumber");
+    // The dice seeded, not left to the frames the menus took: one seed, one run.
     std::srand(seed);
     if (!game.tapUntil(button, "the start", [&] { return playkit::GameDriver::savedInt("LifeNumber") < lives; }))
         return false;

@@ -3,6 +3,8 @@
 // with the prize of the gold stake paid in gold, the settlement, back to the lobby; there a
 // stake the gold cannot cover starts nothing, and the diamond stake is paid in diamonds for a
 // prize in diamonds.
+#include <cstdlib>
+
 #include "Game/GameScene.h"
 #include "Game/Global.h"
 #include "Game/GameUILayer.h"
@@ -35,6 +37,11 @@ TEST(Play, VersusRunWinsTheStake) {
         // The first stake: 800 gold for a prize of 1000.
         ui::Widget* panel = play.widget("buy_panel1");
         ASSERT_NE(panel, nullptr);
+        // The dice seeded here, after the launch (whose loading runs on a thread and may take
+        // more or fewer frames on a busy machine), not played for: from this tap on, every draw
+        // (the matching wait, the opponent's pace and its failures) comes in the same frame on
+        // every run. With this seed the opponent fails at its first half-minute mark.
+        std::srand(2);
         ASSERT_TRUE(tapUntil(play, "buyBtn_1", "the matching screen",
                              [&] { return play.onScreen("MatchingScene"); }));
         EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), 0);
