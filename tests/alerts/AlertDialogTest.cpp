@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../platform/PlatformTestSupport.h"
 #include "LinuxPlatformServices.h"
 #include "Public/AdBridge.h"
 #include "Public/HttpClient.h"
@@ -129,46 +129,23 @@ protected:
     }
 
     // Input, in design coordinates (y up); SDL counts window rows from the top.
-    static void mouse(Uint32 type, const VXPoint& at) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = static_cast<Sint32>(at.x);
-            e.motion.y = static_cast<Sint32>(480 - at.y);
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = static_cast<Sint32>(at.x);
-            e.button.y = static_cast<Sint32>(480 - at.y);
-        }
-        SDL_PushEvent(&e);
+    static void press(bool down, const VXPoint& at) {
+        pushMouseButton(down, static_cast<int>(at.x), static_cast<int>(480 - at.y));
+    }
+    static void drag(const VXPoint& at) {
+        pushMouseMotion(static_cast<int>(at.x), static_cast<int>(480 - at.y), SDL_BUTTON_LMASK);
     }
     void tapAt(const VXPoint& at) {
-        mouse(SDL_MOUSEBUTTONDOWN, at);
-        mouse(SDL_MOUSEBUTTONUP, at);
+        press(true, at);
+        press(false, at);
         refresh();
     }
     void key(SDL_Keycode sym, SDL_Scancode scancode) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
+        pushKey(sym, scancode);
         refresh();
     }
-    void type(const std::string& text) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, text.c_str(), sizeof(e.text.text) - 1);
-        SDL_PushEvent(&e);
+    void type(const char* text) {
+        pushText(text);
         refresh();
     }
     static VXPoint centreOf(const VXRect& r) { return VXPoint(r.getMidX(), r.getMidY()); }
@@ -237,17 +214,17 @@ TEST_F(AlertDialogTest, TouchesUnderTheAlertGoNowhereAndAButtonFiresOnlyWhereItW
         tapAt(at);
     }
     // Down on a button, held (the button shows it), dragged off and lifted: nothing.
-    mouse(SDL_MOUSEBUTTONDOWN, centreOf(other));
+    press(true, centreOf(other));
     refresh();
     EXPECT_EQ(dialog->highlightedButton(), 1);
-    mouse(SDL_MOUSEMOTION, VXPoint(other.getMidX(), panel.getMaxY() + 30));
+    drag(VXPoint(other.getMidX(), panel.getMaxY() + 30));
     refresh();
     EXPECT_EQ(dialog->highlightedButton(), -1);
-    mouse(SDL_MOUSEBUTTONUP, VXPoint(other.getMidX(), panel.getMaxY() + 30));
+    press(false, VXPoint(other.getMidX(), panel.getMaxY() + 30));
     refresh();
     // Down on one button, lifted on the other: nothing either.
-    mouse(SDL_MOUSEBUTTONDOWN, centreOf(cancel));
-    mouse(SDL_MOUSEBUTTONUP, centreOf(other));
+    press(true, centreOf(cancel));
+    press(false, centreOf(other));
     refresh();
     EXPECT_TRUE(presses.empty());
     EXPECT_EQ(VXAlertDialog::current(), dialog);
@@ -380,11 +357,11 @@ TEST_F(AlertDialogTest, TheDialogIsDrawnOverTheDimmedScene) {
     EXPECT_GT(ink(cancel, [](const RGBA& c) { return c.r < 60 && c.b > 150; }), 30) << png;
 
     // Held down, a button is drawn darker.
-    mouse(SDL_MOUSEBUTTONDOWN, centreOf(other));
+    press(true, centreOf(other));
     const Frame held = shot();
     EXPECT_TRUE(regionNear(held, static_cast<int>(other.getMinX()) + 6, static_cast<int>(other.getMidY()) - 5, 6, 6,
                            RGBA{0, 87, 191, 255}, 3)) << held.save("alert-dialog-held");
-    mouse(SDL_MOUSEBUTTONUP, centreOf(other));
+    press(false, centreOf(other));
     refresh();
     EXPECT_EQ(presses, (std::vector<Press>{{1, "2024"}}));
     EXPECT_TRUE(pixelNear(shot(), 20, 20, kSceneColour, 2)) << "the dim goes with the dialog";
