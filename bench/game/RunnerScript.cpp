@@ -8,6 +8,7 @@
 #include "VXDirector.h"
 #include "VexaExtensions.h"
 #include "foundation/VXArray.h"
+#include "platform/linux/VXAlertDialog.h"
 
 using namespace vexa;
 
@@ -80,7 +81,14 @@ void RunnerScript::frame() {
     if (running && runner->isInDie()) {
         if (!m_dead) ++m_tally.deaths;
         m_dead = true;
-        // The revive window's video revive; a death offer or gift in the way is closed.
+        // The revive window's video revive; a death offer or gift in the way is closed. When the
+        // service drawn has no advertisement, an alert says so: it is closed and the tap repeated.
+        if (VXAlertDialog* alert = VXAlertDialog::current()) {
+            const VXRect ok = alert->buttonRect(0);
+            m_game.tapAt(ok.getMidX(), ok.getMidY());
+            m_game.step(1);
+            return;
+        }
         if (ui::Widget* revive = m_game.widget("free_fuhuo_btn")) {
             if (GameDriver::shown(revive) && m_cooldown <= 0 && m_game.tap("free_fuhuo_btn")) {
                 m_cooldown = 20;

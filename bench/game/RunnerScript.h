@@ -2,7 +2,7 @@
 // creatures just ahead of the runner in the run's own lists and presses the HUD's Jump and
 // Attack buttons through taps, as a player would; when the runner dies anyway, it takes the
 // revive window's video revive (granted by the desktop stand-in when TAMBER_GRANT_REWARDED_VIDEOS
-// is set) so that the run goes on. Its own work runs between frames, outside what is timed.
+// is set; the alert a missing advertisement brings up is closed) so that the run goes on. Its own work runs between frames, outside what is timed.
 #ifndef VEXA_BENCH_GAME_RUNNERSCRIPT_H
 #define VEXA_BENCH_GAME_RUNNERSCRIPT_H
 

@@ -26,6 +26,7 @@
 #include "platform/VXDirectorCaller.h"
 #include "platform/VXEGLView.h"
 #include "platform/VXFileUtils.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
@@ -348,6 +349,15 @@ bool PlayDriver::tap(const std::string& widgetName, VXNode* root) {
     return true;
 }
 
+bool PlayDriver::tapAlertButton(int index) {
+    VXAlertDialog* alert = VXAlertDialog::current();
+    if (!alert) return false;
+    const VXRect button = alert->buttonRect(index);
+    tapAt(button.getMidX(), button.getMidY());
+    step(1);
+    return true;
+}
+
 void PlayDriver::back() {
     SDL_Event e;
     SDL_zero(e);
@@ -442,6 +452,7 @@ std::string PlayDriver::state() {
     std::ostringstream s;
     s << "  frame " << m_frames << ", screen \"" << sceneName() << "\", back stack " << backStack()
       << ", director's scene stack " << director()->getScenesStackCount() << "\n";
+    if (VXAlertDialog* alert = VXAlertDialog::current()) s << "  alert up: \"" << alert->alert().title << "\"\n";
     if (VXScene* scene = director()->getRunningScene()) {
         s << "  running scene's children:";
         VXArray* children = scene->getChildren();
