@@ -54,15 +54,9 @@ bool SarvoImageDownloader::isImageCached(const std::string& url) {
     // The header alone answers: the picture was checked on the worker before it was kept.
     const std::string path = diskPath(url);
     std::string tag;
-    switch (SarvoCacheFile::peek(path, kFormat, &tag)) {
-        case SarvoCacheFile::kWhole:
-            if (tag == kTag) return true;
-            break;
-        case SarvoCacheFile::kMissing:
-            return false;
-        case SarvoCacheFile::kDamaged:
-            break;
-    }
+    const SarvoCacheFile::Check check = SarvoCacheFile::peek(path, kFormat, &tag);
+    if (check == SarvoCacheFile::kMissing) return false;
+    if (check == SarvoCacheFile::kWhole && tag == kTag) return true;
     forget(url, path);
     return false;
 }
@@ -72,16 +66,11 @@ SarvoImageDownloader::Picture SarvoImageDownloader::cachedImage(const std::strin
     if (it != m_memory.end()) return it->second;
     const std::string path = diskPath(url);
     std::string tag, bytes;
-    switch (SarvoCacheFile::read(path, kFormat, kLargestPicture, &tag, &bytes)) {
-        case SarvoCacheFile::kWhole:
-            if (tag == kTag) break;
-            forget(url, path);
-            return nullptr;
-        case SarvoCacheFile::kMissing:
-            return nullptr;
-        case SarvoCacheFile::kDamaged:
-            forget(url, path);
-            return nullptr;
+    const SarvoCacheFile::Check check = SarvoCacheFile::read(path, kFormat, kLargestPicture, &tag, &bytes);
+    if (check == SarvoCacheFile::kMissing) return nullptr;
+    if (check != SarvoCacheFile::kWhole || tag != kTag) {
+        forget(url, path);
+        return nullptr;
     }
     auto picture = std::make_shared<const std::string>(std::move(bytes));
     remember(url, picture);

@@ -25,6 +25,13 @@ const char kFormat[] = "SARVOCACHE2";
 // No reply the transport takes is larger.
 const size_t kLargestBody = vexa::VXHttpTransport::kDefaultMaxReplyBytes;
 
+// The reply kind an entry's tag names; kNone for a tag that names none.
+SarvoResponseObject::Kind kindOf(const std::string& tag) {
+    const int kind = tag.size() == 1 ? tag[0] - '0' : -1;
+    if (kind < SarvoResponseObject::kBytes || kind > SarvoResponseObject::kXML) return SarvoResponseObject::kNone;
+    return static_cast<SarvoResponseObject::Kind>(kind);
+}
+
 bool makeFolders(const std::string& folder, std::string* error) {
     for (size_t i = 1; i <= folder.size(); ++i) {
         if (i < folder.size() && folder[i] != '/') continue;
@@ -137,13 +144,12 @@ std::string SarvoRequestDataCache::encodeEntry(const SarvoResponseObject& value)
 
 bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body, SarvoResponseObject* value,
                                        std::string* why) {
-    const int kind = tag.size() == 1 ? tag[0] - '0' : -1;
-    if (kind < SarvoResponseObject::kBytes || kind > SarvoResponseObject::kXML) {
+    SarvoResponseObject out;
+    out.kind = kindOf(tag);
+    if (out.kind == SarvoResponseObject::kNone) {
         *why = "a cached reply of an unknown kind";
         return false;
     }
-    SarvoResponseObject out;
-    out.kind = static_cast<SarvoResponseObject::Kind>(kind);
     out.bytes = std::move(body);
     if (out.kind == SarvoResponseObject::kJSON) {
         // Iterative: no nesting, however deep, can run the reading thread out of stack.
@@ -177,10 +183,7 @@ bool SarvoRequestDataCache::lookUp(const std::string& path) {
     std::string tag;
     const SarvoCacheFile::Check check = SarvoCacheFile::peek(path, kFormat, &tag);
     if (check == SarvoCacheFile::kMissing) return false;
-    const int kind = tag.size() == 1 ? tag[0] - '0' : -1;
-    if (check == SarvoCacheFile::kWhole && kind >= SarvoResponseObject::kBytes && kind <= SarvoResponseObject::kXML) {
-        return true;
-    }
+    if (check == SarvoCacheFile::kWhole && kindOf(tag) != SarvoResponseObject::kNone) return true;
     setAside(path, "damaged, cut short or foreign cached reply");
     return false;
 }
