@@ -280,6 +280,7 @@ TEST_F(AccelerometerTest, AFloodCostsAFrameFewSamplesAndTheLogFewLines) {
     // below are done.
     std::atomic<bool> flooding{true};
     std::atomic<long> sent{0};
+    testing::internal::CaptureStdout();
     std::thread sender([&] {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in addr{};
@@ -292,7 +293,6 @@ TEST_F(AccelerometerTest, AFloodCostsAFrameFewSamplesAndTheLogFewLines) {
         }
         close(fd);
     });
-    testing::internal::CaptureStdout();
     size_t mostInAFrame = 0;
     for (int i = 0; i < 60; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the queue fills between frames
