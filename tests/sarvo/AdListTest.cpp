@@ -142,27 +142,51 @@ TEST_F(SarvoAdListTest, APictureFileCutShortOrDamagedIsFetchedAgain) {
     const std::string good = png(255, 0, 0);
     const struct {
         const char* name;
-        std::string bytes;
-    } cases[] = {{"cut.png", good.substr(0, good.size() / 2)}, {"empty.png", ""}, {"noise.png", "GIF89a not really"}};
+        std::string (*damage)(const std::string& kept, const std::string& picture);
+        bool heldByItsHeader;  // damage a look-up cannot see: found when the picture is read
+    } cases[] = {
+        {"cut.png", [](const std::string& kept, const std::string&) { return kept.substr(0, kept.size() / 2); }, false},
+        {"empty.png", [](const std::string&, const std::string&) { return std::string(); }, false},
+        {"noise.png", [](const std::string&, const std::string&) { return std::string("GIF89a not really"); }, false},
+        {"unchecked.png", [](const std::string&, const std::string& picture) { return picture; }, false},
+        {"grown.png", [](const std::string& kept, const std::string&) { return kept + "x"; }, false},
+        {"flipped.png",
+         [](const std::string& kept, const std::string&) {
+             std::string flipped = kept;
+             flipped.back() ^= 1;
+             return flipped;
+         },
+         true},
+    };
     std::vector<std::string> ads;
     for (const auto& c : cases) ads.push_back(ad(static_cast<int>(ads.size()) + 1, 1, pic(c.name)));
     ads.push_back(ad(9, 1, pic("whole.png")));
     adReply = reply(ads);
     startAndSettle();
     for (const auto& c : cases) {
-        ASSERT_TRUE(vexa::vxWriteFileAtomically(downloader->diskPath(pic(c.name)), c.bytes.data(), c.bytes.size()));
+        const std::string path = downloader->diskPath(pic(c.name));
+        std::string kept;
+        ASSERT_TRUE(vexa::vxReadWholeFile(path, &kept)) << c.name;
+        const std::string damaged = c.damage(kept, good);
+        ASSERT_TRUE(vexa::vxWriteFileAtomically(path, damaged.data(), damaged.size()));
     }
     downloader->clearMemory();
-    for (const auto& c : cases) EXPECT_FALSE(downloader->isImageCached(pic(c.name))) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(downloader->isImageCached(pic(c.name)), c.heldByItsHeader);
+        EXPECT_EQ(downloader->cachedImage(pic(c.name)), nullptr);
+        EXPECT_FALSE(downloader->isImageCached(pic(c.name))) << "the damaged file stays";
+    }
     EXPECT_TRUE(downloader->isImageCached(pic("whole.png")));
 
     startAndSettle();
+    downloader->clearMemory();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(server.requestsFor(std::string("/") + c.name).size(), 2u);
-        std::string kept;
-        EXPECT_TRUE(vexa::vxReadWholeFile(downloader->diskPath(pic(c.name)), &kept));
-        EXPECT_EQ(kept, good);
+        SarvoImageDownloader::Picture again = downloader->cachedImage(pic(c.name));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(*again, good);
     }
     EXPECT_EQ(server.requestsFor("/whole.png").size(), 1u);
 }
