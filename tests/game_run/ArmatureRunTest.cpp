@@ -97,9 +97,14 @@ TEST_F(ArmatureRunTest, BigFormSwapsTheBody) {
     Player* p = runner();
     vexa::VXNode* normal = p->getBody();
     ASSERT_NE(normal, nullptr);
+    // Held, so that the big body cannot be made in its memory: the two are told apart by
+    // address whatever the allocator does.
+    normal->retain();
     p->doBig(1);
     ASSERT_NE(p->getBody(), nullptr);
     EXPECT_NE(p->getBody(), normal);
+    EXPECT_EQ(normal->getParent(), nullptr) << "the normal body is taken off";
+    normal->release();
     EXPECT_EQ(p->getBody()->getParent(), p);
     frame(63);
     EXPECT_FALSE(p->isInBig());

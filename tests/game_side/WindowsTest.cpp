@@ -212,11 +212,16 @@ TEST_F(WindowsTest, PauseBoardCountsDownThreeSecondsThenResumes) {
     EXPECT_EQ(board->getCount(), 1);
     EXPECT_EQ(runner()->getPositionX(), x) << "still paused at 1";
 
-    // A new pause during the countdown starts over from a fresh board with its buttons.
+    // A new pause during the countdown starts over from a fresh board with its buttons. The
+    // counting board is held, so the fresh one cannot take its memory and the two are told
+    // apart by address whatever the allocator does.
+    board->retain();
     scene->pauseCallBack(nullptr);
     PauseBoard* fresh = static_cast<PauseBoard*>(scene->getChildByTag(3574));
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, board);
+    EXPECT_EQ(board->getParent(), nullptr) << "the counting board is taken away";
+    board->release();
     EXPECT_FALSE(fresh->IsInCountDown());
     panel = fresh->getChildByTag(PauseBoard::kTagPanel);
     menu = static_cast<VXNode*>(panel->getChildren()->objectAtIndex(0));
