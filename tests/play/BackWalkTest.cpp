@@ -5,6 +5,10 @@
 // is called): the runs themselves are the other play-throughs' subject, as are the result
 // screens' continue buttons, which lead to the screen the pause's quit leads to, with the same
 // back stack.
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "Game/PauseBoard.h"
 #include "Game/Player.h"
 #include "PlayFlows.h"
@@ -14,6 +18,13 @@ using namespace playtest;
 using namespace vexa;
 
 namespace {
+
+/** A back stack as PlayDriver::backStack shows it. */
+std::string stackOf(std::initializer_list<int> entries) {
+    std::string text = "[";
+    for (int e : entries) text += (text.size() > 1 ? ", " : "") + std::to_string(e);
+    return text + "]";
+}
 
 bool wideHeader(const std::string& screen) {
     return PlayDriver::sameType(screen, "LevelScene") || PlayDriver::sameType(screen, "ReadyScene") ||
@@ -116,41 +127,41 @@ TEST(Play, BackFromEveryScreenByEveryWayIn) {
         enter(play, "find", "LotteryScene", "[2, 1, 5, 11]");
         back(play, "ModeScene", "[2, 1, 5]");
 
-        // The level map and what it opens.
-        enter(play, "mode1", "LevelScene", "[2, 1, 5, 8]");
-        enter(play, "btn_13", "RoleScene", "[2, 1, 5, 8, 4]");
-        back(play, "LevelScene", "[2, 1, 5, 8]");
-        enter(play, "btn_14", "PetScene", "[2, 1, 5, 8, 6]");
-        back(play, "LevelScene", "[2, 1, 5, 8]");
-        // Its runs' ends: the result's characters button, the pause's quit.
-        startRun(play, "Level_1");
-        dieAndGiveUp(play);
-        leaveResult(play, "btn_strong", "RoleScene", "[2, 1, 5, 8, 4]");
-        play.shot("role-after-level-result");
-        back(play, "LevelScene", "[2, 1, 5, 8]");
-        startRun(play, "Level_1");
-        quitFromPause(play, "LevelScene");
-        back(play, "ModeScene", "[2, 1, 5]");
-
-        // The ready screen (standard mode) and what it opens, the lottery by replacement.
-        enter(play, "mode2", "ReadyScene", "[2, 1, 5, 7]");
-        enter(play, "btn_13", "RoleScene", "[2, 1, 5, 7, 4]");
-        back(play, "ReadyScene", "[2, 1, 5, 7]");
-        enter(play, "btn_14", "PetScene", "[2, 1, 5, 7, 6]");
-        back(play, "ReadyScene", "[2, 1, 5, 7]");
-        enter(play, "find_0", "LotteryScene", "[2, 1, 5, 7, 11]");
-        back(play, "ReadyScene", "[2, 1, 5, 7]");
-        // Its runs' ends: the settlement's characters button; the pause's quit from an advance run.
-        startRun(play, "btn_16");
-        dieAndGiveUp(play);
-        ASSERT_TRUE(play.waitScene("SettlementScene", 600));
-        leaveResult(play, "BeStronger", "RoleScene", "[2, 1, 5, 7, 4]");
-        back(play, "ReadyScene", "[2, 1, 5, 7]");
-        back(play, "ModeScene", "[2, 1, 5]");
-        enter(play, "mode3", "ReadyScene", "[2, 1, 5, 7]");
-        startRun(play, "btn_16");
-        quitFromPause(play, "ReadyScene");
-        back(play, "ModeScene", "[2, 1, 5]");
+        // The level map and the ready screen: what they open; a run left by its result
+        // screen's characters button; a run left by the pause's quit (an advance run for the
+        // ready screen, entered by the other mode).
+        const struct {
+            const char* opener;
+            const char* screen;
+            int index;
+            std::vector<std::pair<const char*, const char*>> opens;  // button, screen
+            const char* start;
+            const char* stronger;  // the characters button of the run's result screen
+            const char* otherOpener;
+        } homes[] = {
+            {"mode1", "LevelScene", 8, {{"btn_13", "RoleScene"}, {"btn_14", "PetScene"}}, "Level_1", "btn_strong", "mode1"},
+            {"mode2", "ReadyScene", 7, {{"btn_13", "RoleScene"}, {"btn_14", "PetScene"}, {"find_0", "LotteryScene"}},
+             "btn_16", "BeStronger", "mode3"},
+        };
+        const std::map<std::string, int> indexOf = {{"RoleScene", 4}, {"PetScene", 6}, {"LotteryScene", 11}};
+        for (const auto& home : homes) {
+            SCOPED_TRACE(home.screen);
+            const std::string there = stackOf({2, 1, 5, home.index});
+            enter(play, home.opener, home.screen, there);
+            for (const auto& opened : home.opens) {
+                enter(play, opened.first, opened.second, stackOf({2, 1, 5, home.index, indexOf.at(opened.second)}));
+                back(play, home.screen, there);
+            }
+            startRun(play, home.start);
+            dieAndGiveUp(play);
+            leaveResult(play, home.stronger, "RoleScene", stackOf({2, 1, 5, home.index, 4}));
+            back(play, home.screen, there);
+            back(play, "ModeScene", "[2, 1, 5]");
+            enter(play, home.otherOpener, home.screen, there);
+            startRun(play, home.start);
+            quitFromPause(play, home.screen);
+            back(play, "ModeScene", "[2, 1, 5]");
+        }
 
         // The versus lobby.
         enter(play, "mode4", "WorldScene", "[2, 1, 5, 9]");
