@@ -212,7 +212,7 @@ ResCanvas loadingBar(int w, int h, bool fill) {
 void menuSheet(ResSheet& sheet) {
     // Level map.
     {
-        ResCanvas box = look(UiLook::Badge, kLevelBoxSize, kLevelBoxSize, 0x4A90D9, "");
+        ResCanvas box = look(UiLook::Badge, kLevelBoxSize, kLevelBoxSize, kLevelBoxColour, "");
         sheet.add("xuanguan/levelBox.png", box);
         ResCanvas locked = look(UiLook::Badge, kLevelBoxSize, kLevelBoxSize, 0x8A939E, "");
         locked.blit(padlock(40, 46, rgb(0xD8DDE3)), kLevelBoxSize / 2 - 20, kLevelBoxSize / 2 - 23);
