@@ -102,25 +102,30 @@ struct Item {
     std::vector<Caption> normalCaptions;  // those of the picture shown at rest
 };
 
-// A text the game's code adds over a layout, at a place the code fixes.
+// A picture or text the game's code adds over a layout, at a place the code fixes: in window
+// coordinates, or from the centre of the widget it is added to.
 struct CodeText {
     const char* layout;
     const char* name;
     Rect box;
     bool text;
     Rgba colour;
-    const char* on;  // the layout's picture it is placed on
+    const char* on;         // the layout's picture it is placed on
+    bool fromOn = false;    // `box` is relative to the centre of `on`
 };
 
 float labelWidth(const std::string& text, int size) { return ResCanvas::textWidth(text, static_cast<float>(size), FontFace::Sans); }
 
 std::vector<CodeText> codeTexts() {
     // The settlement's lollipop reward: the sprite "getLolly.png" (190 × 56) at (400, 288),
-    // rising 80 as it fades, and the label "X %d" (system font 24, white) beside it.
+    // rising 80 as it fades, and the label "X %d" (system font 24, white) beside it. The mode
+    // screen's locks ("locked.png") on the middle of the two modes that open at level 4.
     const float lw = labelWidth("X 3", 24);
     return {{"Interface/win.ExportJson", "getLolly.png", Rect{305, 260, 495, 316 + 80}, false, Rgba{}, "Image_bonus"},
             {"Interface/win.ExportJson", "X 3", Rect::centred(400 + 95 + 10 + lw / 2, 288, lw, 24), true,
-             Rgba{255, 255, 255, 255}, "Image_bonus"}};
+             Rgba{255, 255, 255, 255}, "Image_bonus"},
+            {"Interface/moshi.ExportJson", "locked.png", Rect::centred(0, 0, kModeLockW, kModeLockH), false, Rgba{}, "mode2", true},
+            {"Interface/moshi.ExportJson", "locked.png", Rect::centred(0, 0, kModeLockW, kModeLockH), false, Rgba{}, "mode3", true}};
 }
 
 class Screen {
@@ -132,6 +137,13 @@ public:
             Item it;
             it.path = std::string("(code) ") + t.name;
             it.box = t.box;
+            if (t.fromOn) {
+                for (const Item& on : m_items) {
+                    if (!on.w || on.w->name != t.on) continue;
+                    const float cx = (on.box.x0 + on.box.x1) / 2, cy = (on.box.y0 + on.box.y1) / 2;
+                    it.box = Rect{cx + t.box.x0, cy + t.box.y0, cx + t.box.x1, cy + t.box.y1};
+                }
+            }
             it.text = t.text;
             it.shown = t.name;
             it.colour = t.colour;
@@ -470,6 +482,132 @@ TEST(ScreenLegibility, TextStandsOutFromItsGround) {
     for (const UiLayoutPlan& plan : uiLayouts()) {
         const std::vector<std::string> problems = contrastProblems(Screen(plan), plan.window);
         EXPECT_TRUE(problems.empty()) << plan.path << ":" << joined(problems);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The checks themselves, on small screens made to hold one fault each: each fault is found by
+// its check, and a screen without faults passes all three.
+UiWidget make(UiKind kind, const std::string& name, float x, float y, float w, float h, UiLook look, uint32_t colour,
+              const std::string& caption, std::vector<UiWidget> children = {}) {
+    UiWidget u;
+    u.kind = kind;
+    u.name = name;
+    u.x = x, u.y = y, u.w = w, u.h = h;
+    u.look = look;
+    u.colour = colour;
+    u.caption = caption;
+    u.children = std::move(children);
+    return u;
+}
+UiWidget figure(const std::string& name, float x, float y, const std::string& text, bool inkDigits = false) {
+    UiWidget u = make(UiKind::Atlas, name, x, y, 0, 0, UiLook::None, 0, text);
+    u.inkDigits = inkDigits;
+    return u;
+}
+
+struct Fault {
+    const char* name;
+    std::vector<UiWidget> widgets;
+    const char* check;  // "fit", "overlap" or "contrast"
+    const char* found;  // a piece of the problem's line
+};
+
+std::vector<std::string> problemsOf(const UiLayoutPlan& plan, const std::string& check) {
+    const Screen screen(plan);
+    if (check == "fit") return fitProblems(screen);
+    if (check == "overlap") return overlapProblems(screen);
+    return contrastProblems(screen, plan.window);
+}
+
+TEST(ScreenLegibilityChecks, EachFaultIsFoundByItsCheck) {
+    UiWidget whiteLabel = make(UiKind::Label, "sum", 400, 240, 0, 0, UiLook::None, 0xFFFFFF, "X 1");
+    whiteLabel.fontSize = 24;
+    UiWidget veil = make(UiKind::Image, "mask", 400, 240, 110, 104, UiLook::Veil, 0, "DONE");
+    veil.textTop = 60;
+    const std::vector<Fault> faults = {
+        {"a close button over a card's title",
+         {make(UiKind::Image, "card", 400, 240, 300, 120, UiLook::Card, 0x3B7DD8, "A LONG TITLE\nbody",
+               {make(UiKind::Button, "close", 450, 283, 52, 40, UiLook::Button, 0xD94040, "X")})},
+         "overlap", "covers \"A LONG TITLE\""},
+        {"a figure outside its pill",
+         {make(UiKind::Image, "pill", 200, 400, 120, 30, UiLook::Badge, 0xE85A8A, "HAVE",
+               {figure("count", 300, 400, "0")})},
+         "fit", "leaves pill"},
+        {"white text on a white panel",
+         {make(UiKind::Image, "board", 400, 240, 300, 200, UiLook::Plate, 0, "", {whiteLabel})}, "contrast", "sum"},
+        {"two buttons on one another",
+         {make(UiKind::Button, "yes", 380, 240, 120, 50, UiLook::Button, 0x2E7D32, "YES"),
+          make(UiKind::Button, "no", 460, 240, 120, 50, UiLook::Button, 0xC62828, "NO")},
+         "overlap", "yes (320,215)-(440,265) overlaps no"},
+        {"a figure jammed against its caption",
+         {make(UiKind::Image, "goal", 400, 240, 200, 44, UiLook::Card, 0xF7F5F0, "RUN (M)", {figure("target", 470, 240, "600", true)})},
+         "overlap", "\"RUN (M)\" of goal touches \"600\""},
+        {"a caption shrunk out of sight",
+         {make(UiKind::Image, "tag", 400, 240, 30, 12, UiLook::Badge, 0x2B2F36, "PERFECT")}, "fit", "shrinks"},
+        {"a veil's word over the card's line",
+         {make(UiKind::Image, "day", 400, 240, 110, 104, UiLook::Card, 0xE85A8A, "DAY 1\n3 LOLLY", {veil})}, "overlap",
+         "touches \"DONE\""},
+    };
+    for (const Fault& f : faults) {
+        UiLayoutPlan plan{"fault", f.widgets, {}};
+        const std::string lines = joined(problemsOf(plan, f.check));
+        EXPECT_NE(lines.find(f.found), std::string::npos) << f.name << ": the " << f.check << " check reports:" << lines;
+    }
+}
+
+TEST(ScreenLegibilityChecks, AScreenWithoutFaultsPasses) {
+    // A board with a button in its body, one of two alternatives at one place, a dark figure on it.
+    UiWidget win = make(UiKind::Image, "win", 400, 300, 200, 40, UiLook::Ribbon, 0x2E7D32, "WON");
+    UiWidget lost = make(UiKind::Image, "lost", 400, 300, 200, 40, UiLook::Ribbon, 0xC62828, "LOST");
+    win.group = lost.group = "verdict";
+    UiLayoutPlan plan{"clean",
+                      {make(UiKind::Image, "board", 400, 240, 400, 300, UiLook::Plate, 0, "RESULT",
+                            {win, lost, figure("points", 400, 240, "1234", true),
+                             make(UiKind::Button, "ok", 400, 140, 140, 50, UiLook::Button, 0x2E7D32, "OK")})},
+                      {}};
+    plan.window = true;
+    for (const char* check : {"fit", "overlap", "contrast"}) {
+        const std::vector<std::string> problems = problemsOf(plan, check);
+        EXPECT_TRUE(problems.empty()) << check << ":" << joined(problems);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The role screen's figures are a whole part and a tenth in two digit labels: each pair reads as
+// one decimal ("30.0", not "30 0") only with the panel's point between them, on every row.
+TEST(ScreenLegibility, RoleFiguresReadAsDecimals) {
+    const UiLayoutPlan* roles = nullptr;
+    for (const UiLayoutPlan& plan : uiLayouts())
+        if (plan.path == "Interface/renwushengji.ExportJson") roles = &plan;
+    ASSERT_NE(roles, nullptr);
+    const Screen screen(*roles);
+    const std::vector<Item>& items = screen.items();
+    const auto find = [&items](const std::string& name) -> const Item* {
+        for (const Item& it : items)
+            if (it.w && it.w->name == name) return &it;
+        return nullptr;
+    };
+    const Item* panel = find("InfoPanel");
+    ASSERT_NE(panel, nullptr);
+    for (int k = 1; k <= 7; ++k) {
+        const Item* whole = find("pointL" + std::to_string(k));
+        const Item* tenth = find("pointR" + std::to_string(k));
+        ASSERT_TRUE(whole && tenth) << "row " << k;
+        bool point = false;
+        for (const Caption& c : panel->normalCaptions) {
+            const float y = (c.box.y0 + c.box.y1) / 2;
+            point = point || (c.run.text == "." && c.box.x0 >= whole->box.x1 && c.box.x1 <= tenth->box.x0 &&
+                              y > whole->box.y0 && y < whole->box.y1);
+        }
+        EXPECT_TRUE(point) << "no point between pointL" << k << " " << str(whole->box) << " and pointR" << k << " "
+                           << str(tenth->box);
     }
 }
 

@@ -233,15 +233,19 @@ UiLayoutPlan mode() {
     for (const auto& b : bottom) w.push_back(tagged(button(b.name, b.x, 36, 100, 50, kEvent), b.tag));
     w.push_back(tagged(button("Button_19", 763, 95, 64, 50, kEvent), 119));
     // The online time over the online button, on a dark plate of its own.
-    w.push_back(image("Image_online", 280, 76, 76, 26, UiLook::BarFrame, 0x2B2F36, ""));
-    w.push_back(longest(readsOn(label("Label_7", 280, 76, "00:00", 18), "Image_online"), "60:00"));
+    w.push_back(image("Image_online", 280, 74, 76, 26, UiLook::BarFrame, 0x2B2F36, ""));
+    w.push_back(longest(readsOn(label("Label_7", 280, 74, "00:00", 18), "Image_online"), "60:00"));
     w.push_back(hidden(label("Label_8", 176, 78, "3", 16)));
-    // 138 enters the standard mode (the endless distance run), 139 the advance mode (the boss).
+    // 138 enters the standard mode (the endless distance run), 139 the advance mode (the boss);
+    // until level 4 is open the code puts a lock on their middle, so their line keeps below it.
     w.push_back(tagged(image("mode1", 632, 344, 200, 120, UiLook::Card, kMode, "LEVELS\n51 stages"), 137));
-    w.push_back(tagged(image("mode2", 632, 196, 200, 110, UiLook::Card, 0x3FA34D, "ENDLESS\nrun as far as you can"), 138));
-    w.push_back(tagged(image("mode3", 390, 140, 200, 100, UiLook::Card, 0xD9822B, "BOSS\nrun and beat the boss"), 139));
-    w.push_back(with(image("title", 390, 300, 230, 190, UiLook::Plate, 0, "TAMBER"),
-                     {tagged(image("mode4", 390, 280, 190, 110, UiLook::Card, 0xC0392B, "VERSUS\nrace a rival"), 140)}));
+    UiWidget endless = image("mode2", 632, 196, 200, 120, UiLook::Card, 0x3FA34D, "ENDLESS\nrun as far as you can");
+    UiWidget boss = image("mode3", 400, 148, 200, 120, UiLook::Card, 0xD9822B, "BOSS\nrun and beat the boss");
+    endless.textTop = boss.textTop = 120 - 26;
+    w.push_back(tagged(endless, 138));
+    w.push_back(tagged(boss, 139));
+    w.push_back(with(image("title", 390, 305, 230, 190, UiLook::Plate, 0, "TAMBER"),
+                     {tagged(image("mode4", 390, 285, 190, 110, UiLook::Card, 0xC0392B, "VERSUS\nrace a rival"), 140)}));
     return {"Interface/moshi.ExportJson",
             w,
             {anim("moshi_in", {slide("mode1", 320, 0), slide("mode2", 320, 0), slide("mode3", 0, -260),
@@ -875,7 +879,7 @@ UiLayoutPlan pkEnd() {
 
 UiLayoutPlan settlement() {
     // The code pops its lollipop reward at (400, 288) and lets it rise 80 as it fades, with a white
-    // "X n" beside it: that band is kept clear of text, with a dark ground of its own.
+    // "X n" beside it on a dark ground of its own: that band is kept clear of text.
     const char* labels[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
     const float boardTop = 253, rowTop = 48, rowStep = 28;
     std::vector<UiWidget> board;
@@ -887,7 +891,7 @@ UiLayoutPlan settlement() {
              oneOf(folded(image("Image_mode1", 400, 411, 200, 26, UiLook::Badge, 0xD9822B, "BOSS")), "mode"),
              oneOf(folded(image("Image_mode2", 400, 411, 200, 26, UiLook::Badge, kConfirm, "ENDLESS")), "mode"),
              oneOf(folded(image("Image_mode3", 400, 411, 200, 26, UiLook::Badge, kWarn, "VERSUS")), "mode"),
-             image("Image_bonus", 425, 288, 290, 64, UiLook::BarFrame, 0x2B2F36, ""),
+             image("Image_bonus", 525, 288, 64, 34, UiLook::BarFrame, 0x2B2F36, ""),
              with(rows(image("PointBoard", 400, boardTop - 85, 460, 170, UiLook::Plate, 0, "RESULT\nBEST\nSCORE\nDISTANCE\nGOLD"),
                        rowTop, rowStep, 40),
                   board),

@@ -57,8 +57,8 @@ struct UiWidget {
     // Rows of text: with textStep > 0 the lines after the first (the title) go left-aligned at
     // textX from the picture's left edge, line i at textTop + (i - 1) × textStep from its top;
     // a part after '|' is centred at textX2 (a decimal point between two digit labels).
-    // Without rows, textTop > 0 puts a one-line caption's centre that far from the top (a veil's
-    // word clear of the card it covers).
+    // Without rows, textTop > 0 puts a veil's word that far from the top (clear of the card it
+    // covers), and starts a card's body that far down (clear of what the code puts in its middle).
     float textTop = 0, textStep = 0, textX = 0, textX2 = 0;
     float captionW = 0;    // > 0: the caption keeps to the left captionW pixels; a figure takes the rest
     float textBottom = 0;  // body text keeps clear of the bottom textBottom pixels
@@ -143,6 +143,14 @@ struct GuideHole {
     int w, h;
 };
 const std::vector<GuideHole>& guideHoles();
+
+/** The lock "locked.png" the mode screen puts on the middle of a mode not yet open. */
+constexpr int kModeLockW = 52;
+constexpr int kModeLockH = 54;
+
+/** The guide's hand "shou.png", hung by its top-left corner from a hole's centre. */
+constexpr int kGuideHandW = 48;
+constexpr int kGuideHandH = 38;
 
 /** The level box of the level map: the frame "xuanguan/levelBox.png" and the size of "Level_n". */
 constexpr int kLevelBoxSize = 84;

@@ -190,7 +190,8 @@ ResCanvas card(const UiWidget& u) {
     c.roundRect(3, 3, W - 6, band, r * 0.8f, g.fill);
     c.text(lines[0], W / 2.0f, 3 + band / 2, band * 0.6f, g.text, FontFace::SansBold, W - 12.0f, g.edge, g.edge.a ? 1.2f : 0);
     const std::vector<std::string> body(lines.begin() + 1, lines.end());
-    const float top = band + 6;
+    // textTop: the body starts that far down, clear of what the code shows in the middle.
+    const float top = std::max(band + 6, u.textTop);
     captionIn(c, body, 4, top, W - 8, bodyBottom(u, top, 4, W - 4.0f, H - 4.0f) - top, kInk, kNone, 18);
     return c;
 }
@@ -378,6 +379,17 @@ Icon iconOf(const std::string& caption) {
     return Icon::Figure;
 }
 
+void heart(ResCanvas& c, float cx, float cy, float s, Rgba red) {
+    const Rgba edge = outlineColour();
+    c.ellipse(cx - s * 0.17f, cy - s * 0.1f, s * 0.2f, s * 0.2f, red, edge, 2);
+    c.ellipse(cx + s * 0.17f, cy - s * 0.1f, s * 0.2f, s * 0.2f, red, edge, 2);
+    c.polygon({{cx - s * 0.36f, cy - s * 0.02f}, {cx + s * 0.36f, cy - s * 0.02f}, {cx, cy + s * 0.38f}}, red, edge, 2);
+    // The inner fill over the outlines where the three shapes meet.
+    c.ellipse(cx - s * 0.17f, cy - s * 0.1f, s * 0.18f, s * 0.18f, red);
+    c.ellipse(cx + s * 0.17f, cy - s * 0.1f, s * 0.18f, s * 0.18f, red);
+    c.polygon({{cx - s * 0.33f, cy - s * 0.02f}, {cx + s * 0.33f, cy - s * 0.02f}, {cx, cy + s * 0.34f}}, red);
+}
+
 // Each icon fills the box (x, y, s, s).
 void drawIcon(ResCanvas& c, Icon icon, float x, float y, float s, Rgba hue) {
     const Rgba edge = outlineColour();
@@ -400,21 +412,13 @@ void drawIcon(ResCanvas& c, Icon icon, float x, float y, float s, Rgba hue) {
             break;
         }
         case Icon::Heart:
-        case Icon::SecondLife: {
-            const Rgba red = rgb(0xE04858);
-            c.ellipse(cx - s * 0.17f, cy - s * 0.1f, s * 0.2f, s * 0.2f, red, edge, 2);
-            c.ellipse(cx + s * 0.17f, cy - s * 0.1f, s * 0.2f, s * 0.2f, red, edge, 2);
-            c.polygon({{cx - s * 0.36f, cy - s * 0.02f}, {cx + s * 0.36f, cy - s * 0.02f}, {cx, cy + s * 0.38f}}, red);
-            c.ellipse(cx - s * 0.17f, cy - s * 0.1f, s * 0.18f, s * 0.18f, red);
-            c.ellipse(cx + s * 0.17f, cy - s * 0.1f, s * 0.18f, s * 0.18f, red);
-            if (icon == Icon::SecondLife) {
-                // A second heart behind: a life kept in reserve.
-                c.ellipse(cx + s * 0.3f, cy + s * 0.22f, s * 0.12f, s * 0.12f, rgb(0xFFFFFF), edge, 2);
-                c.line(cx + s * 0.24f, cy + s * 0.22f, cx + s * 0.36f, cy + s * 0.22f, s * 0.05f, red);
-                c.line(cx + s * 0.3f, cy + s * 0.16f, cx + s * 0.3f, cy + s * 0.28f, s * 0.05f, red);
-            }
+            heart(c, cx, cy, s, rgb(0xE04858));
             break;
-        }
+        case Icon::SecondLife:
+            // A life kept in reserve behind the one in play.
+            heart(c, cx + s * 0.16f, cy - s * 0.12f, s * 0.7f, rgb(0xF4A3AE));
+            heart(c, cx - s * 0.12f, cy + s * 0.1f, s * 0.7f, rgb(0xE04858));
+            break;
         case Icon::Lollipop: {
             c.line(cx, cy, cx + s * 0.05f, cy + s * 0.45f, s * 0.07f, rgb(0xF5F0E6));
             c.ellipse(cx, cy - s * 0.1f, s * 0.3f, s * 0.3f, rgb(0xEC407A), edge, 2);
