@@ -118,41 +118,26 @@ UiWidget touching(UiWidget w, bool on) {
     w.touch = on ? 1 : 0;
     return w;
 }
+/** `w` with one field set: the helpers below name what each field means in a layout. */
+template <class T, class V>
+UiWidget set(UiWidget w, T UiWidget::*field, V value) {
+    w.*field = value;
+    return w;
+}
 /** A label or digit label: the longest text the code puts there. */
-UiWidget longest(UiWidget w, const std::string& text) {
-    w.longest = text;
-    return w;
-}
+UiWidget longest(UiWidget w, const std::string& text) { return set(std::move(w), &UiWidget::longest, text); }
 /** A label or digit label growing from its left (0) or right (1) end. */
-UiWidget anchored(UiWidget w, float x) {
-    w.anchorX = x;
-    return w;
-}
+UiWidget anchored(UiWidget w, float x) { return set(std::move(w), &UiWidget::anchorX, x); }
 /** A label or digit label reading on the picture of `widget` (not its parent's). */
-UiWidget readsOn(UiWidget w, const std::string& widget) {
-    w.on = widget;
-    return w;
-}
+UiWidget readsOn(UiWidget w, const std::string& widget) { return set(std::move(w), &UiWidget::on, widget); }
 /** Dark digits, for a light ground. */
-UiWidget ink(UiWidget w) {
-    w.inkDigits = true;
-    return w;
-}
+UiWidget ink(UiWidget w) { return set(std::move(w), &UiWidget::inkDigits, true); }
 /** One of a group of widgets the code shows one at a time. */
-UiWidget oneOf(UiWidget w, const std::string& group) {
-    w.group = group;
-    return w;
-}
+UiWidget oneOf(UiWidget w, const std::string& group) { return set(std::move(w), &UiWidget::group, group); }
 /** A board the later widgets within it sit on. */
-UiWidget board(UiWidget w) {
-    w.board = true;
-    return w;
-}
+UiWidget board(UiWidget w) { return set(std::move(w), &UiWidget::board, true); }
 /** The caption keeps to the left `width` pixels; a figure takes the rest. */
-UiWidget captionLeft(UiWidget w, float width) {
-    w.captionW = width;
-    return w;
-}
+UiWidget captionLeft(UiWidget w, float width) { return set(std::move(w), &UiWidget::captionW, width); }
 
 UiStep step(const std::string& widget, UiMove move, int frames, float dx = 0, float dy = 0, float from = 0.2f) {
     UiStep s;
