@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -609,6 +610,50 @@ TEST(ScreenLegibility, RoleFiguresReadAsDecimals) {
         EXPECT_TRUE(point) << "no point between pointL" << k << " " << str(whole->box) << " and pointR" << k << " "
                            << str(tenth->box);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string textOf(const ResCanvas& c) {
+    std::string text;
+    for (const TextRun& r : c.textRuns()) text += r.text + "|";
+    return text;
+}
+
+// A selected check box shows its mark over its box: every switch and tab must read apart in its
+// two states (a switch "ON" and "OFF", a tab pale and in full colour; not the same box under a
+// small tick), its mark hiding the box wherever the box is drawn.
+TEST(ScreenLegibility, SwitchesAndTabsReadApartInTheirTwoStates) {
+    int boxes = 0;
+    for (const UiLayoutPlan& plan : uiLayouts()) {
+        std::vector<const UiWidget*> todo;
+        for (const UiWidget& w : plan.widgets) todo.push_back(&w);
+        while (!todo.empty()) {
+            const UiWidget* w = todo.back();
+            todo.pop_back();
+            for (const UiWidget& c : w->children) todo.push_back(&c);
+            if (w->kind != UiKind::CheckBox) continue;
+            ++boxes;
+            const ResCanvas off = paintLook(*w, 0), mark = paintTick(*w);
+            int drawn = 0, differing = 0, showing = 0;
+            for (int y = 0; y < off.height(); ++y) {
+                for (int x = 0; x < off.width(); ++x) {
+                    const Rgba a = off.at(x, y), b = mark.at(x, y);
+                    if (a.a < 255) continue;
+                    ++drawn;
+                    showing += b.a < 250;
+                    differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+                }
+            }
+            EXPECT_EQ(showing, 0) << plan.path << " " << w->name << ": the unselected box shows through its mark";
+            EXPECT_TRUE(textOf(off) != textOf(mark) || differing * 2 > drawn)
+                << plan.path << " " << w->name << " reads \"" << textOf(off) << "\" both ways, " << differing << " of " << drawn
+                << " pixels apart";
+        }
+    }
+    EXPECT_GT(boxes, 0);
 }
 
 }  // namespace
