@@ -138,7 +138,7 @@ TEST_F(DamageTest, EveryValueOnAnIntactPageIsKeptAndTheDamagedFileStaysAside) {
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find(path + " cannot be used"), std::string::npos) << log[0];
         EXPECT_NE(log[0].find("moved aside to " + path + ".corrupt-"), std::string::npos) << log[0];
-        EXPECT_NE(log[0].find("with the " + std::to_string(got) + " values read back"), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("with " + std::to_string(got) + " values read back"), std::string::npos) << log[0];
 
         // The rescued values are in the new file, and the damaged one lies aside as it was.
         store->setInteger("LifeNumber", 5);
@@ -288,7 +288,7 @@ TEST_F(DamageTest, AnEmptyStoreTakesTheValuesOfTheCopiesAside) {
     EXPECT_TRUE(store->getInteger("OnlyInTheOlderCopy", &only) && only == 7);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find(path + " was an empty file"), std::string::npos) << log[0];
-    EXPECT_NE(log[1].find(path + " held no values: " + std::to_string(values.size() + 1) + " read back from " + path +
+    EXPECT_NE(log[1].find(path + " held no values: " + std::to_string(values.size() + 1) + " values read back from " + path +
                           ".corrupt-20240101-000000, " + path + ".corrupt-20200101-000000"),
               std::string::npos)
         << log[1];
@@ -325,7 +325,7 @@ TEST_F(DamageTest, AFullDiskIsSaidOnceAndTheWaitingValuesAreWrittenOnceThereIsRo
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("cannot save preferences to " + path + ": database or disk is full"), std::string::npos)
         << log[0];
-    EXPECT_NE(log[0].find("88 values wait"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("88 values waiting"), std::string::npos) << log[0];
     EXPECT_EQ(store->waitingCount(), 89u);
     int64_t value = 0;
     EXPECT_TRUE(store->getInteger("Level87Index", &value) && value == 87);

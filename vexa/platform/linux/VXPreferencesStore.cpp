@@ -106,12 +106,12 @@ bool moveAside(const std::string& path, std::string* movedTo) {
 }
 
 // Something other than a regular file where SQLite would open one: renamed aside unopened, so
-// that neither a FIFO nor anything else can block or fail every launch.
-bool moveObstacle(const std::string& path, mode_t mode) {
+// that neither a FIFO nor anything else can block or fail every launch. Logged when it moves;
+// false, with the reason in `why`, when it cannot.
+bool moveObstacle(const std::string& path, mode_t mode, std::string* why) {
     const std::string target = asideName(path);
     if (std::rename(path.c_str(), target.c_str()) != 0) {
-        VXLog("%s is %s, not a file the preferences can use, and cannot be moved aside (%s)", path.c_str(),
-              kindOf(mode), std::strerror(errno));
+        *why = std::string(kindOf(mode)) + " that cannot be moved aside: " + std::strerror(errno);
         return false;
     }
     VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays", path.c_str(),
@@ -141,6 +141,9 @@ void keepForeignLog(const std::string& path) {
               std::strerror(errno));
     }
 }
+
+// "1 value", "2 values".
+std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
 int exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
     sqlite3_stmt* stmt = nullptr;
@@ -241,8 +244,8 @@ VXPreferencesStore::~VXPreferencesStore() {
     if (m_db || m_reopen) {
         flush();
         if (!m_waiting.empty()) {
-            VXLog("%zu preferences could not be saved to %s (%s) and are lost", m_waiting.size(), m_file.c_str(),
-                  m_failure.empty() ? "the database is not open" : m_failure.c_str());
+            VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(m_waiting.size()).c_str(),
+                  m_file.c_str(), m_failure.empty() ? "the database is not open" : m_failure.c_str());
         }
     }
     closeDatabase();
@@ -282,11 +285,11 @@ VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno
 
 bool VXPreferencesStore::clearObstacles() {
     struct stat st;
+    std::string why;
     if (::lstat(m_path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
             // A link the user made is followed, as long as it leads to a file.
             struct stat target;
-            std::string why;
             char* real = nullptr;
             if (::stat(m_path.c_str(), &target) != 0) {
                 why = std::strerror(errno);
@@ -303,8 +306,9 @@ bool VXPreferencesStore::clearObstacles() {
             }
             m_file = real;
             std::free(real);
-        } else if (!S_ISREG(st.st_mode) && !moveObstacle(m_path, st.st_mode)) {
-            VXLog("preferences are kept in memory for this run only");
+        } else if (!S_ISREG(st.st_mode) && !moveObstacle(m_path, st.st_mode, &why)) {
+            VXLog("preferences database %s is %s: preferences are kept in memory for this run only", m_path.c_str(),
+                  why.c_str());
             return false;
         }
     } else if (errno != ENOENT && errno != ENOTDIR) {
@@ -313,10 +317,10 @@ bool VXPreferencesStore::clearObstacles() {
         return false;
     }
     const std::string log = m_file + "-wal";
-    if (::lstat(log.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !moveObstacle(log, st.st_mode)) {
+    if (::lstat(log.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !moveObstacle(log, st.st_mode, &why)) {
         scanInto(m_file, &m_values);
-        VXLog("preferences database %s: its %zu values are kept in memory for this run only", m_file.c_str(),
-              m_values.size());
+        VXLog("preferences log %s is %s: keeping the %s of %s in memory for this run only", log.c_str(),
+              why.c_str(), valuesText(m_values.size()).c_str(), m_file.c_str());
         return false;
     }
     const std::string index = m_file + "-shm";
@@ -413,9 +417,9 @@ void VXPreferencesStore::openOrRescue() {
             if (!moveAside(m_file, &movedTo)) {
                 const std::string why = std::strerror(errno);
                 if (failure == Failure::Damage) scanInto(m_file, &m_values);
-                VXLog("preferences database %s cannot be used (%s) nor moved aside (%s): %zu of its values are kept "
-                      "in memory for this run only",
-                      m_file.c_str(), detail.c_str(), why.c_str(), m_values.size());
+                VXLog("preferences database %s cannot be used (%s) nor moved aside (%s): keeping %s of it in memory "
+                      "for this run only",
+                      m_file.c_str(), detail.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
                 return;
             }
             std::string again;
@@ -428,8 +432,8 @@ void VXPreferencesStore::openOrRescue() {
                     if (m_reopen) m_waiting.insert(entry.first);
                 }
                 VXLog("preferences database %s cannot be used (%s): moved aside to %s, where it stays; a new one "
-                      "cannot be made (%s): the %zu values it still gave are kept in memory%s",
-                      m_file.c_str(), detail.c_str(), movedTo.c_str(), again.c_str(), m_values.size(),
+                      "cannot be made (%s): keeping the %s it still gave in memory%s",
+                      m_file.c_str(), detail.c_str(), movedTo.c_str(), again.c_str(), valuesText(m_values.size()).c_str(),
                       m_reopen ? " until it can" : " for this run only");
                 if (m_reopen) {
                     m_failure = again;
@@ -440,8 +444,8 @@ void VXPreferencesStore::openOrRescue() {
             std::string sources;
             const size_t kept = recoverFromAside(&sources);
             VXLog("preferences database %s cannot be used (%s): moved aside to %s, where it stays; starting a new "
-                  "one with the %zu values read back from %s",
-                  m_file.c_str(), detail.c_str(), movedTo.c_str(), kept, sources.c_str());
+                  "one with %s read back from %s",
+                  m_file.c_str(), detail.c_str(), movedTo.c_str(), valuesText(kept).c_str(), sources.c_str());
             return;
         }
         case Failure::Busy:
@@ -455,9 +459,9 @@ void VXPreferencesStore::openOrRescue() {
             m_reopen = true;
             m_failure = detail;
             m_reported = true;
-            VXLog("cannot open preferences database %s (%s): its %zu values are kept in memory, and what changes "
-                  "is saved once it opens",
-                  m_file.c_str(), detail.c_str(), m_values.size());
+            VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it "
+                  "opens",
+                  m_file.c_str(), detail.c_str(), valuesText(m_values.size()).c_str());
             return;
         }
     }
@@ -468,8 +472,8 @@ void VXPreferencesStore::openOrRescue() {
         std::string sources;
         const size_t recovered = recoverFromAside(&sources);
         if (!sources.empty()) {
-            VXLog("preferences database %s held no values: %zu read back from %s, which stays aside", m_file.c_str(),
-                  recovered, sources.c_str());
+            VXLog("preferences database %s held no values: %s read back from %s, kept there", m_file.c_str(),
+                  valuesText(recovered).c_str(), sources.c_str());
         }
     }
 }
@@ -479,9 +483,9 @@ void VXPreferencesStore::keepForMemory(const char* why, const std::string& detai
     std::string unread;
     if (m_values.empty() && !scanInto(m_file, &m_values, &unread) && errno == ENOENT) unread.clear();
     if (unread.empty()) {
-        VXLog("preferences database %s %s (%s): its %zu values are kept in memory for this run only; the file is "
-              "left as it is",
-              m_file.c_str(), why, detail.c_str(), m_values.size());
+        VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as "
+              "it is",
+              m_file.c_str(), why, detail.c_str(), valuesText(m_values.size()).c_str());
     } else {
         VXLog("preferences database %s %s (%s) nor read (%s): preferences start empty and are kept in memory for "
               "this run only; the file is left as it is",
@@ -643,8 +647,8 @@ void VXPreferencesStore::retry() {
                 return;
             }
             VXLog("preferences database %s cannot be used (%s): moved aside to %s, where it stays; a new one holds "
-                  "the %zu values of this run",
-                  m_file.c_str(), detail.c_str(), movedTo.c_str(), m_values.size());
+                  "this run's %s",
+                  m_file.c_str(), detail.c_str(), movedTo.c_str(), valuesText(m_values.size()).c_str());
             for (const auto& entry : m_values) m_waiting.insert(entry.first);
         } else if (failure != Failure::None) {
             noteFailure(detail);
@@ -673,8 +677,8 @@ void VXPreferencesStore::reportFailure() {
     const bool behind = !m_waiting.empty() || m_unflushed || !m_db;
     if (behind && !m_reported) {
         // Once per failure, however many values it holds back.
-        VXLog("cannot save preferences to %s: %s; %zu values wait in memory and are saved once that is mended",
-              m_file.c_str(), m_failure.c_str(), m_waiting.size());
+        VXLog("cannot save preferences to %s: %s; %s waiting in memory, saved once that is mended", m_file.c_str(),
+              m_failure.c_str(), valuesText(m_waiting.size()).c_str());
         m_reported = true;
     } else if (!behind) {
         if (m_reported) VXLog("preferences are saved to %s again: no value waits any more", m_file.c_str());
