@@ -481,8 +481,11 @@ void VXPreferencesStore::openOrRescue() {
 void VXPreferencesStore::keepForMemory(const char* why, const std::string& detail) {
     // The file is left exactly as it is; whatever of it can be read serves this run.
     std::string unread;
-    if (m_values.empty() && !scanInto(m_file, &m_values, &unread) && errno == ENOENT) unread.clear();
-    if (unread.empty()) {
+    const bool read = !m_values.empty() || scanInto(m_file, &m_values, &unread);
+    if (!read && errno == ENOENT) {
+        VXLog("preferences database %s %s (%s): preferences are kept in memory for this run only", m_file.c_str(),
+              why, detail.c_str());
+    } else if (read) {
         VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as "
               "it is",
               m_file.c_str(), why, detail.c_str(), valuesText(m_values.size()).c_str());
