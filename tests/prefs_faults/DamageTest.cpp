@@ -330,14 +330,13 @@ TEST_F(DamageTest, AFullDiskIsSaidOnceAndTheWaitingValuesAreWrittenOnceThereIsRo
     int64_t value = 0;
     EXPECT_TRUE(store->getInteger("Level87Index", &value) && value == 87);
 
+    // Room again, and nothing more is set: a later refresh (within two seconds) writes them.
     vfs.heal();
-    log = logLinesOf([&] {
-        store->setInteger("LifeNumber", 6);
-        vexa::VXRunLoop::main().runRefreshes(1);
-    });
+    log = logLinesOf([&] { vexa::VXRunLoop::main().runRefreshes(2 * vexa::VXRunLoop::kRefreshRate + 1); });
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("saved to " + path + " again"), std::string::npos) << log[0];
     EXPECT_EQ(store->waitingCount(), 0u);
+    EXPECT_TRUE(store->setInteger("LifeNumber", 6));
 
     store = relaunched(std::move(store));
     EXPECT_TRUE(store->getInteger("Level87Index", &value) && value == 87);
