@@ -277,6 +277,16 @@ TEST_F(UserDefaultTest, WithoutAHomeValuesStayInMemory) {
         EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), "");
         EXPECT_EQ(VXPreferencesStore::defaultPath(), "");
     }
+    // Without $HOME: the account's home from the password database.
+    if (const passwd* account = getpwuid(geteuid())) {
+        struct stat st;
+        if (account->pw_dir[0] == '/' && stat(account->pw_dir, &st) == 0 && !(st.st_mode & S_IWOTH)) {
+            ScopedEnv noHome("HOME", nullptr);
+            EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), std::string(account->pw_dir) +
+                                                                    (account->pw_dir[1] ? "/" : "") +
+                                                                    ".local/share/tamber/");
+        }
+    }
     // An account the password database does not know, with no $HOME (the tests may run as root:
     // the child becomes such a user).
     if (geteuid() != 0 || getpwuid(54321)) GTEST_SKIP() << "needs root and a free user id";
