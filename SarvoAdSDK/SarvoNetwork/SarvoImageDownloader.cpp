@@ -40,13 +40,14 @@ SarvoImageDownloader* SarvoImageDownloader::sharedInstance() {
 }
 
 std::string SarvoImageDownloader::folder() const {
-    std::string caches = vexa::VXPreferencesStore::cachesFolder();
-    if (caches.empty()) caches = "/tmp";
-    return caches + "/SarvoImageCache";
+    // Without a caches folder of our own, pictures stay in memory (never in a shared folder).
+    const std::string caches = vexa::VXPreferencesStore::cachesFolder();
+    return caches.empty() ? std::string() : caches + "/SarvoImageCache";
 }
 
 std::string SarvoImageDownloader::diskPath(const std::string& url) const {
-    return folder() + "/" + SarvoMD5::hexDigest(url);
+    const std::string dir = folder();
+    return dir.empty() ? std::string() : dir + "/" + SarvoMD5::hexDigest(url);
 }
 
 bool SarvoImageDownloader::isImageCached(const std::string& url) {
@@ -140,7 +141,9 @@ bool SarvoImageDownloader::keepOnDisk(const std::string& url, const std::string&
         vexa::VXLog("sarvo: the picture given for %s is not an image; not kept", url.c_str());
         return false;
     }
-    return writeKept(url, folder(), diskPath(url), picture);
+    const std::string path = diskPath(url);
+    if (path.empty()) return false;
+    return writeKept(url, folder(), path, picture);
 }
 
 vexa::VXTexture2D* SarvoImageDownloader::textureFromPicture(const Picture& picture) {

@@ -73,15 +73,20 @@ SarvoRequestDataCache::SarvoRequestDataCache() {
 }
 
 std::string SarvoRequestDataCache::getCacheBasePath() {
-    std::string caches = vexa::VXPreferencesStore::cachesFolder();
-    if (caches.empty()) caches = "/tmp";
+    const std::string caches = vexa::VXPreferencesStore::cachesFolder();
+    // A shared folder such as /tmp would let any user plant replies: without a caches folder
+    // of our own nothing is kept.
+    if (caches.empty()) {
+        vexa::VXLog("sarvo: no caches folder; ad server replies are not cached");
+        return std::string();
+    }
     const std::string path = caches + "/SarvoNetwork";
     checkPath(path);
     return path;
 }
 
 void SarvoRequestDataCache::setCacheBasePath(const std::string& path) {
-    checkPath(path);
+    if (!path.empty()) checkPath(path);
     m_cacheBasePath = path;
     checkEntries();
 }
@@ -123,6 +128,7 @@ std::optional<std::string> SarvoRequestDataCache::md5String(const std::string& t
 }
 
 std::string SarvoRequestDataCache::pathFromFileName(const std::string& key) const {
+    if (m_cacheBasePath.empty()) return std::string();
     return m_cacheBasePath + "/" + md5String(key).value_or("");
 }
 
@@ -211,6 +217,7 @@ void SarvoRequestDataCache::checkEntries() {
 void SarvoRequestDataCache::setObject(const SarvoResponseObject& value, const std::string& forkey) {
     if (value.isNone()) return;
     const std::string path = pathFromFileName(forkey);
+    if (path.empty()) return;
     // A damaged entry is kept aside rather than written over.
     lookUp(path);
     const std::string archive = encodeEntry(value);

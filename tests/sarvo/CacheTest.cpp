@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "SarvoSupport.h"
+#include "VXFileBytes.h"
+#include "platform/linux/VXLaunchOptions.h"
 
 using namespace sarvotest;
 using vexa::testkit::TempDirs;
@@ -163,4 +165,25 @@ TEST_F(SarvoCacheTest, ReplyThatDoesNotUnscrambleIsNotKept) {
         nullptr);
     EXPECT_TRUE(unscrambled);
     EXPECT_EQ(server.count(), 2u);
+}
+
+TEST_F(SarvoCacheTest, WithoutACachesFolderNothingIsKeptAnywhere) {
+    // A shared folder such as /tmp is not a fallback: another user could plant replies there.
+    vexa::VXLaunchOptions& options = vexa::VXLaunchOptions::shared();
+    const std::string saved = options.cacheDir;
+    options.cacheDir.clear();
+    cache()->setCacheBasePath("");
+    SarvoResponseObject value;
+    value.kind = SarvoResponseObject::kBytes;
+    value.bytes = "abc";
+    cache()->setObject(value, "key");
+    EXPECT_FALSE(cache()->containsObjectForKey("key"));
+    EXPECT_FALSE(cache()->objectForKey("key", &value));
+    EXPECT_FALSE(exists("/" + SarvoRequestDataCache::md5String("key").value_or("")));
+
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    const std::string url = "http://pictures.invalid/kept-nowhere.png";
+    EXPECT_FALSE(downloader->keepOnDisk(url, vexa::testkit::encodePng(1, 1, std::string(4, '\xff'))));
+    EXPECT_FALSE(downloader->isImageCached(url));
+    options.cacheDir = saved;
 }
