@@ -14,6 +14,8 @@
 #include "platform/VXGL.h"
 #include "platform/linux/VXGLSurface.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "VXStackThread.h"
+#include "VXTestGL.h"
 
 namespace vexa {
 namespace fuzz {
@@ -21,6 +23,7 @@ namespace fuzz {
 namespace {
 
 std::string s_root;  // removed with everything in it when the process ends
+std::vector<std::string> s_faults;
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
@@ -80,17 +83,10 @@ std::string FuzzEnv::put(const std::string& name, const std::string& bytes) cons
 }
 
 bool FuzzEnv::needGL() {
-    static VXGLSurface* surface = nullptr;
-    if (!m_glTried) {
-        m_glTried = true;
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        config.title = "vexa-fuzz";
-        std::string error;
-        surface = VXGLSurface::create(config, &error);
+    if (!m_glReady) {
+        VXGLSurface* surface = testkit::glSurface();
         if (!surface || !surface->makeCurrent()) {
-            VXLog("fuzz: no headless GL context: %s", error.c_str());
+            fault("no headless GL context (" + testkit::glError() + "): the reader did not run");
             return false;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, surface->getDefaultFramebuffer());
@@ -98,7 +94,19 @@ bool FuzzEnv::needGL() {
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
         m_glReady = true;
     }
-    return m_glReady;
+    return true;
+}
+
+void FuzzEnv::onWorkerStack(const std::function<void()>& work) {
+    if (!testkit::runOnStack(testkit::defaultThreadStack(), work)) fault("no thread could be made for the reader");
+}
+
+void FuzzEnv::fault(const std::string& what) { s_faults.push_back(what); }
+
+std::vector<std::string> FuzzEnv::takeFaults() {
+    std::vector<std::string> faults;
+    faults.swap(s_faults);
+    return faults;
 }
 
 void FuzzEnv::drainPool() { VXPoolManager::sharedPoolManager()->pop(); }

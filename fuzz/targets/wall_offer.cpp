@@ -1,15 +1,26 @@
-// The offer wall's reply, plain and as it comes scrambled, read into its records.
+// The offer wall's reply as the game takes it: decoded on a thread with the transport worker's
+// stack (unscrambled, read as JSON), then read into its records on the main thread; the input is
+// also read as the plain text a reply unscrambles to.
 #include "FuzzEnv.h"
-#include "Tools/PublicExtensions.h"
+#include "SarvoNetwork/SarvoBaseRequest.h"
+#include "SarvoNetwork/SarvoRequestManager.h"
+#include "SarvoNetwork/SarvoResponseObject.h"
+#include "Tools/SarvoJSON.h"
 #include "WallOffer/WallOfferModel.h"
+#include "sarvo/SarvoSupport.h"
 
 VX_FUZZ_RUN(wall_offer) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::shared_ptr<WallOfferModel>> records;
-    WallOfferModel::parseReply(text, &records);
-    if (std::optional<std::string> plain = PublicExtensions::decrypt(text)) {
-        records.clear();
-        WallOfferModel::parseReply(*plain, &records);
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    SarvoResponseObject reply;
+    std::shared_ptr<rapidjson::Document> plain;
+    vexa::fuzz::FuzzEnv::onWorkerStack([&] {
+        SarvoError error;
+        SarvoRequestManager::decodeReply(SarvoResponseSerializerTypeHTTP, true, body, &reply, &error);
+        plain = SarvoJSON::parse(body, "fuzz: the offer-wall reply as plain text");
+    });
+    for (const rapidjson::Document* doc : {reply.plainJson.get(), plain.get()}) {
+        std::vector<std::shared_ptr<WallOfferModel>> records;
+        WallOfferModel::parseReply(doc, &records);
     }
     return 0;
 }
@@ -20,5 +31,8 @@ VX_FUZZ_SEEDS(wall_offer) {
         R"("has_finish":0,"after_sign":"1","today_sign":2,"step_remark_list":["a"],"StepLogList":[{"s":1}],)"
         R"("download_url":"http://x/","urlschemes":"g://"},{"ad_id":8,"install_count":5}]}})";
     seeds->push_back({"plain.json", reply});
-    seeds->push_back({"scrambled", PublicExtensions::encrypt(reply)});
+    seeds->push_back({"scrambled", sarvotest::serverScramble(reply)});
+    const std::string deep = R"({"WallList":{"PointList":[{"ad_id":"7","StepLogList":)" + std::string(200000, '[');
+    seeds->push_back({"deep.json", deep});
+    seeds->push_back({"deep-scrambled", sarvotest::serverScramble(deep)});
 }
