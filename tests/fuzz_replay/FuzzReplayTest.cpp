@@ -22,8 +22,8 @@
 
 #include "FuzzEnv.h"
 
-#define VX_FUZZ_TARGET(NAME, EXTENSIONS) \
-    VX_FUZZ_RUN(NAME);                   \
+#define VX_FUZZ_TARGET(NAME, EXTENSIONS, MAX_LEN) \
+    VX_FUZZ_RUN(NAME);                            \
     VX_FUZZ_SEEDS(NAME);
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
@@ -94,7 +94,7 @@ struct Target {
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
 const Target kTargets[] = {
-#define VX_FUZZ_TARGET(NAME, EXTENSIONS) {#NAME, EXTENSIONS, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
+#define VX_FUZZ_TARGET(NAME, EXTENSIONS, MAX_LEN) {#NAME, EXTENSIONS, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
 };
@@ -127,13 +127,17 @@ void feed(const Target& target, const std::string& bytes) {
     target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     vexa::fuzz::FuzzEnv::drainPool();
     EXPECT_LE(s_largest.load(), kLargestAllocation) << "one allocation of " << s_largest.load() << " bytes";
-    for (const std::string& fault : vexa::fuzz::FuzzEnv::takeFaults()) ADD_FAILURE() << fault;
+    std::string faults;
+    for (const std::string& fault : vexa::fuzz::FuzzEnv::takeFaults()) faults += fault + "\n";
+    // Fatal: a target that cannot run its reader would say so for every input.
+    ASSERT_EQ(faults, "");
 }
 
 void replayFolder(const Target& target, const std::string& folder) {
     for (const std::string& name : entries(folder, false)) {
         SCOPED_TRACE(folder + "/" + name);
         feed(target, readFile(folder + "/" + name));
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -162,6 +166,7 @@ void replayBundle(const Target& target, const std::string& folder) {
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         feed(target, readFile(path));
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -175,9 +180,12 @@ TEST_P(FuzzReplay, SeedsAndRegressionsRunClean) {
     for (const vexa::fuzz::Seed& seed : seeds) {
         SCOPED_TRACE(seed.name);
         feed(target, seed.bytes);
+        if (HasFatalFailure()) return;
     }
     replayBundle(target, VEXA_FUZZ_BUNDLE);
+    if (HasFatalFailure()) return;
     replayFolder(target, std::string(VEXA_FUZZ_DIR) + "/regressions/" + target.name);
+    if (HasFatalFailure()) return;
     if (const char* corpus = std::getenv("VEXA_FUZZ_CORPUS")) replayFolder(target, std::string(corpus) + "/" + target.name);
 }
 
