@@ -1,15 +1,9 @@
-// The ad server's list reply as the game takes it: decoded on a thread with the transport
-// worker's stack (the body unscrambled and read as JSON), then handled on the main thread (the
-// configuration, the stored lists, the picture prefetch). The input is also read as the plain
-// text a reply unscrambles to, so that the fuzzer's JSON reaches the handling. Replies whose list
-// names a web address for a picture are not handled: the prefetch would go to the network, and
-// the fuzzer must never send anything.
-#include "FuzzEnv.h"
+// The ad server's list reply as the game takes it: decoded on a worker's stack (ReplyFuzz.h), then
+// handled on the main thread (the configuration, the stored lists, the picture prefetch). Replies
+// whose list names a web address for a picture are not handled: the prefetch would go to the
+// network, and the fuzzer must never send anything.
+#include "ReplyFuzz.h"
 #include "SarvoAdSDK.h"
-#include "SarvoNetwork/SarvoBaseRequest.h"
-#include "SarvoNetwork/SarvoRequestManager.h"
-#include "SarvoNetwork/SarvoResponseObject.h"
-#include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMainQueue.h"
 #include "Tools/SarvoURLOpener.h"
 #include "sarvo/SarvoSupport.h"
@@ -34,15 +28,8 @@ std::string deepList() {
 }  // namespace
 
 VX_FUZZ_RUN(ad_reply) {
-    const std::string body(reinterpret_cast<const char*>(data), size);
-    SarvoResponseObject reply;
-    std::shared_ptr<rapidjson::Document> plain;
-    vexa::fuzz::FuzzEnv::onWorkerStack([&] {
-        SarvoError error;
-        SarvoRequestManager::decodeReply(SarvoResponseSerializerTypeHTTP, true, body, &reply, &error);
-        plain = SarvoJSON::parse(body, "fuzz: the ad reply as plain text");
-    });
-    for (const rapidjson::Document* doc : {reply.plainJson.get(), plain.get()}) {
+    const vexa::fuzz::DecodedReply reply = vexa::fuzz::decodeReply(data, size, "the ad reply");
+    for (const rapidjson::Document* doc : {reply.scrambled.plainJson.get(), reply.plain.get()}) {
         if (!doc || namesWebPicture(*doc)) continue;
         SarvoAdSDK::processingResponseDocument(doc);
         // The failed prefetches report on the main queue; each drops its ads and tries the next.

@@ -1,24 +1,12 @@
-// The offer wall's reply as the game takes it: decoded on a thread with the transport worker's
-// stack (unscrambled, read as JSON), then read into its records on the main thread; the input is
-// also read as the plain text a reply unscrambles to.
-#include "FuzzEnv.h"
-#include "SarvoNetwork/SarvoBaseRequest.h"
-#include "SarvoNetwork/SarvoRequestManager.h"
-#include "SarvoNetwork/SarvoResponseObject.h"
-#include "Tools/SarvoJSON.h"
+// The offer wall's reply as the game takes it: decoded on a worker's stack (ReplyFuzz.h), then
+// read into its records on the main thread.
+#include "ReplyFuzz.h"
 #include "WallOffer/WallOfferModel.h"
 #include "sarvo/SarvoSupport.h"
 
 VX_FUZZ_RUN(wall_offer) {
-    const std::string body(reinterpret_cast<const char*>(data), size);
-    SarvoResponseObject reply;
-    std::shared_ptr<rapidjson::Document> plain;
-    vexa::fuzz::FuzzEnv::onWorkerStack([&] {
-        SarvoError error;
-        SarvoRequestManager::decodeReply(SarvoResponseSerializerTypeHTTP, true, body, &reply, &error);
-        plain = SarvoJSON::parse(body, "fuzz: the offer-wall reply as plain text");
-    });
-    for (const rapidjson::Document* doc : {reply.plainJson.get(), plain.get()}) {
+    const vexa::fuzz::DecodedReply reply = vexa::fuzz::decodeReply(data, size, "the offer-wall reply");
+    for (const rapidjson::Document* doc : {reply.scrambled.plainJson.get(), reply.plain.get()}) {
         std::vector<std::shared_ptr<WallOfferModel>> records;
         WallOfferModel::parseReply(doc, &records);
     }
