@@ -32,9 +32,15 @@ public:
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.String(s, n, copy); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
     bool StartObject() { return enter() && m_doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) { return --m_depth, m_doc.EndObject(members); }
+    bool EndObject(rapidjson::SizeType members) {
+        --m_depth;
+        return m_doc.EndObject(members);
+    }
     bool StartArray() { return enter() && m_doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { return --m_depth, m_doc.EndArray(elements); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --m_depth;
+        return m_doc.EndArray(elements);
+    }
 
 private:
     bool enter() {
