@@ -6,6 +6,7 @@
 #include "SarvoSupport.h"
 #include "VXFileBytes.h"
 #include "platform/linux/VXAtomicFile.h"
+#include "support/VXJsonReader.h"
 
 using namespace sarvotest;
 
@@ -250,6 +251,51 @@ TEST_F(SarvoAdListTest, DamagedRepliesChangeNothing) {
     SarvoJSON::store(SarvoAdSDK::kBannerDataKey, "[" + ad(5, 1, pic("a.png")) + "]");
     SarvoAdSDK::processingResponseData(R"({"state":"success","data":[{"layout_type":1},"x"]})");
     EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{5}));
+}
+
+TEST_F(SarvoAdListTest, NestingIsReadOnTheWorkerUpToTheBoundAndRefusedPastItWithALineNamingTheServer) {
+    // Read on the transport's worker thread, whose stack (a thread's default) a recursive
+    // reader would overflow long before 200,000 levels.
+    const size_t fits = vexa::VXJsonReader::kMaxDepth - 3;  // the reply, its list and the record
+    const auto withArrays = [this](size_t depth) {
+        const std::string record = ad(1, 1, pic("a.png"));
+        return record.substr(0, record.size() - 1) + ",\"deep\":" + std::string(depth, '[') + std::string(depth, ']') +
+               "}";
+    };
+    const struct {
+        const char* name;
+        std::string json;
+        bool taken;
+    } cases[] = {
+        {"200,000 open brackets", std::string(200000, '['), false},
+        {"200,000 objects", [] {
+             std::string text;
+             for (int i = 0; i < 200000; ++i) text += "{\"a\":";
+             return text;
+         }(), false},
+        {"a record one level too deep", reply({withArrays(fits + 1)}), false},
+        // Kept whole: stored, split and written back through the copies the lists make.
+        {"a record nested to the bound", reply({withArrays(fits)}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa::VXUserDefault::purgeSharedUserDefault();
+        adReply = c.json;
+        testing::internal::CaptureStdout();
+        ++gaRequests;
+        start();
+        const bool settledInTime = pumpUntil([this] { return settled(); });
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(settledInTime);
+        EXPECT_EQ(hasKey(SarvoAdSDK::kBannerDataKey), c.taken);
+        const std::string refusal = "Vexa: sarvo: the reply from " + server.base() +
+                                    "/ga.php, unscrambled: not read: JSON nested deeper than " +
+                                    std::to_string(vexa::VXJsonReader::kMaxDepth) + " levels";
+        EXPECT_EQ(out.find(refusal) != std::string::npos, !c.taken) << out;
+        if (c.taken) {
+            EXPECT_EQ(stored(SarvoAdSDK::kBannerDataKey), "[" + withArrays(fits) + "]");
+        }
+    }
 }
 
 TEST_F(SarvoAdListTest, AStartDuringThePrefetchIsNotUndoneByTheOldDownload) {

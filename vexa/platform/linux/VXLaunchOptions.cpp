@@ -141,6 +141,24 @@ bool VXLaunchOptions::parse(int argc, const char* const* argv, std::string* erro
     return true;
 }
 
+bool VXLaunchOptions::checkBundle(std::string* error) const {
+    if (bundleDir.empty()) return true;
+    // Without its resources the program could only fail file by file, further on.
+    std::string folder = bundleDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat st;
+    std::string why;
+    if (::stat(folder.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        why = "not a folder";
+    } else {
+        return true;
+    }
+    if (error) *error = "--bundle " + folder + ": " + why;
+    return false;
+}
+
 void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std::string& appName) {
     if (bundleDir.empty()) {
         const size_t slash = executablePath.rfind('/');

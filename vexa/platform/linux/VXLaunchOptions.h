@@ -25,6 +25,10 @@ struct VXLaunchOptions {
      *  `--language CODE`. Returns false with a one-line `error` on a bad argument. */
     bool parse(int argc, const char* const* argv, std::string* error);
 
+    /** True when `bundleDir` (as given, before `applyDefaults`) is empty or names an existing
+     *  folder; false with a one-line `error` when it names a file or nothing. */
+    bool checkBundle(std::string* error) const;
+
     /** Fills unset folders: the bundle is "Resources/" beside the executable; data and
      *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). Only
      *  absolute XDG folders count; the home is $HOME or else the account's entry in the password
