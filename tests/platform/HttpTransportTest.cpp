@@ -131,3 +131,26 @@ TEST(HttpTransport, NoMoreThanTheLimitRunAtOnce) {
     EXPECT_EQ(second.get().outcome, VXHttpTransport::kAnswered);
     EXPECT_EQ(s.most(), 3);
 }
+
+TEST(HttpTransport, AReplyRefusedAsTooLargeIsLoggedWithoutTheQuery) {
+    // Queries carry the device's identifiers; the log names the server and path only.
+    TestHttpServer server;
+    server.setHandler([](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.body = std::string(4096, 'x');
+        return reply;
+    });
+    VXHttpTransport transport(1);
+    auto done = std::make_shared<std::promise<VXHttpTransport::Response>>();
+    VXHttpTransport::Request request;
+    request.url = server.base() + "/list?idfa=DEVICE-ID-123&code=42";
+    request.timeout = 10;
+    request.maxReplyBytes = 1024;
+    testing::internal::CaptureStdout();
+    transport.start(std::move(request), [done](VXHttpTransport::Response& r) { done->set_value(r); });
+    const VXHttpTransport::Response answer = done->get_future().get();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer.outcome, VXHttpTransport::kTooLarge);
+    EXPECT_NE(log.find(server.base() + "/list is over 1024 bytes"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DEVICE-ID-123"), std::string::npos) << log;
+}

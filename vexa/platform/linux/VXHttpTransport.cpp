@@ -224,7 +224,9 @@ void VXHttpTransport::perform(Job& job) {
         } else if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
             response.outcome = kTooLarge;
             response.error = "reply too large";
-            VXLog("HTTP: the reply from %s is over %zu bytes and was refused", r.url.c_str(), r.maxReplyBytes);
+            // The query carries the device's identifiers: the address alone names the server.
+            const std::string where = r.url.substr(0, r.url.find('?'));
+            VXLog("HTTP: the reply from %s is over %zu bytes and was refused", where.c_str(), r.maxReplyBytes);
         } else if (rc != CURLE_OK) {
             response.errorCode = static_cast<long>(rc);
             response.error = curl_easy_strerror(rc);
