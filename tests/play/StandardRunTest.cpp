@@ -93,9 +93,11 @@ TEST(Play, StandardRunDiesSettlesAndRevives) {
         ASSERT_TRUE(startFromReady(play));
         ASSERT_TRUE(dieToRevive(play));
         // Half the taps offer an interstitial, which the desktop never has (an alert says so, as
-        // on a phone without one ready): the player taps again.
-        ASSERT_TRUE(tapUntil(play, "free_fuhuo_btn", "the runner revived",
-                             [] { return !Player::sharePlayer()->isInDie(); }));
+        // on a phone without one ready): the player closes the alert and taps again.
+        ASSERT_TRUE(tapUntil(play, "free_fuhuo_btn", "the runner revived", [&] {
+            play.tapAlertButton(0);
+            return !Player::sharePlayer()->isInDie();
+        }));
         EXPECT_EQ(Global::instance()->runState, 1);
         EXPECT_EQ(play.findNode("Revive"), nullptr);
         play.step(120);

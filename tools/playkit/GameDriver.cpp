@@ -17,6 +17,7 @@
 #include "platform/VXDirectorCaller.h"
 #include "platform/VXEGLView.h"
 #include "platform/VXFileUtils.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
@@ -234,6 +235,15 @@ bool GameDriver::tap(const std::string& widgetName, VXNode* root) {
     return true;
 }
 
+bool GameDriver::tapAlertButton(int index) {
+    VXAlertDialog* alert = VXAlertDialog::current();
+    if (!alert) return false;
+    const VXRect button = alert->buttonRect(index);
+    tapAt(button.getMidX(), button.getMidY());
+    step(1);
+    return true;
+}
+
 bool GameDriver::tapUntil(const std::string& widgetName, const std::string& what, const std::function<bool()>& done,
                           int maxFrames, const std::string& within) {
     for (int frame = 0; frame < maxFrames; frame += 20) {
@@ -360,6 +370,7 @@ std::string GameDriver::state() {
     std::ostringstream s;
     s << "  frame " << m_frames << ", screen \"" << sceneName() << "\", back stack " << backStack()
       << ", director's scene stack " << director()->getScenesStackCount() << "\n";
+    if (VXAlertDialog* alert = VXAlertDialog::current()) s << "  alert up: \"" << alert->alert().title << "\"\n";
     if (VXScene* scene = director()->getRunningScene()) {
         s << "  running scene's children:";
         VXArray* children = scene->getChildren();

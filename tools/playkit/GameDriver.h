@@ -76,6 +76,9 @@ public:
     /** Finds the widget by name (under `root`, else the running scene), taps its centre and
      *  steps one frame; reports a failure (false) when there is none. */
     bool tap(const std::string& widgetName, vexa::VXNode* root = nullptr);
+    /** Taps button `index` of the alert on screen (0: its cancel button) and steps one frame;
+     *  false when no alert is up. */
+    bool tapAlertButton(int index = 0);
     /** The back key, then one frame. */
     void back();
     /** Taps the widget (inside the open window of class `within`, when given) every 20 frames

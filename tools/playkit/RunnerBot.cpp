@@ -162,6 +162,9 @@ void RunnerBot::frame() {
     if (inRun && runner->isInDie()) {
         if (!m_dead) ++m_deaths;
         m_dead = true;
+        // When the service drawn for the revive has no advertisement, an alert says so: it is
+        // closed and the tap repeated.
+        if (m_reviving && m_driver.tapAlertButton(0)) return;
         ui::Widget* revive = m_reviving ? m_driver.shownWidget("free_fuhuo_btn") : nullptr;
         if (GameDriver::pressable(revive) && m_cooldown <= 0) {
             m_cooldown = 20;
