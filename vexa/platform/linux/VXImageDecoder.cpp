@@ -166,9 +166,11 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
     err.truncated = false;
     err.message[0] = '\0';
     if (setjmp(err.jump)) {
-        job->why = err.message[0] ? std::string("JPEG: ") + err.message
-                   : err.truncated  ? "JPEG: the image data is cut short"
-                                    : "JPEG: a colour layout that does not convert";
+        // No string temporaries in this frame: locals live across a longjmp must not be touched.
+        const char* reason = err.message[0] ? err.message
+                             : err.truncated ? "the image data is cut short"
+                                             : "a colour layout that does not convert";
+        job->why.assign("JPEG: ").append(reason);
         jpeg_destroy_decompress(&cinfo);
         delete[] job->pixels;
         delete[] job->cmykRow;
