@@ -86,6 +86,7 @@ TEST(Play, VersusRunWinsTheStake) {
         EXPECT_EQ(std::string(theirPoints->getStringValue()), std::to_string(opponent));
         EXPECT_GT(g_nCurrentPoints, opponent);
         ASSERT_TRUE(play.waitWidget("btn_confirm", 600));
+        play.seconds(0.6f);  // the verdict's ribbon unfolds first
         play.shot("verdict");
         ASSERT_TRUE(tapUntil(play, "btn_confirm", "the settlement", [&] { return play.onScreen("SettlementScene"); }));
         ASSERT_TRUE(play.waitWidget("continue", 900));

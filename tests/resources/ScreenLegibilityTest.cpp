@@ -118,13 +118,17 @@ struct CodeText {
 float labelWidth(const std::string& text, int size) { return ResCanvas::textWidth(text, static_cast<float>(size), FontFace::Sans); }
 
 std::vector<CodeText> codeTexts() {
-    // The settlement's lollipop reward: the sprite "getLolly.png" (190 × 56) at (400, 288),
-    // rising 80 as it fades, and the label "X %d" (system font 24, white) beside it. The mode
-    // screen's locks ("locked.png") on the middle of the two modes that open at level 4.
+    // The lollipop reward of the settlement and of a won versus verdict: the sprite
+    // "getLolly.png" (190 × 56) at (400, 288), rising 80 as it fades, and the label "X %d"
+    // (system font 24, white) beside it. The mode screen's locks ("locked.png") on the middle of
+    // the two modes that open at level 4.
     const float lw = labelWidth("X 3", 24);
-    return {{"Interface/win.ExportJson", "getLolly.png", Rect{305, 260, 495, 316 + 80}, false, Rgba{}, "Image_bonus"},
-            {"Interface/win.ExportJson", "X 3", Rect::centred(400 + 95 + 10 + lw / 2, 288, lw, 24), true,
-             Rgba{255, 255, 255, 255}, "Image_bonus"},
+    const Rect lolly{305, 260, 495, 316 + 80}, count = Rect::centred(400 + 95 + 10 + lw / 2, 288, lw, 24);
+    const Rgba white{255, 255, 255, 255};
+    return {{"Interface/win.ExportJson", "getLolly.png", lolly, false, Rgba{}, "Image_bonus"},
+            {"Interface/win.ExportJson", "X 3", count, true, white, "Image_bonus"},
+            {"Interface/pk_win_lost.ExportJson", "getLolly.png", lolly, false, Rgba{}, "Image_lolly"},
+            {"Interface/pk_win_lost.ExportJson", "X 3", count, true, white, "Image_lolly"},
             {"Interface/moshi.ExportJson", "locked.png", Rect::centred(0, 0, kModeLockW, kModeLockH), false, Rgba{}, "mode2", true},
             {"Interface/moshi.ExportJson", "locked.png", Rect::centred(0, 0, kModeLockW, kModeLockH), false, Rgba{}, "mode3", true}};
 }

@@ -625,17 +625,20 @@ UiLayoutPlan pkInfo() {
 }
 
 UiLayoutPlan pkResult() {
-    // The verdict's ribbon over a board with both runs' points.
+    // The verdict's ribbon over a board with both runs' points. A won verdict comes with the run's
+    // lollipop reward, which the code pops at (400, 288) over everything and lets rise 80 as it
+    // fades, its white "X n" on a dark ground of its own: that band is kept clear of text.
     UiLayoutPlan plan = windowOf(
         "pk_win_lost.ExportJson",
-        {with(image("Image_board", 400, 230, 520, 310, UiLook::Plate, 0, ""),
-              {oneOf(folded(image("Image_win", 400, 370, 300, 66, UiLook::Ribbon, kStart, "YOU WIN!")), "verdict"),
-               oneOf(folded(image("Image_lost", 400, 370, 300, 66, UiLook::Ribbon, kWarn, "YOU LOSE")), "verdict"),
-               with(image("btn_6", 290, 245, 200, 100, UiLook::Card, 0x3B7DD8, "YOU\n"),
-                    {longest(ink(atlas("AtlasLabel", 290, 225, "0")), "999999")}),
-               with(image("btn_8", 510, 245, 200, 100, UiLook::Card, 0xC0392B, "RIVAL\n"),
-                    {longest(ink(atlas("AtlasLabel", 510, 225, "0")), "999999")}),
-               touching(tagged(button("btn_confirm", 400, 125, 160, 56, kConfirm, "OK"), 110), true)})},
+        {with(board(image("Image_board", 400, 220, 520, 360, UiLook::Plate, 0, "")),
+              {oneOf(folded(image("Image_win", 400, 425, 300, 58, UiLook::Ribbon, kStart, "YOU WIN!")), "verdict"),
+               oneOf(folded(image("Image_lost", 400, 425, 300, 58, UiLook::Ribbon, kWarn, "YOU LOSE")), "verdict"),
+               image("Image_lolly", 525, 288, 64, 34, UiLook::BarFrame, 0x2B2F36, ""),
+               with(image("btn_6", 290, 170, 200, 90, UiLook::Card, 0x3B7DD8, "YOU\n"),
+                    {longest(ink(atlas("AtlasLabel", 290, 155, "0")), "999999")}),
+               with(image("btn_8", 510, 170, 200, 90, UiLook::Card, 0xC0392B, "RIVAL\n"),
+                    {longest(ink(atlas("AtlasLabel", 510, 155, "0")), "999999")}),
+               touching(tagged(button("btn_confirm", 400, 75, 160, 56, kConfirm, "OK"), 110), true)})},
         {anim("pk_win", {unfold("Image_win")}), anim("pk_lost", {unfold("Image_lost")}),
          anim("pk_win_test", {pulse("Image_win")})});
     return plan;
