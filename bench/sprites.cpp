@@ -1,8 +1,14 @@
-// Sprite throughput: N moving 32 × 32 sprites of one texture for F frames on the headless
-// 800 × 480 surface, drawn as plain sprites in a layer (one draw call each), as the same plain
-// sprites with the quad batcher on (as the game draws them: one call per 16384), and as children
-// of a batch node (one draw call per 16384). Same texture, motion, blending and surface as the peer
-// programs, and the same output line: "<name> N F seconds fps".
+// Sprite throughput: N moving 32 × 32 sprites of one texture for F frames on an 800 × 480
+// surface, drawn as plain sprites in a layer (one draw call each), as the same plain sprites with
+// the quad batcher on (as the game draws them: one call per 16384), and as children of a batch
+// node (one draw call per 16384). Same texture, motion, blending, surface and presentation as the
+// peer programs, and the same output line: "<name> N F seconds fps".
+//
+// The surface is SDL's offscreen window, and each frame ends with SDL_GL_SwapWindow, as the peers'
+// frames (and the engine's own window on a display) end. The engine's headless surfaces end a
+// frame with glFlush instead, which on llvmpipe hands every frame to the rasteriser threads
+// separately and costs about a fifth of the frame rate at 1,000 sprites; VEXA_HEADLESS_GL=egl
+// measures the engine that way (see bench/README.md).
 //
 // Usage: bench_sprites [N] [F] [VARIANT[,VARIANT...]]   (defaults: 10000 300)
 // VARIANT is plain, kept or batch. Without one, each of the three runs in a fresh process of its
@@ -46,6 +52,15 @@ VXTexture2D* makeTexture() {
     VXTexture2D* texture = new VXTexture2D();
     texture->initWithData(rgba.data(), kVXTexture2DPixelFormat_RGBA8888, 32, 32, VXSize(32, 32));
     return texture;
+}
+
+// Ends a frame as the peers end theirs when the surface is an SDL window.
+void present(VXGLSurface* surface) {
+    if (SDL_Window* window = surface->getSDLWindow()) {
+        SDL_GL_SwapWindow(window);
+    } else {
+        surface->swapBuffers();
+    }
 }
 
 // One run: builds the scene, then F frames of move, clear, visit, swap; returns seconds.
@@ -104,7 +119,7 @@ double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool b
         layer->visit();
         VXQuadBatcher::flush();  // as the director's frame ends
         vmGLPopMatrix();
-        surface->swapBuffers();
+        present(surface);
     }
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -166,6 +181,7 @@ int main(int argc, char** argv) {
         return runEachInItsOwnProcess(nText.c_str(), framesText.c_str()) ? 0 : 1;
     }
 
+    setenv("VEXA_HEADLESS_GL", "sdl", 0);  // the peers' surface, unless asked otherwise
     std::unique_ptr<VXGLSurface> surface(bench::makeSurface());
     if (!surface) return 1;
 
