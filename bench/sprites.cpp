@@ -51,6 +51,11 @@ VXTexture2D* makeTexture() {
     }
     VXTexture2D* texture = new VXTexture2D();
     texture->initWithData(rgba.data(), kVXTexture2DPixelFormat_RGBA8888, 32, 32, VXSize(32, 32));
+    // Sampled as the peers sample theirs: GL's default wrap, repeat. The engine's textures clamp
+    // to the edge, which costs llvmpipe's rasteriser about 2 % more a pixel (bench/README.md).
+    vxGLBindTexture2D(texture->getName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return texture;
 }
 

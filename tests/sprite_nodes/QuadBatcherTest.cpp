@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SpriteTestSupport.h"
+#include "VXManualClock.h"
 
 using namespace spritetest;
 
@@ -321,20 +322,37 @@ TEST_F(QuadBatcherTest, TheGLTableIsGivenBackAsItWasOrAsChangedMeanwhile) {
     }
 }
 
-TEST_F(QuadBatcherTest, SpritesOfANewShaderCacheAreKeptTogether) {
-    // The director's end purges the shader cache and the next director builds it anew, its frame
-    // count from 0 again: sprites made with the new standard program still share one call.
+TEST_F(QuadBatcherTest, ANewDirectorsSpritesShareOneCallFromItsFirstFrame) {
+    // A director's end purges the shader cache, and the next director counts its frames from 0
+    // again and builds the standard program anew. A sprite of the first one outlives it, so the
+    // old program stays alive at its address: whatever the batcher took for the standard program
+    // in the first director's frame 0 is not the one of the second director's frame 0.
+    ManualClock clock;
     VXQuadBatcher::setEnabled(true);
-    VXTexture2D* texture = solidTexture(8, 8);
+    VXSprite* survivor = nullptr;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        VXNode* root = VXNode::create();
-        for (int i = 0; i < 4; ++i) root->addChild(square(texture, vxc3(255, 255, 255), 300 + 50 * i, 240));
+        VXDirector* director = VXDirector::sharedDirector();
+        ASSERT_EQ(director->getTotalFrames(), 0u);
+        VXScene* scene = VXScene::create();
+        VXTexture2D* texture = solidTexture(8, 8, 0, 255, 0);
+        for (int i = 0; i < 4; ++i) scene->addChild(square(texture, vxc3(255, 255, 255), 250 + 100 * i, 240));
+        if (!survivor) {
+            survivor = static_cast<VXSprite*>(scene->getChildren()->objectAtIndex(0));
+            survivor->retain();
+        }
+        director->runWithScene(scene);
+        setPixelProjection();
+        clock.advanceFrame();
         GLSpy spy;
-        render(root);
+        director->mainLoop();
         EXPECT_EQ(spy.count("DrawElements") + spy.count("DrawArrays"), 1);
-        VXShaderCache::purgeSharedShaderCache();
+        const Frame frame = readFrame();
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(pixelNear(frame, 250 + 100 * i, 240, kGreen)) << "sprite " << i;
+        director->end();
+        director->mainLoop();
     }
+    survivor->release();
 }
 
 }  // namespace

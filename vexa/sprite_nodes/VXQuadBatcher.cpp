@@ -33,8 +33,8 @@ VXGLProgram* s_program = nullptr;
 vmMat4 s_projection;
 
 // While quads are kept, every entry of the engine's GL table draws them first, then calls the
-// entry it stands in for. Those stay here after the table is given back, so a copy of the
-// flushing table taken meanwhile (a spy's "next" table) still reaches GL.
+// entry it stands in for. Those stay here after the table is given back, so a flushing entry
+// copied meanwhile (saved by code that puts it back later) still reaches GL.
 VXGLTable s_beneath;
 
 #define VX_GL_CORE(ret, name, params, args) \
