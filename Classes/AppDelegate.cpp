@@ -135,6 +135,18 @@ void dailyLifeTopUp() {
     prefs()->setIntegerForKey("LifeNumber", lives);
 }
 
+// The one-second tick saves the count over "olTimes" from its first second: the day's count
+// must be back before that, or every launch would start the day's online time again. The
+// count belongs to the day on which the sign-in was last handled ("CurDays"); on a new day it
+// starts at 0, and that day's sign-in clears the saved one.
+void restoreTodaysOnlineTime() {
+    g_OnLineTime = 0;
+    if (prefs()->getIntegerForKey("CurDays", 0) != Tools::getApplicationRunDay()) return;
+    const int saved = prefs()->getIntegerForKey("olTimes", 0);
+    g_OnLineTime = saved < 0 ? 0 : (saved > 3600 ? 3600 : saved);
+    if (g_OnLineTime != saved) VXLog("AppDelegate: saved online time %d out of range, %d kept", saved, g_OnLineTime);
+}
+
 void generateRank(int bestScore, const std::vector<std::string>& names, std::vector<Structure::RankInfo>* rows) {
     int score = bestScore;
     const int base = std::rand() % 6789 + 1001;
@@ -215,6 +227,7 @@ void AppDelegate::resetUserData() {
     prefs()->setIntegerForKey("TeacherStep", 1);
     if (!prefs()->getBoolForKey("init")) writeFirstRunDefaults();
     dailyLifeTopUp();
+    restoreTodaysOnlineTime();
     resetLevelInfoVec();
     SelectPerson = prefs()->getIntegerForKey("roleIndex");
 }

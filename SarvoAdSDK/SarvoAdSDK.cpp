@@ -70,7 +70,7 @@ void SarvoAdSDK::loadAdConfigAndData() {
 }
 
 void SarvoAdSDK::processingResponseData(const std::string& text) {
-    processingResponseDocument(SarvoJSON::parse(text).get());
+    processingResponseDocument(SarvoJSON::parse(text, "sarvo: the ad reply").get());
 }
 
 void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {

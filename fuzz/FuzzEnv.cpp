@@ -1,10 +1,13 @@
 #include "FuzzEnv.h"
 
 #include <ftw.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "VXConfiguration.h"
@@ -14,6 +17,8 @@
 #include "platform/VXGL.h"
 #include "platform/linux/VXGLSurface.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "VXStackThread.h"
+#include "VXTestGL.h"
 
 namespace vexa {
 namespace fuzz {
@@ -21,6 +26,7 @@ namespace fuzz {
 namespace {
 
 std::string s_root;  // removed with everything in it when the process ends
+std::vector<std::string> s_faults;
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
@@ -80,17 +86,10 @@ std::string FuzzEnv::put(const std::string& name, const std::string& bytes) cons
 }
 
 bool FuzzEnv::needGL() {
-    static VXGLSurface* surface = nullptr;
-    if (!m_glTried) {
-        m_glTried = true;
-        VXSurfaceConfig config;
-        config.headless = true;
-        config.resizable = false;
-        config.title = "vexa-fuzz";
-        std::string error;
-        surface = VXGLSurface::create(config, &error);
+    if (!m_glReady) {
+        VXGLSurface* surface = testkit::glSurface();
         if (!surface || !surface->makeCurrent()) {
-            VXLog("fuzz: no headless GL context: %s", error.c_str());
+            fault("no headless GL context (" + testkit::glError() + "): the reader did not run");
             return false;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, surface->getDefaultFramebuffer());
@@ -98,7 +97,72 @@ bool FuzzEnv::needGL() {
         VXConfiguration::sharedConfiguration()->gatherGPUInfo();
         m_glReady = true;
     }
-    return m_glReady;
+    return true;
+}
+
+namespace {
+
+// One thread for the whole process, with the stack a thread gets by default (as the engine's
+// workers do), running one piece of work at a time while the caller waits: a thread made per
+// input would cost more than most readers.
+class StackWorker {
+public:
+    bool run(const std::function<void()>& work) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_started) {
+            m_started = true;
+            m_ready = start();
+        }
+        if (!m_ready) return false;
+        m_work = &work;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_work == nullptr; });
+        return true;
+    }
+
+private:
+    bool start() {
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0) return false;
+        pthread_t thread;
+        const bool made = pthread_attr_setstacksize(&attr, testkit::defaultThreadStack()) == 0 &&
+                          pthread_create(&thread, &attr, loop, this) == 0;
+        pthread_attr_destroy(&attr);
+        if (made) pthread_detach(thread);
+        return made;
+    }
+    static void* loop(void* self) {
+        StackWorker* worker = static_cast<StackWorker*>(self);
+        std::unique_lock<std::mutex> lock(worker->m_mutex);
+        for (;;) {
+            worker->m_wake.wait(lock, [worker] { return worker->m_work != nullptr; });
+            (*worker->m_work)();
+            worker->m_work = nullptr;
+            worker->m_wake.notify_all();
+        }
+        return nullptr;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    const std::function<void()>* m_work = nullptr;
+    bool m_started = false;
+    bool m_ready = false;
+};
+
+}  // namespace
+
+void FuzzEnv::onWorkerStack(const std::function<void()>& work) {
+    static StackWorker* worker = new StackWorker();  // kept for the process, as its thread
+    if (!worker->run(work)) fault("no thread could be made for the reader");
+}
+
+void FuzzEnv::fault(const std::string& what) { s_faults.push_back(what); }
+
+std::vector<std::string> FuzzEnv::takeFaults() {
+    std::vector<std::string> faults;
+    faults.swap(s_faults);
+    return faults;
 }
 
 void FuzzEnv::drainPool() { VXPoolManager::sharedPoolManager()->pop(); }

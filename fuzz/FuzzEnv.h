@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,20 @@ public:
     std::string bundlePath(const std::string& name) const { return m_bundle + name; }
     const std::string& cachesDir() const { return m_caches; }
 
-    /** Makes the headless GL context current (created once) with the GPU information gathered;
-     *  false (logged once) when there is none. */
+    /** Makes the tests' headless GL context current (created once) with the GPU information
+     *  gathered. Without one the reader cannot run: that is a fault of the run (see fault), and
+     *  the result is false. */
     bool needGL();
+
+    /** Runs `work` on a thread with the stack the engine's worker threads get (the HTTP
+     *  transport's, the skeleton loader's), as readers of server replies run. */
+    static void onWorkerStack(const std::function<void()>& work);
+
+    /** Notes that the last input showed a fault no sanitizer sees (a reader that did not run,
+     *  an object left alive); the driver stops on it, the replay test fails. */
+    static void fault(const std::string& what);
+    /** The faults noted since the last call. */
+    static std::vector<std::string> takeFaults();
 
     /** Releases what the last input left in the autorelease pool. */
     static void drainPool();
@@ -46,7 +58,6 @@ private:
     std::string m_root;
     std::string m_bundle;
     std::string m_caches;
-    bool m_glTried = false;
     bool m_glReady = false;
 };
 

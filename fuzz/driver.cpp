@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "FuzzEnv.h"
 
@@ -29,5 +30,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int result = VX_FUZZ_PASTE(vxFuzzRun_, VX_FUZZ_NAME)(data, size);
     vexa::fuzz::FuzzEnv::drainPool();
+    // A fault only the target sees ends the run like a crash, with the input kept.
+    const std::vector<std::string> faults = vexa::fuzz::FuzzEnv::takeFaults();
+    for (const std::string& fault : faults) std::fprintf(stderr, "fuzz: %s\n", fault.c_str());
+    if (!faults.empty()) std::abort();
     return result;
 }

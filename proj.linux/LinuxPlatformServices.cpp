@@ -9,6 +9,7 @@
 #include "Public/PayUtils.h"
 #include "Public/WebViewController.h"
 #include "platform/VXCommon.h"
+#include "platform/linux/VXAlertDialog.h"
 
 using vexa::VXLog;
 
@@ -96,12 +97,18 @@ void LinuxPlatformServices::analyticsLevelFailed(const std::string& level) {
 
 void LinuxPlatformServices::showAlert(const Alert& alert) {
     VXLog("alert \"%s\": %s", alert.title.c_str(), alert.message.c_str());
-    if (!alert.textField) return;
-    if (m_redeemCode.empty() || alert.buttons.size() < 2) {
-        VXLog("alert \"%s\": text input is not available on Linux", alert.title.c_str());
+    if (alert.textField && !m_redeemCode.empty() && alert.buttons.size() >= 2) {
+        // The test hook answers at once, as if the code were typed and the second button pressed.
+        if (alert.onButton) alert.onButton(1, m_redeemCode);
         return;
     }
-    if (alert.onButton) alert.onButton(1, m_redeemCode);
+    vexa::VXAlertDialog::Alert dialog;
+    dialog.title = alert.title;
+    dialog.message = alert.message;
+    dialog.buttons = alert.buttons;
+    dialog.digitsField = alert.textField;
+    dialog.onButton = alert.onButton;
+    vexa::VXAlertDialog::show(dialog);
 }
 
 void LinuxPlatformServices::showProgress(const std::string& text) { VXLog("progress: %s", text.c_str()); }
@@ -109,6 +116,7 @@ void LinuxPlatformServices::showProgress(const std::string& text) { VXLog("progr
 void LinuxPlatformServices::hideProgress() { VXLog("progress hidden"); }
 
 void LinuxPlatformServices::openWebPage(const std::string& url) {
-    VXLog("web page %s: cannot be shown on Linux", url.c_str());
-    if (!m_redeemCode.empty()) WebViewController::shouldStartLoad("objc://openExchangeWindow");
+    // Without a web view the page's one purpose, its exchange link, is followed at once.
+    VXLog("web page %s: cannot be shown on Linux; its code input opens instead", url.c_str());
+    WebViewController::shouldStartLoad("objc://openExchangeWindow");
 }

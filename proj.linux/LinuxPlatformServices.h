@@ -2,13 +2,15 @@
 //
 // Platform: desktop Linux. Device answers come from the kernel and /etc/machine-id. There are no
 // advertising or analytics SDKs here: every request is logged, no advertisement is ever ready,
-// and a rewarded video is never granted unless a test hook says so. Alerts are logged; one with
-// a text field is answered only by the scripted redeem code (interactive text input is
-// unavailable and says so). The redeem web page cannot be shown; with a scripted redeem code
-// its exchange link is followed at once. The progress overlay is logged.
-// Test hooks: setScriptedRedeemCode / $TAMBER_REDEEM_CODE, setGrantRewardedVideos /
-// $TAMBER_GRANT_REWARDED_VIDEOS=1.
-// Dependencies: the game's PlatformServices, PayUtils and WebViewController; POSIX uname.
+// and a rewarded video is never granted unless a test hook says so. Alerts are logged and shown
+// as the engine's modal dialog (VXAlertDialog) over the game, the redeem code typed into its
+// digits field. The redeem web page cannot be shown: its exchange link is followed at once, so
+// the code input opens in its place. The progress overlay is logged.
+// Test hooks: setScriptedRedeemCode / $TAMBER_REDEEM_CODE (the code input is answered with it
+// at once, pressing its second button, and not shown), setGrantRewardedVideos /
+// $TAMBER_GRANT_REWARDED_VIDEOS=1 (every rewarded video is ready and watched to the end).
+// Dependencies: the game's PlatformServices, PayUtils and WebViewController; VXAlertDialog;
+// POSIX uname.
 #ifndef TAMBER_PROJ_LINUX_LINUXPLATFORMSERVICES_H
 #define TAMBER_PROJ_LINUX_LINUXPLATFORMSERVICES_H
 
@@ -24,7 +26,8 @@ public:
     /** Reads the test hooks from the environment. */
     LinuxPlatformServices();
 
-    /** The text a text-field alert is answered with, pressing its second button; empty: none. */
+    /** The text a text-field alert is answered with at once, pressing its second button;
+     *  empty: the alert is shown for the player to type. */
     void setScriptedRedeemCode(const std::string& code) { m_redeemCode = code; }
     /** Rewarded videos are playable and always watched to the end. */
     void setGrantRewardedVideos(bool grant) { m_grantVideos = grant; }

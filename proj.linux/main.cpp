@@ -7,11 +7,14 @@
 // "host:port" or "http://host:port"; port 6866 when none is given); without it no report or
 // redeem request is sent. --ad-server URL (or $TAMBER_AD_SERVER) is the cross-promotion client's
 // ad server ("http://host:port"); without it the client's default, which names no real server.
+// An address of any other form, like a --bundle that names no folder, ends the program at once
+// with status 2 and one line, as other bad arguments do.
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
 // are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
 #include <SDL2/SDL.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,14 +103,62 @@ private:
     bool m_saved = false;
 };
 
+bool isHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_';
+}
+
+// A server address as the README gives it: "http://" or "https://" (which `schemeNeeded` makes
+// required; no other scheme), a host name, IPv4 address or [IPv6 address], an optional port of
+// 1 to 65535 and an optional path of plain characters. Anything else would only fail request by
+// request, out of sight.
+bool isServerAddress(const std::string& address, bool schemeNeeded) {
+    size_t i = 0;
+    const size_t scheme = address.find("://");
+    if (scheme != std::string::npos) {
+        std::string name = address.substr(0, scheme);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name != "http" && name != "https") return false;
+        i = scheme + 3;
+    } else if (schemeNeeded) {
+        return false;
+    }
+    const size_t hostStart = i;
+    if (i < address.size() && address[i] == '[') {
+        const size_t close = address.find(']', i);
+        if (close == std::string::npos || close == i + 1) return false;
+        for (size_t j = i + 1; j < close; ++j) {
+            if (!std::isxdigit(static_cast<unsigned char>(address[j])) && address[j] != ':' && address[j] != '.') return false;
+        }
+        i = close + 1;
+    } else {
+        while (i < address.size() && isHostCharacter(address[i])) ++i;
+        if (i == hostStart) return false;
+    }
+    if (i < address.size() && address[i] == ':') {
+        const size_t digits = ++i;
+        unsigned long port = 0;
+        while (i < address.size() && std::isdigit(static_cast<unsigned char>(address[i])) && i - digits < 5) {
+            port = port * 10 + static_cast<unsigned long>(address[i++] - '0');
+        }
+        if (i == digits || port < 1 || port > 65535) return false;
+    }
+    if (i < address.size() && address[i] != '/') return false;
+    for (; i < address.size(); ++i) {
+        const char c = address[i];
+        if (!isHostCharacter(c) && c != '/' && c != '~' && c != '%') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The shell's own flags come out before the launch options read the rest.
     bool demo = false;
-    std::string statServer;
+    std::string statServer, statServerFrom = "$TAMBER_STAT_SERVER";
     if (const char* server = std::getenv("TAMBER_STAT_SERVER")) statServer = server;
-    std::string adServer;
+    std::string adServer, adServerFrom = "$TAMBER_AD_SERVER";
     if (const char* server = std::getenv("TAMBER_AD_SERVER")) adServer = server;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
@@ -120,19 +171,32 @@ int main(int argc, char** argv) {
                 return 2;
             }
             statServer = argv[++i];
+            statServerFrom = "--stat-server";
         } else if (i > 0 && arg == "--ad-server") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tamber: --ad-server needs an address\n");
                 return 2;
             }
             adServer = argv[++i];
+            adServerFrom = "--ad-server";
         } else {
             args.push_back(argv[i]);
         }
     }
+    // An empty variable names no server; an empty flag is a mistake.
+    if ((!statServer.empty() || statServerFrom[0] == '-') && !isServerAddress(statServer, false)) {
+        std::fprintf(stderr, "tamber: %s needs an address such as host, host:port or http://host:port, not '%s'\n",
+                     statServerFrom.c_str(), statServer.c_str());
+        return 2;
+    }
+    if ((!adServer.empty() || adServerFrom[0] == '-') && !isServerAddress(adServer, true)) {
+        std::fprintf(stderr, "tamber: %s needs an address such as http://host:port, not '%s'\n", adServerFrom.c_str(),
+                     adServer.c_str());
+        return 2;
+    }
     VXLaunchOptions& options = VXLaunchOptions::shared();
     std::string error;
-    if (!options.parse(static_cast<int>(args.size()), args.data(), &error)) {
+    if (!options.parse(static_cast<int>(args.size()), args.data(), &error) || !options.checkBundle(&error)) {
         std::fprintf(stderr, "tamber: %s\n", error.c_str());
         return 2;
     }

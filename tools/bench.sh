@@ -17,6 +17,9 @@
 #    $VEXA_GAME_FRAMES frames (default 3600) in each mode after the menu tour; its table of
 #    per-frame engine time, draw calls, memory, start-up and the run's frame rate against
 #    bench_raw_quads drawing the same quads. Fails when the play does not get through.
+#    Then its fairness table (bench_game --fairness): levels 1 to 4 and the standard run played by
+#    a player with a person's reactions over $VEXA_FAIR_SEEDS seeds (default 10); fails when the
+#    levels are not won in 9 of 10 seeds or the standard run does not reach 1,000 m in half.
 # 4. The memory soak (bench_soak): $VEXA_SOAK_FRAMES frames (default 20000) of a scene of moving
 #    sprites through the headless view, on surfaceless EGL and on SDL's offscreen driver; each
 #    fails when resident memory rises more than a few MB after its warm-up.
@@ -87,6 +90,8 @@ awk '
 status=0
 echo "== game"
 "$BUILD/bin/bench_game" --frames "${VEXA_GAME_FRAMES:-3600}" || status=1
+echo "== fairness"
+"$BUILD/bin/bench_game" --fairness --seeds "${VEXA_FAIR_SEEDS:-10}" || status=1
 
 echo "== memory soak"
 for backend in egl sdl; do

@@ -6,7 +6,8 @@
 #   tools/fuzz.sh --table [target ...]   the table of the last runs again, from their logs
 #
 # A target stops after the seconds (default 60) or FUZZ_RUNS executions (default 1000000),
-# whichever comes first, or at its first fault. FUZZ_JOBS targets run at once (default 3: the
+# whichever comes first, or at its first fault. Readers of whole files and replies take inputs of
+# up to 1 MB (the list's max_len), enough to nest past any stack. FUZZ_JOBS targets run at once (default 3: the
 # machine is shared). An input running over 2 s is a time-out; memory is limited to 512 MB,
 # for the process and for any one allocation. Faults land in build/fuzz/artifacts/<target>/;
 # once minimised and mended, they belong in fuzz/regressions/<target>/.
@@ -46,8 +47,9 @@ print_table() {
   [ "$faults" -eq 0 ]
 }
 ALL=$(sed -n 's/^VX_FUZZ_TARGET(\([a-z0-9_]*\),.*/\1/p' fuzz/FuzzTargets.def)
-# The bundle's file extensions that seed a target, from its line in the list.
-extensions() { sed -n "s/^VX_FUZZ_TARGET($1, *\"\(.*\)\")\$/\1/p" fuzz/FuzzTargets.def; }
+# The bundle's file extensions that seed a target, and its longest input, from its line in the list.
+extensions() { sed -n "s/^VX_FUZZ_TARGET($1, *\"\([^\"]*\)\", *[0-9]*)\$/\1/p" fuzz/FuzzTargets.def; }
+max_len() { sed -n "s/^VX_FUZZ_TARGET($1, *\"[^\"]*\", *\([0-9]*\))\$/\1/p" fuzz/FuzzTargets.def; }
 TARGETS=${*:-$ALL}
 if [ "$TABLE_ONLY" = 1 ]; then
   print_table
@@ -86,7 +88,7 @@ for t in $TARGETS; do
   if [ -d "fuzz/regressions/$t" ]; then cp -n fuzz/regressions/"$t"/* "$corpus"/ 2>/dev/null || true; fi
   if [ -d "$BUNDLE" ]; then
     for ext in $(extensions "$t"); do
-      find "$BUNDLE" -type f -size -1M -iname "*.$ext" | while read -r f; do
+      find "$BUNDLE" -type f -size -1024k -iname "*.$ext" | while read -r f; do
         cp -n "$f" "$corpus/bundle-$(echo "$f" | md5sum | cut -c1-12).$ext" || true
       done
     done
@@ -94,10 +96,12 @@ for t in $TARGETS; do
 done
 
 run_target() {
-  local t=$1 dict=()
-  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+  local t=$1 opts=() len
+  [ -f "fuzz/dict/$t.dict" ] && opts=(-dict="fuzz/dict/$t.dict")
+  len=$(max_len "$t")
+  [ "${len:-0}" -gt 0 ] && opts+=(-max_len="$len")
   rm -f "$BUILD"/artifacts/"$t"/*
-  "$BUILD/bin/fuzz_$t" "$BUILD/corpus/$t" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" -runs="$RUNS" \
+  "$BUILD/bin/fuzz_$t" "$BUILD/corpus/$t" "${opts[@]}" -max_total_time="$SECONDS_PER_TARGET" -runs="$RUNS" \
     -timeout=2 -rss_limit_mb=512 -malloc_limit_mb=512 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$BUILD/artifacts/$t/" >"$BUILD/logs/$t.log" 2>&1 || true
 }

@@ -810,6 +810,9 @@ void Player::createFlyEffect() {
 void Player::isFlyDone(float) {
     if (flyCounter++ <= flyFrames) return;
     if (getChildByTag(kTagFly)) removeChildByTag(kTagFly, true);
+    // A flight that carried a dead runner on ends here: the world's platforms and walls, left
+    // out while it lasts, are back under the runner that goes on running.
+    onDieFly = false;
     canStand = true;
     unschedule(schedule_selector(Player::updateDown));
     toolDoneAndStart();

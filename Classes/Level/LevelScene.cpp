@@ -267,9 +267,9 @@ void LevelScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
     switch (button->getTag()) {
         case Enumerate::kButtonBack:
             Tools::playSound("voice/sound/returnBtnSound.caf");
-            // No second tap may reach this scene while it is being replaced.
-            VXDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-            doBack();
+            // No second tap may reach this scene while it is being replaced; one that stays must
+            // still answer.
+            if (doBack()) VXDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
             break;
         case kTagShopButton:
             showShopWindow(Enumerate::kGoodsLives);

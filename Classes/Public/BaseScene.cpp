@@ -97,7 +97,26 @@ void BaseScene::addTouchEventForImageView(VXObject* target, SEL_TouchEvent selec
     listenToAll(mImageViewVec, target, selector);
 }
 
+bool BaseScene::rebuildsOnBack(int index) {
+    switch (index) {
+        case Enumerate::kScreenCover:
+        case Enumerate::kScreenRole:
+        case Enumerate::kScreen10:
+        case Enumerate::kScreenMode:
+        case Enumerate::kScreenPet:
+        case Enumerate::kScreenReady:
+        case Enumerate::kScreenLevel:
+        case Enumerate::kScreenWorld:
+        case Enumerate::kScreenLottery:
+            return true;
+        default:
+            // Loading, matching, 12, 13.
+            return false;
+    }
+}
+
 VXScene* BaseScene::createSceneForIndex(int index) {
+    if (!rebuildsOnBack(index)) return nullptr;
     switch (index) {
         case Enumerate::kScreenCover:
             return CoverScene::createScene();
@@ -114,11 +133,8 @@ VXScene* BaseScene::createSceneForIndex(int index) {
             return LevelScene::createScene();
         case Enumerate::kScreenWorld:
             return WorldScene::createScene();
-        case Enumerate::kScreenLottery:
-            return LotteryScene::createScene();
         default:
-            // Loading, matching, 12, 13: back navigation stays where it is.
-            return nullptr;
+            return LotteryScene::createScene();
     }
 }
 
@@ -132,25 +148,48 @@ VXScene* BaseScene::sceneOf(BaseScene* layer) {
     return scene;
 }
 
-void BaseScene::doBack() {
+bool BaseScene::doBack() {
     std::vector<Enumerate::ScreenIndex>& stack = Tools::mSceneTagVec;
     // Every screen with a back button has the loading and cover screens below it; a shorter
     // stack means nothing to go back to.
     if (stack.size() < 2) {
         VXLog("BaseScene: back with %u screen(s) on the stack ignored", static_cast<unsigned>(stack.size()));
-        return;
+        return false;
     }
-    const int target = stack[stack.size() - 2];
+    const std::vector<Enumerate::ScreenIndex> before = stack;
     stack.pop_back();
+    int target = stack.back();
     stack.pop_back();
+    // A screen that is never rebuilt (the matching screen under the characters screen reached
+    // from a versus run's result) is passed for the nearest one under it that is: staying would
+    // leave a screen whose back button may already have given up its touches.
+    while (!rebuildsOnBack(target) && !stack.empty()) {
+        target = stack.back();
+        stack.pop_back();
+    }
+    if (!rebuildsOnBack(target)) {
+        stack.assign(before.begin(), before.end() - 2);
+        return false;
+    }
+    // Down to this very screen (the lobby rebuilt over the matching screen after a versus run):
+    // it stays as it is, on top of the stack again.
+    if (target == mScreenIndex) {
+        stack.push_back(mScreenIndex);
+        return false;
+    }
     // The new screen pushes its own index again while it is built.
     VXScene* scene = createSceneForIndex(target);
-    if (!scene) return;
+    if (!scene) {
+        VXLog("BaseScene: back to screen %d failed; staying", target);
+        stack = before;
+        return false;
+    }
     VXDirector* director = VXDirector::sharedDirector();
     // A screen pushed over another (the lottery) goes back to a new screen, not to the one
     // under it, which would otherwise stay on the stack, alive, for good.
     director->dropScenesUnderTop();
     director->replaceScene(scene);
+    return true;
 }
 
 void BaseScene::keyBackClicked() {

@@ -43,14 +43,19 @@ public:
     void addTouchEventForButton(vexa::VXObject* target, vexa::ui::SEL_TouchEvent selector);
     /** The same for the collected images. */
     void addTouchEventForImageView(vexa::VXObject* target, vexa::ui::SEL_TouchEvent selector);
-    /** Back navigation: replaces the screen with the one below the top of the back stack. */
-    void doBack();
+    /** Back navigation: replaces the screen with the one below the top of the back stack, or,
+     *  when that one is never rebuilt, with the nearest one under it that is. True when the
+     *  screen is being replaced; false when it stays (and must stay live). */
+    bool doBack();
     /** Opens the exit window once (until its close button clears mShowExit). */
     virtual void keyBackClicked();
 
     /** A new scene of the screen that back navigation enters for `index`; null for the indices
      *  where it stays (2, 3, 12, 13 and anything unknown) and for screens not in the build. */
     static vexa::VXScene* createSceneForIndex(int index);
+    /** Back navigation rebuilds the screen of `index`: cover, role (also for 10), mode, pet,
+     *  ready, level map, world and lottery. */
+    static bool rebuildsOnBack(int index);
 
     // Wealth header (mode, level map, ready, world, role, pet and lottery screens).
 

@@ -17,6 +17,7 @@
 #include "Public/StatUtils.h"
 #include "Public/Tools.h"
 #include "platform/VXCommon.h"
+#include "support/VXJsonReader.h"
 
 using vexa::VXLog;
 
@@ -59,6 +60,12 @@ bool memberText(const rapidjson::Value& object, const char* name, std::string* o
         return false;
     }
     return true;
+}
+
+// The reply itself may carry codes and notes meant for this player only: its size and status
+// are what a log needs.
+void logReply(const PayUtils::ExchangeReply& reply) {
+    VXLog("resultDict = %zu bytes, status \"%s\"", reply.text.size(), reply.status.c_str());
 }
 
 }  // namespace
@@ -142,7 +149,9 @@ void PayUtils::alertClickedButton(const std::string& buttonTitle, const std::str
     auto reply = std::make_shared<ExchangeReply>();
     HttpClient::shared()->send(
         request, [reply](const HttpClient::Response&) { PayUtils::getInstance()->handleExchangeReply(*reply); },
-        [reply](const HttpClient::Response& response) { *reply = readExchangeReply(response.data, response.error); });
+        [reply, source = base + "/randNum.php"](const HttpClient::Response& response) {
+            *reply = readExchangeReply(response.data, response.error, source);
+        });
 }
 
 std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string& code) {
@@ -174,7 +183,8 @@ std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string& code) {
     return awards;
 }
 
-PayUtils::ExchangeReply PayUtils::readExchangeReply(const std::string& data, const std::string& error) {
+PayUtils::ExchangeReply PayUtils::readExchangeReply(const std::string& data, const std::string& error,
+                                                     const std::string& source) {
     ExchangeReply reply;
     reply.text = data;
     if (!error.empty()) {
@@ -187,12 +197,12 @@ PayUtils::ExchangeReply PayUtils::readExchangeReply(const std::string& data, con
         return reply;
     }
     rapidjson::Document json;
-    json.Parse(data.c_str(), data.size());
-    if (json.HasParseError() || !json.IsObject()) {
+    if (!vexa::VXJsonReader::parse(&json, data.data(), data.size(), "PayUtils: the redeem reply from " + source) ||
+        !json.IsObject()) {
         reply.outcome = ExchangeReply::kNotJSON;
         return reply;
     }
-    std::string status;
+    std::string& status = reply.status;
     memberText(json, "status", &status);
     if (status == "1") {
         std::string code;
@@ -220,7 +230,7 @@ void PayUtils::handleExchangeReply(const ExchangeReply& reply) {
             showMessage("兑换失败", "");
             break;
         case ExchangeReply::kAccepted:
-            VXLog("resultDict = %s", reply.text.c_str());
+            logReply(reply);
             Tamber::Tools::mActivitiesType.clear();
             Tamber::Tools::priceNumber.clear();
             for (const Award& award : reply.awards) {
@@ -231,11 +241,11 @@ void PayUtils::handleExchangeReply(const ExchangeReply& reply) {
             Tamber::Tools::payWithSucceed();
             break;
         case ExchangeReply::kRefused:
-            VXLog("resultDict = %s", reply.text.c_str());
+            logReply(reply);
             showMessage("兑换失败", "兑换码无效");
             break;
         case ExchangeReply::kOther:
-            VXLog("resultDict = %s", reply.text.c_str());
+            logReply(reply);
             break;
     }
     hideHub();

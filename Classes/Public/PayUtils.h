@@ -38,12 +38,15 @@ public:
         Outcome outcome = kEmpty;
         std::string error;          // why the connection failed
         std::string text;           // the reply as received
+        std::string status;         // its "status" member, as text ("" when it has none)
         std::vector<Award> awards;  // accepted: the awards in order
         std::string note;           // accepted: the text shown
     };
     /** Reads the exchange reply, on any thread: `data` empty when none came, `error` set when
-     *  the connection failed. */
-    static ExchangeReply readExchangeReply(const std::string& data, const std::string& error);
+     *  the connection failed; `source` (the server's address) names it in the log when it is
+     *  not JSON. */
+    static ExchangeReply readExchangeReply(const std::string& data, const std::string& error,
+                                           const std::string& source = "the statistics server");
     /** The reply's outcome, on the main thread: shows its alert, fills the award lists and runs
      *  the redeem success callback when accepted, and hides the overlay. */
     void handleExchangeReply(const ExchangeReply& reply);

@@ -448,10 +448,12 @@ void RoleScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
     switch (tag) {
         case Enumerate::kButtonBack:
             Tools::playSound("voice/sound/returnBtnSound.caf");
-            // Ends the carousel's own registration with the rest.
-            VXDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-            mTouchRegistered = false;
-            doBack();
+            // Only a screen on its way out gives up every touch (the carousel's own registration
+            // with the rest); one that stays must still answer.
+            if (doBack()) {
+                VXDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
+                mTouchRegistered = false;
+            }
             break;
         case kTagUnlock:
             Tools::playSound(kTurnSound);

@@ -1,9 +1,11 @@
 // Stand-in for the phone's image downloader: pictures fetched over HTTP(S) with the shared HTTP
 // client, kept in a memory cache and in the folder "SarvoImageCache" of the caches folder (file
 // name: MD5 of the address). Only bytes that decode as an image are kept; they are checked, and
-// written to disk (under a temporary name, then renamed), off the main thread. A file on disk is
-// checked again when it is first read. Completions run on the main thread. Limits: no progress
-// reports, no placeholder, the memory cache is emptied when it holds 64 pictures.
+// written to disk (under a temporary name, then renamed), off the main thread, behind a header
+// with their size and checksum (SarvoCacheFile) that marks them as checked. Asking whether a
+// picture is held reads that header only; reading a kept picture checks its bytes against it.
+// Completions run on the main thread. Limits: no progress reports, no placeholder, the memory
+// cache is emptied when it holds 64 pictures.
 // Dependencies: SarvoHTTPClient, the engine's image decoder.
 #ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 #define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
@@ -27,14 +29,20 @@ public:
 
     static SarvoImageDownloader* sharedInstance();
 
-    /** True when the memory or the disk cache holds the picture of `url` (cachedImage). */
+    /** True when the memory or the disk cache holds the picture of `url`. Decodes nothing and
+     *  reads no picture: a kept file counts when its header matches its size; one cut off, of
+     *  another format or unchecked is deleted. */
     bool isImageCached(const std::string& url);
     /** The held picture (a disk hit is kept in memory too); null when not held. A file on disk
-     *  counts only when it decodes: a damaged or cut-off one is deleted. */
+     *  counts only when its bytes match their header: a damaged or cut-off one is deleted. */
     Picture cachedImage(const std::string& url);
     /** Fetches `url` (no cache look-up) and keeps the picture in memory, and on disk too when
      *  `toDisk`. An address that is not http(s) fails at once (still on the main queue). */
     void downloadImage(const std::string& url, Completion completion, bool toDisk = true);
+
+    /** Keeps `picture` on disk for `url` as a download does, when it decodes; false when it
+     *  does not or cannot be written. */
+    bool keepOnDisk(const std::string& url, const std::string& picture);
 
     /** A texture of the picture (autoreleased), or null when it does not decode. */
     static vexa::VXTexture2D* textureFromPicture(const Picture& picture);
@@ -49,6 +57,11 @@ public:
 private:
     SarvoImageDownloader() = default;
     void remember(const std::string& url, const Picture& picture);
+    /** Deletes the damaged kept file `path` of `url`, with a log line. */
+    static void forget(const std::string& url, const std::string& path);
+    /** Writes the checked `picture` of `url` to `path` in `dir`; any thread. */
+    static bool writeKept(const std::string& url, const std::string& dir, const std::string& path,
+                          const std::string& picture);
     std::string folder() const;
     std::map<std::string, Picture> m_memory;
     double m_timeout = kDefaultTimeout;

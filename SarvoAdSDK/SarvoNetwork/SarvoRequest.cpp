@@ -14,11 +14,9 @@ std::string SarvoRequest::cacheFileName() const {
 
 void SarvoRequest::start() {
     if (shouldIgnoreCache || cacheTimeInSeconds() < 1 || !dataCacheManager ||
-        !dataCacheManager->containsObjectForKey(cacheFileName()) || cacheInvalidation()) {
+        !dataCacheManager->containsObjectForKey(cacheFileName()) || cacheInvalidation() || !startLoadCacheData()) {
         SarvoBaseRequest::start();
-        return;
     }
-    startLoadCacheData();
 }
 
 bool SarvoRequest::cacheInvalidation() {
@@ -28,10 +26,12 @@ bool SarvoRequest::cacheInvalidation() {
     return static_cast<double>(cacheTimeInSeconds()) < age;
 }
 
-void SarvoRequest::startLoadCacheData() {
-    std::shared_ptr<SarvoBaseRequest> self = shared_from_this();
+bool SarvoRequest::startLoadCacheData() {
+    // The look-up read the entry's header only; a body that fails its check is no answer.
     SarvoResponseObject cached;
-    if (dataCacheManager->objectForKey(cacheFileName(), &cached) && responseIsScrambled()) cached.unscramble();
+    if (!dataCacheManager->objectForKey(cacheFileName(), &cached)) return false;
+    std::shared_ptr<SarvoBaseRequest> self = shared_from_this();
+    if (responseIsScrambled()) cached.unscramble();
     responseObject = std::move(cached);
     if (error) {
         if (failureCompletionBlock) failureCompletionBlock(self, *error);
@@ -40,6 +40,7 @@ void SarvoRequest::startLoadCacheData() {
     }
     if (std::shared_ptr<SarvoRequestDelegate> observer = delegate.lock()) observer->requestDidFinished(self, error);
     clearCompletionBlock();
+    return true;
 }
 
 void SarvoRequest::requestCompleteSuccess() {

@@ -20,7 +20,9 @@ public:
     std::string cacheFileName() const;
     /** True when the stored reply is older than the lifetime. */
     bool cacheInvalidation();
-    void startLoadCacheData();
+    /** Answers from the stored reply, before returning. False, answering nothing, when the
+     *  entry turns out damaged as it is read (the caller asks the network instead). */
+    bool startLoadCacheData();
 
     SarvoDataCacheProtocol* dataCacheManager;
     bool shouldCacheResponse = false;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <rapidjson/error/en.h>
 
 #include <cctype>
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Tools/SarvoJSON.h"
+#include "SarvoNetwork/SarvoCacheFile.h"
 #include "Tools/SarvoMD5.h"
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
@@ -19,11 +20,17 @@
 
 namespace {
 
-// Archive: a magic line, the reply's kind, then its bytes.
-const char kMagic[] = "SARVOCACHE1\n";
-const size_t kHead = sizeof kMagic - 1;
+// The entry's header names this format and the reply's kind; the body is the reply's bytes.
+const char kFormat[] = "SARVOCACHE2";
 // No reply the transport takes is larger.
-const size_t kLargestEntry = vexa::VXHttpTransport::kDefaultMaxReplyBytes + kHead + 2;
+const size_t kLargestBody = vexa::VXHttpTransport::kDefaultMaxReplyBytes;
+
+// The reply kind an entry's tag names; kNone for a tag that names none.
+SarvoResponseObject::Kind kindOf(const std::string& tag) {
+    const int kind = tag.size() == 1 ? tag[0] - '0' : -1;
+    if (kind < SarvoResponseObject::kBytes || kind > SarvoResponseObject::kXML) return SarvoResponseObject::kNone;
+    return static_cast<SarvoResponseObject::Kind>(kind);
+}
 
 bool makeFolders(const std::string& folder, std::string* error) {
     for (size_t i = 1; i <= folder.size(); ++i) {
@@ -40,25 +47,6 @@ bool makeFolders(const std::string& folder, std::string* error) {
         return false;
     }
     return true;
-}
-
-// The file's bytes; false when it cannot be read or holds more than `limit` bytes.
-bool readFile(const std::string& path, size_t limit, std::string* bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[8192];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (bytes->size() + n > limit) {
-            ok = false;
-            break;
-        }
-        bytes->append(buf, n);
-    }
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    return ok;
 }
 
 // An entry's file name: the 32 hexadecimal digits of an MD5 digest.
@@ -85,15 +73,20 @@ SarvoRequestDataCache::SarvoRequestDataCache() {
 }
 
 std::string SarvoRequestDataCache::getCacheBasePath() {
-    std::string caches = vexa::VXPreferencesStore::cachesFolder();
-    if (caches.empty()) caches = "/tmp";
+    const std::string caches = vexa::VXPreferencesStore::cachesFolder();
+    // A shared folder such as /tmp would let any user plant replies: without a caches folder
+    // of our own nothing is kept.
+    if (caches.empty()) {
+        vexa::VXLog("sarvo: no caches folder; ad server replies are not cached");
+        return std::string();
+    }
     const std::string path = caches + "/SarvoNetwork";
     checkPath(path);
     return path;
 }
 
 void SarvoRequestDataCache::setCacheBasePath(const std::string& path) {
-    checkPath(path);
+    if (!path.empty()) checkPath(path);
     m_cacheBasePath = path;
     checkEntries();
 }
@@ -135,6 +128,7 @@ std::optional<std::string> SarvoRequestDataCache::md5String(const std::string& t
 }
 
 std::string SarvoRequestDataCache::pathFromFileName(const std::string& key) const {
+    if (m_cacheBasePath.empty()) return std::string();
     return m_cacheBasePath + "/" + md5String(key).value_or("");
 }
 
@@ -150,31 +144,62 @@ std::string SarvoRequestDataCache::moveAside(const std::string& path, const char
     return aside;
 }
 
-bool SarvoRequestDataCache::decodeEntry(const std::string& bytes, SarvoResponseObject* value) {
-    if (bytes.size() < kHead + 2 || bytes.compare(0, kHead, kMagic) != 0 || bytes[kHead + 1] != '\n') return false;
-    const int kind = bytes[kHead] - '0';
-    if (kind < SarvoResponseObject::kBytes || kind > SarvoResponseObject::kXML) return false;
+std::string SarvoRequestDataCache::encodeEntry(const SarvoResponseObject& value) {
+    return SarvoCacheFile::encode(kFormat, std::string(1, static_cast<char>('0' + value.kind)), value.bytes);
+}
+
+bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body, SarvoResponseObject* value,
+                                       std::string* why) {
     SarvoResponseObject out;
-    out.kind = static_cast<SarvoResponseObject::Kind>(kind);
-    out.bytes = bytes.substr(kHead + 2);
+    out.kind = kindOf(tag);
+    if (out.kind == SarvoResponseObject::kNone) {
+        *why = "a cached reply of an unknown kind";
+        return false;
+    }
+    out.bytes = std::move(body);
     if (out.kind == SarvoResponseObject::kJSON) {
-        out.json = SarvoJSON::parse(out.bytes);
-        if (!out.json) return false;
+        // Iterative: no nesting, however deep, can run the reading thread out of stack.
+        auto doc = std::make_shared<rapidjson::Document>();
+        doc->Parse<rapidjson::kParseIterativeFlag>(out.bytes.data(), out.bytes.size());
+        if (doc->HasParseError()) {
+            *why = std::string("a cached JSON reply that does not parse (") +
+                   rapidjson::GetParseError_En(doc->GetParseError()) + " at byte " +
+                   std::to_string(doc->GetErrorOffset()) + ")";
+            return false;
+        }
+        out.json = std::move(doc);
     }
     *value = std::move(out);
     return true;
 }
 
-bool SarvoRequestDataCache::checkEntry(const std::string& path, SarvoResponseObject* value) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::string bytes;
-    SarvoResponseObject read;
-    if (readFile(path, kLargestEntry, &bytes) && decodeEntry(bytes, value ? value : &read)) return true;
-    if (::stat(path.c_str(), &st) != 0) return false;  // gone meanwhile
-    if (moveAside(path, "damaged or foreign cached reply").empty()) {
+bool SarvoRequestDataCache::decodeEntry(const std::string& bytes, SarvoResponseObject* value) {
+    std::string tag, body, why;
+    return SarvoCacheFile::decode(bytes, kFormat, &tag, &body) == SarvoCacheFile::kWhole &&
+           decodeBody(tag, std::move(body), value, &why);
+}
+
+void SarvoRequestDataCache::setAside(const std::string& path, const char* why) {
+    if (moveAside(path, why).empty()) {
         vexa::VXLog("sarvo: the damaged cached reply %s cannot be moved aside: %s", path.c_str(), std::strerror(errno));
     }
+}
+
+bool SarvoRequestDataCache::lookUp(const std::string& path) {
+    std::string tag;
+    const SarvoCacheFile::Check check = SarvoCacheFile::peek(path, kFormat, &tag);
+    if (check == SarvoCacheFile::kMissing) return false;
+    if (check == SarvoCacheFile::kWhole && kindOf(tag) != SarvoResponseObject::kNone) return true;
+    setAside(path, "damaged, cut short or foreign cached reply");
+    return false;
+}
+
+bool SarvoRequestDataCache::readEntry(const std::string& path, SarvoResponseObject* value) {
+    std::string tag, body, why = "damaged, cut short or foreign cached reply";
+    const SarvoCacheFile::Check check = SarvoCacheFile::read(path, kFormat, kLargestBody, &tag, &body);
+    if (check == SarvoCacheFile::kMissing) return false;
+    if (check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), value, &why)) return true;
+    setAside(path, why.c_str());
     return false;
 }
 
@@ -186,29 +211,25 @@ void SarvoRequestDataCache::checkEntries() {
         if (isEntryName(e->d_name)) entries.push_back(m_cacheBasePath + "/" + e->d_name);
     }
     ::closedir(dir);
-    for (const std::string& path : entries) checkEntry(path, nullptr);
+    for (const std::string& path : entries) lookUp(path);
 }
 
 void SarvoRequestDataCache::setObject(const SarvoResponseObject& value, const std::string& forkey) {
     if (value.isNone()) return;
     const std::string path = pathFromFileName(forkey);
+    if (path.empty()) return;
     // A damaged entry is kept aside rather than written over.
-    containsObjectForKey(forkey);
-    std::string archive = kMagic;
-    archive += static_cast<char>('0' + value.kind);
-    archive += '\n';
-    archive += value.bytes;
+    lookUp(path);
+    const std::string archive = encodeEntry(value);
     if (!vexa::vxWriteFileAtomically(path, archive.data(), archive.size())) {
         vexa::VXLog("缓存数据写入失败");
     }
 }
 
-bool SarvoRequestDataCache::containsObjectForKey(const std::string& key) {
-    return checkEntry(pathFromFileName(key), nullptr);
-}
+bool SarvoRequestDataCache::containsObjectForKey(const std::string& key) { return lookUp(pathFromFileName(key)); }
 
 bool SarvoRequestDataCache::objectForKey(const std::string& key, SarvoResponseObject* value) {
-    return checkEntry(pathFromFileName(key), value);
+    return readEntry(pathFromFileName(key), value);
 }
 
 bool SarvoRequestDataCache::objectLastDate(const std::string& key, std::time_t* date) {

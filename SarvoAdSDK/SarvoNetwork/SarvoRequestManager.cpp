@@ -143,6 +143,7 @@ void SarvoRequestManager::startRequest(const std::shared_ptr<SarvoBaseRequest>& 
     const int decoder = m_responseSerializer;
     const bool scrambled = request->responseIsScrambled();
     auto reply = std::make_shared<SarvoResponseObject>();
+    reply->source = "sarvo: the reply from " + url.substr(0, url.find('?'));
     SarvoHTTPClient* client = SarvoHTTPClient::sharedInstance();
     client->setNetworkActivityIndicatorEnabled(true);
     request->requestSessionTask = client->startTask(
@@ -163,7 +164,7 @@ bool SarvoRequestManager::decodeReply(int decoder, bool scrambled, std::string b
                                       SarvoError* error) {
     reply->bytes = std::move(body);
     if (decoder == SarvoResponseSerializerTypeJSON) {
-        reply->json = SarvoJSON::parse(reply->bytes);
+        reply->json = SarvoJSON::parse(reply->bytes, reply->source);
         if (!reply->json) {
             *error = SarvoError{"SarvoHTTPClient", 3840, "The reply is not JSON"};
             return false;

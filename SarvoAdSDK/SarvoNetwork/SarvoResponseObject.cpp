@@ -5,6 +5,8 @@
 
 void SarvoResponseObject::unscramble() {
     plainText = PublicExtensions::decrypt(bytes).value_or(std::string());
-    plainJson = plainText.empty() ? nullptr : SarvoJSON::parse(plainText);
+    plainJson = plainText.empty() ? nullptr
+                                  : SarvoJSON::parse(plainText, (source.empty() ? "sarvo: a reply" : source) +
+                                                                    ", unscrambled");
     unscrambled = true;
 }

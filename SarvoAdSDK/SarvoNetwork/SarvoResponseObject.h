@@ -16,6 +16,7 @@ struct SarvoResponseObject {
     enum Kind { kNone, kBytes, kJSON, kXML };
     Kind kind = kNone;
     std::string bytes;  // the body as received, for every kind
+    std::string source;  // where it came from (the address, no query), named by log lines
     std::shared_ptr<rapidjson::Document> json;
     std::shared_ptr<tinyxml2::XMLDocument> xml;
 

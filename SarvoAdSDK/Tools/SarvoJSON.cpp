@@ -7,14 +7,14 @@
 #include <climits>
 #include <cmath>
 
+#include "support/VXJsonReader.h"
 #include "support/user_default/VXUserDefault.h"
 
 using vexa::VXUserDefault;
 
-std::shared_ptr<rapidjson::Document> SarvoJSON::parse(const std::string& text) {
+std::shared_ptr<rapidjson::Document> SarvoJSON::parse(const std::string& text, const std::string& source) {
     auto doc = std::make_shared<rapidjson::Document>();
-    doc->Parse(text.data(), text.size());
-    if (doc->HasParseError()) return nullptr;
+    if (!vexa::VXJsonReader::parse(doc.get(), text.data(), text.size(), source)) return nullptr;
     return doc;
 }
 
@@ -102,7 +102,7 @@ std::string SarvoJSON::writeRecords(const std::vector<SarvoAdRecord>& list) {
 std::shared_ptr<rapidjson::Document> SarvoJSON::loadStored(const char* key) {
     std::string bytes;
     if (!VXUserDefault::sharedUserDefault()->getDataForKey(key, &bytes)) return nullptr;
-    return parse(bytes);
+    return parse(bytes, std::string("sarvo: stored value \"") + key + "\"");
 }
 
 bool SarvoJSON::hasStored(const char* key) {

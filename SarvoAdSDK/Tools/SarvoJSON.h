@@ -15,8 +15,10 @@ typedef std::shared_ptr<const rapidjson::Document> SarvoAdRecord;
 
 class SarvoJSON {
 public:
-    /** The value of `text`; null when it is not JSON (never throws, never asserts). */
-    static std::shared_ptr<rapidjson::Document> parse(const std::string& text);
+    /** The value of `text`; null when it is not JSON or nests too deeply (never throws, never
+     *  asserts, never recurses), with a log line naming `source`, where the text came from. */
+    static std::shared_ptr<rapidjson::Document> parse(const std::string& text,
+                                                      const std::string& source = "sarvo: JSON text");
     /** Compact UTF-8 text of `value`. */
     static std::string write(const rapidjson::Value& value);
 
@@ -37,7 +39,7 @@ public:
     /** The records as one JSON array text. */
     static std::string writeRecords(const std::vector<SarvoAdRecord>& list);
 
-    /** The JSON value stored as data under `key`; null when absent or not JSON. */
+    /** The JSON value stored as data under `key`; null when absent or not JSON (logged). */
     static std::shared_ptr<rapidjson::Document> loadStored(const char* key);
     static bool hasStored(const char* key);
     static void store(const char* key, const std::string& jsonText);

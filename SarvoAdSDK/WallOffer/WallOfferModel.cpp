@@ -19,7 +19,7 @@ std::string WallOfferModel::text(const Value& value) {
 }
 
 bool WallOfferModel::parseReply(const std::string& text, std::vector<std::shared_ptr<WallOfferModel>>* records) {
-    return parseReply(SarvoJSON::parse(text).get(), records);
+    return parseReply(SarvoJSON::parse(text, "sarvo: the offer-wall reply").get(), records);
 }
 
 bool WallOfferModel::parseReply(const rapidjson::Document* doc, std::vector<std::shared_ptr<WallOfferModel>>* records) {

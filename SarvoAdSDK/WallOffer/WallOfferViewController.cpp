@@ -109,7 +109,7 @@ void WallOfferViewController::loadAdData() {
 }
 
 void WallOfferViewController::processingResponseData(const std::string& text) {
-    processingResponseDocument(SarvoJSON::parse(text).get());
+    processingResponseDocument(SarvoJSON::parse(text, "sarvo: the offer-wall reply").get());
 }
 
 void WallOfferViewController::processingResponseDocument(const rapidjson::Document* doc) {

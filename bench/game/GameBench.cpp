@@ -2,7 +2,8 @@
 // bundle, on the engine's clock stepped exactly 1/60 s per frame, with rand() seeded: the first
 // launch through the loading screen and the cover's sign-in, a tour of the menus (cover, modes,
 // level map, role, pet, ready, lottery, shop and back), then a run of F frames in each mode
-// (level, standard, advance, versus) kept alive by a simple player (see RunnerScript), each
+// (level, standard, advance, versus) kept alive by the play kit's exact player (RunnerBot, which
+// takes the revive window's video revive when the runner dies anyway), each
 // entered through its menus and left through its results. Every frame is measured (FrameMeter):
 // the engine's own CPU and wall time by phase, the rasteriser's part apart, and what reached GL
 // (GLCounter). Printed per stretch: p50, p95, p99 and max of each; peak resident memory; the
@@ -13,9 +14,11 @@
 // Usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus]
 //                   [--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]
 //                   [--plain-sprites]
+//        bench_game --fairness [--seeds N] [--bundle DIR] [--shots DIR] [--trace]
 // --frames-csv writes every frame's figures; --keep-quads leaves the last stretch written down
 // for bench_raw_quads; --tree prints the scene and its draw calls at that frame of each run;
 // --plain-sprites turns the game's quad batcher off (every plain sprite one draw call).
+// --fairness plays the fairness table instead (see FairnessTable.h).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,8 +39,10 @@
 
 #include "FrameMeter.h"
 #include "GLCounter.h"
-#include "GameDriver.h"
-#include "RunnerScript.h"
+#include "BenchDriver.h"
+#include "FairnessTable.h"
+#include "MenuFlows.h"
+#include "RunnerBot.h"
 #include "Game/GameScene.h"
 #include "Game/Player.h"
 #include "Public/Tools.h"
@@ -75,6 +80,11 @@ std::string selfDir() {
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
 void removeTree(const std::string& dir) { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+/** What the player of a run did. */
+struct RunnerTally {
+    int jumps = 0, attacks = 0, deaths = 0, revives = 0;
+};
 
 bool s_plainSprites = false;  // --plain-sprites: every plain sprite draws itself, as before the game batched them
 
@@ -124,14 +134,15 @@ double runRaw(const std::string& file, long frames, double* quads, int* textures
 // ---------------------------------------------------------------------------------------------
 // Play.
 
-bool enterModes(GameDriver& game) {
+bool enterModes(BenchDriver& game) {
     // Any tap on the cover leads on once its entrance has played.
     return game.tapUntilScene("ModeScene", 400, 100, 1200);
 }
 
 /** A player who has played through the first levels: the guides done, levels 1 to 13 open,
- *  gold and lives to spend. Written as a won level writes them (the saved values and the
- *  in-memory level table) before the menus read them. */
+ *  gold and lives to spend. Written, not played for (the benchmark measures frames), as a won
+ *  level writes them (the saved values and the in-memory level table) before the menus read
+ *  them. */
 void preparePlayer() {
     prefs()->setBoolForKey("Teacher", true);
     prefs()->setBoolForKey("isGuide", true);
@@ -147,7 +158,7 @@ void preparePlayer() {
 }
 
 /** The loading screen, the cover and its sign-in window (a first launch on a new day). */
-bool firstLaunch(GameDriver& game) {
+bool firstLaunch(BenchDriver& game) {
     game.beginSection("loading");
     if (!game.launch()) return false;
     if (s_plainSprites) VXQuadBatcher::setEnabled(false);
@@ -157,43 +168,28 @@ bool firstLaunch(GameDriver& game) {
     const bool covered = game.waitFor("the cover", [&] {
         if (!bar) bar = dynamic_cast<VXProgressTimer*>(game.findNode("vexa::VXProgressTimer"));
         if (bar && soundPhaseFrom < 0 && game.onScreen("LoadScene") && bar->getPercentage() > 0)
-            soundPhaseFrom = game.frameCount();
+            soundPhaseFrom = game.frames();
         return game.onScreen("CoverScene");
     }, 6000);
     if (!covered) return false;
     game.sections().back().name = "loading";
     if (soundPhaseFrom >= 0) {
-        const long first = long(game.sections().back().frames.size()) - (game.frameCount() - soundPhaseFrom) - 1;
+        const long first = long(game.sections().back().frames.size()) - (game.frames() - soundPhaseFrom) - 1;
         game.soundPhaseFirstFrame = std::max(0L, first);
     }
 
     game.beginSection("cover, sign-in");
     preparePlayer();
-    if (!game.waitFor("the sign-in window", [&] { return game.findNode("DailyWindow") != nullptr; }, 900)) return false;
-    if (!game.waitWidget("btn_lingqu")) return false;
-    // The window flies in: its button takes touches before it has arrived.
-    game.step(90);
-    if (!game.tapUntil("btn_lingqu", "the sign-in reward", [&] {
-            ui::Widget* result = game.widget("Panel_106");
-            return result && GameDriver::shown(result) && result->isTouchEnabled();
-        }))
-        return false;
-    if (!game.waitWidget("Panel_106")) return false;
-    if (!game.tapUntil("Panel_106", "the sign-in window's closing", [&] {
-            VXNode* window = game.findNode("DailyWindow");
-            return !window || window->getChildrenCount() == 0;
-        }))
-        return false;
-    return true;
+    return playkit::takeSignIn(game);
 }
 
-bool visitScreen(GameDriver& game, const char* opener, const char* screen, const char* backButton, const char* home) {
+bool visitScreen(BenchDriver& game, const char* opener, const char* screen, const char* backButton, const char* home) {
     if (!game.tapUntil(opener, screen, [&] { return game.onScreen(screen); })) return false;
     game.step(60);
     return game.tapUntil(backButton, home, [&] { return game.onScreen(home); });
 }
 
-bool menuTour(GameDriver& game) {
+bool menuTour(BenchDriver& game) {
     game.beginSection("menu tour");
     // The sign-in's last tap may have gone on to the mode screen already.
     if (!enterModes(game)) return false;
@@ -206,7 +202,7 @@ bool menuTour(GameDriver& game) {
     game.step(60);
     if (!visitScreen(game, "mode2", "ReadyScene", "ms_1_0", "ModeScene")) return false;
     if (!visitScreen(game, "find", "LotteryScene", "ms_1", "ModeScene")) return false;
-    if (!game.tapUntil("shop", "the shop", [&] { return game.findNode("ShopWindow") != nullptr && game.widget("closeBtn"); }))
+    if (!game.tapUntil("shop", "the shop", [&] { return game.findNode("ShopWindow") != nullptr && game.shownWidget("closeBtn"); }))
         return false;
     game.step(60);
     if (!game.tapUntil("closeBtn", "the shop's closing", [&] {
@@ -221,7 +217,7 @@ bool menuTour(GameDriver& game) {
 }
 
 /** From the mode screen into a run of `mode`; the run's frames from its first moving frame. */
-bool enterRun(GameDriver& game, const std::string& mode) {
+bool enterRun(BenchDriver& game, const std::string& mode) {
     game.step(30);
     if (mode == "level") {
         if (!game.tapUntil("mode1", "the level map", [&] { return game.onScreen("LevelScene"); })) return false;
@@ -257,39 +253,10 @@ bool enterRun(GameDriver& game, const std::string& mode) {
 }
 
 /** Leaves a run at its end or through the pause board, back to the mode screen. */
-bool leaveRun(GameDriver& game) {
-    // The pause board's "leave", or the results' buttons, until a menu screen comes.
-    for (int frame = 0; frame < 3000; frame += 20) {
-        const std::string screen = game.sceneName();
-        if (game.onScreen("ModeScene")) return true;
-        if (game.onScreen("LevelScene") || game.onScreen("ReadyScene") || game.onScreen("WorldScene")) {
-            return game.tapUntil("ms_1_0", "the mode screen",
-                                 [&] { return game.onScreen("ModeScene"); });
-        }
-        if (screen == "GameScene") {
-            if (!game.findNode("PauseBoard")) {
-                game.back();
-                game.step(19);
-                continue;
-            }
-            // The board's "leave" lies a quarter of its height below the centre, right of it.
-            game.tapAt(400 + 80, 240 - 70);
-        } else if (game.onScreen("SettlementScene")) {
-            if (ui::Widget* w = game.widget("continue")) {
-                if (GameDriver::shown(w)) game.tap("continue");
-            }
-        }
-        for (const char* button : {"closeBtn", "btn_confirm", "btn_countie", "yesbtn"}) {
-            ui::Widget* w = game.widget(button);
-            if (w && GameDriver::shown(w)) {
-                game.tap(button);
-                break;
-            }
-        }
-        game.step(20);
-    }
-    std::fprintf(stderr, "bench_game: the run was not left (screen %s)\n", game.sceneName().c_str());
-    return false;
+bool leaveRun(BenchDriver& game) {
+    if (!playkit::leaveRun(game)) return false;
+    return game.onScreen("ModeScene") ||
+           game.tapUntil("ms_1_0", "the mode screen", [&] { return game.onScreen("ModeScene"); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,7 +292,7 @@ void dumpTree(VXNode* node, int depth) {
     for (unsigned i = 0; list && i < list->count(); ++i) dumpTree(static_cast<VXNode*>(list->objectAtIndex(i)), depth + 1);
 }
 
-void dumpFrame(GameDriver& game) {
+void dumpFrame(BenchDriver& game) {
     GLCounter::logDraws(true);
     game.step(1);
     const auto draws = GLCounter::drawLog();
@@ -424,9 +391,19 @@ void printLongest(const std::vector<Section>& sections, const char* title, bool 
 int main(int argc, char** argv) {
     msSinceProcessStart();  // reads the start time while it is fresh
     Options o;
+    FairnessOptions fairness;
+    bool fair = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
+        if (a == "--fairness") {
+            fair = true;
+        } else if (a == "--seeds" && i + 1 < argc) {
+            fairness.seeds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--trace") {
+            fairness.trace = true;
+        } else if (a == "--shots" && i + 1 < argc) {
+            fairness.shots = argv[++i];
+        } else if (a == "--frames" && i + 1 < argc) {
             o.runFrames = std::atoi(argv[++i]);
         } else if (a == "--bundle" && i + 1 < argc) {
             o.bundle = argv[++i];
@@ -452,11 +429,16 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus] "
-                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME] [--plain-sprites]\n");
+                         "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME] [--plain-sprites]\n"
+                         "       bench_game --fairness [--seeds N] [--bundle DIR] [--shots DIR] [--trace]\n");
             return 2;
         }
     }
     if (o.bundle.empty()) o.bundle = selfDir() + "Resources/";
+    if (fair) {
+        fairness.bundle = o.bundle;
+        return runFairness(fairness);
+    }
     char scratch[] = "/tmp/vexa-game-bench-XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     const std::string dir = std::string(scratch) + "/";
@@ -468,19 +450,22 @@ int main(int argc, char** argv) {
     date.tm_mday = 10;
     date.tm_hour = 10;
     date.tm_isdst = -1;
-    GameDriver game(o.bundle, dir + "data", std::mktime(&date), 20240510);
+    // The revive window's video is granted, so that a run the player loses goes on.
+    setenv("TAMBER_GRANT_REWARDED_VIDEOS", "1", 1);
+    BenchDriver game(o.bundle, dir + "data", std::mktime(&date), 20240510);
     bool ok = firstLaunch(game);
     const double coverMs = game.firstFrameOf("CoverScene");
     if (ok) ok = menuTour(game);
 
     std::map<std::string, std::vector<CeilingRound>> ceilings;
-    std::map<std::string, RunnerScript::Tally> tallies;
+    std::map<std::string, RunnerTally> tallies;
     for (size_t m = 0; ok && m < o.modes.size(); ++m) {
         const std::string& mode = o.modes[m];
         game.beginSection("entering the " + mode + " run");
         if (!(ok = enterRun(game, mode))) break;
         Section& run = game.beginSection("run: " + mode);
-        RunnerScript player(game);
+        playkit::RunnerBot player(game);
+        player.setReviving(true);
         const int chunk = 600, every = 6;
         for (int f = 0; f < o.runFrames; ++f) {
             const bool record = o.ceiling && f % every == every - 1;
@@ -507,7 +492,7 @@ int main(int argc, char** argv) {
             }
         }
         game.setRecording(false);
-        tallies[mode] = player.tally();
+        tallies[mode] = {player.jumps(), player.attacks(), player.deaths(), player.revives()};
         game.beginSection("leaving the " + mode + " run");
         if (!(ok = leaveRun(game))) break;
     }

@@ -30,6 +30,28 @@ std::string common(int emitterType) {
            "<key>sourcePositionVariancex</key><real>5</real>";
 }
 
+// The emitter class the game makes, counted: every one must be gone once the input has been
+// cleaned up, or the scheduler (or anything else) keeps refused emitters, their particles and GL
+// buffers alive for the rest of the process, and memory grows with every input.
+class CountedQuad : public vexa::VXParticleSystemQuad {
+public:
+    CountedQuad() { ++s_alive; }
+    ~CountedQuad() override { --s_alive; }
+    static int s_alive;
+
+    /** As VXParticleSystemQuad::create. */
+    static CountedQuad* create(const char* plistFile) {
+        CountedQuad* system = new CountedQuad();
+        if (system->initWithFile(plistFile)) {
+            system->autorelease();
+            return system;
+        }
+        system->release();
+        return nullptr;
+    }
+};
+int CountedQuad::s_alive = 0;
+
 }  // namespace
 
 VX_FUZZ_RUN(particle) {
@@ -41,7 +63,7 @@ VX_FUZZ_RUN(particle) {
     }();
     (void)image;
     env.put("input.plist", data, size);
-    if (vexa::VXParticleSystemQuad* system = vexa::VXParticleSystemQuad::create("input.plist")) {
+    if (CountedQuad* system = CountedQuad::create("input.plist")) {
         // In a layer, as the game shows emitters: taking it out with a clean-up unschedules it,
         // which is what lets it go.
         vexa::VXNode* layer = vexa::VXNode::create();
@@ -52,6 +74,11 @@ VX_FUZZ_RUN(particle) {
     // Embedded images go into the texture cache under their names: start every input empty.
     vexa::fuzz::FuzzEnv::drainPool();
     vexa::VXTextureCache::purgeSharedTextureCache();
+    static int known = 0;  // left alive by earlier inputs, already reported
+    if (CountedQuad::s_alive > known) {
+        vexa::fuzz::FuzzEnv::fault(std::to_string(CountedQuad::s_alive - known) + " emitter(s) left alive after clean-up");
+    }
+    known = CountedQuad::s_alive;
     return 0;
 }
 
@@ -66,4 +93,8 @@ VX_FUZZ_SEEDS(particle) {
     seeds->push_back({"zlib.plist", plist(common(0) + "<key>textureFileName</key><string>embedded-z.png</string>"
                                                       "<key>textureImageData</key><string>" +
                                           base64(deflateBytes(png, 15)) + "</string>")});
+    // Nesting past the parser's bound of 100 elements.
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<key>k</key><dict>";
+    seeds->push_back({"deep.plist", plist(common(0) + deep)});
 }

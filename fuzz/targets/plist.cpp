@@ -23,4 +23,11 @@ VX_FUZZ_SEEDS(plist) {
                                         "</dict></plist>\n"});
     seeds->push_back({"array.plist", head + "<array><integer>1</integer><array><real>-2e3</real></array>"
                                             "<dict><key>k</key><string></string></dict></array></plist>\n"});
+    // Nesting up to the parser's bound of 100 elements (read recursively) and past it.
+    std::string nested, past;
+    for (int i = 0; i < 98; ++i) nested += "<array>";
+    for (int i = 0; i < 98; ++i) nested += "</array>";
+    for (int i = 0; i < 200; ++i) past += "<dict><key>k</key>";
+    seeds->push_back({"nested.plist", head + nested + "</plist>\n"});
+    seeds->push_back({"deep.plist", head + past});
 }

@@ -44,5 +44,7 @@ VX_FUZZ_SEEDS(request_cache) {
     };
     seeds->push_back({"json", stored(SarvoResponseObject::kJSON, R"({"state":"success","data":[]})")});
     seeds->push_back({"bytes", stored(SarvoResponseObject::kBytes, "c2NyYW1ibGVk")});
+    // Nesting far past any stack a recursive reader could use.
+    seeds->push_back({"deep-json", stored(SarvoResponseObject::kJSON, R"({"data":)" + std::string(200000, '['))});
     std::remove(path.c_str());
 }

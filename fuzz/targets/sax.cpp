@@ -37,4 +37,11 @@ VX_FUZZ_RUN(sax) {
 VX_FUZZ_SEEDS(sax) {
     seeds->push_back({"nested", "<?xml version=\"1.0\"?>\n<a x=\"1\" y='two'><b>text &amp; more</b><c/><!-- c --></a>"});
     seeds->push_back({"cdata", "<root><![CDATA[raw <data>]]>tail<e k=\"&#x4e2d;\"/></root>"});
+    // Nesting up to the parser's bound of 100 elements (walked recursively) and past it.
+    std::string nested, past;
+    for (int i = 0; i < 99; ++i) nested += "<a x=\"1\">";
+    for (int i = 0; i < 99; ++i) nested += "</a>";
+    for (int i = 0; i < 200; ++i) past += "<a>";
+    seeds->push_back({"nested", nested});
+    seeds->push_back({"deep", past});
 }

@@ -19,4 +19,8 @@ VX_FUZZ_SEEDS(skeleton_xml) {
          "</animations><TextureAtlas name=\"hero\" width=\"64\" height=\"64\"><SubTexture name=\"root\" x=\"0\" "
          "y=\"0\" width=\"8\" height=\"8\" pX=\"4\" pY=\"4\"><con><con_vt x=\"0\" y=\"0\"/><con_vt x=\"8\" "
          "y=\"0\"/><con_vt x=\"8\" y=\"8\"/></con></SubTexture></TextureAtlas></skeleton>"});
+    // Nesting past the parser's bound of 100 elements.
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<b name=\"b\">";
+    seeds->push_back({"deep.xml", "<skeleton><armatures><armature name=\"deep\">" + deep});
 }

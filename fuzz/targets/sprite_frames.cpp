@@ -62,4 +62,8 @@ VX_FUZZ_SEEDS(sprite_frames) {
          "<key>height</key><real>8</real><key>offsetX</key><real>0</real><key>offsetY</key><real>0</real>"
          "<key>originalWidth</key><integer>8</integer><key>originalHeight</key><integer>8</integer></dict>"
          "</dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict></plist>"});
+    // Nesting past the parser's bound of 100 elements.
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<key>f.png</key><dict>";
+    seeds->push_back({"deep.plist", sheetPlist({"a.png"}, 8) + deep});
 }

@@ -34,4 +34,8 @@ VX_FUZZ_SEEDS(tmx) {
                                    "x=\"4\" y=\"8\" width=\"8\" height=\"8\">\n   <properties><property name=\"p\" "
                                    "value=\"v\"/></properties>\n  </object>\n </objectgroup>\n"
                                    " <properties><property name=\"m\" value=\"1\"/></properties>\n")});
+    // Nesting past the parser's bound of 100 elements.
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<objectgroup name=\"g\">";
+    seeds->push_back({"deep.tmx", tmx::map("orthogonal", 1, 1, 8, 8, sets + deep)});
 }

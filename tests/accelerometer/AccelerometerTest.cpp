@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -267,6 +269,78 @@ TEST_F(AccelerometerTest, AnUnusablePortLeavesTheSourceQuiet) {
     VXConfiguration::sharedConfiguration()->setObject("vexa.accelerometer.address", VXString::create("localhost"));
     director()->getAccelerometer()->setDelegate(layer);
     EXPECT_FALSE(AccelerometerSimulation::existingAccelerometer()->isReceiving());
+}
+
+TEST_F(AccelerometerTest, AFloodCostsAFrameFewSamplesAndTheLogFewLines) {
+    layer->setAccelerometerEnabled(true);
+    AccelerometerSimulation* source = AccelerometerSimulation::existingAccelerometer();
+    ASSERT_TRUE(source->isReceiving());
+
+    // Datagrams as fast as a socket takes them, every other one malformed, until the frames
+    // below are done.
+    std::atomic<bool> flooding{true};
+    std::atomic<long> sent{0};
+    testing::internal::CaptureStdout();
+    std::thread sender([&] {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        for (long i = 1; flooding; ++i) {
+            const std::string text = i % 2 ? "0," + std::to_string(i) + ",0.5,0.25,1" : "flood " + std::to_string(i);
+            if (sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr) > 0) ++sent;
+        }
+        close(fd);
+    });
+    size_t mostInAFrame = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the queue fills between frames
+        const size_t before = source->samplesTaken();
+        frame();
+        mostInAFrame = std::max(mostInAFrame, source->samplesTaken() - before);
+    }
+    flooding = false;
+    sender.join();
+    const std::string floodLog = testing::internal::GetCapturedStdout();
+
+    ASSERT_GT(source->samplesDropped(), 1000u) << "the flood never reached the source (" << sent << " sent)";
+    // A frame reads what a frame needs (a sensor gives two or so), not what piled up.
+    EXPECT_LE(mostInAFrame, 16u);
+    EXPECT_GT(mostInAFrame, 0u);
+    // Delivered in arrival order, the malformed ones left out.
+    ASSERT_FALSE(layer->samples.empty());
+    for (size_t i = 1; i < layer->samples.size(); ++i) {
+        ASSERT_LT(layer->samples[i - 1].timestamp, layer->samples[i].timestamp) << i;
+    }
+    // One line of each kind for the whole flood.
+    const auto lines = [](const std::string& log, const char* what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(lines(floodLog, "a sample needs five fields"), 1u) << floodLog;
+    EXPECT_EQ(lines(floodLog, "keeping the latest"), 1u) << floodLog;
+    EXPECT_EQ(lines(floodLog, "\n"), 2u) << floodLog;
+
+    // The latest reading comes, however much came before it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    frame();
+    send("0,1e12,7,7,7");
+    for (int i = 0; i < 400 && (layer->samples.empty() || layer->samples.back().timestamp != 1e12); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame();
+    }
+    ASSERT_EQ(layer->samples.back().timestamp, 1e12);
+
+    // Once the interval is over, what was not written is counted in one line per kind.
+    testing::internal::CaptureStdout();
+    clock->advance(10);
+    frame();
+    const std::string countLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lines(countLog, "malformed samples: "), 1u) << countLog;
+    EXPECT_EQ(lines(countLog, "samples dropped for newer ones: "), 1u) << countLog;
+    EXPECT_EQ(lines(countLog, "\n"), 2u) << countLog;
 }
 
 TEST_F(AccelerometerTest, TheThreadStopsWithTheDirector) {

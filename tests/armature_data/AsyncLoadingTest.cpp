@@ -198,13 +198,15 @@ TEST_F(AsyncLoadingTest, ARequestWithItsOwnSheetLoadsItOnCompletion) {
 
 TEST_F(AsyncLoadingTest, BadFilesCompleteLikeGoodOnes) {
     put("bad.ExportJson", "{\"armature_data\": [");
+    put("deep.ExportJson", std::string(200 * 1024, '['));  // decoded on the loading thread's stack
     put("bad.csb", "not a document");
     put("UPPER.XML", "<skeleton><armatures><armature name=\"upper_async\"/></armatures></skeleton>");
     requestAsync("bad.ExportJson");
+    requestAsync("deep.ExportJson");
     requestAsync("missing.ExportJson");
     requestAsync("bad.csb");
     requestAsync("UPPER.XML");  // no known extension: read as XML
-    frameUntil(4);
+    frameUntil(5);
     EXPECT_FLOAT_EQ(progress->values.back(), 1.0f);
     EXPECT_NE(registry()->getArmatureData("upper_async"), nullptr);
     EXPECT_EQ(reader()->retainCount(), 1u);

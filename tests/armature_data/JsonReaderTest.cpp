@@ -1,6 +1,7 @@
 // The JSON skeleton form, and what the binary form decodes the same way: each shared test loads
 // the same document once as ".ExportJson" and once as ".csb".
 #include "SkeletonSupport.h"
+#include "VXStackThread.h"
 
 using namespace armtest;
 
@@ -302,6 +303,35 @@ TEST_F(SkeletonFileTest, UnreadableJsonRegistersNothingAndStaysListed) {
     registry()->removeArmatureFileInfo("broken.ExportJson");
     registry()->addArmatureFileInfo("broken.ExportJson");
     EXPECT_NE(armature("broken"), nullptr);
+}
+
+TEST_F(SkeletonFileTest, DeepNestingIsRefusedWithALineNamingTheFileWhateverTheStack) {
+    const std::string brackets(200 * 1024, '[');
+    std::string objects = "{\"armature_data\": [{\"name\": \"deep\", \"bone_data\": ";
+    for (int i = 0; i < 100000; ++i) objects += "{\"a\": ";
+    const struct {
+        const char* file;
+        const std::string& text;
+    } cases[] = {{"brackets.ExportJson", brackets}, {"objects.ExportJson", objects}};
+    // The main thread's own stack, then one of 128 KB: the depth no longer matters.
+    for (size_t stack : {size_t(0), size_t(128 * 1024)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (stack ? " on a small stack" : " on the main thread"));
+            registry()->removeArmatureFileInfo(c.file);
+            testing::internal::CaptureStdout();
+            if (stack) {
+                EXPECT_TRUE(vexa::testkit::runOnStack(stack, [&] { load(c.file, c.text); }));
+            } else {
+                load(c.file, c.text);
+            }
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(registry()->getRelativeData(c.file)->armatures.size(), 0u);
+            EXPECT_NE(out.find(std::string("Vexa: skeleton file \"") + c.file + "\": not read: JSON nested deeper than "),
+                      std::string::npos)
+                << out;
+        }
+    }
+    EXPECT_EQ(armature("deep"), nullptr);
 }
 
 TEST_F(SkeletonFileTest, ValuesOfTheWrongTypeGiveTheirDefaults) {

@@ -257,7 +257,13 @@ TEST_F(SkeletonFileTest, MalformedXmlRegistersNothing) {
     } cases[] = {{"xbad1.xml", whole.substr(0, whole.size() / 2)},
                  {"xbad2.xml", "just text"},
                  {"xbad3.xml", "<?xml version=\"1.0\"?>"},
-                 {"xbad4.xml", std::string("<a>\0<b/></a>", 12)}};
+                 {"xbad4.xml", std::string("<a>\0<b/></a>", 12)},
+                 // Refused by the parser at 100 levels, before any walk of the elements.
+                 {"xbad5.xml", "<skeleton><armatures><armature name=\"xbad\">" + [] {
+                      std::string bones;
+                      for (int i = 0; i < 200000; ++i) bones += "<b name=\"b\">";
+                      return bones;
+                  }()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         load(c.file, c.text);

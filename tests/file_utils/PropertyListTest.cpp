@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -136,23 +137,41 @@ TEST_F(PropertyListTest, KeysKeepTheFilesOrder) {
 TEST_F(PropertyListTest, UnreadableFilesGiveNullDictionariesAndEmptyArrays) {
     dirs.write("bundle/list.plist", plist("<array><string>a</string><string>b</string></array>"));
     dirs.write("bundle/dict.plist", plist("<dict><key>k</key><string>v</string></dict>"));
-    const std::string cases[] = {
-        "missing.plist",
-        dirs.write("bundle/garbage.plist", "this is not xml <"),
-        dirs.write("bundle/binary.plist", std::string("bplist00\xd1\x01\x02", 11)),
-        dirs.write("bundle/empty.plist", ""),
-        dirs.write("bundle/badint.plist", plist("<dict><key>n</key><integer>12abc</integer></dict>")),
-        dirs.write("bundle/badreal.plist", plist("<dict><key>n</key><real>0,5</real></dict>")),
-        dirs.write("bundle/nokey.plist", plist("<dict><string>v</string></dict>")),
-        dirs.write("bundle/novalue.plist", plist("<dict><key>k</key></dict>")),
-        dirs.write("bundle/badarray.plist", plist("<array><integer>x</integer></array>")),
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<array>";
+    const std::string loop = dirs.bundle() + "loop.plist";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const struct {
+        std::string name;
+        const char* said;  // in the line naming the file; "" for none (a missing file may be optional)
+    } cases[] = {
+        {"missing.plist", ""},
+        {dirs.write("bundle/garbage.plist", "this is not xml <"), "malformed property list"},
+        {dirs.write("bundle/binary.plist", std::string("bplist00\xd1\x01\x02", 11)), "in the binary form"},
+        {dirs.write("bundle/empty.plist", ""), "XML_ERROR_EMPTY_DOCUMENT"},
+        {dirs.write("bundle/badint.plist", plist("<dict><key>n</key><integer>12abc</integer></dict>")), "not an integer"},
+        {dirs.write("bundle/badreal.plist", plist("<dict><key>n</key><real>0,5</real></dict>")), "not a number"},
+        {dirs.write("bundle/nokey.plist", plist("<dict><string>v</string></dict>")), "a value without a key"},
+        {dirs.write("bundle/novalue.plist", plist("<dict><key>k</key></dict>")), "a key without a value"},
+        {dirs.write("bundle/badarray.plist", plist("<array><integer>x</integer></array>")), "not an integer"},
+        {loop, "Too many levels of symbolic links"},
+        // The parser stops at 100 levels, so the recursive reading of what it built stays shallow.
+        {dirs.write("bundle/deep.plist", plist(deep)), "XML_ELEMENT_DEPTH_EXCEEDED"},
     };
-    for (const std::string& name : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(files->createVXDictionaryWithContentsOfFile(name), nullptr);
-        Owned<VXArray> a(files->createVXArrayWithContentsOfFile(name));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(files->createVXDictionaryWithContentsOfFile(c.name), nullptr);
+        Owned<VXArray> a(files->createVXArrayWithContentsOfFile(c.name));
+        const std::string out = testing::internal::GetCapturedStdout();
         ASSERT_NE(a.get(), nullptr);
         EXPECT_EQ(a->count(), 0u);
+        if (*c.said) {
+            EXPECT_NE(out.find(c.name), std::string::npos) << out;
+            EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
     }
     // A root of the other kind.
     EXPECT_EQ(files->createVXDictionaryWithContentsOfFile("list.plist"), nullptr);

@@ -1,14 +1,16 @@
 // Every fuzz target's seeds, the generated bundle's files of its kinds and every input kept under
 // fuzz/regressions/<target>/ (each one once crashed, hung or leaked a reader) fed through the
 // same entry points the fuzzers use. The sanitizers of this build fail the test on any fault; a
-// folder named after no target fails it, and so does any one allocation over 512 MB (the
-// campaign's limit; the sanitizer's allocator reports every allocation). VEXA_FUZZ_CORPUS may
-// name a folder of further corpora (one sub-folder per target) to replay.
+// folder named after no target fails it, and so do a target that could not run its reader (no
+// GL) or saw a fault of its own, and any one allocation over 512 MB (the campaign's limit; with
+// AddressSanitizer its allocator reports every allocation, without it malloc is wrapped here).
+// VEXA_FUZZ_CORPUS may name a folder of further corpora (one sub-folder per target) to replay.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -20,16 +22,18 @@
 
 #include "FuzzEnv.h"
 
-#define VX_FUZZ_TARGET(NAME, EXTENSIONS) \
-    VX_FUZZ_RUN(NAME);                   \
+#define VX_FUZZ_TARGET(NAME, EXTENSIONS, MAX_LEN) \
+    VX_FUZZ_RUN(NAME);                            \
     VX_FUZZ_SEEDS(NAME);
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
 
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                        void (*onFree)(const volatile void*));
-#define VX_FUZZ_WATCH_ALLOCATIONS 1
+#define VX_FUZZ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_FUZZ_ASAN 1
+#endif
 #endif
 
 namespace {
@@ -37,15 +41,48 @@ namespace {
 const size_t kLargestAllocation = 512u << 20;
 std::atomic<size_t> s_largest{0};
 
-#if VX_FUZZ_WATCH_ALLOCATIONS
-void noteMalloc(const volatile void*, size_t size) {
+void noteAllocation(size_t size) {
     size_t seen = s_largest.load(std::memory_order_relaxed);
     while (size > seen && !s_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
 }
+
+}  // namespace
+
+#if VX_FUZZ_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                        void (*onFree)(const volatile void*));
+namespace {
+void noteMalloc(const volatile void*, size_t size) { noteAllocation(size); }
 void noteFree(const volatile void*) {}
 const int s_hooked = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree);
+}  // namespace
+#else
+// Without the sanitizer's hooks: the C library's allocator behind a wrapper that notes each size
+// (operator new and the libraries' own allocations come here too). Memory stays the C library's,
+// so its free, memalign and the rest need no wrapper.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+
+void* malloc(size_t size) noexcept {
+    noteAllocation(size);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) noexcept {
+    size_t bytes = 0;
+    noteAllocation(__builtin_mul_overflow(count, size, &bytes) ? SIZE_MAX : bytes);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size) noexcept {
+    noteAllocation(size);
+    return __libc_realloc(block, size);
+}
+}
 #endif
+
+namespace {
 
 struct Target {
     const char* name;
@@ -57,7 +94,7 @@ struct Target {
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
 const Target kTargets[] = {
-#define VX_FUZZ_TARGET(NAME, EXTENSIONS) {#NAME, EXTENSIONS, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
+#define VX_FUZZ_TARGET(NAME, EXTENSIONS, MAX_LEN) {#NAME, EXTENSIONS, &vxFuzzRun_##NAME, &vxFuzzSeeds_##NAME},
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
 };
@@ -90,12 +127,17 @@ void feed(const Target& target, const std::string& bytes) {
     target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     vexa::fuzz::FuzzEnv::drainPool();
     EXPECT_LE(s_largest.load(), kLargestAllocation) << "one allocation of " << s_largest.load() << " bytes";
+    std::string faults;
+    for (const std::string& fault : vexa::fuzz::FuzzEnv::takeFaults()) faults += fault + "\n";
+    // Fatal: a target that cannot run its reader would say so for every input.
+    ASSERT_EQ(faults, "");
 }
 
 void replayFolder(const Target& target, const std::string& folder) {
     for (const std::string& name : entries(folder, false)) {
         SCOPED_TRACE(folder + "/" + name);
         feed(target, readFile(folder + "/" + name));
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -124,6 +166,7 @@ void replayBundle(const Target& target, const std::string& folder) {
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         feed(target, readFile(path));
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -137,9 +180,12 @@ TEST_P(FuzzReplay, SeedsAndRegressionsRunClean) {
     for (const vexa::fuzz::Seed& seed : seeds) {
         SCOPED_TRACE(seed.name);
         feed(target, seed.bytes);
+        if (HasFatalFailure()) return;
     }
     replayBundle(target, VEXA_FUZZ_BUNDLE);
+    if (HasFatalFailure()) return;
     replayFolder(target, std::string(VEXA_FUZZ_DIR) + "/regressions/" + target.name);
+    if (HasFatalFailure()) return;
     if (const char* corpus = std::getenv("VEXA_FUZZ_CORPUS")) replayFolder(target, std::string(corpus) + "/" + target.name);
 }
 

@@ -144,6 +144,64 @@ TEST_F(LaunchTest, BackgroundPausesAndSavesTheOnlineTime) {
 
 namespace {
 
+/** Local seconds since the epoch of a calendar day at 10:00. */
+int64_t localMorning(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 10;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+}  // namespace
+
+// A quit and a launch again on the same data folder: the day's online time goes on from what
+// the last launch saved, before the first tick could save over it; on the next day it starts
+// from 0 (the day's sign-in then clears the saved count).
+TEST_F(LaunchTest, TodaysOnlineTimeOutlastsARelaunch) {
+    clock->advance(static_cast<double>(localMorning(2024, 5, 10) - clock->nanoseconds() / 1000000000));
+    AppDelegate app;  // the one application object a process has
+    auto quitAndRelaunch = [&] {
+        // What a process's end and a new one's start do to the game's statics and the store.
+        GlobalSchedule::stop();
+        VXDirector::sharedDirector()->end();
+        VXDirector::sharedDirector()->mainLoop();
+        VXUserDefault::purgeSharedUserDefault();
+        resetGameTables();
+        EXPECT_EQ(g_OnLineTime, 0);
+        return launch(app);
+    };
+
+    ASSERT_TRUE(launch(app));
+    // Signed in today, as the cover's sign-in window records it, and five minutes online.
+    prefs()->setIntegerForKey("CurDays", Tools::getApplicationRunDay());
+    g_OnLineTime = 300;
+    frames(5 * 60 + 1);
+    ASSERT_EQ(prefs()->getIntegerForKey("olTimes"), 305);
+
+    ASSERT_TRUE(quitAndRelaunch());
+    EXPECT_EQ(g_OnLineTime, 305) << "read back at launch";
+    frames(61);
+    EXPECT_EQ(g_OnLineTime, 306);
+    EXPECT_EQ(prefs()->getIntegerForKey("olTimes"), 306);
+
+    clock->advance(24 * 3600);
+    ASSERT_TRUE(quitAndRelaunch());
+    EXPECT_EQ(g_OnLineTime, 0) << "yesterday's time is not today's";
+    frames(61);
+    EXPECT_EQ(prefs()->getIntegerForKey("olTimes"), 1);
+
+    // A saved count beyond the hour (written by hand) is read as the hour.
+    prefs()->setIntegerForKey("CurDays", Tools::getApplicationRunDay());
+    prefs()->setIntegerForKey("olTimes", 99999);
+    ASSERT_TRUE(quitAndRelaunch());
+    EXPECT_EQ(g_OnLineTime, 3600);
+}
+
+namespace {
+
 std::string particlePlist() {
     const char* entries[][2] = {
         {"maxParticles", "<integer>10</integer>"},      {"duration", "<real>-1</real>"},

@@ -10,6 +10,7 @@
 #include "Public/SarvoBridge.h"
 #include "ServerTestSupport.h"
 #include "VXDirector.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXRunLoop.h"
 
 using namespace tambertest;
@@ -41,6 +42,7 @@ protected:
         counter = new Counter();
     }
     void TearDown() override {
+        VXAlertDialog::dismissAll();
         ServerTest::TearDown();
         VXPoolManager::sharedPoolManager()->pop();
         counter->release();
@@ -87,11 +89,14 @@ TEST_F(LinuxStandInTest, ScriptedRedeemCodeWalksTheExchange) {
     EXPECT_EQ(counter->hits, 1);
 }
 
-TEST_F(LinuxStandInTest, WithoutAScriptedCodeNothingIsSent) {
+TEST_F(LinuxStandInTest, WithoutAScriptedCodeTheInputWaitsForThePlayer) {
     ScriptedLinuxServices services;
     services.setScriptedRedeemCode("");
     Tools::getActivitiesPrize(credit(), nullptr);
-    showExchangeInputWindow();
+    VXAlertDialog* input = VXAlertDialog::current();
+    ASSERT_NE(input, nullptr) << "the page cannot be shown: its code input opens";
+    EXPECT_EQ(input->alert().title, "请输入兑换码");
+    EXPECT_TRUE(input->alert().digitsField);
     EXPECT_EQ(HttpClient::shared()->pendingCount(), 0u);
     EXPECT_TRUE(server.requests().empty());
 }

@@ -162,6 +162,46 @@ TEST_F(RedeemTest, Replies) {
     }
 }
 
+TEST_F(RedeemTest, RepliesAreReadOnTheWorkerAndLoggedBySizeAndStatusOnly) {
+    // Read on the HTTP client's worker thread, whose stack (a thread's default) a recursive
+    // reader would overflow long before 200,000 levels.
+    const std::string brackets = std::string(200000, '[');
+    const std::string accepted = R"({"status":"1","code":"0210|0305","note":"private note"})";
+    const struct {
+        std::string reply;
+        const char* title;
+        const char* logged;  // a line the log must hold
+    } cases[] = {
+        {brackets, "兑换失败", "nested deeper than 1024 levels"},
+        {"{\"status\":" + [] {
+             std::string objects;
+             for (int i = 0; i < 2000; ++i) objects += "{\"a\":";
+             return objects;
+         }(), "兑换失败", "nested deeper than 1024 levels"},
+        {accepted, "兑换成功", "Vexa: resultDict = 55 bytes, status \"1\"\n"},
+        {R"({"status":"0","code":"0210"})", "兑换失败", "Vexa: resultDict = 28 bytes, status \"0\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.substr(0, 40));
+        server.setReply(c.reply);
+        testing::internal::CaptureStdout();
+        exchange("1234");
+        const bool drained = drain();
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(drained);
+        EXPECT_EQ(lastAlert().title, c.title);
+        EXPECT_NE(out.find(c.logged), std::string::npos) << out;
+        if (std::string(c.logged).find("nested") != std::string::npos) {
+            EXPECT_NE(out.find("PayUtils: the redeem reply from http://" + server.address() + "/randNum.php: not read: "),
+                      std::string::npos)
+                << out;
+        }
+        // Codes and notes are the player's own: the log holds neither.
+        EXPECT_EQ(out.find("private note"), std::string::npos) << out;
+        EXPECT_EQ(out.find("0210"), std::string::npos) << out;
+    }
+}
+
 TEST_F(RedeemTest, ConnectionFailureEndsWithTheAlertAndNoCredit) {
     StatUtils::setServerAddress("127.0.0.1:" + std::to_string(vexa::testkit::closedPort()));
     exchange("1234");

@@ -97,15 +97,50 @@ TEST_F(ArmatureRunTest, BigFormSwapsTheBody) {
     Player* p = runner();
     vexa::VXNode* normal = p->getBody();
     ASSERT_NE(normal, nullptr);
+    // Held, so that the big body cannot be made in its memory: the two are told apart by
+    // address whatever the allocator does.
+    normal->retain();
     p->doBig(1);
     ASSERT_NE(p->getBody(), nullptr);
     EXPECT_NE(p->getBody(), normal);
+    EXPECT_EQ(normal->getParent(), nullptr) << "the normal body is taken off";
+    normal->release();
     EXPECT_EQ(p->getBody()->getParent(), p);
     frame(63);
     EXPECT_FALSE(p->isInBig());
     ASSERT_NE(p->getBody(), nullptr);
     EXPECT_EQ(p->getBody()->getParent(), p);
     EXPECT_FLOAT_EQ(p->getBody()->getScale(), 0.8f);
+}
+
+}  // namespace
+
+namespace {
+
+// A movement list handed over as an array of names plays each entry once, in order, with its
+// start and completion; an empty or missing array plays nothing.
+TEST_F(ArmatureRunTest, MovementListFromAnArrayOfNames) {
+    using vexa::extension::VXArmature;
+    auto def = skeleton("listed", {{"jump1", false}, {"jump2", false}, {"run", true}}, 3);
+    VXArmature* armature = VXArmature::create("listed");
+    ASSERT_NE(armature, nullptr);
+    armature->retain();
+    armaturetest::EventRecorder events;
+    events.listen(armature);
+    vexa::VXArray* names = vexa::VXArray::create();
+    for (const char* name : {"jump2", "run", "jump1"}) names->addObject(vexa::VXString::create(name));
+    armature->getAnimation()->playWithArray(names, 0, false);
+    armaturetest::step(armature, 12);
+    EXPECT_EQ(events.take(), (std::vector<std::string>{"start jump2", "complete jump2", "start run", "complete run",
+                                                        "start jump1", "complete jump1"}));
+    EXPECT_TRUE(armature->getAnimation()->getIsComplete()) << "a list without its loop flag ends";
+
+    armature->getAnimation()->playWithArray(vexa::VXArray::create(), 0, true);
+    armature->getAnimation()->playWithArray(nullptr, 0, true);
+    armaturetest::step(armature, 6);
+    EXPECT_TRUE(events.take().empty());
+    armature->getAnimation()->setMovementEventCallFunc(nullptr, nullptr);
+    armature->release();
 }
 
 }  // namespace

@@ -166,6 +166,36 @@ TEST_F(PowerUpsTest, GlideHoldsTheFall) {
     EXPECT_FLOAT_EQ(p->getDropSpeed(), 1.1f);
 }
 
+// The slowed fall holds the fall at 1.1 points a frame for 101 frames, then drops the speed to
+// 0 and lets gravity take over again (0.4, 0.8, 1.2, then a point more each frame).
+TEST_F(PowerUpsTest, GlideEndsAfterAHundredAndOneFrames) {
+    prefs()->setIntegerForKey("FirstSkill", 3);
+    startRun();
+    settle();
+    Player* p = runner();
+    for (int press = 0; press < 4; ++press) p->doJump();
+    ASSERT_EQ(p->getJumpCount(), 4);
+    // High above the ground and already falling, so that every frame of the glide shows.
+    p->setPositionY(400);
+    p->setDropSpeed(2);
+    frame();  // the frame in which the new selector is first stepped does not call it
+    EXPECT_GT(p->getDropSpeed(), 1.1f);
+    int held = 0;
+    while (held < 200) {
+        frame();
+        if (p->getDropSpeed() != 1.1f) break;
+        ++held;
+    }
+    EXPECT_EQ(held, 101);
+    EXPECT_FLOAT_EQ(p->getDropSpeed(), 0) << "the glide's end stops the fall for a frame";
+    const float gravity[] = {0.4f, 0.8f, 1.2f, 2.2f, 3.2f};
+    for (float expected : gravity) {
+        frame();
+        EXPECT_NEAR(p->getDropSpeed(), expected, 1e-5) << "no longer held";
+    }
+    EXPECT_GT(p->getPositionY(), 50) << "still in the air: the end was not a landing";
+}
+
 // Speed steps: step n + 1 at 400 × n metres, one per frame; at an even old step outside the
 // gold stretch the background changes.
 TEST_F(PowerUpsTest, SpeedStepsByDistance) {

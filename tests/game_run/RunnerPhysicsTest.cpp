@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "Game/GameProp.h"
 #include "RunSupport.h"
@@ -70,6 +71,41 @@ TEST_F(RunnerPhysicsTest, ExtraJumpsBySkill) {
         prefs()->setIntegerForKey("FirstSkill", c.skill);
         startRun();
         EXPECT_EQ(runner()->getMaxJumps(), c.maxJumps) << "skill " << c.skill;
+    }
+}
+
+// Presses in a row from the ground: the first jumps with -16, the second with -12, a third or
+// fourth allowed by skill 7 or 9 with -10; a press beyond the limit never jumps, and only the
+// fourth press overall starts the slowed fall, when the character has skill 3.
+TEST_F(RunnerPhysicsTest, ExtraPressesBySkill) {
+    struct Case {
+        int first, second;
+        std::vector<float> speeds;  // the drop speed after each press
+        bool glides;
+    } cases[] = {
+        {0, 0, {-16, -12, -12, -12}, false},
+        {3, 0, {-16, -12, -12, -12}, true},       // the third press does nothing, the fourth glides
+        {7, 0, {-16, -12, -10, -10}, false},      // the third jumps
+        {7, 3, {-16, -12, -10, -10}, true},       // and the fourth glides
+        {9, 3, {-16, -12, -10, -10, -10}, false}, // the fourth jumps, the fifth neither jumps nor glides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "skills " << c.first << ", " << c.second);
+        prefs()->setIntegerForKey("FirstSkill", c.first);
+        prefs()->setIntegerForKey("SecondSkill", c.second);
+        startRun();
+        settle();
+        Player* p = runner();
+        for (size_t press = 0; press < c.speeds.size(); ++press) {
+            p->doJump();
+            EXPECT_EQ(p->getJumpCount(), static_cast<int>(press) + 1);
+            EXPECT_FLOAT_EQ(p->getDropSpeed(), c.speeds[press]) << "press " << press + 1;
+        }
+        // Falling fast from high up: only a glide holds the fall at 1.1.
+        p->setPositionY(400);
+        p->setDropSpeed(5);
+        frame(3);
+        EXPECT_EQ(p->getDropSpeed() == 1.1f, c.glides) << p->getDropSpeed();
     }
 }
 

@@ -1,8 +1,10 @@
 // The run's HUD: distance, bonus points and their factor, power and the gold stretch, the level
 // time bar, the control layouts played by mode and hand, and the versus opponent.
+#include "Game/Enemy.h"
 #include "SideSupport.h"
 
 using namespace sidetest;
+using vexa::VXPoint;
 using vexa::ui::LoadingBar;
 
 namespace {
@@ -251,6 +253,73 @@ TEST_F(ControlsTest, PauseButtonAndBackKeyOpenThePauseBoard) {
     startRun();
     hud()->keyBackClicked();
     EXPECT_NE(GameScene::shareGameScene()->getChildByTag(3574), nullptr);
+}
+
+// The held Slide button: down while on the ground, standing in the air, down again on landing;
+// its release stands the runner up.
+TEST_F(ControlsTest, HeldSlideDucksOnTheGroundOnly) {
+    startRun();
+    settle();
+    Player* p = runner();
+    hud()->callBack(control("Slide"), vexa::ui::TOUCH_EVENT_BEGAN);
+    frame(2);
+    EXPECT_TRUE(p->isInDown());
+    p->doJump();
+    frame(2);
+    EXPECT_EQ(p->getState(), Player::kStateRun) << "stands in the air";
+    int guard = 0;
+    while (p->getJumpCount() != 0 && guard++ < 120) frame();
+    frame();
+    EXPECT_TRUE(p->isInDown()) << "down again once landed";
+    hud()->vxTouchEnded(nullptr, nullptr);
+    EXPECT_EQ(p->getState(), Player::kStateRun);
+    frame(2);
+    EXPECT_EQ(p->getState(), Player::kStateRun) << "the release stopped the held slide";
+}
+
+// A gate over the runner's head forces it down (its standing room is taken) while the room
+// stays taken, whatever the Slide button does; it stands up in the first frame the room is free,
+// unless the button is held then.
+TEST_F(ControlsTest, GateOverheadForcesTheDuckUntilTheRoomIsFree) {
+    for (bool holdOn : {false, true}) {
+        SCOPED_TRACE(holdOn ? "button held throughout" : "button let go under the gate");
+        startRun();
+        settle();
+        Player* p = runner();
+        hud()->callBack(control("Slide"), vexa::ui::TOUCH_EVENT_BEGAN);
+        frame(2);
+        ASSERT_TRUE(p->isInDown());
+        // A gate hanging 60 points up, over the runner: clear of the ducked body, in the way of a
+        // standing one. Held in place (no fall) to keep the geometry plain.
+        vexa::VXNode* holder = vexa::VXNode::create();
+        world()->getMap()->addChild(holder);
+        Enemy* gate = Enemy::create();
+        gate->setType(2);
+        gate->unschedule(schedule_selector(Human::updateDrop));
+        gate->setPosition(VXPoint(p->getPositionX() + 40, p->getPositionY() + 60));
+        holder->addChild(gate, 1023);
+        ASSERT_TRUE(gate->getRect().intersectsRect(p->getStandRect()));
+        ASSERT_FALSE(gate->getRect().intersectsRect(p->getRect()));
+        // The gate asks for the duck in its timer; the runner's own check follows a frame later.
+        frame(4);
+        EXPECT_FALSE(p->getCanStand());
+        if (!holdOn) {
+            hud()->vxTouchEnded(nullptr, nullptr);
+            EXPECT_TRUE(p->isInDown()) << "released under the gate: still down";
+        }
+        int frames = 0;
+        while (gate->getRect().intersectsRect(p->getStandRect()) && frames++ < 60) {
+            EXPECT_TRUE(p->isInDown());
+            frame();
+        }
+        ASSERT_LT(frames, 60) << "the runner never passed the gate";
+        EXPECT_TRUE(p->getCanStand()) << "the frame the room is free";
+        EXPECT_EQ(p->isInDown(), holdOn);
+        if (holdOn) {
+            hud()->vxTouchEnded(nullptr, nullptr);
+            EXPECT_EQ(p->getState(), Player::kStateRun) << "and up on the release";
+        }
+    }
 }
 
 // A level run raises a stocked shield at once and counts the daily shield task.

@@ -8,6 +8,8 @@
 #include "Game/Revive.h"
 #include "Game/SettlementScene.h"
 #include "Game/TaskResult.h"
+#include "../game_app/FakePlatform.h"
+#include "Public/RootViewController.h"
 #include "SideSupport.h"
 
 using namespace sidetest;
@@ -99,6 +101,158 @@ TEST_F(WindowsTest, TappedDeathPropIsSpentAndTakesTheRunOn) {
     EXPECT_EQ(calls->nones, 0) << "a taken offer never goes on to the coin shower";
     EXPECT_EQ(calls->firsts, 0);
     offer->release();
+}
+
+/** The prop offer over the run, or null. */
+GameProp* shownOffer() {
+    vexa::VXArray* children = GameScene::shareGameScene()->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        if (GameProp* offer = dynamic_cast<GameProp*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i))))
+            return offer;
+    }
+    return nullptr;
+}
+
+float screenX(Player* p) { return p->getPositionX() + GameScene::shareGameLayer()->getMap()->getPositionX(); }
+
+// The death sprint takes the dead runner on: back to screen x 230, 5 s at three times the scroll
+// speed, then a jump down onto the ground, and the run goes on; the coin shower never comes.
+TEST_F(WindowsTest, DeathSprintCarriesTheRunOn) {
+    prefs()->setIntegerForKey("DeadSprilt", 1);
+    startRun();
+    settle();
+    Player* p = runner();
+    p->setPositionX(p->getPositionX() - (screenX(p) - 100));  // pushed back to screen x 100
+    p->doDie();
+    ASSERT_TRUE(p->isInDie());
+    GameProp* offer = shownOffer();
+    ASSERT_NE(offer, nullptr);
+    VXNode* item = offerItem(offer, GameProp::kTagDeathSprint);
+    ASSERT_NE(item, nullptr);
+    offer->ButtonCallBack(item);
+    EXPECT_EQ(savedInt("DeadSprilt"), 0);
+    EXPECT_FALSE(p->isInDie());
+    EXPECT_TRUE(p->isOnDieFly());
+    EXPECT_TRUE(p->isInFly());
+    EXPECT_EQ(p->getFlyFrames(), 5 * 60);
+    EXPECT_FLOAT_EQ(mapMoveTime, 3.0f);
+    frame(30);
+    EXPECT_FLOAT_EQ(p->getPositionY(), 300) << "flying high";
+    int frames = 0;
+    while (p->isInFly() && frames++ < 5 * 60 + 10) frame();
+    EXPECT_GE(frames, 5 * 60 - 30);
+    EXPECT_FALSE(p->isInFly());
+    EXPECT_NEAR(screenX(p), 230, 1.0f) << "brought back to 230; the drift forward and back is over";
+    EXPECT_FLOAT_EQ(mapMoveTime, 1.0f);
+    EXPECT_FALSE(p->isOnDieFly()) << "the flight that continued the run is over";
+    frame(90);
+    EXPECT_FALSE(p->isInDie()) << "the run goes on";
+    EXPECT_FLOAT_EQ(p->getPositionY(), 50) << "back on the ground";
+    EXPECT_EQ(world()->getChildByTag(37461), nullptr) << "no coin shower";
+    EXPECT_EQ(Global::instance()->runState, 1);
+}
+
+// The character change hands the run to a new runner of a random character: the dead one goes,
+// the new one takes the focus, the world brings it to screen x 230 in 0.2 s, it sprints 3 s and
+// the run goes on.
+TEST_F(WindowsTest, CharacterChangeHandsTheRunToTheNextRunner) {
+    prefs()->setIntegerForKey("DeadChange", 1);
+    startRun();
+    settle();
+    Player* dead = runner();
+    dead->retain();
+    dead->doDie();
+    GameProp* offer = shownOffer();
+    ASSERT_NE(offer, nullptr);
+    srand(11);
+    const int character = rand() % 5;
+    srand(11);
+    offer->ButtonCallBack(offerItem(offer, GameProp::kTagDeathChange));
+    EXPECT_EQ(savedInt("DeadChange"), 0);
+    Player* next = runner();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, dead);
+    EXPECT_EQ(world()->getPlayer(), next);
+    EXPECT_EQ(next->getParent(), world()->getMap());
+    EXPECT_EQ(dead->getParent(), nullptr) << "the dead runner is taken away";
+    EXPECT_EQ(GameScene::shareGameScene()->getPlayerType(), character);
+    EXPECT_FALSE(next->isInDie());
+    EXPECT_TRUE(next->isInFly());
+    EXPECT_EQ(next->getFlyFrames(), 3 * 60);
+    int frames = 0;
+    while (next->isInFly() && frames++ < 3 * 60 + 10) frame();
+    EXPECT_GE(frames, 3 * 60);
+    EXPECT_NEAR(screenX(next), 230, 1.0f) << "the world brought it to 230; the drift is over";
+    frame(90);
+    EXPECT_FALSE(next->isInDie()) << "the run goes on";
+    EXPECT_FLOAT_EQ(next->getPositionY(), 50);
+    EXPECT_FLOAT_EQ(mapMoveTime, 1.0f);
+    EXPECT_EQ(world()->getChildByTag(37461), nullptr) << "no coin shower";
+    dead->release();
+}
+
+// A level run reports its start; its end goes to the analytics as a failed level when the runner
+// died with the task unmet (0 stars), as a finished one when the task was met.
+TEST_F(WindowsTest, LevelRunsReportTheirStartAndTheirEnd) {
+    tambertest::FakePlatform platform;
+    g_eTaskMode = 1;
+    g_nTaskNum = 10;
+    startRun(Enumerate::kGameModelLevel, 0, 7);
+    EXPECT_EQ(platform.log, std::vector<std::string>{"level.started 7"});
+    settle();
+    platform.log.clear();
+    runner()->doDie();
+    Revive* revive = nullptr;
+    for (int i = 0; i < 300 && !revive; ++i) {
+        frame();
+        vexa::VXArray* children = hud()->getChildren();
+        for (unsigned int k = 0; children && k < children->count(); ++k) {
+            if (!revive) revive = dynamic_cast<Revive*>(static_cast<vexa::VXObject*>(children->objectAtIndex(k)));
+        }
+    }
+    ASSERT_NE(revive, nullptr);
+    EXPECT_TRUE(platform.log.empty()) << "nothing before the run is given up";
+    revive->btnCallBack(button("closeBtn"), vexa::ui::TOUCH_EVENT_ENDED);
+    EXPECT_EQ(platform.log, std::vector<std::string>{"level.failed 7"});
+
+    startRun(Enumerate::kGameModelLevel, 0, 8);
+    settle();
+    platform.log.clear();
+    GameScene::shareGameScene()->addTaskStateCompleteCount(10);  // the task met: the slow finish
+    for (int i = 0; i < 900 && platform.log.empty(); ++i) frame();
+    ASSERT_EQ(platform.log.size(), 1u);
+    EXPECT_EQ(platform.log[0], "level.finished 8");
+    EXPECT_GE(Global::instance()->stars, 1);
+}
+
+// The pause shows the banner and offers the plain interstitial: shown when one is ready, loaded
+// for the next pause when not, and none while one is still on screen.
+TEST_F(WindowsTest, PauseOffersThePlainInterstitial) {
+    tambertest::FakePlatform platform;
+    RootViewController* root = RootViewController::instance();
+    const struct {
+        int draw;
+        bool ready, onScreen;
+        std::vector<std::string> log;
+    } cases[] = {
+        {3, true, false, {"present interstitial"}},
+        {10, false, false, {"load interstitial"}},
+        {7, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.draw);
+        startRun();
+        settle();
+        platform.log.clear();
+        platform.draws = {c.draw};
+        platform.interstitialReady = c.ready;
+        if (c.onScreen) root->interstitialDidPresent();
+        GameScene::shareGameScene()->pauseCallBack(nullptr);
+        EXPECT_EQ(platform.log, c.log);
+        EXPECT_TRUE(platform.draws.empty()) << "one draw per pause";
+        if (c.onScreen) root->interstitialDidDismiss();
+    }
+    RootViewController::purge();
 }
 
 TEST_F(WindowsTest, StartOfferTimesOutAfterFiveSeconds) {
@@ -212,11 +366,16 @@ TEST_F(WindowsTest, PauseBoardCountsDownThreeSecondsThenResumes) {
     EXPECT_EQ(board->getCount(), 1);
     EXPECT_EQ(runner()->getPositionX(), x) << "still paused at 1";
 
-    // A new pause during the countdown starts over from a fresh board with its buttons.
+    // A new pause during the countdown starts over from a fresh board with its buttons. The
+    // counting board is held, so the fresh one cannot take its memory and the two are told
+    // apart by address whatever the allocator does.
+    board->retain();
     scene->pauseCallBack(nullptr);
     PauseBoard* fresh = static_cast<PauseBoard*>(scene->getChildByTag(3574));
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, board);
+    EXPECT_EQ(board->getParent(), nullptr) << "the counting board is taken away";
+    board->release();
     EXPECT_FALSE(fresh->IsInCountDown());
     panel = fresh->getChildByTag(PauseBoard::kTagPanel);
     menu = static_cast<VXNode*>(panel->getChildren()->objectAtIndex(0));

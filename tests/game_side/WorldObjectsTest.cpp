@@ -4,6 +4,7 @@
 #include "Game/DangBan.h"
 #include "Game/Enemy.h"
 #include "Game/Fire.h"
+#include "Game/FreeGift.h"
 #include "Game/OtherEnemy.h"
 #include "Game/PlayerSprite.h"
 #include "Game/UpBox.h"
@@ -33,6 +34,7 @@ protected:
         settle();
         segment = VXNode::create();
         world()->getMap()->addChild(segment);
+        batch = nullptr;  // a new run has none yet
     }
     /** The x in the holder for a layer (screen) x. */
     float holderX(float layerX) { return layerX - world()->getMap()->getPositionX(); }
@@ -349,6 +351,95 @@ TEST_F(WorldObjectsTest, PickupsGrantPointsLollipopsAndBanners) {
     VXNode* lolly = world()->getChildByTag(10086);
     EXPECT_NE(lolly, banner) << "a second banner replaces the first";
     EXPECT_EQ(lolly->getChildrenCount(), 0u);
+}
+
+// The relay items hand the run to character 4, 1 or 2 (kinds 18, 19, 20): a runner already
+// waiting is taken away first, the running one goes, and the new one takes the focus and
+// sprints 3 s.
+TEST_F(WorldObjectsTest, RelayItemsHandTheRunToTheirCharacter) {
+    const struct {
+        int kind, character;
+    } cases[] = {{18, 4}, {19, 1}, {20, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        begin();
+        Player* running = runner();
+        world()->addNextPlayer(3);
+        Player* waiting = nullptr;
+        vexa::VXArray* children = world()->getMap()->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            Player* p = dynamic_cast<Player*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)));
+            if (p && p != running) waiting = p;
+        }
+        ASSERT_NE(waiting, nullptr);
+        running->retain();
+        waiting->retain();
+        gift(c.kind, running->getPositionX() - segment->getPositionX(), running->getPositionY() + 10)->update(0);
+        Player* now = runner();
+        EXPECT_NE(now, running);
+        EXPECT_NE(now, waiting);
+        EXPECT_EQ(world()->getPlayer(), now);
+        EXPECT_EQ(running->getParent(), nullptr);
+        EXPECT_EQ(waiting->getParent(), nullptr) << "the waiting runner is taken away";
+        EXPECT_EQ(GameScene::shareGameScene()->getPlayerType(), c.character);
+        EXPECT_TRUE(now->isInFly());
+        EXPECT_EQ(now->getFlyFrames(), 3 * 60);
+        running->release();
+        waiting->release();
+        // Nothing waits now: taking nothing away is harmless, and a change needs a runner waiting.
+        world()->removeNextPlayer();
+        EXPECT_FALSE(world()->changePlayer());
+        EXPECT_EQ(runner(), now);
+    }
+}
+
+// The gift box items open the free gift over the run (kind 16: the single gift, type 0, a
+// diamond; kind 21: the group gift, type 3, ten gold): the run stands still under it and goes
+// on after either button. Once the run is over, the gift leads on to the run's result instead.
+TEST_F(WorldObjectsTest, GiftBoxItemsOpenTheFreeGiftOverTheRun) {
+    const struct {
+        int kind, type;
+        const char* press;
+        int diamonds, gold;
+        bool runOver;
+    } cases[] = {
+        {16, 0, "libao_buybtn", 1, 0, false},
+        {21, 3, "libao_buybtn", 0, 10, false},
+        {21, 3, "closeBtn", 0, 0, false},
+        {16, 0, "closeBtn", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.press);
+        begin();
+        Player* p = runner();
+        const int diamonds = savedInt("DiamondNumber"), gold = savedInt("GoldNumber");
+        gift(c.kind, p->getPositionX() - segment->getPositionX(), p->getPositionY() + 10)->update(0);
+        GameScene* scene = GameScene::shareGameScene();
+        EXPECT_EQ(scene->getFreeGiftType(), c.type);
+        FreeGift* window = nullptr;
+        vexa::VXArray* children = scene->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            if (!window) window = dynamic_cast<FreeGift*>(static_cast<vexa::VXObject*>(children->objectAtIndex(i)));
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getZOrder(), 1000000);
+        const float x = p->getPositionX();
+        frame(10);
+        EXPECT_EQ(p->getPositionX(), x) << "the run stands still under the gift";
+        if (c.runOver) Global::instance()->runState = 0;
+        vexa::ui::Button* pressed = vexa::ui::Button::create();
+        pressed->setName(c.press);
+        window->touchCallBack(pressed, vexa::ui::TOUCH_EVENT_ENDED);
+        EXPECT_EQ(savedInt("DiamondNumber") - diamonds, c.diamonds);
+        EXPECT_EQ(savedInt("GoldNumber") - gold, c.gold);
+        frame(2);
+        if (c.runOver) {
+            EXPECT_NE(director()->getRunningScene(), scene) << "on to the settlement";
+            Global::instance()->runState = 1;
+        } else {
+            EXPECT_GT(p->getPositionX(), x) << "running again";
+        }
+    }
 }
 
 TEST_F(WorldObjectsTest, GoldStateTurnsSmallCoinsLeftOf550) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ImageFixtures.h"
 #include "VXBundle.h"
@@ -45,14 +46,42 @@ TEST_F(ImageFileTest, ReadsAndDecodesResolvedFiles) {
     webp->release();
 }
 
-TEST_F(ImageFileTest, MissingEmptyOrBrokenFilesFail) {
+TEST_F(ImageFileTest, MissingEmptyOrBrokenFilesFailWithALineSayingWhichAndWhy) {
     const std::string png = fixtures::png(5, 3, fixtures::PngKind::RGBA, opaqueBlue);
+    const std::string jpg = fixtures::encodeJpeg(16, 16, 9, 9, 9);
     dirs.write("bundle/empty.png", "");
     dirs.write("bundle/cut.png", png.substr(0, png.size() / 2));
+    dirs.write("bundle/cut.jpg", jpg.substr(0, jpg.size() / 2));
+    dirs.write("bundle/text.png", "not an image at all");
+    dirs.write("bundle/text.webp", "RIFF....WEBPVP8 garbage");
     dirs.mkdirs("bundle/folder.png");
-    for (const char* name : {"missing.png", "empty.png", "cut.png", "folder.png", ""}) {
-        EXPECT_FALSE(image->initWithImageFile(name)) << name;
+    const std::string loop = dirs.bundle() + "loop.png";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const struct {
+        const char* name;
+        VXImage::EImageFormat format;
+        const char* why;
+    } cases[] = {
+        {"missing.png", VXImage::kFmtPng, "No such file or directory"},
+        {"empty.png", VXImage::kFmtPng, "the file is empty"},
+        {"cut.png", VXImage::kFmtPng, "PNG: truncated"},
+        {"cut.jpg", VXImage::kFmtJpg, "JPEG: "},
+        {"text.png", VXImage::kFmtPng, "not a PNG or JPEG image"},
+        {"text.webp", VXImage::kFmtWebp, "WebP data that does not decode"},
+        {"folder.png", VXImage::kFmtPng, "not a regular file"},
+        {"loop.png", VXImage::kFmtPng, "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(image->initWithImageFile(c.name, c.format));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string line = std::string(c.name) + ": " + c.why;
+        EXPECT_EQ(out.rfind("Vexa: cannot load image ", 0), 0u) << out;
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
     }
+    EXPECT_FALSE(image->initWithImageFile(""));
     EXPECT_FALSE(image->initWithImageFile(nullptr));
     EXPECT_EQ(image->getData(), nullptr);
 }

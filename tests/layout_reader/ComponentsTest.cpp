@@ -138,7 +138,7 @@ TEST_F(ComponentsTest, RenderComponentOfAnArmaturePlaysTheChosenMovement) {
     put("ui/broken.json", R"({"armature_data":[)");
     VXComRender* c = VXComRender::create();
     const std::string out = printed([&] { EXPECT_FALSE(fromJson(c, render("VXArmature", "ui/broken.json"))); });
-    EXPECT_EQ(out, "Vexa: read json file[" + folder + "broken.json] error!\n");
+    EXPECT_EQ(out, "Vexa: render component file " + folder + "broken.json: not read: Invalid value. (at byte 18 of 18)\nVexa: read json file[" + folder + "broken.json] error!\n");
     EXPECT_EQ(c->getNode(), nullptr);
 }
 

@@ -169,20 +169,30 @@ TEST_F(GUIReaderTest, BadFilesPrintAndGiveNull) {
         const char* name;
         std::string bytes;  // empty: no file
         const char* message;
+        const char* reason;  // of a file that is no JSON, logged first with the file's path
     };
     const Case cases[] = {
-        {"Interface/X.ExportJson", "", "read json file[Interface/X.ExportJson] error!\n"},
-        {"empty.json", std::string(), "read json file[empty.json] error!\n"},
-        {"nul.json", std::string("\0{}", 3), "read json file[nul.json] error!\n"},
-        {"broken.json", "{\"version\":\"1.6.0.0\",\"widgetTree\":{", "read json file[broken.json] error!\n"},
-        {"array.json", "[1,2,3]", "read json file[array.json] error!\n"},
-        {"deep.json", std::string(100000, '[') + std::string(100000, ']'), "read json file[deep.json] error!\n"},
+        {"Interface/X.ExportJson", "", "read json file[Interface/X.ExportJson] error!\n", ""},
+        {"empty.json", std::string(), "read json file[empty.json] error!\n", ""},
+        {"nul.json", std::string("\0{}", 3), "read json file[nul.json] error!\n", ""},
+        {"broken.json", "{\"version\":\"1.6.0.0\",\"widgetTree\":{", "read json file[broken.json] error!\n",
+         ": not read: Missing a name for object member."},
+        {"array.json", "[1,2,3]", "read json file[array.json] error!\n", ""},
+        {"deep.json", std::string(100000, '[') + std::string(100000, ']'), "read json file[deep.json] error!\n",
+         ": not read: JSON nested deeper than 1024 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.bytes.empty() || std::string(c.name) == "empty.json") put(c.name, c.bytes);
         Widget* w = reinterpret_cast<Widget*>(1);
-        EXPECT_EQ(printed([&] { w = reader()->widgetFromJsonFile(c.name); }), c.message);
+        const std::string out = printed([&] { w = reader()->widgetFromJsonFile(c.name); });
+        if (*c.reason) {
+            const std::string why = "Vexa: layout file " + dirs.bundle() + c.name + c.reason;
+            EXPECT_EQ(out.compare(0, why.size(), why), 0) << out;
+            EXPECT_EQ(out.substr(out.find('\n') + 1), c.message);
+        } else {
+            EXPECT_EQ(out, c.message);
+        }
         EXPECT_EQ(w, nullptr);
     }
     EXPECT_EQ(printed([&] { EXPECT_EQ(reader()->widgetFromJsonFile(nullptr), nullptr); }), "read json file[(null)] error!\n");

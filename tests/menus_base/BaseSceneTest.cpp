@@ -1,6 +1,8 @@
 // The base screen: the back stack's push rule, back navigation, the widget lists and their
 // touch wiring, the back key.
+#include "Mode/ModeScene.h"
 #include "ProbeScene.h"
+#include "World/WorldScene.h"
 
 namespace menustest {
 namespace {
@@ -47,19 +49,39 @@ TEST_F(BaseSceneTest, BuildingAScreenPushesItsIndexUnlessAlreadyOnTop) {
     }
 }
 
-TEST_F(BaseSceneTest, BackToAScreenThatIsNotReplacedOnlyDropsTwoEntries) {
-    for (int target : {2, 3, 12, 13}) {
-        Tamber::Tools::mSceneTagVec = stackOf({2, 1, 5, target, 9});
-        runScene(ProbeScene::createScene(9));
+// A target that is never rebuilt (loading, matching, 12, 13) is passed for the nearest screen
+// under it that is; when that is the screen already showing it stays, on top of the stack
+// again; with none at all it stays and the two entries are gone.
+TEST_F(BaseSceneTest, BackPassesScreensThatAreNeverRebuilt) {
+    struct Case {
+        Stack before;  // the running screen's own index last
+        Stack after;
+        bool replaced;
+    };
+    std::vector<Case> cases;
+    for (int target : {2, 3, 12, 13}) cases.push_back({stackOf({2, 1, 5, target, 9}), stackOf({2, 1, 5}), true});
+    cases.push_back({stackOf({2, 1, 5, 9, 3, 4}), stackOf({2, 1, 5, 9}), true});   // the characters screen after a versus run
+    cases.push_back({stackOf({2, 1, 5, 9, 3, 12, 4}), stackOf({2, 1, 5, 9}), true});
+    cases.push_back({stackOf({2, 1, 5, 9, 3, 9}), stackOf({2, 1, 5, 9}), false});  // the lobby after a versus run
+    cases.push_back({stackOf({2, 3, 9}), stackOf({2}), false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.before));
+        Tamber::Tools::mSceneTagVec = c.before;
+        Tamber::Tools::mSceneTagVec.pop_back();
+        runScene(ProbeScene::createScene(c.before.back()));
+        ASSERT_EQ(Tamber::Tools::mSceneTagVec, c.before);
         vexa::VXScene* before = director()->getRunningScene();
-        ProbeScene* world = runningLayer<ProbeScene>();
-        ASSERT_NE(world, nullptr);
-        world->doBack();
+        EXPECT_EQ(runningLayer<ProbeScene>()->doBack(), c.replaced);
         frame();
-        EXPECT_EQ(Tamber::Tools::mSceneTagVec, stackOf({2, 1, 5})) << "target " << target;
-        EXPECT_EQ(director()->getRunningScene(), before) << "target " << target << " keeps the screen";
-        EXPECT_EQ(Tamber::BaseScene::createSceneForIndex(target), nullptr);
+        EXPECT_EQ(Tamber::Tools::mSceneTagVec, c.after);
+        EXPECT_EQ(director()->getRunningScene() != before, c.replaced);
+        if (c.replaced) {
+            const int landed = c.after.back();
+            EXPECT_TRUE(landed == 5 ? runningLayer<Tamber::ModeScene>() != nullptr
+                                    : runningLayer<Tamber::WorldScene>() != nullptr);
+        }
     }
+    for (int index : {2, 3, 12, 13}) EXPECT_EQ(Tamber::BaseScene::createSceneForIndex(index), nullptr);
 }
 
 TEST_F(BaseSceneTest, WorldMatchingRunAndBackStaysThenLeadsBelow) {

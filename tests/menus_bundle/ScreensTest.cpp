@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                RGBA{0xDF, 0xE2, 0xE2, 255}},
         Screen{"cover", [] { return Tamber::CoverScene::createScene(); }, 275, 70, RGBA{0x2E, 0xB8, 0x5C, 255}},
         // The result screen's continue button (green).
-        Screen{"settlement", [] { return SettlementScene::createScene(); }, 201, 70, RGBA{0x3F, 0xA3, 0x4D, 255}}),
+        Screen{"settlement", [] { return SettlementScene::createScene(); }, 212, 45, RGBA{0x3F, 0xA3, 0x4D, 255}}),
     [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "RoleSupport.h"
 #include "Windows/SetWindow.h"
 #include "Windows/ShopWindow.h"
+#include "Mode/ModeScene.h"
+#include "World/WorldScene.h"
 
 using namespace roletest;
 using Tamber::Role;
@@ -583,6 +585,39 @@ TEST_F(RoleSceneTest, RealBackTapLeavesAWorkingScreen) {
     seconds(0.65);
     ASSERT_TRUE(tap(widget(next, "btn_13")));
     EXPECT_EQ(front(next)->getPersonStyle(), 1);
+}
+
+// Reached from a versus run's result the screen sits over the matching screen, which back
+// navigation never rebuilds: back goes on down to the lobby under it, and the lobby is live.
+TEST_F(RoleSceneTest, BackPastTheMatchingScreenReachesTheLobby) {
+    Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenMode,
+                                   Enumerate::kScreenWorld, Enumerate::kScreenMatching};
+    RoleScene* s = open();
+    ASSERT_TRUE(tap(widget(s, "ms_1")));
+    frame(2);
+    EXPECT_NE(runningLayer<Tamber::WorldScene>(), nullptr);
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec,
+              (std::vector<Enumerate::ScreenIndex>{Enumerate::kScreenLoading, Enumerate::kScreenCover,
+                                                    Enumerate::kScreenMode, Enumerate::kScreenWorld}));
+}
+
+// A back that lands on this very screen leaves it as it is: its carousel and buttons still answer.
+TEST_F(RoleSceneTest, BackThatStaysKeepsTheScreenLive) {
+    Tamber::Tools::mSceneTagVec = {Enumerate::kScreenLoading, Enumerate::kScreenCover, Enumerate::kScreenMode,
+                                   Enumerate::kScreenRole, Enumerate::kScreenMatching};
+    RoleScene* s = open();
+    ASSERT_TRUE(tap(widget(s, "ms_1")));
+    frame(2);
+    EXPECT_EQ(runningLayer<RoleScene>(), s);
+    EXPECT_EQ(Tamber::Tools::mSceneTagVec,
+              (std::vector<Enumerate::ScreenIndex>{Enumerate::kScreenLoading, Enumerate::kScreenCover,
+                                                    Enumerate::kScreenMode, Enumerate::kScreenRole}));
+    swipe(300, 200);
+    EXPECT_EQ(front(s)->getPersonStyle(), 2) << "the carousel still turns";
+    seconds(0.65);
+    ASSERT_TRUE(tap(widget(s, "ms_1")));
+    frame(2);
+    EXPECT_NE(runningLayer<Tamber::ModeScene>(), nullptr) << "the back button still answers";
 }
 
 // The new-character panel closes when a finger goes down anywhere on it.

@@ -126,30 +126,12 @@ bool followMenuGuide(PlayDriver& play, bool detailed) {
 }
 
 bool tapUntilScene(PlayDriver& play, const std::string& screen, float x, float y, int maxFrames) {
-    for (int frame = 0; frame < maxFrames; frame += 20) {
-        if (play.onScreen(screen)) return true;
-        play.tapAt(x, y);
-        play.step(20);
-    }
-    return play.waitScene(screen, 1);
+    return play.tapUntilScene(screen, x, y, maxFrames);
 }
 
 bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string& what,
               const std::function<bool()>& done, int maxFrames, const std::string& within) {
-    for (int frame = 0; frame < maxFrames; frame += 20) {
-        if (done()) return true;
-        VXNode* root = within.empty() ? nullptr : play.openWindow(within);
-        ui::Widget* w = within.empty() || root ? play.shownWidget(widgetName, root) : nullptr;
-        if (w && PlayDriver::shown(w)) {
-            const VXPoint at = PlayDriver::centreOf(w);
-            play.tapAt(at.x, at.y);
-        }
-        play.step(20);
-    }
-    if (done()) return true;
-    ADD_FAILURE() << "tapping \"" << widgetName << "\" for " << maxFrames << " frames brought no " << what << "\n"
-                  << play.state();
-    return false;
+    return play.tapUntil(widgetName, what, done, maxFrames, within);
 }
 
 bool passRunGuide(PlayDriver& play) {

@@ -16,7 +16,8 @@ int64_t playDate();
 using SavedValues = std::map<std::string, std::string>;
 
 /** A player who has played before: a first launch in a process of its own signs in today and
- *  quits from the mode screen; then `values` are written into the data folder. */
+ *  quits from the mode screen; then `values` are written into the data folder. Writing them
+ *  bypasses play: each caller says why that is fine where it is. */
 void preparePlayer(const std::string& data, const SavedValues& values);
 
 /** Launch on a fresh data folder through the loading screen to the cover's end of entrance

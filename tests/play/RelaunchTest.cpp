@@ -23,7 +23,8 @@ TEST(Play, QuitAndRelaunchKeepsTheSavedState) {
     vexa::testkit::TempDirs dirs;
     const std::string data = dirs.root() + "data";
     const std::string before = dirs.root() + "before.txt";
-    // Few lives left, so the launch tops them up for the day.
+    // Written, not played for (the test is about what a relaunch keeps): the guides seen, gold and
+    // diamonds to spend, and few lives left, so that the launch tops them up for the day.
     preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"GoldNumber", "3000"},
                          {"DiamondNumber", "100"}, {"LifeNumber", "10"}});
     inFreshProcess([&] {

@@ -38,8 +38,9 @@ bool dieToRevive(PlayDriver& play) {
 TEST(Play, StandardRunDiesSettlesAndRevives) {
     vexa::testkit::TempDirs dirs;
     const std::string data = dirs.root() + "data";
-    // Played before: the guide done, level 4 reached (the other modes open), gold to spend; no
-    // free revive among the skills, so a death ends in the revive window.
+    // Written, not played for (the test is about the standard run and its ends): the guides
+    // seen, level 4 open (and with it the other modes), gold to spend; no free revive among the
+    // skills, so a death ends in the revive window.
     preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"Level4Active", "true"},
                          {"GoldNumber", "5000"}, {"FirstSkill", "2"}, {"SecondSkill", "5"}});
     inFreshProcess([&] {
@@ -92,9 +93,11 @@ TEST(Play, StandardRunDiesSettlesAndRevives) {
         ASSERT_TRUE(startFromReady(play));
         ASSERT_TRUE(dieToRevive(play));
         // Half the taps offer an interstitial, which the desktop never has (an alert says so, as
-        // on a phone without one ready): the player taps again.
-        ASSERT_TRUE(tapUntil(play, "free_fuhuo_btn", "the runner revived",
-                             [] { return !Player::sharePlayer()->isInDie(); }));
+        // on a phone without one ready): the player closes the alert and taps again.
+        ASSERT_TRUE(tapUntil(play, "free_fuhuo_btn", "the runner revived", [&] {
+            play.tapAlertButton(0);
+            return !Player::sharePlayer()->isInDie();
+        }));
         EXPECT_EQ(Global::instance()->runState, 1);
         EXPECT_EQ(play.findNode("Revive"), nullptr);
         play.step(120);

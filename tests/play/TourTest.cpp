@@ -113,7 +113,8 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     EXPECT_GT(sound.peakOver(play, 0.5), kHeard) << "music switched on again";
     ASSERT_TRUE(closeWith(play, "SetWindow", "closeBtn"));
 
-    // Stopped as the cover stops it: silence, until a button's effect.
+    // Stopped by a direct call, as the cover stops it (the test is about what reaches the output):
+    // silence, until a button's effect.
     VexaSound::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(false);
     play.step(10);
     EXPECT_LT(sound.peakOver(play, 0.4, 0.3), kSilent) << "music stopped";
@@ -124,6 +125,7 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
     EXPECT_GT(sound.peakOver(play, 0.4), kHeard) << "the rank button's effect";
     ASSERT_TRUE(play.waitFor("the rank window", [&] { return play.openWindow("RankWindow") != nullptr; }, 120));
     ASSERT_TRUE(closeWith(play, "RankWindow", "closeBtn"));
+    // And started again by a direct call, for the rest of the tour.
     Tamber::Tools::resumeMusic();
 }
 
@@ -132,6 +134,8 @@ void checkSound(PlayDriver& play, SoundTap& sound) {
 TEST(Play, TourOfTheMenus) {
     vexa::testkit::TempDirs dirs;
     const std::string data = dirs.root() + "data";
+    // Written, not played for (the test is about the windows and screens): the guides seen, and
+    // gold, diamonds and lollipops for the purchases.
     preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"GoldNumber", "20000"},
                          {"DiamondNumber", "15"}, {"Lollipop", "30"}});
     inFreshProcess([&] {
@@ -164,7 +168,8 @@ TEST(Play, TourOfTheMenus) {
         play.shot("lollipop-swapped");
         ASSERT_TRUE(closeWith(play, "LollipopWindow", "Button_41"));
 
-        // The online reward: five minutes online (counted forward here, not played through).
+        // The online reward: five minutes online, counted forward here by writing the game's
+        // online seconds (the test is about the reward, not the waiting).
         g_OnLineTime = 299;
         play.step(120);
         ASSERT_TRUE(tapUntil(play, "Button_22", "the online rewards", [&] { return play.openWindow("OnLineWindow") != nullptr; }));

@@ -1,7 +1,10 @@
 // Versus: the world lobby, a gold stake, the matching wait, a run against the simulated
-// opponent until it fails, the verdict with the prize of the gold stake paid in gold, the
-// settlement, back to the lobby; there a stake the gold cannot cover starts nothing, and the
-// diamond stake is paid in diamonds for a prize in diamonds.
+// opponent until it fails and the runner's own points, as played, pass its score; the verdict
+// with the prize of the gold stake paid in gold, the settlement, back to the lobby; there a
+// stake the gold cannot cover starts nothing, and the diamond stake is paid in diamonds for a
+// prize in diamonds.
+#include <cstdlib>
+
 #include "Game/GameScene.h"
 #include "Game/Global.h"
 #include "Game/GameUILayer.h"
@@ -18,6 +21,9 @@ using namespace vexa;
 TEST(Play, VersusRunWinsTheStake) {
     vexa::testkit::TempDirs dirs;
     const std::string data = dirs.root() + "data";
+    // Written, not played for (the test is about the stakes and the verdict): the guides seen,
+    // the gold and diamonds the stakes cost, and the character's skills (no free revive, so that
+    // the run ends when the runner falls; dodging a fire closely is worth 1,000 points).
     preparePlayer(data, {{"Teacher", "true"}, {"isGuide", "true"}, {"GoldNumber", "800"},
                          {"DiamondNumber", "250"}, {"FirstSkill", "2"}, {"SecondSkill", "6"}});
     inFreshProcess([&] {
@@ -31,6 +37,11 @@ TEST(Play, VersusRunWinsTheStake) {
         // The first stake: 800 gold for a prize of 1000.
         ui::Widget* panel = play.widget("buy_panel1");
         ASSERT_NE(panel, nullptr);
+        // The dice seeded here, after the launch (whose loading runs on a thread and may take
+        // more or fewer frames on a busy machine), not played for: from this tap on, every draw
+        // (the matching wait, the opponent's pace and its failures) comes in the same frame on
+        // every run. With this seed the opponent fails at its first half-minute mark.
+        std::srand(2);
         ASSERT_TRUE(tapUntil(play, "buyBtn_1", "the matching screen",
                              [&] { return play.onScreen("MatchingScene"); }));
         EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), 0);
@@ -43,7 +54,9 @@ TEST(Play, VersusRunWinsTheStake) {
         EXPECT_EQ(Global::instance()->gameModel, Enumerate::kGameModelWorld);
         play.shot("versus-run");
 
-        // The opponent fails at one of its half-minute marks, each an even chance.
+        // The opponent fails at one of its half-minute marks, each an even chance; its points
+        // are final from then on. The run goes on, as played, until the runner's own points
+        // have passed them.
         RunnerBot bot(play);
         ASSERT_TRUE(bot.playUntil("the opponent's failure", [] {
             return GameScene::shareUILayer() && GameScene::shareUILayer()->getPKerIsDie();
@@ -51,12 +64,8 @@ TEST(Play, VersusRunWinsTheStake) {
         GameUILayer* hud = GameScene::shareUILayer();
         const int opponent = hud->getPKerCurrentPerformance();
         EXPECT_GT(opponent, 0);
-        // The bot scores at about a quarter of the simulated opponent's pace on the generated
-        // maps: the points it lacks for the win come through the HUD's own counter, as items
-        // bring them, and the run goes on to its end as played.
-        const int lacking = opponent + 51 - hud->getBX();
-        if (lacking > 0) hud->addBX(lacking);
-        ASSERT_GT(hud->getBX(), opponent);
+        ASSERT_TRUE(bot.playUntil("more points than the opponent", [&] { return hud->getBX() > opponent; }, 180 * 60));
+        EXPECT_EQ(hud->getPKerCurrentPerformance(), opponent) << "a failed opponent scores no more";
         play.step(1);
         RunnerBot idle(play, RunnerBot::kIdle);
         ASSERT_TRUE(idle.playUntil("the runner's death", [] { return Player::sharePlayer()->isInDie(); }, 3000));

@@ -15,6 +15,7 @@
 #include "ResBundle.h"
 #include "ResFamilies.h"
 #include "VXTempDirs.h"
+#include "platform/VXImage.h"
 
 namespace bundletest {
 
@@ -86,6 +87,24 @@ inline double shareOffTheMainColour(const unsigned char* pixels, size_t count, i
         if (distance > 48) ++off;
     }
     return count ? static_cast<double>(off) / count : 0;
+}
+
+/** A PNG's pixels, RGBA rows from the top, as the engine decodes it (empty when it does not). */
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+inline Pixels decodePng(const std::string& bytes) {
+    Pixels p;
+    vexa::VXImage* image = new vexa::VXImage();
+    if (image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()))) {
+        p.w = image->getWidth();
+        p.h = image->getHeight();
+        p.rgba.assign(image->getData(), image->getData() + image->getDataLen());
+    }
+    image->release();
+    return p;
 }
 
 }  // namespace bundletest

@@ -6,6 +6,7 @@
 #include "SarvoSupport.h"
 #include "VXFileBytes.h"
 #include "platform/linux/VXAtomicFile.h"
+#include "support/VXJsonReader.h"
 
 using namespace sarvotest;
 
@@ -142,27 +143,51 @@ TEST_F(SarvoAdListTest, APictureFileCutShortOrDamagedIsFetchedAgain) {
     const std::string good = png(255, 0, 0);
     const struct {
         const char* name;
-        std::string bytes;
-    } cases[] = {{"cut.png", good.substr(0, good.size() / 2)}, {"empty.png", ""}, {"noise.png", "GIF89a not really"}};
+        std::string (*damage)(const std::string& kept, const std::string& picture);
+        bool heldByItsHeader;  // damage a look-up cannot see: found when the picture is read
+    } cases[] = {
+        {"cut.png", [](const std::string& kept, const std::string&) { return kept.substr(0, kept.size() / 2); }, false},
+        {"empty.png", [](const std::string&, const std::string&) { return std::string(); }, false},
+        {"noise.png", [](const std::string&, const std::string&) { return std::string("GIF89a not really"); }, false},
+        {"unchecked.png", [](const std::string&, const std::string& picture) { return picture; }, false},
+        {"grown.png", [](const std::string& kept, const std::string&) { return kept + "x"; }, false},
+        {"flipped.png",
+         [](const std::string& kept, const std::string&) {
+             std::string flipped = kept;
+             flipped.back() ^= 1;
+             return flipped;
+         },
+         true},
+    };
     std::vector<std::string> ads;
     for (const auto& c : cases) ads.push_back(ad(static_cast<int>(ads.size()) + 1, 1, pic(c.name)));
     ads.push_back(ad(9, 1, pic("whole.png")));
     adReply = reply(ads);
     startAndSettle();
     for (const auto& c : cases) {
-        ASSERT_TRUE(vexa::vxWriteFileAtomically(downloader->diskPath(pic(c.name)), c.bytes.data(), c.bytes.size()));
+        const std::string path = downloader->diskPath(pic(c.name));
+        std::string kept;
+        ASSERT_TRUE(vexa::vxReadWholeFile(path, &kept)) << c.name;
+        const std::string damaged = c.damage(kept, good);
+        ASSERT_TRUE(vexa::vxWriteFileAtomically(path, damaged.data(), damaged.size()));
     }
     downloader->clearMemory();
-    for (const auto& c : cases) EXPECT_FALSE(downloader->isImageCached(pic(c.name))) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(downloader->isImageCached(pic(c.name)), c.heldByItsHeader);
+        EXPECT_EQ(downloader->cachedImage(pic(c.name)), nullptr);
+        EXPECT_FALSE(downloader->isImageCached(pic(c.name))) << "the damaged file stays";
+    }
     EXPECT_TRUE(downloader->isImageCached(pic("whole.png")));
 
     startAndSettle();
+    downloader->clearMemory();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(server.requestsFor(std::string("/") + c.name).size(), 2u);
-        std::string kept;
-        EXPECT_TRUE(vexa::vxReadWholeFile(downloader->diskPath(pic(c.name)), &kept));
-        EXPECT_EQ(kept, good);
+        SarvoImageDownloader::Picture again = downloader->cachedImage(pic(c.name));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(*again, good);
     }
     EXPECT_EQ(server.requestsFor("/whole.png").size(), 1u);
 }
@@ -226,6 +251,51 @@ TEST_F(SarvoAdListTest, DamagedRepliesChangeNothing) {
     SarvoJSON::store(SarvoAdSDK::kBannerDataKey, "[" + ad(5, 1, pic("a.png")) + "]");
     SarvoAdSDK::processingResponseData(R"({"state":"success","data":[{"layout_type":1},"x"]})");
     EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{5}));
+}
+
+TEST_F(SarvoAdListTest, NestingIsReadOnTheWorkerUpToTheBoundAndRefusedPastItWithALineNamingTheServer) {
+    // Read on the transport's worker thread, whose stack (a thread's default) a recursive
+    // reader would overflow long before 200,000 levels.
+    const size_t fits = vexa::VXJsonReader::kMaxDepth - 3;  // the reply, its list and the record
+    const auto withArrays = [this](size_t depth) {
+        const std::string record = ad(1, 1, pic("a.png"));
+        return record.substr(0, record.size() - 1) + ",\"deep\":" + std::string(depth, '[') + std::string(depth, ']') +
+               "}";
+    };
+    const struct {
+        const char* name;
+        std::string json;
+        bool taken;
+    } cases[] = {
+        {"200,000 open brackets", std::string(200000, '['), false},
+        {"200,000 objects", [] {
+             std::string text;
+             for (int i = 0; i < 200000; ++i) text += "{\"a\":";
+             return text;
+         }(), false},
+        {"a record one level too deep", reply({withArrays(fits + 1)}), false},
+        // Kept whole: stored, split and written back through the copies the lists make.
+        {"a record nested to the bound", reply({withArrays(fits)}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa::VXUserDefault::purgeSharedUserDefault();
+        adReply = c.json;
+        testing::internal::CaptureStdout();
+        ++gaRequests;
+        start();
+        const bool settledInTime = pumpUntil([this] { return settled(); });
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(settledInTime);
+        EXPECT_EQ(hasKey(SarvoAdSDK::kBannerDataKey), c.taken);
+        const std::string refusal = "Vexa: sarvo: the reply from " + server.base() +
+                                    "/ga.php, unscrambled: not read: JSON nested deeper than " +
+                                    std::to_string(vexa::VXJsonReader::kMaxDepth) + " levels";
+        EXPECT_EQ(out.find(refusal) != std::string::npos, !c.taken) << out;
+        if (c.taken) {
+            EXPECT_EQ(stored(SarvoAdSDK::kBannerDataKey), "[" + withArrays(fits) + "]");
+        }
+    }
 }
 
 TEST_F(SarvoAdListTest, AStartDuringThePrefetchIsNotUndoneByTheOldDownload) {

@@ -1,6 +1,5 @@
 // Banner and intercut placements, the close picture, and a banner drawn headless and read back.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "ADView/ADAutoPlayView.h"
 #include "ADView/SarvoCloseButton.h"
@@ -9,7 +8,6 @@
 #include "SarvoViewSupport.h"
 #include "VXFileBytes.h"
 #include "WallOffer/WallOfferDialogContent.h"
-#include "platform/linux/VXAtomicFile.h"
 
 using namespace sarvotest;
 using vexa::VXRect;
@@ -185,8 +183,7 @@ TEST_F(SarvoPlacementTest, BannerDrawsItsPictureAndTheCloseButtonAppears) {
     std::string rgba;
     for (int i = 0; i < 8 * 4; ++i) rgba += std::string{char(230), char(20), char(20), char(255)};
     const std::string picture = vexa::testkit::encodePng(8, 4, rgba);
-    ::mkdir(downloader->diskPath(url).substr(0, downloader->diskPath(url).rfind('/')).c_str(), 0755);
-    ASSERT_TRUE(vexa::vxWriteFileAtomically(downloader->diskPath(url), picture.data(), picture.size()));
+    ASSERT_TRUE(downloader->keepOnDisk(url, picture));
     SarvoJSON::store(SarvoAdSDK::kBannerDataKey, list({1}, url));
     SarvoConfig::sharedInstance()->mBannerAdSize = {400, 60};
     SarvoAdSDK::displayBannerAD(nullptr, 0, 0);  // over every scene

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SarvoSupport.h"
+#include "VXStackThread.h"
+#include "support/VXJsonReader.h"
 #include "Tools/SarvoMD5.h"
 
 using namespace sarvotest;
@@ -87,6 +89,21 @@ TEST(SarvoJSONReading, IntegersReadLikeTheServerMeansThem) {
     }
     EXPECT_FALSE(SarvoJSON::parse("{\"a\":"));
     EXPECT_FALSE(SarvoJSON::parse("garbage"));
+}
+
+TEST(SarvoJSONReading, RecordsNestedToTheBoundAreCopiedAndWrittenOnAQuarterOfAWorkersStack) {
+    // Parsing never recurses; copying a record and writing it do, once per level, so the bound
+    // keeps them far within the stack of any thread that handles a reply.
+    const size_t depth = vexa::VXJsonReader::kMaxDepth - 1;  // inside the list
+    const std::string record = "{\"ad_id\":1,\"v\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    std::string written;
+    const size_t stack = vexa::testkit::defaultThreadStack() / 4;
+    ASSERT_TRUE(vexa::testkit::runOnStack(stack, [&] {
+        auto doc = SarvoJSON::parse("[" + record + "]");
+        std::vector<SarvoAdRecord> list;
+        if (doc && SarvoJSON::records(*doc, &list)) written = SarvoJSON::writeRecords(list);
+    }));
+    EXPECT_EQ(written, "[" + record + "]");
 }
 
 class SarvoPreferencesData : public vexa::testkit::BundleDirTest {

@@ -77,9 +77,57 @@ TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
     EXPECT_LT(backdrop, total - total / 50) << "no sprites drawn";
 }
 
-TEST(Shell, BadArgumentsAreRefused) {
+TEST(Shell, ArgumentsThatCannotWorkAreRefusedWithOneLine) {
+    TempDirs dirs;
+    const std::string file = dirs.write("file.txt", "x");
+    const struct {
+        std::string args;
+        std::string line;
+    } cases[] = {
+        {"--frames many", "tamber: --frames needs a number >= 0, not 'many'"},
+        {"--bundle " + quoted(file), "tamber: --bundle " + file + ": not a folder"},
+        {"--bundle " + quoted(dirs.root() + "none/"), "tamber: --bundle " + dirs.root() + "none: No such file or directory"},
+        {"--stat-server ''", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not ''"},
+        {"--stat-server host:", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'host:'"},
+        {"--stat-server host:0", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'host:0'"},
+        {"--stat-server host:65536", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'host:65536'"},
+        {"--stat-server host:80x", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'host:80x'"},
+        {"--stat-server 'a b'", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'a b'"},
+        {"--stat-server ftp://host", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'ftp://host'"},
+        {"--stat-server http://", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'http://'"},
+        {"--stat-server 'http://h/?q'", "tamber: --stat-server needs an address such as host, host:port or http://host:port, not 'http://h/?q'"},
+        {"--ad-server 127.0.0.1:8080", "tamber: --ad-server needs an address such as http://host:port, not '127.0.0.1:8080'"},
+        {"--ad-server http://[::1", "tamber: --ad-server needs an address such as http://host:port, not 'http://[::1'"},
+        {"--ad-server 'http://h:1 '", "tamber: --ad-server needs an address such as http://host:port, not 'http://h:1 '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string output;
+        EXPECT_EQ(runCommand("env -u TAMBER_STAT_SERVER -u TAMBER_AD_SERVER " + quoted(besideSelf("tamber")) +
+                                 " --headless --frames 1 --data " + quoted(dirs.root() + "data") + " " + c.args,
+                             &output),
+                  2);
+        EXPECT_EQ(output, c.line + "\n");
+    }
+    // The same checks for the servers named by the environment.
     std::string output;
-    EXPECT_EQ(runCommand(quoted(besideSelf("tamber")) + " --frames many", &output), 2) << output;
+    EXPECT_EQ(runCommand("TAMBER_AD_SERVER=host " + quoted(besideSelf("tamber")) + " --headless --frames 1", &output), 2);
+    EXPECT_EQ(output, "tamber: $TAMBER_AD_SERVER needs an address such as http://host:port, not 'host'\n");
+}
+
+TEST(Shell, WellFormedServerAddressesAreTaken) {
+    TempDirs dirs;
+    for (const char* servers : {"--stat-server 127.0.0.1 --ad-server http://127.0.0.1:9",
+                                "--stat-server localhost:6866 --ad-server HTTPS://example.com/ads/",
+                                "--stat-server http://[::1]:6866/ --ad-server http://host_1.example:65535"}) {
+        SCOPED_TRACE(servers);
+        std::string output;
+        EXPECT_EQ(runCommand(quoted(besideSelf("tamber")) + " --demo --headless --frames 1 --data " +
+                                 quoted(dirs.root() + "data") + " " + servers,
+                             &output),
+                  0)
+            << output;
+    }
 }
 
 namespace {

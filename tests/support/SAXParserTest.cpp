@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -117,10 +118,30 @@ TEST_F(SAXParserFile, ReadsThroughTheFileUtilities) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start map w=2", "text [hi] 2", "end map"}));
 }
 
-TEST_F(SAXParserFile, EmptyOrMissingFileMakesNoCall) {
-    const std::string empty = dirs.write("bundle/empty.tmx", "");
-    EXPECT_FALSE(parser.parse(empty.c_str()));
-    EXPECT_FALSE(parser.parse((dirs.root() + "missing.tmx").c_str()));
-    EXPECT_FALSE(parser.parse(dirs.bundle().c_str())) << "a folder";
+TEST_F(SAXParserFile, FilesThatGiveNoDocumentMakeNoCallAndSayWhichAndWhy) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    const std::string loop = dirs.root() + "loop.tmx";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dirs.write("bundle/empty.tmx", ""), ": the file is empty"},
+        {dirs.root() + "missing.tmx", ": No such file or directory"},
+        {dirs.root() + "bundle", ": not a regular file"},
+        {loop, ": Too many levels of symbolic links"},
+        {dirs.write("bundle/bad.tmx", "<map><layer></map>"), ": Error=XML_ERROR_MISMATCHED_ELEMENT"},
+        // The parser stops at 100 levels, so the walk over what it built stays shallow too.
+        {dirs.write("bundle/deep.tmx", deep), ": Error=XML_ELEMENT_DEPTH_EXCEEDED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(parser.parse(c.path.c_str()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.path + c.why), std::string::npos) << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+    }
     EXPECT_TRUE(recorder.events.empty());
 }

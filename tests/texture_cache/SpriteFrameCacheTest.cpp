@@ -1,6 +1,8 @@
 // Sprite frames and the sprite-frame cache with sheets written into a temporary bundle: the four
 // property-list formats, rotated frames, aliases, loading once, removal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -266,6 +268,40 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAddNothing) {
     EXPECT_NE(frames->spriteFrameByName("fm"), nullptr);
     // A format 3 entry with malformed aliases still makes its frame.
     EXPECT_NE(frames->spriteFrameByName("fa"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, ASheetThatGivesNoFramesSaysWhichAndWhy) {
+    put("s.png", solidPNG(8, 8));
+    put("array-root.plist", plist(array({str("a")})));
+    const std::string loop = dirs.bundle() + "loop.plist";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    ASSERT_EQ(mkdir((dirs.bundle() + "folder.plist").c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"missing.plist", "No such file or directory"},
+        {"loop.plist", "Too many levels of symbolic links"},
+        {"folder.plist", "not a regular file"},
+        {"array-root.plist", "not a property list of frames"},
+    };
+    for (const auto& c : cases) {
+        for (bool withTexture : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (withTexture ? " with its texture" : ""));
+            testing::internal::CaptureStdout();
+            if (withTexture) {
+                frames->addSpriteFramesWithFile(c.name, "s.png");
+            } else {
+                frames->addSpriteFramesWithFile(c.name);
+            }
+            const std::string out = testing::internal::GetCapturedStdout();
+            // A name the lookup cannot place stays as it was given.
+            const size_t line = out.find("Vexa: VXSpriteFrameCache: no sprite frames read from ");
+            ASSERT_NE(line, std::string::npos) << out;
+            const std::string end = std::string(c.name) + ": " + c.why + "\n";
+            EXPECT_EQ(out.find(end, line), out.find('\n', line) + 1 - end.size()) << out;
+        }
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, FramesCopyAndFallBackToTheirFileName) {

@@ -352,12 +352,24 @@ TEST_F(MapInfoTest, TileRectangles) {
     set->release();
 }
 
-TEST_F(MapInfoTest, UnreadableFilesGiveNull) {
+TEST_F(MapInfoTest, UnreadableFilesGiveNullWithALineNamingTheFile) {
     bundle.write("empty.tmx", "");
     bundle.write("broken.tmx", "<map width=\"1\"><layer></map>");
-    EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("missing.tmx"), nullptr);
-    EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("empty.tmx"), nullptr);
-    EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("broken.tmx"), nullptr);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"missing.tmx", "missing.tmx: No such file or directory"},
+        {"empty.tmx", "empty.tmx: the file is empty"},
+        {"broken.tmx", "broken.tmx: Error=XML_ERROR_MISMATCHED_ELEMENT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile(c.name), nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.why), std::string::npos) << out;
+    }
     EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile(""), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/inotify.h>
@@ -236,12 +237,16 @@ TEST_F(UserDefaultTest, WithoutADataFolderValuesGoToTheProgramsOwnDataFolder) {
         {"xdg", dirs.root() + "xdg/" + program + "/"},
         {nullptr, dirs.root() + "home/.local/share/" + program + "/"},
         {"", dirs.root() + "home/.local/share/" + program + "/"},
+        // Relative: not a base folder by the XDG rules.
+        {"relative/xdg", dirs.root() + "home/.local/share/" + program + "/"},
     };
     int gold = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         VXUserDefault::purgeSharedUserDefault();
-        const std::string xdg = c.xdgDataHome && *c.xdgDataHome ? dirs.root() + c.xdgDataHome : "";
+        const std::string xdg = c.xdgDataHome && *c.xdgDataHome && std::string(c.xdgDataHome) != "relative/xdg"
+                                    ? dirs.root() + c.xdgDataHome
+                                    : std::string(c.xdgDataHome ? c.xdgDataHome : "");
         ScopedEnv dataHome("XDG_DATA_HOME", c.xdgDataHome ? xdg.c_str() : nullptr);
         EXPECT_EQ(VXPreferencesStore::defaultPath(), c.folder + "UserDefault.sqlite");
         prefs()->setIntegerForKey("GoldNumber", ++gold);
@@ -256,6 +261,51 @@ TEST_F(UserDefaultTest, WithoutADataFolderValuesGoToTheProgramsOwnDataFolder) {
     EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber"), 9);
     EXPECT_EQ(reopened()->getIntegerForKey("LifeNumber"), 0);
     EXPECT_FALSE(fileExists(databasePath()));
+}
+
+// Without a home (no $HOME and no entry in the password database) nothing is written anywhere:
+// values stay in memory, and the log says why. A home other users may write in counts as none.
+TEST_F(UserDefaultTest, WithoutAHomeValuesStayInMemory) {
+    VXLaunchOptions::shared().dataDir.clear();
+    ScopedEnv persistent("VEXA_PREFERENCES_IN_MEMORY", nullptr);
+    ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+    ScopedEnv cacheHome("XDG_CACHE_HOME", nullptr);
+    const std::string shared = dirs.mkdirs("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    {
+        ScopedEnv home("HOME", shared.c_str());
+        EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), "");
+        EXPECT_EQ(VXPreferencesStore::defaultPath(), "");
+    }
+    // Without $HOME: the account's home from the password database.
+    if (const passwd* account = getpwuid(geteuid())) {
+        struct stat st;
+        if (account->pw_dir[0] == '/' && stat(account->pw_dir, &st) == 0 && !(st.st_mode & S_IWOTH)) {
+            ScopedEnv noHome("HOME", nullptr);
+            EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), std::string(account->pw_dir) +
+                                                                    (account->pw_dir[1] ? "/" : "") +
+                                                                    ".local/share/tamber/");
+        }
+    }
+    // An account the password database does not know, with no $HOME (the tests may run as root:
+    // the child becomes such a user).
+    if (geteuid() != 0 || getpwuid(54321)) GTEST_SKIP() << "needs root and a free user id";
+    ::testing::internal::CaptureStdout();
+    const int status = inChildProcess([] {
+        unsetenv("HOME");
+        if (setgid(54321) != 0 || setuid(54321) != 0) return 10;
+        VXLaunchOptions options;
+        options.applyDefaults("/opt/tamber/tamber", "tamber");
+        if (!options.dataDir.empty() || !options.cacheDir.empty()) return 11;
+        VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
+        prefs->setIntegerForKey("GoldNumber", 5);
+        const int gold = prefs->getIntegerForKey("GoldNumber");
+        std::fflush(stdout);
+        return gold == 5 ? 0 : 12;
+    });
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(log.find("preferences are kept in memory for this run only (no data folder"), std::string::npos) << log;
 }
 
 // A database the store cannot use as it is: the file is kept aside byte for byte, whatever can
@@ -355,9 +405,9 @@ TEST_F(UserDefaultTest, ALogThatIsNoSQLiteLogIsKeptAsideAndTheDatabaseStillRead)
     EXPECT_EQ(TempDirs::read(dirs.root() + aside[0]), garbage);
 }
 
-// A read-only database (made so for a user other than root, whom permissions do not stop): its
-// values all carry over into a new file when the folder allows one, and stay readable for the
-// run when it does not. Checked in a child process that gives up root first.
+// A read-only database (made so for a user other than root, whom permissions do not stop) is no
+// damage: it is left exactly as it is, whether or not the folder would allow a new file, and its
+// values stay readable for the run. Checked in a child process that gives up root first.
 TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
     for (bool folderWritable : {true, false}) {
         SCOPED_TRACE(folderWritable ? "writable folder" : "read-only folder");
@@ -377,7 +427,7 @@ TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
         const int status = inChildProcess([&] {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
             VXPreferencesStore store(path);
-            if (store.isPersistent() != folderWritable) return 11;
+            if (store.isPersistent()) return 11;
             int64_t gold = 0;
             std::string name;
             if (!store.getInteger("GoldNumber", &gold) || gold != 1234) return 12;
@@ -387,18 +437,12 @@ TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
         EXPECT_EQ(status, 0);
         chmod(folder.c_str(), 0755);
 
-        std::vector<std::string> aside = namesStartingWith(folder, "UserDefault.sqlite.corrupt-");
-        if (folderWritable) {
-            ASSERT_EQ(aside.size(), 1u);
-            EXPECT_EQ(TempDirs::read(folder + aside[0]), before);
-            VXPreferencesStore again(path);
-            int64_t value = 0;
-            EXPECT_TRUE(again.getInteger("GoldNumber", &value) && value == 1234);
-            EXPECT_TRUE(again.getInteger("LifeNumber", &value) && value == 5);
-        } else {
-            EXPECT_TRUE(aside.empty());
-            EXPECT_EQ(TempDirs::read(path), before);
-        }
+        EXPECT_TRUE(namesStartingWith(folder, "UserDefault.sqlite.corrupt-").empty());
+        EXPECT_EQ(TempDirs::read(path), before);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        VXPreferencesStore again(path);
+        int64_t value = 0;
+        EXPECT_TRUE(again.getInteger("GoldNumber", &value) && value == 1234);
     }
 }
 
@@ -409,6 +453,8 @@ TEST_F(UserDefaultTest, LegacyIntegerMovesIntoTheStoreOnFirstRead) {
     prefs();
     EXPECT_TRUE(VXUserDefault::isXMLFileExist());
     EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
+    // The keys read in one frame leave the file together, after the store's flush.
+    VXRunLoop::main().runRefreshes(1);
     EXPECT_EQ(legacyText().find("GoldNumber"), std::string::npos);
     EXPECT_NE(legacyText().find("<LifeNumber>5</LifeNumber>"), std::string::npos);
     EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
@@ -474,6 +520,7 @@ TEST_F(UserDefaultTest, EntryWithoutTextIsDroppedAndTheStoreAnswers) {
     prefs()->setIntegerForKey("LifeNumber", 4);
     writeLegacy("<LifeNumber/><Keep>1</Keep>");
     EXPECT_EQ(reopened()->getIntegerForKey("LifeNumber", 9), 4);
+    VXRunLoop::main().runRefreshes(1);
     EXPECT_EQ(legacyText().find("LifeNumber"), std::string::npos);
     EXPECT_EQ(prefs()->getIntegerForKey("Missing", 9), 9);
 }
@@ -524,6 +571,7 @@ TEST_F(UserDefaultTest, LegacyFileIsReadOnceNotAtEveryLookup) {
     close(watch);
     // Its entries still move as they are asked for.
     EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
+    VXRunLoop::main().runRefreshes(1);
     EXPECT_EQ(legacyText().find("GoldNumber"), std::string::npos);
     EXPECT_NE(legacyText().find("<Keep>1</Keep>"), std::string::npos);
 }

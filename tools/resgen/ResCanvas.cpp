@@ -36,6 +36,22 @@ Rgba shade(Rgba c, float amount) {
 
 namespace {
 
+float channel(uint8_t v) {
+    const float c = v / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+}  // namespace
+
+float luminance(Rgba c) { return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b); }
+
+float contrastRatio(Rgba a, Rgba b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+namespace {
+
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // Straight-alpha "over" of `c` at `coverage` onto one RGBA pixel.
@@ -391,6 +407,7 @@ float ResCanvas::text(const std::string& utf8, float cx, float cy, float pixelSi
                       float maxWidth, Rgba outline, float outlineWidth) {
     const std::vector<uint32_t> codes = codePoints(utf8);
     if (codes.empty() || pixelSize <= 0) return 0;
+    const float wanted = pixelSize;
     // Hinted advances do not scale exactly with the size: shrink until it fits.
     float width = layout(codes, face, pixelSize, nullptr) + 2 * outlineWidth;
     for (int i = 0; i < 8 && maxWidth > 0 && width > maxWidth; ++i) {
@@ -404,6 +421,7 @@ float ResCanvas::text(const std::string& utf8, float cx, float cy, float pixelSi
     const float left = cx - width / 2;
     // Capitals centred on cy: DejaVu's cap height is 0.73 em.
     const float baseline = cy + pixelSize * 0.365f;
+    record(utf8, left, width, baseline, pixelSize, wanted, colour, outline, outlineWidth);
     if (outlineWidth > 0 && outline.a > 0) {
         for (const PlacedGlyph& g : glyphs) drawGlyph(m_pixels, m_width, m_height, g, pixelSize, left, baseline, outline, outlineWidth);
     }
@@ -417,8 +435,40 @@ float ResCanvas::textLeft(const std::string& utf8, float x, float cy, float pixe
     std::vector<PlacedGlyph> glyphs;
     const float width = layout(codes, face, pixelSize, &glyphs);
     const float baseline = cy + pixelSize * 0.365f;
+    record(utf8, x, width, baseline, pixelSize, pixelSize, colour, Rgba{0, 0, 0, 0}, 0);
     for (const PlacedGlyph& g : glyphs) drawGlyph(m_pixels, m_width, m_height, g, pixelSize, x, baseline, colour, 0);
     return width;
+}
+
+float ResCanvas::textWidth(const std::string& utf8, float pixelSize, FontFace face) {
+    const std::vector<uint32_t> codes = codePoints(utf8);
+    return codes.empty() || pixelSize <= 0 ? 0 : layout(codes, face, pixelSize, nullptr);
+}
+
+void ResCanvas::record(const std::string& utf8, float left, float width, float baseline, float size, float wanted,
+                       Rgba colour, Rgba outline, float outlineWidth) {
+    TextRun run;
+    run.text = utf8;
+    const float edge = outline.a > 0 ? std::max(0.0f, outlineWidth) : 0.0f;
+    // Capitals and digits reach 0.73 em above the baseline, descenders 0.24 em below.
+    run.left = left - edge;
+    run.right = left + width + edge;
+    run.top = baseline - size * 0.76f - edge;
+    run.bottom = baseline + size * 0.24f + edge;
+    run.size = size;
+    run.wanted = wanted;
+    run.colour = colour;
+    run.outline = outline;
+    run.outlineWidth = edge;
+    // What the text is read against: the pixels under its middle band, before it is drawn.
+    const float y0 = baseline - size * 0.6f, y1 = baseline - size * 0.1f;
+    for (int j = 0; j <= 2; ++j) {
+        const int y = static_cast<int>(y0 + (y1 - y0) * j / 2);
+        for (float x = left + 1; x < left + width; x += std::max(2.0f, width / 12)) {
+            run.under.push_back({static_cast<int>(x), y, at(static_cast<int>(x), y)});
+        }
+    }
+    m_runs.push_back(run);
 }
 
 void ResCanvas::blit(const ResCanvas& src, int x, int y) {

@@ -22,6 +22,27 @@ Rgba shade(Rgba c, float amount);
 
 enum class FontFace { Sans, SansBold, Mono };
 
+/** Relative luminance (sRGB, 0..1) of an opaque colour, and the contrast ratio of two colours
+ *  (1..21) as the accessibility guidelines define them. */
+float luminance(Rgba c);
+float contrastRatio(Rgba a, Rgba b);
+
+/** One line of text a canvas drew: where its ink lies (pixels, y down), the size it was drawn
+ *  at against the size asked for (shrunk to fit), its colours, and the canvas pixels under it
+ *  before it was drawn (a grid of samples, what the text reads against). */
+struct TextRun {
+    std::string text;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float size = 0, wanted = 0;
+    Rgba colour, outline;
+    float outlineWidth = 0;
+    struct Sample {
+        int x, y;
+        Rgba colour;
+    };
+    std::vector<Sample> under;
+};
+
 class ResCanvas {
 public:
     ResCanvas(int width, int height, Rgba fill = Rgba{0, 0, 0, 0});
@@ -47,6 +68,11 @@ public:
                float maxWidth = 0, Rgba outline = {}, float outlineWidth = 0);
     /** Text whose left edge is at x and baseline centre at cy. */
     float textLeft(const std::string& utf8, float x, float cy, float pixelSize, Rgba colour, FontFace face = FontFace::SansBold);
+    /** The advance width of `utf8` at `pixelSize`, as text() lays it out. */
+    static float textWidth(const std::string& utf8, float pixelSize, FontFace face = FontFace::SansBold);
+
+    /** Every line of text drawn so far, in order. */
+    const std::vector<TextRun>& textRuns() const { return m_runs; }
 
     /** `src` drawn with its top-left corner at (x, y), blended. */
     void blit(const ResCanvas& src, int x, int y);
@@ -56,8 +82,12 @@ public:
     std::string jpeg(int quality = 90) const;
 
 private:
+    void record(const std::string& utf8, float left, float width, float baseline, float size, float wanted, Rgba colour,
+                Rgba outline, float outlineWidth);
+
     int m_width, m_height;
     std::vector<uint8_t> m_pixels;
+    std::vector<TextRun> m_runs;
 };
 
 }  // namespace resgen

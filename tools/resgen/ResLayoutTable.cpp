@@ -118,6 +118,26 @@ UiWidget touching(UiWidget w, bool on) {
     w.touch = on ? 1 : 0;
     return w;
 }
+/** `w` with one field set: the helpers below name what each field means in a layout. */
+template <class T, class V>
+UiWidget set(UiWidget w, T UiWidget::*field, V value) {
+    w.*field = value;
+    return w;
+}
+/** A label or digit label: the longest text the code puts there. */
+UiWidget longest(UiWidget w, const std::string& text) { return set(std::move(w), &UiWidget::longest, text); }
+/** A label or digit label growing from its left (0) or right (1) end. */
+UiWidget anchored(UiWidget w, float x) { return set(std::move(w), &UiWidget::anchorX, x); }
+/** A label or digit label reading on the picture of `widget` (not its parent's). */
+UiWidget readsOn(UiWidget w, const std::string& widget) { return set(std::move(w), &UiWidget::on, widget); }
+/** Dark digits, for a light ground. */
+UiWidget ink(UiWidget w) { return set(std::move(w), &UiWidget::inkDigits, true); }
+/** One of a group of widgets the code shows one at a time. */
+UiWidget oneOf(UiWidget w, const std::string& group) { return set(std::move(w), &UiWidget::group, group); }
+/** A board the later widgets within it sit on. */
+UiWidget board(UiWidget w) { return set(std::move(w), &UiWidget::board, true); }
+/** The caption keeps to the left `width` pixels; a figure takes the rest. */
+UiWidget captionLeft(UiWidget w, float width) { return set(std::move(w), &UiWidget::captionW, width); }
 
 UiStep step(const std::string& widget, UiMove move, int frames, float dx = 0, float dy = 0, float from = 0.2f) {
     UiStep s;
@@ -145,19 +165,22 @@ std::string num(int n) { return std::to_string(n); }
 // The wealth header of the menu screens: back, the life, gold and diamond counters with their
 // shop buttons, the life countdown and the settings button. `s` is "" or "_0".
 std::vector<UiWidget> header(const std::string& s) {
-    auto counter = [](const std::string& name, float x, uint32_t colour, const std::string& symbol, int shopTag) {
-        UiWidget pill = image(name, x, 447, 150, 40, UiLook::Pill, colour, symbol);
-        UiWidget shop = button("ms_btn", x + 58, 447, 32, 32, kConfirm, "+");
+    // Each counter: its symbol at the left end, the amount right-aligned before the shop button.
+    auto counter = [](const std::string& name, float x, uint32_t colour, const std::string& symbol, int shopTag,
+                      const std::string& most) {
+        UiWidget pill = image(name, x, 447, 160, 40, UiLook::Pill, colour, symbol);
+        UiWidget shop = button("ms_btn", x + 60, 447, 32, 32, kConfirm, "+");
         if (shopTag >= 0) shop.tag = shopTag;
-        return with(pill, {atlas("number", x + 8, 447, "0"), shop});
+        return with(pill, {longest(anchored(scaled(atlas("number", x + 40, 447, "0"), 0.85f), 1), most), shop});
     };
     return {
         tagged(button("ms_1" + s, 37, 445, 64, 52, kBack), 111),
-        counter("ms_3" + s, 190, kLife, "\u2665", 113),
-        counter("ms_4" + s, 355, kGold, "G", 114),
-        counter("ms_5" + s, 520, kDiamond, "\u25C6", -1),
-        // The life countdown beside the life counter (the role screen's name box is below).
-        scaled(atlas("AtlasLabel_7", 92, 447, "3:00"), 0.75f),
+        // The life countdown on its own dark plate between the back button and the lives.
+        image("Image_clock" + s, 96, 447, 48, 26, UiLook::BarFrame, 0x2B2F36, ""),
+        longest(readsOn(scaled(atlas("AtlasLabel_7", 96, 447, "3:00"), 0.75f), "Image_clock" + s), "3:00"),
+        counter("ms_3" + s, 205, kLife, "\u2665", 113, "999"),
+        counter("ms_4" + s, 375, kGold, "G", 114, "999999"),
+        counter("ms_5" + s, 545, kDiamond, "\u25C6", -1, "99999"),
         tagged(button("ms_2" + s, 763, 445, 64, 52, kSettings), 112),
     };
 }
@@ -170,8 +193,9 @@ std::vector<UiWidget> concat(std::vector<UiWidget> a, const std::vector<UiWidget
 // Menu scenes
 
 UiLayoutPlan cover() {
+    // The tagline names what the game is about, not one of its modes.
     return {"Interface/fengmian.ExportJson",
-            {image("Image_logo", 400, 150, 460, 60, UiLook::Ribbon, kMode, "ENDLESS RUNNER"),
+            {image("Image_logo", 400, 150, 460, 60, UiLook::Ribbon, kMode, "JUMP  \u00B7  SLIDE  \u00B7  RUN"),
              folded(image("Image_tap", 400, 70, 300, 48, UiLook::Ribbon, kStart, "TAP TO START"))},
             {anim("fengmian_in", {slide("Image_logo", 0, -220, 6)}), anim("fengmian_test", {unfold("Image_tap")})}};
 }
@@ -182,24 +206,31 @@ UiLayoutPlan mode() {
         const char* name;
         float x, y;
         int tag;
-    } left[] = {{"checkin", 50, 375, 117}, {"rank", 50, 315, 118}, {"Button_87", 50, 255, 121},
-                {"find", 50, 195, 120},    {"shop", 50, 135, 129}, {"vip", 50, 75, 119}};
-    for (const auto& b : left) w.push_back(tagged(button(b.name, b.x, b.y, 84, 50, b.tag == 129 ? kBuy : kEvent), b.tag));
+    } left[] = {{"checkin", 55, 375, 117}, {"rank", 55, 315, 118}, {"Button_87", 55, 255, 121},
+                {"find", 55, 195, 120},    {"shop", 55, 135, 129}, {"vip", 55, 75, 119}};
+    for (const auto& b : left) w.push_back(tagged(button(b.name, b.x, b.y, 100, 50, b.tag == 129 ? kBuy : kEvent), b.tag));
     const struct {
         const char* name;
         float x;
         int tag;
-    } bottom[] = {{"Button_6", 200, 170},    {"Button_22", 290, 171},   {"CarnivalBtn", 380, 167},
-                  {"LollipopBtn", 470, 166}, {"huodong_btn", 560, 116}, {"Button_4", 650, 168},
-                  {"Button_19", 740, 119}};
-    for (const auto& b : bottom) w.push_back(tagged(button(b.name, b.x, 42, 84, 50, kEvent), b.tag));
-    w.push_back(label("Label_7", 290, 78, "00:00", 18));
-    w.push_back(hidden(label("Label_8", 200, 78, "3", 16)));
+    } bottom[] = {{"Button_6", 176, 170},    {"Button_22", 280, 171},   {"CarnivalBtn", 384, 167},
+                  {"LollipopBtn", 488, 166}, {"huodong_btn", 592, 116}, {"Button_4", 696, 168}};
+    for (const auto& b : bottom) w.push_back(tagged(button(b.name, b.x, 36, 100, 50, kEvent), b.tag));
+    w.push_back(tagged(button("Button_19", 763, 95, 64, 50, kEvent), 119));
+    // The online time over the online button, on a dark plate of its own.
+    w.push_back(image("Image_online", 280, 74, 76, 26, UiLook::BarFrame, 0x2B2F36, ""));
+    w.push_back(longest(readsOn(label("Label_7", 280, 74, "00:00", 18), "Image_online"), "60:00"));
+    w.push_back(hidden(label("Label_8", 176, 78, "3", 16)));
+    // 138 enters the standard mode (the endless distance run), 139 the advance mode (the boss);
+    // until level 4 is open the code puts a lock on their middle, so their line keeps below it.
     w.push_back(tagged(image("mode1", 632, 344, 200, 120, UiLook::Card, kMode, "LEVELS\n51 stages"), 137));
-    w.push_back(tagged(image("mode2", 632, 200, 200, 110, UiLook::Card, 0x3FA34D, "CLASSIC\nrun far"), 138));
-    w.push_back(tagged(image("mode3", 380, 140, 200, 100, UiLook::Card, 0xD9822B, "ENDLESS\nboss fights"), 139));
-    w.push_back(with(image("title", 380, 300, 230, 190, UiLook::Plate, 0, "TAMBER"),
-                     {tagged(image("mode4", 380, 280, 190, 110, UiLook::Card, 0xC0392B, "WORLD\nversus"), 140)}));
+    UiWidget endless = image("mode2", 632, 196, 200, 120, UiLook::Card, 0x3FA34D, "ENDLESS\nrun as far as you can");
+    UiWidget boss = image("mode3", 400, 148, 200, 120, UiLook::Card, 0xD9822B, "BOSS\nrun and beat the boss");
+    endless.textTop = boss.textTop = 120 - 26;
+    w.push_back(tagged(endless, 138));
+    w.push_back(tagged(boss, 139));
+    w.push_back(with(image("title", 390, 305, 230, 190, UiLook::Plate, 0, "TAMBER"),
+                     {tagged(image("mode4", 390, 285, 190, 110, UiLook::Card, 0xC0392B, "VERSUS\nrace a rival"), 140)}));
     return {"Interface/moshi.ExportJson",
             w,
             {anim("moshi_in", {slide("mode1", 320, 0), slide("mode2", 320, 0), slide("mode3", 0, -260),
@@ -226,11 +257,12 @@ UiLayoutPlan levelMap() {
     std::vector<UiWidget> road;
     for (int n = 1; n <= kLevelCount; ++n) {
         const float x = levelX(n), y = levelY(n);
-        road.push_back(with(image("Level_" + num(n), x, y, kLevelBoxSize, kLevelBoxSize, UiLook::Badge, kMode, num(n)),
+        // The code gives each box its own picture (open or locked); the figure is the label's.
+        road.push_back(with(image("Level_" + num(n), x, y, kLevelBoxSize, kLevelBoxSize, UiLook::Badge, kLevelBoxColour, ""),
                             {atlas("LevelNum", x, y, num(n)),
-                             image("star0", x - 26, y + 50, 24, 24, UiLook::Badge, kStar, ""),
-                             image("star1", x, y + 56, 24, 24, UiLook::Badge, kStar, ""),
-                             image("star2", x + 26, y + 50, 24, 24, UiLook::Badge, kStar, "")}));
+                             image("star0", x - 26, y + 40, 24, 24, UiLook::Badge, kStar, ""),
+                             image("star1", x, y + 46, 24, 24, UiLook::Badge, kStar, ""),
+                             image("star2", x + 26, y + 40, 24, 24, UiLook::Badge, kStar, "")}));
     }
     for (int k = 1; k <= 8; ++k) {
         const float x = levelX(6 * k) + 55;
@@ -249,7 +281,7 @@ UiLayoutPlan levelMap() {
         w.push_back(panel("decoration" + num(n), 90 + 100 * n, 250, 150, 110, UiLook::Tree, n % 2 ? 0x4C9A2A : 0x7A5C3A));
     }
     w = concat(w, header("_0"));
-    w.push_back(tagged(button("free_vedio_btn", 90, 40, 110, 52, kEvent), 170));
+    w.push_back(tagged(button("free_vedio_btn", 90, 40, 120, 52, kEvent), 170));
     w.push_back(hidden(label("Label_8", 90, 78, "3", 16)));
     w.push_back(tagged(image("btn_13", 282, 40, 96, 60, UiLook::Card, kNav), 130));
     w.push_back(tagged(image("btn_14", 405, 40, 96, 60, UiLook::Card, kNav), 131));
@@ -263,23 +295,24 @@ UiLayoutPlan levelMap() {
 }
 
 UiLayoutPlan ready() {
-    // The prop list: items 0 and 1 are the shelf and its sign, item 2 the random draw, items 3
-    // to 6 one prop each (shield, sprint, second life, death sprint) with a decimal price.
+    // The prop list: items 0 and 1 are empty places the code skips, item 2 the random draw,
+    // items 3 to 6 one prop each (shield, sprint, second life, death sprint) with what the player
+    // owns and a decimal price.
     const char* props[4] = {"SHIELD", "SPRINT", "2ND LIFE", "DASH"};
     const int prices[4] = {300, 300, 500, 500};
-    std::vector<UiWidget> items = {image("Image_shelf", 260, 75, 516, 148, UiLook::Plate, 0, ""),
-                                   image("Image_sign", 260, 140, 120, 16, UiLook::Ribbon, kBuy, "PROPS")};
+    std::vector<UiWidget> items = {image("Image_shelf", 30, 75, 20, 120, UiLook::None, 0, ""),
+                                   image("Image_sign", 30, 140, 20, 16, UiLook::None, 0, "")};
     items.push_back(with(image("Image_random", 60, 72, 92, 120, UiLook::Card, kEvent, "RANDOM\n800 G"),
-                         {tagged(button("Image", 60, 30, 80, 32, kBuy), 144)}));
+                         {tagged(button("Image", 60, 28, 80, 30, kBuy), 144)}));
     for (int i = 0; i < 4; ++i) {
         const float x = 160 + 100 * i;
         items.push_back(with(image("Image_prop" + num(i + 1), x, 72, 92, 120, UiLook::Card, 0x3B7DD8,
                                    std::string(props[i]) + "\n"),
-                             {image("Image_owned", x - 18, 82, 40, 20, UiLook::Badge, 0x6C7A89, "OWN"),
-                              atlas("propsNum", x + 22, 82, "0"),
-                              image("Image_coin", x - 30, 58, 20, 20, UiLook::Badge, kGold, "G"),
-                              atlas("propsPrice", x + 8, 58, num(prices[i])),
-                              tagged(button("Image", x, 30, 80, 32, kBuy), 145 + i)}));
+                             {image("Image_owned", x - 20, 84, 48, 22, UiLook::Badge, 0x6C7A89, "OWN"),
+                              longest(ink(anchored(atlas("propsNum", x + 8, 84, "0"), 0)), "99"),
+                              image("Image_coin", x - 30, 58, 26, 26, UiLook::Badge, kGold, "G"),
+                              longest(ink(anchored(atlas("propsPrice", x - 12, 58, num(prices[i])), 0)), "500"),
+                              tagged(button("Image", x, 28, 80, 30, kBuy), 145 + i)}));
     }
     UiWidget list = widget(UiKind::Scroll, "ScrollView_81", 240, 190, 420, 150, UiLook::None);
     list.innerW = 520;
@@ -291,9 +324,11 @@ UiLayoutPlan ready() {
     w.push_back(with(image("buy_panel", 240, 220, 440, 250, UiLook::Plate, 0, "ITEMS"),
                      {list, with(image("btn_17", 380, 300, 130, 56, UiLook::Card, kEvent, "DRAWN\n"),
                                  {image("Image_138", 380, 289, 110, 24, UiLook::Badge, 0xFFFFFF, "?")})}));
-    w.push_back(rows(image("Image_stats", 620, 138, 210, 64, UiLook::Plate, 0, "\nRANK\nBEST"), 24, 22, 16));
+    w.push_back(rows(image("Image_stats", 620, 138, 210, 70, UiLook::Plate, 0, "\nRANK\nBEST"), 20, 26, 16));
+    // The mode's best results, on the plate of their rows.
     w.push_back(with(image("btn_9", 620, 275, 140, 170, UiLook::Picture, 0xD94040, "HERO"),
-                     {atlas("btn_11", 650, 146, "0"), atlas("btn_12", 650, 124, "0")}));
+                     {longest(ink(readsOn(anchored(atlas("btn_11", 712, 153, "0"), 1), "Image_stats")), "99999"),
+                      longest(ink(readsOn(anchored(atlas("btn_12", 712, 127, "0"), 1), "Image_stats")), "999999")}));
     w.push_back(tagged(button("find_0", 720, 385, 110, 50, kEvent), 120));
     w.push_back(tagged(button("btn_16", 615, 50, 170, 64, kStart), 109));
     w.push_back(tagged(image("btn_13", 80, 45, 96, 60, UiLook::Card, kNav), 130));
@@ -306,35 +341,41 @@ UiLayoutPlan ready() {
              anim("zhanqianbuji_buy", {pop("btn_17")})}};
 }
 
-// The attribute rows of the role screen's information panel.
-constexpr float kInfoRowTop = 372;
+// The attribute rows of the role screen's information panel: each figure a whole part and a
+// tenth, right and left of the panel's decimal point.
+constexpr float kInfoRowTop = 356;
 constexpr float kInfoRowStep = 26;
+constexpr float kInfoPanelTop = 410;
+constexpr float kInfoPoint = 752;
 
 UiLayoutPlan roles() {
     std::vector<UiWidget> info;
     for (int k = 1; k <= 7; ++k) {
         const float y = kInfoRowTop - (k - 1) * kInfoRowStep;
-        if (k <= 5) info.push_back(bar("Progress" + num(k), 610, y, 150, 14, 60, 0x3FA34D));
-        info.push_back(atlas("pointL" + num(k), 735, y, "0"));
-        info.push_back(atlas("pointR" + num(k), 768, y, "0"));
+        if (k <= 5) info.push_back(bar("Progress" + num(k), 612, y, 140, 14, 60, 0x3FA34D));
+        info.push_back(longest(ink(anchored(atlas("pointL" + num(k), kInfoPoint - 7, y, "0"), 1)), "100"));
+        info.push_back(longest(ink(anchored(atlas("pointR" + num(k), kInfoPoint + 7, y, "0"), 0)), "9"));
     }
-    info.push_back(tagged(with(button("upgradeButton", 510, 139, 150, 60, kBuy, "UPGRADE"),
-                               {image("Image_100", 478, 128, 24, 24, UiLook::Badge, kGold, "G"),
-                                atlas("AtlasLabel_85", 530, 128, "0")}),
+    // The upgrade button stays where the first-run guide's hole is.
+    info.push_back(tagged(with(button("upgradeButton", 510, 139, 150, 64, kBuy, "UPGRADE"),
+                               {image("Image_100", 468, 124, 24, 24, UiLook::Badge, kGold, "G"),
+                                longest(ink(anchored(atlas("AtlasLabel_85", 486, 124, "0"), 0)), "9999")}),
                           156));
-    info.push_back(tagged(with(button("unLockBtn", 680, 139, 130, 60, kConfirm, "UNLOCK"),
-                               {atlas("unLockPrice", 680, 127, "300")}),
+    info.push_back(tagged(with(button("unLockBtn", 680, 145, 130, 56, kConfirm, "UNLOCK"),
+                               {ink(atlas("unLockPrice", 680, 129, "300"))}),
                           155));
-    info.push_back(tagged(button("btn_chuji", 595, 82, 130, 44, kStart, "SELECT"), 158));
-    info.push_back(image("btn_15", 595, 186, 90, 28, UiLook::Stamp, kWarn, "MAX"));
+    info.push_back(tagged(button("btn_chuji", 680, 91, 130, 34, kStart, "SELECT"), 158));
+    info.push_back(image("btn_15", 510, 88, 90, 24, UiLook::Stamp, kWarn, "MAX"));
 
     std::vector<UiWidget> w = header("");
     w.push_back(tagged(image("btn_13", 25, 200, 40, 80, UiLook::Button, kNav, "<"), 1));
     w.push_back(tagged(image("btn_14", 385, 200, 40, 80, UiLook::Button, kNav, ">"), 0));
-    // Attributes 1, 3, 4, 5 and the fight share show one decimal, 2 and 6 whole numbers.
-    w.push_back(with(rows(image("InfoPanel", 595, 245, 380, 350, UiLook::Plate, 0,
-                                "HERO\nMAGNET|.\nGOLD %\nBIG FORM|.\nSPRINT|.\nLADDER|.\nBONUS %\nFIGHT %|."),
-                          420 - kInfoRowTop, kInfoRowStep, 14, 752 - 405),
+    // Every figure shows a whole part and a tenth ("30.0"): attributes 2 and 6 and the fight
+    // share too, whose tenth is 0.
+    const float panelH = 340;
+    w.push_back(with(rows(image("InfoPanel", 595, kInfoPanelTop - panelH / 2, 380, panelH, UiLook::Plate, 0,
+                                "HERO\nMAGNET|.\nGOLD %|.\nBIG FORM|.\nSPRINT|.\nLADDER|.\nBONUS %|.\nFIGHT %|."),
+                          kInfoPanelTop - kInfoRowTop, kInfoRowStep, 14, kInfoPoint - 405),
                      info));
     w.push_back(hidden(touching(with(panel("Panel_12", 400, 240, 800, 480, UiLook::Dim),
                                      {image("Image_light12", 400, 250, 300, 300, UiLook::Glow, 0xFFF2A8, ""),
@@ -358,23 +399,25 @@ UiLayoutPlan pets() {
     std::vector<UiWidget> holder;
     for (int n = 1; n <= 4; ++n) {
         const float x = cardX[n - 1], y = cardY[n - 1];
-        std::vector<UiWidget> marks = {image("Show", x, y, 108, 138, UiLook::Stamp, kStar, "")};
+        // The chosen pet's frame, and either the lock or the team ribbon (a locked pet is in no team).
+        std::vector<UiWidget> marks = {image("Show", x, y, 108, 138, UiLook::Frame, kStar, "")};
         if (n < 4) {
-            marks.push_back(image("Mask", x, y, 100, 130, UiLook::Veil, 0, "LOCKED"));
-            marks.push_back(image("Select", x, y - 50, 90, 24, UiLook::Ribbon, kStart, "IN TEAM"));
+            marks.push_back(oneOf(image("Mask", x, y, 100, 130, UiLook::Veil, 0, "LOCKED"), "state"));
+            marks.push_back(oneOf(image("Select", x, y + 48, 90, 24, UiLook::Ribbon, kStart, "IN TEAM"), "state"));
         }
         holder.push_back(with(image("Pet" + num(n), x, y, 100, 130, UiLook::Picture, hues[n - 1], "PET " + num(n)), marks));
     }
     for (int n = 1; n <= 4; ++n) {
         std::vector<UiWidget> buttons;
         if (n < 4) {
-            buttons = {tagged(button("buyBtn", 330, 220, 120, 50, kBuy), 141),
-                       tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142),
-                       tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143)};
+            buttons = {oneOf(tagged(button("buyBtn", 330, 220, 120, 50, kBuy), 141), "action"),
+                       oneOf(tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142), "action"),
+                       oneOf(tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143), "action")};
         }
-        holder.push_back(with(rows(panel("PetInfo" + num(n), 515, 225, 500, 330, UiLook::Plate, hues[n - 1], about[n - 1]),
-                                   90, 44, 160),
-                              buttons));
+        holder.push_back(oneOf(with(rows(panel("PetInfo" + num(n), 515, 225, 500, 330, UiLook::Plate, hues[n - 1], about[n - 1]),
+                                         90, 44, 160),
+                                    buttons),
+                               "info"));
     }
     std::vector<UiWidget> w = header("");
     w.push_back(with(image("PetPanel", 400, 215, 770, 350, UiLook::None), holder));
@@ -397,7 +440,8 @@ UiLayoutPlan lottery() {
                       "PRIZES\n500 gold  /  20 \u25C6  /  5 lives\nDRAW: 2000 G or 30 \u25C6"));
     w.push_back(tagged(button("goldBtn", 170, 180, 160, 64, kBuy, "DRAW\n2000 G"), 149));
     w.push_back(tagged(button("diamondBtn", 340, 180, 160, 64, kDiamond, "DRAW\n30 \u25C6"), 150));
-    w.push_back(image("Image_machine", 620, 280, 240, 300, UiLook::Plate, 0, "LOTTERY"));
+    // The balls bounce in the window's box x 539..702, y 200..330, in front of the machine.
+    w.push_back(board(image("Image_machine", 620, 262, 240, 280, UiLook::Plate, 0, "LOTTERY")));
     for (int n = 1; n <= 16; ++n) {
         const int col = (n - 1) % 4, row = (n - 1) / 4;
         w.push_back(image("Ball" + num(n), 560 + 40 * col, 215 + 35 * row, 30, 30, UiLook::Ball, balls[(n + row) % 4], ""));
@@ -416,33 +460,35 @@ UiLayoutPlan lottery() {
 }
 
 UiLayoutPlan world() {
-    const char* stakes[4] = {"STAKE\n800 G\nWIN\n1000 G", "STAKE\n1300 G\nWIN\n3500 G", "STAKE\n20 \u25C6\nWIN\n30 \u25C6",
-                             "STAKE\n200 \u25C6\nWIN\n300 \u25C6"};
+    // Each stake: what it costs and what a win pays.
+    const char* stakes[4] = {"STAKE\n800 G\nPRIZE\n1000 G", "STAKE\n1300 G\nPRIZE\n3500 G",
+                             "STAKE\n20 \u25C6\nPRIZE\n30 \u25C6", "STAKE\n200 \u25C6\nPRIZE\n300 \u25C6"};
     std::vector<UiWidget> tables;
     for (int i = 1; i <= 4; ++i) {
         const float x = 130 + 180 * (i - 1);
-        tables.push_back(with(image("buy_panel" + num(i), x, 230, 160, 220, UiLook::Card, i <= 2 ? kGold : kDiamond,
+        tables.push_back(with(image("buy_panel" + num(i), x, 215, 160, 230, UiLook::Card, i <= 2 ? kGold : kDiamond,
                                     stakes[i - 1]),
-                              {tagged(button("buyBtn_1", x, 145, 120, 40, kConfirm, "ENTER"), 158 + i)}));
+                              {tagged(button("buyBtn_1", x, 125, 120, 40, kConfirm, "ENTER"), 158 + i)}));
     }
     std::vector<UiWidget> w = header("_0");
-    w.push_back(with(image("worldInfo", 400, 230, 760, 300, UiLook::Plate, 0, "VERSUS ARENA"), tables));
-    w.push_back(with(image("Image_18", 400, 48, 300, 50, UiLook::Ribbon, kEvent, "FIND A RIVAL"),
-                     {hidden(tagged(button("Button_36", 520, 48, 90, 36, kNav, "RESULTS"), 163))}));
+    w.push_back(with(image("worldInfo", 400, 225, 760, 320, UiLook::Plate, 0, "VERSUS ARENA"), tables));
+    w.push_back(with(image("Image_18", 400, 36, 300, 50, UiLook::Ribbon, kEvent, "FIND A RIVAL"),
+                     {hidden(tagged(button("Button_36", 520, 36, 90, 36, kNav, "RESULTS"), 163))}));
     return {"Interface/word.ExportJson",
             w,
             {anim("word_in", {slide("worldInfo", 0, -420)}), anim("word_test", {pulse("Image_18")})}};
 }
 
 UiLayoutPlan matching() {
+    // The prize: its word at the left of the plate, the currency and the amount on the right.
     return {"Interface/pk_Matchingstar.ExportJson",
             {image("Image_title", 400, 420, 420, 56, UiLook::Ribbon, kEvent, "FINDING A RIVAL..."),
              image("Role", 220, 250, 140, 170, UiLook::Picture, 0xD94040, "YOU"),
              image("Image_vs", 400, 250, 100, 100, UiLook::Badge, kWarn, "VS"),
              image("Image_rival", 580, 250, 140, 170, UiLook::Picture, 0x7F8C8D, "?"),
-             image("Image_stake", 400, 90, 300, 60, UiLook::Plate, 0, "PRIZE"),
-             image("type", 330, 84, 32, 32, UiLook::Badge, kGold, "G"),
-             atlas("num", 430, 84, "0")},
+             board(captionLeft(image("Image_stake", 400, 84, 300, 56, UiLook::Card, 0x2B2F36, "PRIZE"), 120)),
+             image("type", 430, 84, 32, 32, UiLook::Badge, kGold, "G"),
+             longest(readsOn(anchored(atlas("num", 456, 84, "0"), 0), "Image_stake"), "3500")},
             {anim("pk_Matchingstar_in", {slide("Role", -320, 0), slide("Image_rival", 320, 0)}),
              anim("pk_Matchingstar_test", {pulse("Image_vs")})}};
 }
@@ -479,7 +525,8 @@ UiLayoutPlan shop() {
             kids.push_back(with(image("Box" + num(n), x, 205, 130, 240, UiLook::Card, colour, deals[n - 1]),
                                 {tagged(button("buyBtn", x, 112, 110, 42, kBuy, n == 1 ? "GET" : "BUY"), 150 + n)}));
         }
-        return with(panel(name, 400, 205, 590, 260), kids);
+        // The two tabs' goods share the shelf: one shows at a time.
+        return oneOf(with(panel(name, 400, 205, 590, 260), kids), "tab");
     };
     UiWidget result = with(panel("Panel_87", 400, 240, 800, 480, UiLook::Dim),
                            {with(image("Image_89", 400, 250, 300, 300, UiLook::Plate, 0, "PURCHASED"),
@@ -504,16 +551,17 @@ UiLayoutPlan tip() {
 }
 
 UiLayoutPlan settings() {
+    // Each switch names the state it is in: ON or OFF, the right- or left-handed controls.
     return windowOf(
         "set.ExportJson",
         {with(image("Image_22", 400, 240, 460, 320, UiLook::Plate, 0, "SETTINGS"),
               {closeX("closeBtn", 605, 375),
                with(panel("SetPanel", 400, 220, 400, 200, UiLook::None),
                     {hidden(tagged(button("Image_73", 400, 140, 140, 44, kNav, "ABOUT"), 108)),
-                     image("Image_music", 320, 260, 130, 40, UiLook::Ribbon, kSettings, "MUSIC"),
-                     tagged(check("btn_Sound", 480, 260, 110, 44, UiLook::Toggle, kConfirm, "ON"), 0),
-                     image("Image_hand", 320, 190, 130, 40, UiLook::Ribbon, kSettings, "CONTROLS"),
-                     tagged(check("btn_Operation", 480, 190, 110, 44, UiLook::Toggle, kConfirm, "RIGHT"), 1)}),
+                     image("Image_music", 315, 260, 150, 40, UiLook::Ribbon, kSettings, "SOUND"),
+                     tagged(check("btn_Sound", 485, 260, 120, 44, UiLook::Toggle, kConfirm, "ON|OFF"), 0),
+                     image("Image_hand", 315, 190, 150, 40, UiLook::Ribbon, kSettings, "CONTROLS"),
+                     tagged(check("btn_Operation", 485, 190, 120, 44, UiLook::Toggle, kConfirm, "RIGHT|LEFT"), 1)}),
                panel("AboutPanel", 400, 220, 400, 200, UiLook::Plate, 0, "ABOUT\nplaceholder build")})},
         {anim("set_in", {pop("Image_22")})});
 }
@@ -536,13 +584,15 @@ UiWidget listView(const std::string& name, float x, float y, float w, float h, s
 }
 
 UiLayoutPlan rank() {
+    // Light rows: the code writes the names in blue (25, 114, 171), which reads on light only.
     auto rankRows = [](uint32_t colour) {
         std::vector<UiWidget> items;
         for (int i = 1; i <= 10; ++i) {
             items.push_back(with(image("rankRow", 280, 22, 560, 44, UiLook::Card, colour, ""),
-                                 {atlas("mingci", 36, 22, num(i)),
-                                  image("touxiang", 90, 22, 36, 36, UiLook::Badge, 0xD94040, ""),
-                                  label("mingzi", 230, 22, "PLAYER", 18, 0x2B2F36), atlas("defen", 470, 22, "0")}));
+                                 {longest(ink(anchored(atlas("mingci", 14, 22, num(i)), 0)), "9999"),
+                                  image("touxiang", 100, 22, 36, 36, UiLook::Badge, 0xD94040, ""),
+                                  longest(label("mingzi", 260, 22, "PLAYER", 18, 0x1972AB), "\u8FFD\u98CE\u5C11\u5E74"),
+                                  longest(ink(anchored(atlas("defen", 540, 22, "0"), 1)), "999999")}));
         }
         return items;
     };
@@ -551,51 +601,61 @@ UiLayoutPlan rank() {
                           {tagged(check("LevelBtn", 300, 415, 150, 40, UiLook::Tab, kTab), 0),
                            tagged(check("LoopBtn", 460, 415, 150, 40, UiLook::Tab, kTab), 1),
                            closeX("closeBtn", 680, 420),
-                           listView("LevelList", 400, 210, 580, 340, rankRows(0x4A90D9)),
-                           listView("LevelList_0", 400, 210, 580, 340, rankRows(0xC0392B))})},
+                           oneOf(listView("LevelList", 400, 210, 580, 340, rankRows(0xF0F5FA)), "tab"),
+                           oneOf(listView("LevelList_0", 400, 210, 580, 340, rankRows(0xFAF1F1)), "tab")})},
                     {anim("show", {pop("RankPanel")})});
 }
 
 UiLayoutPlan pkInfo() {
     std::vector<UiWidget> items;
     for (int i = 0; i < 6; ++i) {
-        items.push_back(with(image("resultRow", 280, 25, 560, 50, UiLook::Card, 0xC0392B, ""),
+        // A finished match shows its result button, a running one the waiting mark.
+        items.push_back(with(image("resultRow", 280, 25, 560, 50, UiLook::Card, 0xFAF1F1, ""),
                              {image("head", 32, 25, 36, 36, UiLook::Badge, 0xD94040, ""),
-                              label("name", 160, 25, "RIVAL", 18, 0x2B2F36),
-                              image("type", 290, 25, 28, 28, UiLook::Badge, kGold, "G"), atlas("num", 350, 25, "0"),
-                              tagged(button("result", 490, 25, 100, 36, kNav, "RESULT"), 165),
-                              image("wait", 490, 25, 100, 36, UiLook::Badge, kSettings, "WAIT")}));
+                              longest(label("name", 160, 25, "RIVAL", 18, 0x2B2F36), "ioiouopiuo"),
+                              image("type", 290, 25, 28, 28, UiLook::Badge, kGold, "G"),
+                              longest(ink(anchored(atlas("num", 312, 25, "0"), 0)), "9999"),
+                              oneOf(tagged(button("result", 490, 25, 100, 36, kNav, "RESULT"), 165), "state"),
+                              oneOf(image("wait", 490, 25, 100, 36, UiLook::Badge, kSettings, "WAIT"), "state")}));
     }
     return windowOf("pk_xinxi.ExportJson",
                     {with(image("panel", 400, 240, 620, 430, UiLook::Plate, 0, "VERSUS RESULTS"),
-                          {closeX("closeBtn", 680, 420), listView("resultList", 400, 215, 580, 340, items)})},
+                          {closeX("closeBtn", 680, 420), listView("resultList", 400, 210, 580, 330, items)})},
                     {anim("pk_xinxi_in", {pop("panel")})});
 }
 
 UiLayoutPlan pkResult() {
+    // The verdict's ribbon over a board with both runs' points.
     UiLayoutPlan plan = windowOf(
         "pk_win_lost.ExportJson",
-        {image("Image_board", 400, 240, 520, 330, UiLook::Plate, 0, "VERSUS"),
-         folded(image("Image_win", 400, 390, 300, 66, UiLook::Ribbon, kStart, "YOU WIN!")),
-         folded(image("Image_lost", 400, 390, 300, 66, UiLook::Ribbon, kWarn, "YOU LOSE")),
-         with(image("btn_6", 300, 255, 200, 100, UiLook::Card, 0x3B7DD8, "YOU"), {atlas("AtlasLabel", 300, 240, "0")}),
-         with(image("btn_8", 500, 255, 200, 100, UiLook::Card, 0xC0392B, "RIVAL"), {atlas("AtlasLabel", 500, 240, "0")}),
-         touching(tagged(button("btn_confirm", 400, 125, 160, 56, kConfirm, "OK"), 110), true)},
+        {with(image("Image_board", 400, 230, 520, 310, UiLook::Plate, 0, ""),
+              {oneOf(folded(image("Image_win", 400, 370, 300, 66, UiLook::Ribbon, kStart, "YOU WIN!")), "verdict"),
+               oneOf(folded(image("Image_lost", 400, 370, 300, 66, UiLook::Ribbon, kWarn, "YOU LOSE")), "verdict"),
+               with(image("btn_6", 290, 245, 200, 100, UiLook::Card, 0x3B7DD8, "YOU\n"),
+                    {longest(ink(atlas("AtlasLabel", 290, 225, "0")), "999999")}),
+               with(image("btn_8", 510, 245, 200, 100, UiLook::Card, 0xC0392B, "RIVAL\n"),
+                    {longest(ink(atlas("AtlasLabel", 510, 225, "0")), "999999")}),
+               touching(tagged(button("btn_confirm", 400, 125, 160, 56, kConfirm, "OK"), 110), true)})},
         {anim("pk_win", {unfold("Image_win")}), anim("pk_lost", {unfold("Image_lost")}),
          anim("pk_win_test", {pulse("Image_win")})});
     return plan;
 }
 
 UiLayoutPlan missions() {
+    // The mission's kind in the corner: a set of missions with its number, or the hero mission.
     return windowOf(
         "meiri.ExportJson",
         {with(image("meiri_panel", 400, 240, 560, 360, UiLook::Plate, 0, "DAILY MISSION"),
               {image("btn1", 400, 330, 440, 50, UiLook::Card, kNav, "MISSION"),
-               atlas("AtlasLabel_1", 330, 270, "0"), image("Image_slash", 400, 270, 30, 30, UiLook::Badge, 0xFFFFFF, "/"),
-               atlas("AtlasLabel_2", 470, 270, "0"), bar("ProgressBar_72", 400, 235, 360, 18, 0, kConfirm),
+               longest(ink(anchored(atlas("AtlasLabel_1", 380, 270, "0"), 1)), "9999"),
+               image("Image_slash", 400, 270, 30, 30, UiLook::Badge, 0xFFFFFF, "/"),
+               longest(ink(anchored(atlas("AtlasLabel_2", 420, 270, "0"), 0)), "9999"),
+               bar("ProgressBar_72", 400, 235, 360, 18, 0, kConfirm),
                image("btn2", 340, 170, 56, 56, UiLook::Badge, kGold, "?"), image("btn3", 460, 170, 56, 56, UiLook::Badge, kGold, "?"),
-               with(image("btn6", 200, 380, 90, 36, UiLook::Badge, kEvent, "SET"), {atlas("AtlasLabel", 225, 380, "0")}),
-               image("btn7", 600, 380, 90, 36, UiLook::Badge, kWarn, "HERO"),
+               oneOf(with(captionLeft(image("btn6", 195, 384, 110, 32, UiLook::Badge, 0x6A3FA0, "SET"), 62),
+                          {longest(anchored(atlas("AtlasLabel", 205, 384, "0"), 0), "99")}),
+                     "kind"),
+               oneOf(image("btn7", 195, 384, 110, 32, UiLook::Badge, kWarn, "HERO"), "kind"),
                tagged(touching(button("btn4", 400, 100, 160, 52, kConfirm, "RECEIVE"), true), 164),
                tagged(touching(closeX("closeBtn", 655, 395), true), 110)})},
         {anim("meiri_in", {pop("meiri_panel")})});
@@ -607,9 +667,11 @@ UiLayoutPlan daily() {
     for (int d = 1; d <= 9; ++d) {
         const float x = d <= 5 ? 160 + 120 * (d - 1) : 220 + 120 * (d - 6);
         const float y = d <= 5 ? 320 : 200;
-        cards.push_back(with(image("day" + num(d), x, y, 100, 104, UiLook::Card, kBuy, "DAY " + num(d) + "\n" + rewards[d - 1]),
-                             {image("Image_11", x + 30, y - 30, 36, 36, UiLook::Badge, kConfirm, "\u2713"),
-                              image("Image_10", x, y, 108, 112, UiLook::Stamp, kStar, "")}));
+        // The tick of a day taken sits in the strip the reward's line keeps clear.
+        UiWidget day = image("day" + num(d), x, y, 100, 104, UiLook::Card, kBuy, "DAY " + num(d) + "\n" + rewards[d - 1]);
+        day.textBottom = 24;
+        cards.push_back(with(day, {image("Image_11", x, y - 38, 24, 24, UiLook::Badge, kConfirm, "\u2713"),
+                                   image("Image_10", x, y, 108, 112, UiLook::Frame, kStar, "")}));
     }
     cards.push_back(touching(button("btn_lingqu", 400, 110, 170, 54, kConfirm, "RECEIVE"), true));
     return windowOf("denglujiangli.ExportJson",
@@ -624,8 +686,9 @@ UiLayoutPlan online() {
     std::vector<UiWidget> kids;
     for (int n = 1; n <= 4; ++n) {
         const float x = 190 + 140 * (n - 1);
-        kids.push_back(with(image("card" + num(n), x, 240, 120, 180, UiLook::Card, kEvent, prizes[n - 1]),
-                            {button("btn", x, 175, 100, 40, kConfirm, "CLAIM")}));
+        // The reward's lines stay above the button (ready, waiting or taken).
+        kids.push_back(with(image("card" + num(n), x, 225, 120, 200, UiLook::Card, kEvent, prizes[n - 1]),
+                            {button("btn", x, 150, 100, 40, kConfirm, "CLAIM")}));
     }
     kids.push_back(hidden(label("Label_6", 400, 360, "00:00", 20, 0x2B2F36)));
     kids.push_back(tagged(closeX("closeBtn", 655, 375), 5));
@@ -639,11 +702,15 @@ UiLayoutPlan carnival() {
     std::vector<UiWidget> kids;
     for (int d = 1; d <= 7; ++d) {
         const float x = d <= 4 ? 190 + 140 * (d - 1) : 260 + 140 * (d - 5);
-        const float y = d <= 4 ? 320 : 200;
-        kids.push_back(with(image("d" + num(d), x, y, 110, 104, UiLook::Card, 0xE85A8A, "DAY " + num(d) + "\n" + prizes[d - 1]),
-                            {image("mask", x, y, 110, 104, UiLook::Veil, 0, "DONE")}));
+        const float y = d <= 4 ? 300 : 182;
+        // A day taken is veiled, its word in the strip the prize's line keeps clear.
+        UiWidget day = image("d" + num(d), x, y, 110, 104, UiLook::Card, 0xE85A8A, "DAY " + num(d) + "\n" + prizes[d - 1]);
+        day.textBottom = 26;
+        UiWidget mask = image("mask", x, y, 110, 104, UiLook::Veil, 0, "DONE");
+        mask.textTop = 104 - 17;
+        kids.push_back(with(day, {mask}));
     }
-    kids.push_back(tagged(touching(button("btn", 400, 105, 170, 52, kConfirm, "RECEIVE"), true), 164));
+    kids.push_back(tagged(touching(button("btn", 400, 88, 170, 52, kConfirm, "RECEIVE"), true), 164));
     kids.push_back(tagged(touching(closeX("closeBtn", 665, 395), true), 110));
     UiWidget result = with(panel("Panel_20", 400, 240, 800, 480, UiLook::Dim),
                            {image("Image_25", 400, 250, 280, 280, UiLook::Glow, 0xFFF2A8, ""),
@@ -659,14 +726,16 @@ UiLayoutPlan lollipop() {
                              "20 LOLLY  >  5 LIVES", "50 LOLLY  >  100 \u25C6", "200 LOLLY  >  LUNT"};
     std::vector<UiWidget> items;
     for (int i = 0; i < 6; ++i) {
-        items.push_back(with(image("offer", 260, 21, 520, 42, UiLook::Card, 0xE85A8A, offers[i]),
+        items.push_back(with(captionLeft(image("offer", 260, 21, 520, 42, UiLook::Card, 0xE85A8A, offers[i]), 420),
                              {button("Btn", 470, 21, 80, 34, kConfirm, "SWAP")}));
     }
-    UiWidget list = listView("ListView_4", 400, 205, 520, 280, items);
+    UiWidget list = listView("ListView_4", 400, 190, 520, 280, items);
+    // The player's lollipops inside their own pill, under the title.
     return windowOf(
         "Lollipop.ExportJson",
         {with(image("Box", 400, 235, 600, 400, UiLook::Plate, 0, "LOLLIPOP SHOP"),
-              {list, image("Image_have", 225, 395, 110, 30, UiLook::Badge, 0xE85A8A, "YOU HAVE"), atlas("num", 310, 395, "0"),
+              {list, captionLeft(image("Image_have", 230, 362, 180, 30, UiLook::Badge, 0xE85A8A, "YOU HAVE"), 110),
+               longest(ink(readsOn(anchored(atlas("num", 252, 362, "0"), 0), "Image_have")), "9999"),
                tagged(touching(closeX("Button_41", 660, 395), true), 6)}),
          hidden(with(panel("Panel_19", 400, 240, 800, 480, UiLook::Dim),
                      {image("Image_20", 400, 250, 260, 260, UiLook::Glow, 0xFFF2A8, ""),
@@ -699,8 +768,8 @@ UiLayoutPlan mount() {
 
 UiLayoutPlan hud() {
     auto progress = [](int n, float x, float y, const std::string& caption, uint32_t colour, bool rate) {
-        std::vector<UiWidget> kids = {bar("Pro", x + 20, y, 150, 14, 0, colour)};
-        if (rate) kids.push_back(atlas("Rate", x + 125, y, "0"));
+        std::vector<UiWidget> kids = {bar("Pro", x + 10, y, 130, 14, 0, colour)};
+        if (rate) kids.push_back(longest(anchored(atlas("Rate", x + 132, y, "0"), 1), "100"));
         return folded(with(image("ProgressBar" + num(n), x, y, 280, 30, UiLook::BarFrame, 0x2B2F36, caption), kids));
     };
     std::vector<UiWidget> w = {
@@ -708,22 +777,23 @@ UiLayoutPlan hud() {
         touching(button("Attack", 590, 70, 120, 96, 0xD94040, "ATTACK"), true),
         touching(button("Jump", 720, 70, 120, 96, kConfirm, "JUMP"), true),
         touching(button("Pause", 765, 447, 56, 50, kSettings, "II"), true),
-        image("Image_distance", 330, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "M"),
-        atlas("distance", 350, 452, "0"),
-        image("Image_score", 530, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "PTS"),
-        atlas("show", 550, 452, "0"),
+        board(image("Image_distance", 330, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "M")),
+        longest(readsOn(anchored(atlas("distance", 405, 452, "0"), 1), "Image_distance"), "99999"),
+        board(image("Image_score", 530, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "PTS")),
+        longest(readsOn(anchored(atlas("show", 605, 452, "0"), 1), "Image_score"), "999999"),
+        // The goal of a level run: its kind under the panel, its target in it.
         folded(with(image("goal_panel", 120, 452, 210, 36, UiLook::BarFrame, 0x2B2F36, "GOAL"),
-                    {folded(image("task1", 60, 430, 64, 18, UiLook::Badge, kNav, "DIST")),
-                     folded(image("task2", 60, 430, 64, 18, UiLook::Badge, kWarn, "KILLS")),
-                     folded(image("task3", 60, 430, 64, 18, UiLook::Badge, kEvent, "PERFECT")),
-                     folded(image("task4", 60, 430, 64, 18, UiLook::Badge, kBuy, "POINTS")),
-                     atlas("target", 150, 452, "0")})),
-        progress(1, 150, 405, "POWER", kGold, true),
-        progress(2, 150, 405, "TIME", kConfirm, true),
-        progress(3, 400, 360, "BOSS", kWarn, false),
-        folded(with(image("world", 650, 405, 210, 36, UiLook::BarFrame, 0x2B2F36, "RIVAL"),
-                    {atlas("pkpoints", 690, 405, "0"),
-                     folded(image("Image_pkfail", 650, 380, 110, 26, UiLook::Stamp, kWarn, "FAILED"))})),
+                    {oneOf(folded(image("task1", 60, 422, 76, 22, UiLook::Badge, kNav, "DIST")), "task"),
+                     oneOf(folded(image("task2", 60, 422, 76, 22, UiLook::Badge, kWarn, "KILLS")), "task"),
+                     oneOf(folded(image("task3", 60, 422, 76, 22, UiLook::Badge, kEvent, "PERFECT")), "task"),
+                     oneOf(folded(image("task4", 60, 422, 76, 22, UiLook::Badge, kBuy, "POINTS")), "task"),
+                     longest(anchored(atlas("target", 215, 452, "0"), 1), "99999")})),
+        oneOf(progress(1, 150, 392, "POWER", kGold, true), "bar"),
+        oneOf(progress(2, 150, 392, "TIME", kConfirm, true), "bar"),
+        progress(3, 400, 352, "BOSS", kWarn, false),
+        folded(with(image("world", 640, 400, 210, 36, UiLook::BarFrame, 0x2B2F36, "RIVAL"),
+                    {longest(anchored(atlas("pkpoints", 735, 400, "0"), 1), "999999"),
+                     folded(image("Image_pkfail", 640, 366, 110, 26, UiLook::Stamp, kWarn, "FAILED"))})),
     };
     std::vector<UiAnimationPlan> a;
     // Controls: the layout holds the right-handed arrangement; the left-handed one mirrors it.
@@ -747,11 +817,13 @@ UiLayoutPlan hud() {
 }
 
 UiLayoutPlan guide() {
+    // Worded for every run it may open over: the buttons by their names (they swap sides with the
+    // controls setting), and attacking only where a level shows its button.
     UiLayoutPlan plan{
         "map/UI/NewGuide.ExportJson",
         {image("guide_panel", 400, 270, 580, 300, UiLook::Plate, 0,
-               "HOW TO RUN\nJUMP: right button, twice for a double jump\nSLIDE: hold the left button\nATTACK: hit what blocks "
-               "the road\ncollect coins and power-ups"),
+               "HOW TO RUN\nJUMP: tap it, tap again in the air to jump twice\nSLIDE: hold it to slide under\n"
+               "jump over gaps and boxes on the road\nlevels with an ATTACK button: hit enemies\ncollect coins and power-ups"),
          folded(image("guide_tip", 400, 80, 320, 48, UiLook::Ribbon, kStart, "TAP TO CONTINUE")),
          touching(widget(UiKind::Button, "guide_button", 400, 240, 800, 480, UiLook::Clear), true)},
         {anim("in", {pop("guide_panel")}), anim("cotinue", {unfold("guide_tip")}), anim("out", {pulse("guide_panel", 3)})}};
@@ -772,7 +844,7 @@ UiLayoutPlan revive() {
 UiLayoutPlan gift(const std::string& file, const std::string& offer, uint32_t colour) {
     return windowOf(file,
                     {with(image("Image_2", 400, 240, 440, 300, UiLook::Plate, 0, "LUCKY GIFT\n" + offer),
-                          {image("Image_gift", 400, 250, 110, 90, UiLook::Picture, colour, "GIFT"),
+                          {image("Image_gift", 400, 250, 120, 110, UiLook::Picture, colour, "GIFT"),
                            touching(button("libao_buybtn", 400, 140, 180, 58, kBuy, "GET IT"), true),
                            touching(button("closeBtn", 595, 365, 52, 52, kClose, "X"), true),
                            image("Image_hand", 480, 110, 64, 64, UiLook::Hand, 0xF5D0A9, "")})},
@@ -782,48 +854,58 @@ UiLayoutPlan gift(const std::string& file, const std::string& offer, uint32_t co
 }
 
 UiLayoutPlan pkEnd() {
+    // The player's run has ended while the rival still runs: no verdict yet, and nothing paid.
     return windowOf("pk_Matchingend.ExportJson",
-                    {with(image("Image_end", 400, 240, 460, 260, UiLook::Plate, 0, "YOUR RIVAL FINISHED\nsee who won"),
-                          {touching(button("btn_9", 400, 160, 160, 56, kConfirm, "OK"), true)})},
+                    {with(image("Image_end", 400, 240, 460, 260, UiLook::Plate, 0,
+                                "YOUR RUN IS OVER\nyour rival is still running\nno prize this time"),
+                          {touching(button("btn_9", 400, 150, 160, 56, kConfirm, "OK"), true)})},
                     {anim("pk_Matchingend_in", {pop("Image_end")}), anim("pk_Matchingend_test", {pulse("btn_9")})});
 }
 
 UiLayoutPlan settlement() {
+    // The code pops its lollipop reward at (400, 288) and lets it rise 80 as it fades, with a white
+    // "X n" beside it on a dark ground of its own: that band is kept clear of text.
     const char* labels[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
+    const float boardTop = 253, rowTop = 48, rowStep = 28;
     std::vector<UiWidget> board;
-    for (int i = 0; i < 4; ++i) board.push_back(atlas(labels[i], 540, 295 - 40 * i, "0"));
+    for (int i = 0; i < 4; ++i) {
+        board.push_back(longest(ink(anchored(atlas(labels[i], 610, boardTop - rowTop - rowStep * i, "0"), 1)), "999999"));
+    }
     return {"Interface/win.ExportJson",
-            {image("Image_title", 400, 425, 360, 60, UiLook::Ribbon, kMode, "RUN OVER"),
-             folded(image("Image_mode1", 400, 372, 200, 34, UiLook::Badge, 0xD9822B, "ENDLESS")),
-             folded(image("Image_mode2", 400, 372, 200, 34, UiLook::Badge, kConfirm, "CLASSIC")),
-             folded(image("Image_mode3", 400, 372, 200, 34, UiLook::Badge, kWarn, "VERSUS")),
-             with(rows(image("PointBoard", 400, 235, 460, 210, UiLook::Plate, 0, "RESULT\nBEST\nSCORE\nDISTANCE\nGOLD"),
-                       340 - 295, 40, 40),
+            {image("Image_title", 400, 452, 360, 52, UiLook::Ribbon, kMode, "RUN OVER"),
+             oneOf(folded(image("Image_mode1", 400, 411, 200, 26, UiLook::Badge, 0xD9822B, "BOSS")), "mode"),
+             oneOf(folded(image("Image_mode2", 400, 411, 200, 26, UiLook::Badge, kConfirm, "ENDLESS")), "mode"),
+             oneOf(folded(image("Image_mode3", 400, 411, 200, 26, UiLook::Badge, kWarn, "VERSUS")), "mode"),
+             image("Image_bonus", 525, 288, 64, 34, UiLook::BarFrame, 0x2B2F36, ""),
+             with(rows(image("PointBoard", 400, boardTop - 85, 460, 170, UiLook::Plate, 0, "RESULT\nBEST\nSCORE\nDISTANCE\nGOLD"),
+                       rowTop, rowStep, 40),
                   board),
-             folded(image("Image_record", 630, 330, 150, 40, UiLook::Stamp, kWarn, "NEW RECORD!")),
-             touching(button("continue", 290, 70, 190, 60, kConfirm, "CONTINUE"), true),
-             touching(button("BeStronger", 510, 70, 190, 60, kBuy, "GET STRONGER"), true)},
+             folded(image("Image_record", 645, 288, 150, 40, UiLook::Stamp, kWarn, "NEW RECORD!")),
+             touching(button("continue", 290, 45, 190, 60, kConfirm, "CONTINUE"), true),
+             touching(button("BeStronger", 510, 45, 190, 60, kBuy, "GET STRONGER"), true)},
             {anim("win_in", {pop("PointBoard")}), anim("win_mode_1", {unfold("Image_mode1")}),
              anim("win_mode_2", {unfold("Image_mode2")}), anim("win_mode_3", {unfold("Image_mode3")}),
              anim("win_test", {pulse("continue")}), anim("win_highest", {unfold("Image_record")})}};
 }
 
 UiLayoutPlan levelResult() {
+    // The level's goal: its name at the left of the card, the target the code writes at the right.
     const struct {
         const char* name;
         const char* caption;
     } goals[4] = {{"renwu1", "SCORE"}, {"renwu2", "RUN (M)"}, {"renwu3", "PERFECT HITS"}, {"renwu4", "DEFEAT"}};
-    std::vector<UiWidget> kids = {image("Image_90", 400, 355, 96, 96, UiLook::Glow, 0xFFF2A8, ""),
-                                  folded(image("star1", 330, 350, 56, 56, UiLook::Badge, kStar, "\u2605")),
-                                  folded(image("star2", 400, 368, 56, 56, UiLook::Badge, kStar, "\u2605")),
-                                  folded(image("star3", 470, 350, 56, 56, UiLook::Badge, kStar, "\u2605")),
-                                  folded(image("Image_clear", 400, 290, 240, 50, UiLook::Ribbon, kStart, "CLEAR!")),
-                                  folded(image("Image_fail", 400, 290, 240, 50, UiLook::Ribbon, kWarn, "FAILED"))};
+    std::vector<UiWidget> kids = {image("Image_90", 400, 340, 96, 96, UiLook::Glow, 0xFFF2A8, ""),
+                                  folded(image("star1", 330, 336, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("star2", 400, 352, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("star3", 470, 336, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  oneOf(folded(image("Image_clear", 400, 282, 240, 50, UiLook::Ribbon, kStart, "CLEAR!")), "outcome"),
+                                  oneOf(folded(image("Image_fail", 400, 282, 240, 50, UiLook::Ribbon, kWarn, "FAILED")), "outcome")};
     for (const auto& g : goals) {
-        kids.push_back(hidden(with(image(g.name, 400, 225, 340, 44, UiLook::Card, kNav, g.caption),
-                                   {atlas("AtlasLabel", 480, 222, "0")})));
+        kids.push_back(oneOf(hidden(with(captionLeft(image(g.name, 400, 225, 340, 44, UiLook::Card, kNav, g.caption), 200),
+                                         {longest(ink(anchored(atlas("AtlasLabel", 556, 225, "0"), 1)), "99999")})),
+                             "goal"));
     }
-    kids.push_back(folded(image("Image_complete", 560, 250, 130, 36, UiLook::Stamp, kConfirm, "DONE!")));
+    kids.push_back(folded(image("Image_complete", 400, 178, 130, 34, UiLook::Stamp, kConfirm, "DONE!")));
     kids.push_back(touching(button("btn_countie", 300, 110, 170, 56, kConfirm, "CONTINUE"), true));
     kids.push_back(touching(button("btn_strong", 500, 110, 170, 56, kBuy, "STRONGER"), true));
     return windowOf("guoguanrenwu_2.ExportJson",
@@ -879,15 +961,15 @@ const std::vector<UiLayoutPlan>& uiLayouts() {
 std::string uiCaptionOf(const std::string& name) {
     static const std::map<std::string, std::string> captions = {
         {"ms_1", "BACK"},          {"ms_1_0", "BACK"},        {"ms_2", "SET"},           {"ms_2_0", "SET"},
-        {"btn_16", "START"},       {"mode1", "LEVELS"},       {"mode2", "CLASSIC"},      {"mode3", "ENDLESS"},
-        {"mode4", "WORLD"},        {"huodong_btn", "CODE"},   {"checkin", "SIGN IN"},    {"rank", "RANKING"},
+        {"btn_16", "START"},       {"mode1", "LEVELS"},       {"mode2", "ENDLESS"},      {"mode3", "BOSS"},
+        {"mode4", "VERSUS"},        {"huodong_btn", "CODE"},   {"checkin", "SIGN IN"},    {"rank", "RANKING"},
         {"Button_19", "VIP"},      {"vip", "VIP"},            {"find", "LOTTERY"},       {"find_0", "LOTTERY"},
         {"Button_87", "MISSIONS"}, {"shop", "SHOP"},          {"btn_10", "SHOP"},        {"CarnivalBtn", "CARNIVAL"},
         {"LollipopBtn", "LOLLIPOP"}, {"Button_4", "FEEDBACK"}, {"Button_6", "FREE LIFE"}, {"free_vedio_btn", "FREE LIFE"},
         {"Button_22", "ONLINE"},   {"btn_13", "HEROES"},      {"btn_14", "PETS"},        {"btn_15", "MOUNTS"},
         {"buyBtn", "BUY"},         {"selectBtn", "SELECT"},   {"unSelectBtn", "REST"},   {"closeBtn", "X"},
         {"TiLiBtn", "LIVES"},      {"JinBiBtn", "GOLD"},      {"yesbtn", "YES"},         {"nobtn", "NO"},
-        {"LevelBtn", "LEVELS"},    {"LoopBtn", "WORLD"},      {"Image", "BUY"},          {"Jump", "JUMP"},
+        {"LevelBtn", "LEVELS"},    {"LoopBtn", "VERSUS"},      {"Image", "BUY"},          {"Jump", "JUMP"},
         {"Attack", "ATTACK"},      {"Slide", "SLIDE"},        {"Pause", "II"},           {"continue", "CONTINUE"},
     };
     const auto found = captions.find(name);

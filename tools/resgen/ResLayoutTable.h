@@ -32,7 +32,7 @@ enum class UiLook {
     BarFrame,  // dark trough of a bar, caption at its left
     BarFill,   // the fill of a loading bar
     Tab,       // check box drawn as a tab (off: pale, on: full colour)
-    Toggle,    // check box drawn as a switch (off: grey, on: green)
+    Toggle,    // check box drawn as a switch (off: grey, on: green); caption "ON|OFF" names both states
     Clear,     // fully transparent (a touch area)
     Tree,      // decoration of the level map
     Cloud,     // cloud of the level map
@@ -41,6 +41,7 @@ enum class UiLook {
     Veil,      // dark translucent cover with a caption (a locked card)
     Glow,      // soft round light
     Hand,      // pointing hand
+    Frame,     // outline around a card that is chosen or due (no fill)
 };
 
 struct UiWidget {
@@ -56,13 +57,29 @@ struct UiWidget {
     // Rows of text: with textStep > 0 the lines after the first (the title) go left-aligned at
     // textX from the picture's left edge, line i at textTop + (i - 1) × textStep from its top;
     // a part after '|' is centred at textX2 (a decimal point between two digit labels).
+    // Without rows, textTop > 0 puts a veil's word that far from the top (clear of the card it
+    // covers), and starts a card's body that far down (clear of what the code puts in its middle).
     float textTop = 0, textStep = 0, textX = 0, textX2 = 0;
+    float captionW = 0;    // > 0: the caption keeps to the left captionW pixels; a figure takes the rest
+    float textBottom = 0;  // body text keeps clear of the bottom textBottom pixels
     float scale = 1;      // scale in the layout (0: shown only by an animation)
     bool visible = true;
     int fontSize = 18;    // labels
     float innerW = 0, innerH = 0;  // scroll and list views
     int direction = 0;             // scroll and list views: 1 vertical, 2 horizontal
     int percent = 100;             // loading bars
+    // Labels and digit labels: the longest text the game's code puts there ("" : the caption),
+    // the anchor they grow from (0 left, 0.5 centre, 1 right), the widget whose picture they
+    // read on ("" : the parent), and dark digits for light grounds.
+    std::string longest;
+    float anchorX = 0.5f;
+    std::string on;
+    bool inkDigits = false;
+    // Widgets of one group are alternatives: the code shows one of them at a time.
+    std::string group;
+    // A board: the widgets of its screen drawn later and lying within it sit on it, as if nested
+    // (the code needs them outside it, in the window's coordinates).
+    bool board = false;
     std::vector<UiWidget> children;
 };
 
@@ -101,9 +118,15 @@ struct UiLayoutPlan {
 /** Every layout file the game opens, in a fixed order. */
 const std::vector<UiLayoutPlan>& uiLayouts();
 
-/** The digit map every digit label of the layouts uses: "0123456789:" from '0', in cells of
- *  kDigitCellW × kDigitCellH, written beside each layout folder's files. */
+/** The digit maps of the layouts' digit labels: "0123456789:" from '0', in cells of
+ *  kDigitCellW × kDigitCellH, written beside each layout folder's files; light digits with a
+ *  dark edge for dark grounds, dark digits for light ones. */
 constexpr const char* kDigitMapFile = "ui_digits.png";
+constexpr const char* kInkDigitMapFile = "ui_digits_ink.png";
+constexpr uint32_t kDigitColour = 0xFFFFFF;
+constexpr uint32_t kInkDigitColour = 0x1E2228;
+/** The level map's boxes (the layout's and the menus' sheet's alike). */
+constexpr uint32_t kLevelBoxColour = 0x2F6DB5;
 constexpr const char* kDigitMapChars = "0123456789:";
 constexpr int kDigitCellW = 14;
 constexpr int kDigitCellH = 22;
@@ -120,6 +143,14 @@ struct GuideHole {
     int w, h;
 };
 const std::vector<GuideHole>& guideHoles();
+
+/** The lock "locked.png" the mode screen puts on the middle of a mode not yet open. */
+constexpr int kModeLockW = 52;
+constexpr int kModeLockH = 54;
+
+/** The guide's hand "shou.png", hung by its top-left corner from a hole's centre. */
+constexpr int kGuideHandW = 48;
+constexpr int kGuideHandH = 38;
 
 /** The level box of the level map: the frame "xuanguan/levelBox.png" and the size of "Level_n". */
 constexpr int kLevelBoxSize = 84;

@@ -130,8 +130,10 @@ private:
     std::string frameFor(const UiWidget& u, int state, const std::string& suffix) {
         std::ostringstream key;
         key << static_cast<int>(u.look) << '|' << std::lround(u.w) << 'x' << std::lround(u.h) << '|' << u.colour << '|' << u.caption << '|'
-            << state << '|' << u.children.empty() << '|' << u.textTop << ',' << u.textStep << ',' << u.textX << ','
-            << u.textX2 << '|' << suffix;
+            << state << '|' << u.textTop << ',' << u.textStep << ',' << u.textX << ',' << u.textX2 << ',' << u.captionW << ','
+            << u.textBottom << '|' << suffix;
+        // Text keeps clear of the children, so where they lie is part of the picture.
+        for (const UiWidget& c : u.children) key << '|' << c.x - u.x << ',' << c.y - u.y << ',' << c.w << ',' << c.h;
         const auto known = m_frames.find(key.str());
         if (known != m_frames.end()) return known->second;
         std::string name = m_stem + "_ui/" + u.name + suffix;
@@ -147,7 +149,8 @@ private:
                         ",\"width\":" + jsonNumber(u.w) + ",\"height\":" + jsonNumber(u.h);
         const bool sized = !(u.kind == UiKind::Label || u.kind == UiKind::Atlas);
         o += std::string(",\"ignoreSize\":") + (sized ? "false" : "true");
-        o += ",\"anchorPointX\":" + std::string(container ? "0" : "0.5") + ",\"anchorPointY\":" + (container ? "0" : "0.5");
+        const float anchor = container ? 0.0f : (sized ? 0.5f : u.anchorX);
+        o += ",\"anchorPointX\":" + jsonNumber(anchor) + ",\"anchorPointY\":" + (container ? "0" : "0.5");
         if (u.tag >= 0) o += ",\"tag\":" + std::to_string(u.tag);
         const bool touch = u.touch < 0 ? touchesByDefault(u.kind) : u.touch != 0;
         o += std::string(",\"touchAble\":") + (touch ? "true" : "false");
@@ -165,7 +168,11 @@ private:
                      ",\"scale9Enable\":false,\"text\":\"\"";
                 break;
             case UiKind::CheckBox: {
-                const std::string off = frameFor(u, 0, ""), on = frameFor(u, 1, "_on"), mark = frameFor(u, 0, "_tick");
+                // A tab or a switch shows its whole "on" picture over the "off" one when selected,
+                // so its two states read apart; other boxes get a tick.
+                const bool whole = u.look == UiLook::Tab || u.look == UiLook::Toggle;
+                const std::string off = frameFor(u, 0, ""), on = frameFor(u, 1, "_on");
+                const std::string mark = whole ? on : frameFor(u, 0, "_tick");
                 o += ",\"backGroundBoxData\":" + resource(off) + ",\"backGroundBoxSelectedData\":" + resource(on) +
                      ",\"frontCrossData\":" + resource(mark) + ",\"backGroundBoxDisabledData\":" + resource(off) +
                      ",\"frontCrossDisabledData\":" + resource(mark) + ",\"selectedState\":false";
@@ -179,7 +186,8 @@ private:
                 break;
             }
             case UiKind::Atlas:
-                o += ",\"charMapFileData\":{\"path\":" + jsonString(kDigitMapFile) + ",\"resourceType\":0},\"itemWidth\":" +
+                o += ",\"charMapFileData\":{\"path\":" + jsonString(u.inkDigits ? kInkDigitMapFile : kDigitMapFile) +
+                     ",\"resourceType\":0},\"itemWidth\":" +
                      std::to_string(kDigitCellW) + ",\"itemHeight\":" + std::to_string(kDigitCellH) +
                      ",\"startCharMap\":\"0\",\"stringValue\":" + jsonString(u.caption);
                 break;
@@ -301,16 +309,15 @@ private:
 };
 
 const Rgba kInk = rgb(0x2B2F36);
-const Rgba kWhite = rgb(0xFFFFFF);
 
-// The digit map of the digit labels: "0123456789:" in DejaVu Sans Mono, white on clear with a
-// dark edge so it reads on light panels and dark scenes alike.
-std::string digitMapPng() {
+// The digit maps: "0123456789:" in DejaVu Sans Mono on clear, white with a dark edge for dark
+// grounds, or in dark ink for light ones.
+std::string digitMapPng(bool ink) {
     const std::string chars = kDigitMapChars;
     ResCanvas c(kDigitCellW * static_cast<int>(chars.size()), kDigitCellH);
     for (size_t i = 0; i < chars.size(); ++i) {
-        c.text(std::string(1, chars[i]), kDigitCellW * (i + 0.5f), kDigitCellH / 2.0f, kDigitCellH * 0.78f, kWhite,
-               FontFace::Mono, kDigitCellW, kInk, 1.6f);
+        c.text(std::string(1, chars[i]), kDigitCellW * (i + 0.5f), kDigitCellH / 2.0f, kDigitCellH * 0.78f,
+               rgb(ink ? kInkDigitColour : kDigitColour), FontFace::Mono, kDigitCellW, kInk, ink ? 0.0f : 1.6f);
     }
     return c.png();
 }
@@ -496,8 +503,11 @@ void writeLayouts(ResBundle& bundle) {
         folders.insert(folderOf(plan.path));
     }
     if (lookups.size() != uiLayouts().size()) throw std::runtime_error("code lookups list a layout the table lacks");
-    const std::string digits = digitMapPng();
-    for (const std::string& folder : folders) bundle.write(folder + kDigitMapFile, digits, FileKind::Image);
+    const std::string light = digitMapPng(false), ink = digitMapPng(true);
+    for (const std::string& folder : folders) {
+        bundle.write(folder + kDigitMapFile, light, FileKind::Image);
+        bundle.write(folder + kInkDigitMapFile, ink, FileKind::Image);
+    }
 }
 
 }  // namespace resgen

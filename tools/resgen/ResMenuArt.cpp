@@ -143,10 +143,16 @@ ResCanvas titleBackground() {
     return c;
 }
 
-// The level map's tile: sky and two rows of hills; six of them side by side make the map.
+// The level map's tile: sky and two rows of hills; six of them side by side make the map, so
+// each hill is drawn once more a tile's width to either side: what leaves one edge comes back
+// in at the other and the hills run on across the joins.
 ResCanvas levelTile() {
-    ResCanvas c = landscape(0x87CEEB, 0xD8F1FF,
-                            {{200, 430, 330, 170, 0x8CCB5E}, {640, 450, 360, 180, 0x7DBE4F}, {400, 560, 520, 200, 0x5DA33A}});
+    std::vector<Hill> hills;
+    for (const Hill& h : std::vector<Hill>{{200, 430, 330, 170, 0x8CCB5E}, {640, 450, 360, 180, 0x7DBE4F},
+                                           {400, 560, 520, 200, 0x5DA33A}}) {
+        for (float shift : {-800.0f, 0.0f, 800.0f}) hills.push_back({h.x + shift, h.y, h.rx, h.ry, h.colour});
+    }
+    ResCanvas c = landscape(0x87CEEB, 0xD8F1FF, hills);
     c.radialGlow(120, 80, 50, Rgba{255, 255, 255, 60});
     c.radialGlow(600, 110, 60, Rgba{255, 255, 255, 60});
     c.text("LEVELS", 400, 150, 90, Rgba{255, 255, 255, 70}, FontFace::SansBold, 700);
@@ -180,11 +186,12 @@ ResCanvas rays(int size) {
 
 ResCanvas handPointer() {
     // The guide's hand hangs from its top-left corner (the hole's centre): the fingertip is there.
-    ResCanvas c(64, 64);
+    // The lowest holes are 40 above the window's bottom edge, so the whole hand fits in 38.
+    ResCanvas c(kGuideHandW, kGuideHandH);
     const Rgba skin = rgb(0xF5D0A9), edge = rgb(0x8A5A2B);
-    c.polygon({{2, 2}, {16, 6}, {40, 30}, {30, 40}, {6, 16}}, skin, edge, 2);
-    c.ellipse(42, 44, 19, 17, skin, edge, 2);
-    c.ellipse(30, 52, 8, 6, skin, edge, 1.5f);
+    c.polygon({{2, 2}, {13, 4}, {30, 18}, {22, 26}, {4, 12}}, skin, edge, 2);
+    c.ellipse(33, 25, 13, 11, skin, edge, 2);
+    c.ellipse(24, 31, 6, 4.5f, skin, edge, 1.5f);
     return c;
 }
 
@@ -212,7 +219,7 @@ ResCanvas loadingBar(int w, int h, bool fill) {
 void menuSheet(ResSheet& sheet) {
     // Level map.
     {
-        ResCanvas box = look(UiLook::Badge, kLevelBoxSize, kLevelBoxSize, 0x4A90D9, "");
+        ResCanvas box = look(UiLook::Badge, kLevelBoxSize, kLevelBoxSize, kLevelBoxColour, "");
         sheet.add("xuanguan/levelBox.png", box);
         ResCanvas locked = look(UiLook::Badge, kLevelBoxSize, kLevelBoxSize, 0x8A939E, "");
         locked.blit(padlock(40, 46, rgb(0xD8DDE3)), kLevelBoxSize / 2 - 20, kLevelBoxSize / 2 - 23);
@@ -240,7 +247,7 @@ void menuSheet(ResSheet& sheet) {
     for (int i = 0; i < 4; ++i) sheet.add("propsName_" + num(i + 1), look(UiLook::Badge, 110, 24, kProp, props[i]));
     sheet.add("lifeIcon", heart(40, rgb(kLife)));
     // Mode screen (looked up as frames first).
-    sheet.add("locked.png", padlock(64, 72, rgb(0xC9D1D9)));
+    sheet.add("locked.png", padlock(kModeLockW, kModeLockH, rgb(0xC9D1D9)));
     sheet.add("Modetips.png", look(UiLook::Ribbon, 380, 60, 0xC0392B, "REACH LEVEL 4 TO UNLOCK"));
     sheet.add("star.png", sparkle(32));
     sheet.add("light.png", rays(200));
@@ -343,7 +350,7 @@ void writeMenuArt(ResBundle& bundle) {
     // Mode screen pictures, also as files.
     png("star.png", sparkle(32));
     png("light.png", rays(200));
-    png("locked.png", padlock(64, 72, rgb(0xC9D1D9)));
+    png("locked.png", padlock(kModeLockW, kModeLockH, rgb(0xC9D1D9)));
     png("Modetips.png", look(UiLook::Ribbon, 380, 60, 0xC0392B, "REACH LEVEL 4 TO UNLOCK"));
     // The guide's hand.
     png("shou.png", handPointer());

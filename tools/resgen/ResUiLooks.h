@@ -13,7 +13,8 @@ namespace resgen {
  *  transparent one. */
 ResCanvas paintLook(const UiWidget& u, int state = 0);
 
-/** The mark a selected check box draws over its box: a small tick in its top-right corner. */
+/** The mark a selected check box draws over its box: a tab's or a switch's whole "on" picture,
+ *  else a small tick in its top-right corner. */
 ResCanvas paintTick(const UiWidget& u);
 
 /** A picture of `look` with a colour and caption, w × h. */

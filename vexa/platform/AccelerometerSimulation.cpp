@@ -47,7 +47,13 @@ void AccelerometerSimulation::purgeAccelerometer() {
 }
 
 AccelerometerSimulation::AccelerometerSimulation()
-    : m_pReceiver(new VXDatagramReceiver()), m_pDelegate(nullptr), m_dUpdateInterval(0) {
+    : m_pReceiver(new VXDatagramReceiver()),
+      m_pDelegate(nullptr),
+      m_dUpdateInterval(0),
+      m_nDropped(0),
+      m_nTaken(0),
+      m_malformedLog("AccelerometerSimulation: malformed samples"),
+      m_droppedLog("AccelerometerSimulation: samples dropped for newer ones") {
     VXConfiguration* conf = VXConfiguration::sharedConfiguration();
     const std::string address = conf->getCString(kAddressKey, kDefaultAddress);
     const double port = conf->getNumber(kPortKey, kDefaultPort);
@@ -69,12 +75,26 @@ bool AccelerometerSimulation::isReceiving() const { return m_pReceiver->isRunnin
 unsigned short AccelerometerSimulation::getPort() const { return m_pReceiver->getPort(); }
 
 void AccelerometerSimulation::postSample(const char* text, size_t length) {
-    std::lock_guard<std::mutex> lock(m_notificationLock);
-    if (m_notifications.size() >= kMaxPendingSamples) {
-        m_notifications.pop_front();
+    bool dropped = false;
+    {
+        std::lock_guard<std::mutex> lock(m_notificationLock);
+        if (m_notifications.size() >= kMaxPendingSamples) {
+            m_notifications.pop_front();
+            ++m_nDropped;
+            dropped = true;
+        }
+        // Text up to its first zero byte, as the datagram's string.
+        m_notifications.emplace_back(text, strnlen(text, length));
     }
-    // Text up to its first zero byte, as the datagram's string.
-    m_notifications.emplace_back(text, strnlen(text, length));
+    if (dropped) {
+        m_droppedLog.log("AccelerometerSimulation: samples come faster than frames take them; keeping the latest %zu",
+                         kMaxPendingSamples);
+    }
+}
+
+size_t AccelerometerSimulation::samplesDropped() {
+    std::lock_guard<std::mutex> lock(m_notificationLock);
+    return m_nDropped;
 }
 
 void AccelerometerSimulation::handlePendingSamples() {
@@ -83,10 +103,11 @@ void AccelerometerSimulation::handlePendingSamples() {
         std::lock_guard<std::mutex> lock(m_notificationLock);
         pending.swap(m_notifications);
     }
+    m_nTaken += pending.size();
     for (const std::string& text : pending) {
         VXAcceleration sample;
         if (!parseSample(text.c_str(), &sample)) {
-            VXLog("AccelerometerSimulation: a sample needs five fields; dropped \"%.64s\"", text.c_str());
+            m_malformedLog.log("AccelerometerSimulation: a sample needs five fields; dropped \"%.64s\"", text.c_str());
             continue;
         }
         // Looked up for every sample: a delegate may remove itself while it receives one.
@@ -94,6 +115,9 @@ void AccelerometerSimulation::handlePendingSamples() {
             m_pDelegate->didAccelerate(sample);
         }
     }
+    // The counts of a flood that has stopped are written all the same.
+    m_malformedLog.flush();
+    m_droppedLog.flush();
 }
 
 bool AccelerometerSimulation::parseSample(const char* text, VXAcceleration* pSample) {

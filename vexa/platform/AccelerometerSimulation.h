@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/VXAccelerometerDelegate.h"
+#include "platform/VXLogLimiter.h"
 
 NS_VX_BEGIN
 
@@ -27,8 +28,11 @@ class VXDatagramReceiver;
 class AccelerometerSimulation {
 public:
     static const unsigned short kDefaultPort = 10552;
-    /** Samples kept waiting for the main thread; beyond it the oldest are dropped. */
-    static const size_t kMaxPendingSamples = 256;
+    /** Samples kept waiting for the main thread: what one frame needs (a sensor gives about
+     *  two a frame; a paused director's frames are four times longer). Beyond it the oldest
+     *  are dropped, so a flood of datagrams costs a frame no more than this many samples and
+     *  the latest reading is always kept. */
+    static constexpr size_t kMaxPendingSamples = 8;
 
     /** The shared instance, created (and receiving) on first use. */
     static AccelerometerSimulation* getAccelerometer();
@@ -52,8 +56,13 @@ public:
     unsigned short getPort() const;
 
     /** Main thread: delivers every queued sample to the delegate, in arrival order; drops the
-     *  malformed ones with a log line. */
+     *  malformed ones. Repeated log lines (malformed samples, samples dropped for newer ones)
+     *  are written once and then counted. */
     void handlePendingSamples();
+    /** Datagrams taken by the main thread so far, malformed ones included. */
+    size_t samplesTaken() const { return m_nTaken; }
+    /** Datagrams dropped unread for newer ones so far. */
+    size_t samplesDropped();
 
 private:
     AccelerometerSimulation();
@@ -69,6 +78,10 @@ private:
     double m_dUpdateInterval;
     std::mutex m_notificationLock;
     std::deque<std::string> m_notifications;  // guarded by m_notificationLock
+    size_t m_nDropped;                        // guarded by m_notificationLock
+    size_t m_nTaken;                          // main thread
+    VXLogLimiter m_malformedLog;
+    VXLogLimiter m_droppedLog;
 };
 
 NS_VX_END

@@ -11,6 +11,7 @@
 #include "platform/VXImageLimits.h"
 #include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXTextRasterizer.h"
+#include "platform/linux/VXFileProblem.h"
 
 NS_VX_BEGIN
 
@@ -74,19 +75,39 @@ bool VXImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
     unsigned long size = 0;
     unsigned char* buffer = files->getFileData(fullPath.c_str(), "rb", &size);
     bool ok = false;
-    if (buffer && size > 0) ok = initWithImageData(buffer, static_cast<long>(size), imageType, 0, 0, 8);
+    std::string why;
+    if (!buffer) {
+        why = vxWhyUnreadable(fullPath);
+        if (why.empty()) why = "the file cannot be read";
+    } else if (size == 0) {
+        why = "the file is empty";
+    } else if (imageType == kFmtRawData) {
+        why = "raw pixels carry no size";
+    } else {
+        ok = initWithEncodedData(buffer, static_cast<long>(size), imageType, &why);
+    }
     delete[] buffer;
+    if (!ok) VXLog("cannot load image %s: %s", fullPath.c_str(), why.c_str());
     return ok;
 }
 
 bool VXImage::initWithImageData(const void* pData, long nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
                                 int nBitsPerComponent) {
     if (!pData || nDataLen < 1) return false;
-    if (eFmt == kFmtWebp) return _initWithWebpData(pData, nDataLen);
     if (eFmt == kFmtRawData) return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent, false);
+    return initWithEncodedData(pData, nDataLen, eFmt, nullptr);
+}
 
+bool VXImage::initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why) {
+    if (eFmt == kFmtWebp) {
+        if (_initWithWebpData(pData, nDataLen)) return true;
+        if (why) *why = "WebP data that does not decode";
+        return false;
+    }
     VXDecodedImage decoded;
-    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded)) return false;
+    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why)) {
+        return false;
+    }
     setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.hasAlpha);
     return true;
 }

@@ -4,6 +4,7 @@
 #define VEXA_PLATFORM_VXIMAGE_H
 
 #include <cstddef>
+#include <string>
 
 #include "foundation/VXObject.h"
 
@@ -38,8 +39,9 @@ public:
     VXImage();
     virtual ~VXImage();
 
-    /** Resolves `strPath` through the file utilities, reads it and decodes it. False when the
-     *  file cannot be read, is empty or does not decode. */
+    /** Resolves `strPath` through the file utilities, reads it and decodes it. False, with a
+     *  log line naming the file and the reason, when it cannot be read, is empty or does not
+     *  decode. */
     bool initWithImageFile(const char* strPath, EImageFormat imageType = kFmtPng);
 
     /** Decodes `nDataLen` bytes. WebP and raw RGBA go by `eFmt`; every other value lets the
@@ -81,6 +83,8 @@ public:
 protected:
     /** Takes ownership of `pixels` (allocated with new[]) and frees the previous ones. */
     void setPixels(unsigned char* pixels, unsigned width, unsigned height, int bitsPerComponent, bool premultiplied);
+    /** Decodes WebP (by `eFmt`), PNG or JPEG; on failure the reason goes to `why` when given. */
+    bool initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why);
 
     unsigned short m_nWidth;
     unsigned short m_nHeight;

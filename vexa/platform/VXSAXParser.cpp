@@ -3,10 +3,12 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/VXCommon.h"
 #include "platform/VXFileUtils.h"
+#include "platform/linux/VXFileProblem.h"
 
 NS_VX_BEGIN
 
@@ -60,15 +62,21 @@ bool VXSAXParser::init(const char* pszEncoding) {
 }
 
 bool VXSAXParser::parse(const char* pXMLData, unsigned int uDataLength) {
+    return parse(pXMLData, uDataLength, "XML text");
+}
+
+bool VXSAXParser::parse(const char* pXMLData, unsigned int uDataLength, const char* source) {
     if (!m_pDelegator) {
         VXLog("VXSAXParser: parse called without a delegator");
         return false;
     }
     if (!pXMLData) return false;
 
+    // The parser refuses elements nested deeper than TINYXML2_MAX_ELEMENT_DEPTH (100), which
+    // also bounds the recursive walk below.
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(pXMLData, uDataLength) != tinyxml2::XML_SUCCESS) {
-        VXLog("VXSAXParser: malformed XML: %s", document.ErrorStr());
+        VXLog("VXSAXParser: malformed XML in %s: %s", source, document.ErrorStr());
         return false;
     }
     XmlSaxHander handler(this);
@@ -81,7 +89,10 @@ bool VXSAXParser::parse(const char* pszFile) {
     unsigned char* data = VXFileUtils::sharedFileUtils()->getFileData(pszFile, "rt", &size);
     bool ok = false;
     if (data && size > 0) {
-        ok = parse(reinterpret_cast<const char*>(data), static_cast<unsigned int>(size));
+        ok = parse(reinterpret_cast<const char*>(data), static_cast<unsigned int>(size), pszFile);
+    } else {
+        const std::string why = data ? std::string() : vxWhyUnreadable(pszFile);
+        VXLog("VXSAXParser: cannot read %s: %s", pszFile, data ? "the file is empty" : why.empty() ? "read error" : why.c_str());
     }
     delete[] data;
     return ok;

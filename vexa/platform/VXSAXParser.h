@@ -28,11 +28,13 @@ public:
     bool init(const char* pszEncoding);
 
     /** Parses `uDataLength` bytes of XML and walks the document, firing the callbacks.
-     *  False without any callback when there is no delegator or the XML is malformed. */
+     *  False without any callback when there is no delegator or the XML is malformed (logged,
+     *  naming `source`, where the text came from). */
     bool parse(const char* pXMLData, unsigned int uDataLength);
+    bool parse(const char* pXMLData, unsigned int uDataLength, const char* source);
 
-    /** Reads the whole file through the file utilities and parses it; false when it cannot be
-     *  read or is empty. */
+    /** Reads the whole file through the file utilities and parses it; false (logged with the
+     *  file's name) when it cannot be read, is empty or is malformed. */
     bool parse(const char* pszFile);
 
     /** Not retained; must outlive every parse. */

@@ -5,7 +5,9 @@
 #include "foundation/VXArray.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
+#include "platform/VXCommon.h"
 #include "platform/VXFileUtils.h"
+#include "platform/linux/VXFileProblem.h"
 #include "sprite_nodes/VXSpriteFrame.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureCache.h"
@@ -17,6 +19,18 @@ namespace {
 // Property lists are outside input: a key may hold any kind of value.
 VXDictionary* dictionaryAt(VXDictionary* dictionary, const char* key) {
     return dictionary ? dynamic_cast<VXDictionary*>(dictionary->objectForKey(key)) : nullptr;
+}
+
+// The sheet at `path` (one reference for the caller); null, with a line of its own, when no
+// property list could be read from it.
+VXDictionary* readSheet(const std::string& path) {
+    VXDictionary* dictionary = VXDictionary::createWithContentsOfFileThreadSafe(path.c_str());
+    if (!dictionary) {
+        const std::string why = vxWhyUnreadable(path);
+        VXLog("VXSpriteFrameCache: no sprite frames read from %s: %s", path.c_str(),
+              why.empty() ? "not a property list of frames" : why.c_str());
+    }
+    return dictionary;
 }
 
 const char* text(VXDictionary* dictionary, const char* key) { return dictionary->valueForKey(key)->getCString(); }
@@ -127,7 +141,7 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(VXDictionary* dictionary,
 void VXSpriteFrameCache::addSpriteFramesWithFile(const char* plist, VXTexture2D* texture) {
     if (!plist || m_loadedFileNames.count(plist)) return;
     const std::string path = VXFileUtils::sharedFileUtils()->fullPathForFilename(plist);
-    VXDictionary* dictionary = VXDictionary::createWithContentsOfFileThreadSafe(path.c_str());
+    VXDictionary* dictionary = readSheet(path);
     if (!dictionary) return;
     addSpriteFramesWithDictionary(dictionary, texture);
     m_loadedFileNames.insert(plist);
@@ -143,7 +157,7 @@ void VXSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!plist || m_loadedFileNames.count(plist)) return;
     VXFileUtils* fileUtils = VXFileUtils::sharedFileUtils();
     const std::string path = fileUtils->fullPathForFilename(plist);
-    VXDictionary* dictionary = VXDictionary::createWithContentsOfFileThreadSafe(path.c_str());
+    VXDictionary* dictionary = readSheet(path);
     if (!dictionary) return;
 
     std::string texturePath;

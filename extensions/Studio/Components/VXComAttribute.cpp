@@ -4,6 +4,7 @@
 
 #include "Studio/Components/ComponentEntries.h"
 #include "platform/VXFileUtils.h"
+#include "support/VXJsonReader.h"
 
 namespace vexa {
 namespace extension {
@@ -46,8 +47,7 @@ bool VXComAttribute::parse(const std::string& path) {
     }
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     delete[] bytes;
-    m_doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-    return !m_doc.HasParseError();
+    return VXJsonReader::parse(&m_doc, text.c_str(), "attribute component file " + path);
 }
 
 }  // namespace extension

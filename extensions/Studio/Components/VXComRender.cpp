@@ -20,6 +20,7 @@
 #include "platform/VXFileUtils.h"
 #include "sprite_nodes/VXSprite.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
+#include "support/VXJsonReader.h"
 #include "tilemap_parallax_nodes/VXTMXTiledMap.h"
 
 namespace vexa {
@@ -154,8 +155,7 @@ bool VXComRender::readJson(const char* fileName, rapidjson::Document& doc) {
     }
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     delete[] bytes;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-    return !doc.HasParseError();
+    return VXJsonReader::parse(&doc, text.c_str(), "render component file " + path);
 }
 
 bool VXComRender::serialize(void* r) {

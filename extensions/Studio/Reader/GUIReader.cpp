@@ -40,6 +40,7 @@
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
 #include "platform/VXFileUtils.h"
+#include "support/VXJsonReader.h"
 
 namespace vexa {
 namespace extension {
@@ -163,11 +164,9 @@ Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     delete[] bytes;
 
-    // Iterative parsing: nesting in a damaged or hostile file cannot exhaust the stack. The text
-    // ends at its first NUL byte, as padded files expect.
+    // The text ends at its first NUL byte, as padded files expect.
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!VXJsonReader::parse(&document, text.c_str(), std::string("layout file ") + fullPath) || !document.IsObject()) {
         printf("read json file[%s] error!\n", shownName);
         return nullptr;
     }

@@ -15,6 +15,7 @@
 #include "VXDirector.h"
 #include "platform/VXCommon.h"
 #include "platform/VXFileUtils.h"
+#include "support/VXJsonReader.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
 
 namespace vexa {
@@ -109,9 +110,8 @@ void WidgetPropertiesReader0300::setPropsForAllWidgetFromJsonDictionary(WidgetRe
 void WidgetPropertiesReader0300::applyCustomProperties(const std::string& classType, Widget* widget,
                                                        const char* text) {
     if (!text) return;
-    rapidjson::Document customOptions;
-    customOptions.Parse<rapidjson::kParseIterativeFlag>(text);
-    if (customOptions.HasParseError()) customOptions.SetNull();
+    rapidjson::Document customOptions;  // null when empty or unreadable
+    if (*text) VXJsonReader::parse(&customOptions, text, "custom properties of a " + classType + " widget");
     setPropsForAllCustomWidgetFromJsonDictionary(classType, widget, customOptions);
 }
 

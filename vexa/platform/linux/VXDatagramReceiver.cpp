@@ -120,7 +120,8 @@ void VXDatagramReceiver::threadLoop() {
         if (received < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             backoffMs = backoffMs == 0 ? kFirstBackoffMs : std::min(backoffMs * 2, kLongestBackoffMs);
-            VXLog("VXDatagramReceiver: receive failed (%s); trying again in %d ms", std::strerror(errno), backoffMs);
+            m_failureLog.log("VXDatagramReceiver: receive failed (%s); trying again in %d ms", std::strerror(errno),
+                             backoffMs);
             pollfd wake = {m_wake[0], POLLIN, 0};
             if (poll(&wake, 1, backoffMs) > 0) {
                 return;  // stop() while waiting

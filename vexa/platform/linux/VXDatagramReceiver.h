@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/VXLogLimiter.h"
 #include "platform/VXPlatformMacros.h"
 
 NS_VX_BEGIN
@@ -46,6 +47,7 @@ private:
     unsigned short m_port;
     Handler m_handler;
     std::thread m_thread;
+    VXLogLimiter m_failureLog{"VXDatagramReceiver: failed receives"};  // a broken socket fails for good
 };
 
 NS_VX_END

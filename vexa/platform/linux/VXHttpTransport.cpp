@@ -101,8 +101,20 @@ void VXHttpTransport::setMaxConcurrent(int count) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_maxWorkers = std::max(1, count);
+        addWorkersLocked();
     }
     m_wake.notify_all();
+}
+
+void VXHttpTransport::addWorkersLocked() {
+    // A woken worker counts as idle until it takes its job, and a job counts as queued until it
+    // is taken: each queued job beyond the idle and starting workers needs a worker of its own,
+    // or it waits behind a transfer that may stall for its whole time-out.
+    while (!m_stopping && static_cast<int>(m_queue.size()) > m_idle + m_starting &&
+           static_cast<int>(m_workers.size()) < m_maxWorkers) {
+        ++m_starting;
+        m_workers.emplace_back([this] { workerLoop(); });
+    }
 }
 
 size_t VXHttpTransport::activeCount() {
@@ -115,8 +127,7 @@ std::shared_ptr<VXHttpTransport::Transfer> VXHttpTransport::start(Request reques
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(Job{std::move(request), std::move(finish), transfer});
-        const int busy = static_cast<int>(m_workers.size()) - m_idle;
-        if (m_idle == 0 && busy < m_maxWorkers) m_workers.emplace_back([this] { workerLoop(); });
+        addWorkersLocked();
     }
     m_wake.notify_one();
     return transfer;
@@ -124,6 +135,7 @@ std::shared_ptr<VXHttpTransport::Transfer> VXHttpTransport::start(Request reques
 
 void VXHttpTransport::workerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    --m_starting;
     for (;;) {
         ++m_idle;
         m_wake.wait(lock, [this] {
@@ -212,7 +224,9 @@ void VXHttpTransport::perform(Job& job) {
         } else if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
             response.outcome = kTooLarge;
             response.error = "reply too large";
-            VXLog("HTTP: the reply from %s is over %zu bytes and was refused", r.url.c_str(), r.maxReplyBytes);
+            // The query carries the device's identifiers: the address alone names the server.
+            const std::string where = r.url.substr(0, r.url.find('?'));
+            VXLog("HTTP: the reply from %s is over %zu bytes and was refused", where.c_str(), r.maxReplyBytes);
         } else if (rc != CURLE_OK) {
             response.errorCode = static_cast<long>(rc);
             response.error = curl_easy_strerror(rc);

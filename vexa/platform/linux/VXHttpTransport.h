@@ -1,7 +1,8 @@
 // Linux stand-in for the phone's asynchronous HTTP: transfers over libcurl on worker threads, at
-// most `maxConcurrent` at once (the others wait in order of starting). A reply larger than its
-// request's limit is refused while it arrives, never buffered whole: refused at once when its
-// declared length is over the limit, else when the bytes received pass it. When a transfer
+// most `maxConcurrent` at once (the others wait in order of starting; below the limit no request
+// waits for a busy worker, so one stalled server holds up no other request). A reply larger
+// than its request's limit is refused while it arrives, never buffered whole: refused at once
+// when its declared length is over the limit, else when the bytes received pass it. When a transfer
 // ends, its `finish` runs once on the worker that carried it, whatever the outcome: the place
 // to decode and parse a reply before the owner hands the result to its main thread. Cancelling
 // ends a running transfer at once.
@@ -100,6 +101,8 @@ private:
         std::shared_ptr<Transfer> transfer;
     };
 
+    /** Starts workers for the queued jobs no idle worker will take; under m_mutex. */
+    void addWorkersLocked();
     void workerLoop();
     static void perform(Job& job);
 
@@ -109,7 +112,8 @@ private:
     std::vector<std::thread> m_workers;
     std::vector<std::shared_ptr<Transfer>> m_running;
     int m_maxWorkers;
-    int m_idle = 0;
+    int m_idle = 0;      // workers waiting for a job, woken or not
+    int m_starting = 0;  // workers made whose thread has not begun to wait yet
     bool m_stopping = false;
 };
 

@@ -6,8 +6,10 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/VXCommon.h"
 #include "platform/VXImageLimits.h"
@@ -40,6 +42,7 @@ struct PngJob {
     png_bytep* rows = nullptr;
     unsigned width = 0, height = 0;
     bool hasAlpha = false;
+    std::string why;  // libpng's message when it gave up
 };
 
 void pngRead(png_structp png, png_bytep out, png_size_t count) {
@@ -49,12 +52,18 @@ void pngRead(png_structp png, png_bytep out, png_size_t count) {
     src->offset += count;
 }
 
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp message) {
+    static_cast<PngJob*>(png_get_error_ptr(png))->why = std::string("PNG: ") + (message ? message : "error");
+    png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
 
 bool decodePng(const unsigned char* bytes, size_t length, PngJob* job) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, pngError, pngWarning);
+    if (!png) {
+        job->why = "PNG: out of memory";
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -77,7 +86,7 @@ bool decodePng(const unsigned char* bytes, size_t length, PngJob* job) {
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
     if (!vxImageSizeAllowed(width, height)) {
         VXLog("PNG image of %u x %u pixels refused: too large", static_cast<unsigned>(width), static_cast<unsigned>(height));
-        png_error(png, "size");
+        png_error(png, "image too large");
     }
 
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -112,9 +121,14 @@ struct JpegError {
     jpeg_error_mgr mgr;
     jmp_buf jump;
     bool truncated;
+    char message[JMSG_LENGTH_MAX];  // why libjpeg gave up; empty when the decoder itself did
 };
 
-void jpegErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegErrorExit(j_common_ptr cinfo) {
+    JpegError* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    longjmp(err->jump, 1);
+}
 
 // libjpeg pads a cut-off stream with an end marker, and image data that stops at a marker with
 // blank rows, and only warns; either is a cut-off file, a failure here (and a header claiming a
@@ -129,6 +143,7 @@ struct JpegJob {
     unsigned char* pixels = nullptr;
     unsigned char* cmykRow = nullptr;
     unsigned width = 0, height = 0;
+    std::string why;
 };
 
 void cmykToRgba(const unsigned char* cmyk, unsigned char* rgba, unsigned width, bool inverted) {
@@ -149,7 +164,11 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegMessage;
     err.truncated = false;
+    err.message[0] = '\0';
     if (setjmp(err.jump)) {
+        job->why = err.message[0] ? std::string("JPEG: ") + err.message
+                   : err.truncated  ? "JPEG: the image data is cut short"
+                                    : "JPEG: a colour layout that does not convert";
         jpeg_destroy_decompress(&cinfo);
         delete[] job->pixels;
         delete[] job->cmykRow;
@@ -162,6 +181,8 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
     jpeg_read_header(&cinfo, TRUE);
     if (!vxImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         VXLog("JPEG image of %u x %u pixels refused: too large", cinfo.image_width, cinfo.image_height);
+        std::snprintf(err.message, sizeof err.message, "%u x %u pixels is too large", cinfo.image_width,
+                      cinfo.image_height);
         longjmp(err.jump, 1);
     }
 
@@ -197,11 +218,19 @@ bool isTiff(const unsigned char* b, size_t n) {
 
 }  // namespace
 
-bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out) {
-    if (!bytes || !out) return false;
+bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why) {
+    std::string unused;
+    if (!why) why = &unused;
+    if (!bytes || !out) {
+        *why = "no data";
+        return false;
+    }
     if (length >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
         PngJob job;
-        if (!decodePng(bytes, length, &job)) return false;
+        if (!decodePng(bytes, length, &job)) {
+            *why = job.why;
+            return false;
+        }
         if (job.hasAlpha) premultiply(job.pixels, static_cast<size_t>(job.width) * job.height);
         out->data.reset(job.pixels);
         out->width = job.width;
@@ -211,14 +240,22 @@ bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* ou
     }
     if (length >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
         JpegJob job;
-        if (!decodeJpeg(bytes, length, &job)) return false;
+        if (!decodeJpeg(bytes, length, &job)) {
+            *why = job.why;
+            return false;
+        }
         out->data.reset(job.pixels);
         out->width = job.width;
         out->height = job.height;
         out->hasAlpha = false;
         return true;
     }
-    if (isTiff(bytes, length)) VXLog("warning: TIFF images are not supported on this platform");
+    if (isTiff(bytes, length)) {
+        VXLog("warning: TIFF images are not supported on this platform");
+        *why = "TIFF images are not supported on this platform";
+    } else {
+        *why = "not a PNG or JPEG image";
+    }
     return false;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/VXPlatformMacros.h"
 
@@ -23,9 +24,10 @@ struct VXDecodedImage {
     bool hasAlpha = false;       // the source had alpha; the pixels are then premultiplied
 };
 
-/** Decodes PNG or JPEG bytes, recognised by their signature. False, with `out` untouched, for
- *  anything else, for truncated or corrupt data, and for images past `vxImageSizeAllowed`. */
-bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out);
+/** Decodes PNG or JPEG bytes, recognised by their signature. False, with `out` untouched and
+ *  the reason in `why` (when given), for anything else, for truncated or corrupt data, and for
+ *  images past `vxImageSizeAllowed`. */
+bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why = nullptr);
 
 NS_VX_END
 

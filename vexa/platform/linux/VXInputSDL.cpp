@@ -9,6 +9,7 @@
 #include "keypad_dispatcher/VXKeypadDispatcher.h"
 #include "platform/VXApplication.h"
 #include "platform/VXEGLViewProtocol.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXGLSurface.h"
 #include "platform/linux/VXRunLoop.h"
 
@@ -78,12 +79,14 @@ void VXInputSDL::handleEvent(const SDL_Event& event) {
     flush();
     switch (event.type) {
         case SDL_TEXTINPUT:
-            if (m_view.isFirstResponder()) {
+            if (VXAlertDialog* alert = VXAlertDialog::current()) {
+                alert->insertText(event.text.text);
+            } else if (m_view.isFirstResponder()) {
                 m_view.insertText(event.text.text, static_cast<int>(std::strlen(event.text.text)));
             }
             break;
         case SDL_TEXTEDITING:
-            if (m_view.isFirstResponder()) m_view.setMarkedText(event.edit.text);
+            if (!VXAlertDialog::current() && m_view.isFirstResponder()) m_view.setMarkedText(event.edit.text);
             break;
         case SDL_KEYDOWN:
             keyDown(event);
@@ -151,6 +154,10 @@ void VXInputSDL::forgetTouches() {
 
 void VXInputSDL::keyDown(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
+    if (VXAlertDialog* alert = VXAlertDialog::current()) {
+        alertKey(alert, event);
+        return;
+    }
     if (key == SDLK_BACKSPACE) {
         // Held down, it keeps deleting.
         if (m_view.isFirstResponder()) m_view.deleteBackward();
@@ -171,6 +178,20 @@ void VXInputSDL::keyDown(const SDL_Event& event) {
             return;
         }
         VXDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+    }
+}
+
+void VXInputSDL::alertKey(VXAlertDialog* alert, const SDL_Event& event) {
+    // An alert up takes every key: the back key only cancels it.
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_BACKSPACE) {
+        alert->deleteBackward();
+    } else if (event.key.repeat) {
+        return;
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        alert->pressDefault();
+    } else if (key == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        alert->pressCancel();
     }
 }
 

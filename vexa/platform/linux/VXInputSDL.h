@@ -9,6 +9,8 @@
 //   one else did, and Escape closes it.
 // - Keys: Escape and the Android back key (SDL's AC_BACK) reach the keypad dispatcher as the back
 //   key when the keyboard is not up.
+// - Alerts: while a VXAlertDialog is up, keys and typed text go to it alone (Return, Escape or the
+//   back key, Backspace, digits) and nothing reaches the keypad dispatcher or the IME.
 // - Life cycle: focus lost or minimised sends the application to the background (cancelling
 //   every open touch), focus regained or restored brings it back; closing the window ends the
 //   application through the director's end; a resized window lays the view out again.
@@ -25,6 +27,8 @@
 union SDL_Event;
 
 NS_VX_BEGIN
+
+class VXAlertDialog;
 
 class VXInputSDL {
 public:
@@ -58,6 +62,7 @@ private:
 
     void touchEvent(Phase phase, bool mouse, int64_t device, int64_t finger, float x, float y);
     void keyDown(const SDL_Event& event);
+    void alertKey(VXAlertDialog* alert, const SDL_Event& event);
     void windowEvent(const SDL_Event& event);
     void enterBackground();
     void enterForeground();

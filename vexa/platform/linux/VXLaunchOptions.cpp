@@ -1,5 +1,6 @@
 #include "platform/linux/VXLaunchOptions.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 NS_VX_BEGIN
 
@@ -42,9 +44,34 @@ std::string absolute(const std::string& dir) {
     return out + "/";
 }
 
-std::string envOr(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return (v && *v) ? std::string(v) : fallback;
+// The account's home folder: $HOME when it names one, else the password database's entry; ""
+// when there is none, or when other users may write in it (what is kept there is theirs to change).
+std::string homeFolder() {
+    std::string home;
+    const char* env = std::getenv("HOME");
+    if (env && env[0] == '/') {
+        home = env;
+    } else {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+            found->pw_dir[0] == '/') {
+            home = found->pw_dir;
+        }
+    }
+    struct stat st;
+    if (!home.empty() && ::stat(home.c_str(), &st) == 0 && (st.st_mode & S_IWOTH)) home.clear();
+    return home;
+}
+
+// An XDG base folder ending in "/": the variable when it names an absolute folder (the XDG rules
+// ignore a relative one), else `inHome` in the home folder; "" without either.
+std::string baseFolder(const char* variable, const char* inHome) {
+    const char* v = std::getenv(variable);
+    if (v && v[0] == '/') return withSlash(v);
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : withSlash(home) + inHome;
 }
 
 bool makeFolders(const std::string& folder, std::string* error) {
@@ -114,6 +141,24 @@ bool VXLaunchOptions::parse(int argc, const char* const* argv, std::string* erro
     return true;
 }
 
+bool VXLaunchOptions::checkBundle(std::string* error) const {
+    if (bundleDir.empty()) return true;
+    // Without its resources the program could only fail file by file, further on.
+    std::string folder = bundleDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat st;
+    std::string why;
+    if (::stat(folder.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        why = "not a folder";
+    } else {
+        return true;
+    }
+    if (error) *error = "--bundle " + folder + ": " + why;
+    return false;
+}
+
 void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std::string& appName) {
     if (bundleDir.empty()) {
         const size_t slash = executablePath.rfind('/');
@@ -123,17 +168,20 @@ void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std
     if (dataDir.empty()) {
         dataDir = defaultDataDir(appName);
         if (cacheDir.empty()) {
-            cacheDir = withSlash(envOr("XDG_CACHE_HOME", envOr("HOME", "/tmp") + "/.cache")) + appName + "/";
+            const std::string base = baseFolder("XDG_CACHE_HOME", ".cache/");
+            if (!base.empty()) cacheDir = base + appName + "/";
         }
     }
-    if (cacheDir.empty()) cacheDir = dataDir + "caches/";
+    // Without a home there is no data folder: nothing is written anywhere then.
+    if (cacheDir.empty() && !dataDir.empty()) cacheDir = dataDir + "caches/";
     bundleDir = absolute(bundleDir);
     dataDir = absolute(dataDir);
     cacheDir = absolute(cacheDir);
 }
 
 std::string VXLaunchOptions::defaultDataDir(const std::string& appName) {
-    return withSlash(envOr("XDG_DATA_HOME", envOr("HOME", "/tmp") + "/.local/share")) + appName + "/";
+    const std::string base = baseFolder("XDG_DATA_HOME", ".local/share/");
+    return base.empty() ? std::string() : base + appName + "/";
 }
 
 std::string VXLaunchOptions::programName() {

@@ -25,12 +25,18 @@ struct VXLaunchOptions {
      *  `--language CODE`. Returns false with a one-line `error` on a bad argument. */
     bool parse(int argc, const char* const* argv, std::string* error);
 
+    /** True when `bundleDir` (as given, before `applyDefaults`) is empty or names an existing
+     *  folder; false with a one-line `error` when it names a file or nothing. */
+    bool checkBundle(std::string* error) const;
+
     /** Fills unset folders: the bundle is "Resources/" beside the executable; data and
-     *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). */
+     *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). Only
+     *  absolute XDG folders count; the home is $HOME or else the account's entry in the password
+     *  database, and none that other users may write in. Without one both stay "". */
     void applyDefaults(const std::string& executablePath, const std::string& appName);
 
     /** The data folder `applyDefaults` gives `appName`: "$XDG_DATA_HOME/<appName>/" (or
-     *  "~/.local/share/<appName>/"). */
+     *  "~/.local/share/<appName>/"); "" without a home. */
     static std::string defaultDataDir(const std::string& appName);
 
     /** The running program's file name, without its folder. */

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -26,9 +27,15 @@ const int kMaxDepth = TINYXML2_MAX_ELEMENT_DEPTH - 4;
 
 enum class ReadResult { kMissing, kFailed, kRead };
 
+// A missing file is for the caller to judge (some are optional); any other reason it cannot be
+// opened (a loop of links, no permission) is logged here, where it is known.
 ReadResult readWholeFile(const std::string& path, std::string* bytes) {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return ReadResult::kMissing;
+    if (!f) {
+        if (errno == ENOENT) return ReadResult::kMissing;
+        VXLog("cannot open property list %s: %s", path.c_str(), std::strerror(errno));
+        return ReadResult::kFailed;
+    }
     char buf[64 * 1024];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);

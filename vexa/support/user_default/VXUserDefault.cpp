@@ -1,6 +1,9 @@
 #include "support/user_default/VXUserDefault.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/VXRunLoop.h"
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -46,9 +50,15 @@ std::unique_ptr<XMLDocument> readLegacyFile(const std::string& path) {
 
 }  // namespace
 
-VXUserDefault::VXUserDefault() : m_store(new VXPreferencesStore(VXPreferencesStore::defaultPath())) {}
+VXUserDefault::VXUserDefault() : m_store(new VXPreferencesStore(VXPreferencesStore::defaultPath())) {
+    // After the store's own: by then the burst's values are written and flushed.
+    m_legacySource = VXRunLoop::main().addSource([this] { saveLegacyFile(); });
+}
 
-VXUserDefault::~VXUserDefault() = default;
+VXUserDefault::~VXUserDefault() {
+    VXRunLoop::main().removeSource(m_legacySource);
+    saveLegacyFile();
+}
 
 VXUserDefault* VXUserDefault::sharedUserDefault() {
     initXMLFilePath();
@@ -74,10 +84,13 @@ const std::string& VXUserDefault::getXMLFilePath() { return m_sFilePath; }
 
 bool VXUserDefault::isXMLFileExist() {
     if (m_sFilePath.empty()) return false;
-    FILE* f = std::fopen(m_sFilePath.c_str(), "r");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    // Never blocks: a FIFO (or anything else but a file) in its place is no legacy file.
+    const int fd = ::open(m_sFilePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return file;
 }
 
 bool VXUserDefault::getBoolForKey(const char* pKey) { return getBoolForKey(pKey, false); }
@@ -85,34 +98,31 @@ bool VXUserDefault::getBoolForKey(const char* pKey) { return getBoolForKey(pKey,
 int VXUserDefault::getIntegerForKey(const char* pKey) { return getIntegerForKey(pKey, 0); }
 
 bool VXUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
-    int64_t stored = 0;
-    // A store that is not on disk leaves the legacy file alone, so a value set in this run
-    // must win over the file's.
-    if (!m_store->isPersistent() && m_store->getInteger(pKey, &stored)) return stored != 0;
-
     if (XMLElement* node = legacyEntry(pKey)) {
         if (const char* text = node->GetText()) {
             const bool value = std::strcmp(text, "true") == 0;
-            if (m_store->setInteger(pKey, value ? 1 : 0) && keptOnDisk()) deleteLegacyEntry(node);
+            // With every other key moved in this burst: one commit, one flush, one rewrite.
+            m_store->deferInteger(pKey, value ? 1 : 0);
+            dropLegacyEntry(node);
             return value;
         }
-        deleteLegacyEntry(node);
+        dropLegacyEntry(node);
     }
+    int64_t stored = 0;
     return m_store->getInteger(pKey, &stored) ? stored != 0 : defaultValue;
 }
 
 int VXUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
-    int64_t stored = 0;
-    if (!m_store->isPersistent() && m_store->getInteger(pKey, &stored)) return clampToInt(stored);
-
     if (XMLElement* node = legacyEntry(pKey)) {
         if (const char* text = node->GetText()) {
             const int value = clampToInt(std::strtoll(text, nullptr, 10));
-            if (m_store->setInteger(pKey, value) && keptOnDisk()) deleteLegacyEntry(node);
+            m_store->deferInteger(pKey, value);
+            dropLegacyEntry(node);
             return value;
         }
-        deleteLegacyEntry(node);
+        dropLegacyEntry(node);
     }
+    int64_t stored = 0;
     return m_store->getInteger(pKey, &stored) ? clampToInt(stored) : defaultValue;
 }
 
@@ -122,15 +132,13 @@ std::string VXUserDefault::getStringForKey(const char* pKey, const std::string& 
 }
 
 void VXUserDefault::setBoolForKey(const char* pKey, bool value) {
-    if (m_store->setInteger(pKey, value ? 1 : 0)) removeLegacyEntry(pKey);
+    removeLegacyEntry(pKey, m_store->setInteger(pKey, value ? 1 : 0));
 }
 
-void VXUserDefault::setIntegerForKey(const char* pKey, int value) {
-    if (m_store->setInteger(pKey, value)) removeLegacyEntry(pKey);
-}
+void VXUserDefault::setIntegerForKey(const char* pKey, int value) { removeLegacyEntry(pKey, m_store->setInteger(pKey, value)); }
 
 void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) {
-    if (m_store->setText(pKey, value)) removeLegacyEntry(pKey);
+    removeLegacyEntry(pKey, m_store->setText(pKey, value));
 }
 
 bool VXUserDefault::getDataForKey(const char* pKey, std::string* data) {
@@ -138,21 +146,22 @@ bool VXUserDefault::getDataForKey(const char* pKey, std::string* data) {
 }
 
 void VXUserDefault::setDataForKey(const char* pKey, const std::string& data) {
-    if (m_store->setText(pKey, data)) removeLegacyEntry(pKey);
+    removeLegacyEntry(pKey, m_store->setText(pKey, data));
 }
 
-void VXUserDefault::removeObjectForKey(const char* pKey) {
-    if (m_store->remove(pKey)) removeLegacyEntry(pKey);
-}
+void VXUserDefault::removeObjectForKey(const char* pKey) { removeLegacyEntry(pKey, m_store->remove(pKey)); }
 
-bool VXUserDefault::keptOnDisk() { return m_store->isPersistent() && m_store->flush(); }
-
-// Only once the new value is safely kept: a crash in between then brings back the file's older
-// value rather than nothing.
-void VXUserDefault::removeLegacyEntry(const char* pKey) {
-    if (!m_store->isPersistent()) return;
+void VXUserDefault::removeLegacyEntry(const char* pKey, bool saved) {
+    if (!pKey) return;
     XMLElement* node = legacyEntry(pKey);
-    if (node && keptOnDisk()) deleteLegacyEntry(node);
+    const bool inFile = node || m_legacyDropped.count(pKey);
+    if (node) dropLegacyEntry(node);
+    // A value set by the game must not lose to the file's older one after a crash: once it is in
+    // the store, the file loses the entry at once.
+    if (inFile && saved) {
+        m_store->flush();
+        saveLegacyFile();
+    }
 }
 
 XMLElement* VXUserDefault::legacyEntry(const char* pKey) {
@@ -164,8 +173,11 @@ XMLElement* VXUserDefault::legacyEntry(const char* pKey) {
     if (!m_legacy) return nullptr;
     XMLElement* node = m_legacy->RootElement()->FirstChildElement();
     if (!node) {
-        std::remove(m_sFilePath.c_str());
-        m_legacy.reset();
+        // Deleted only once what left it is safely in the store.
+        if (m_legacyDropped.empty() || (m_store->flush() && saveLegacyFile())) {
+            std::remove(m_sFilePath.c_str());
+            m_legacy.reset();
+        }
         return nullptr;
     }
     for (; node; node = node->NextSiblingElement()) {
@@ -174,11 +186,22 @@ XMLElement* VXUserDefault::legacyEntry(const char* pKey) {
     return nullptr;
 }
 
-void VXUserDefault::deleteLegacyEntry(XMLElement* node) {
+void VXUserDefault::dropLegacyEntry(XMLElement* node) {
+    m_legacyDropped.insert(node->Name());
     node->Parent()->DeleteChild(node);
+}
+
+bool VXUserDefault::saveLegacyFile() {
+    if (m_legacyDropped.empty()) return true;
+    // Only once the values that left the file are in the store and on the disk: a crash before
+    // then brings back the file's values rather than nothing. A store kept in memory never
+    // changes the file.
+    if (!m_legacy || !m_store->isPersistent() || m_store->waitingCount() != 0 || !m_store->flush()) return false;
     tinyxml2::XMLPrinter printer(nullptr, false);
     m_legacy->Print(&printer);
-    vxWriteFileAtomically(m_sFilePath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    if (!vxWriteFileAtomically(m_sFilePath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1))) return false;
+    m_legacyDropped.clear();
+    return true;
 }
 
 NS_VX_END

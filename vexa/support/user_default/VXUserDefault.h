@@ -3,6 +3,7 @@
 #define VEXA_SUPPORT_USER_DEFAULT_VXUSERDEFAULT_H
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/VXPlatformMacros.h"
@@ -19,10 +20,12 @@ class VXPreferencesStore;
 /**
  * Booleans, 32-bit integers and texts under string keys, in the platform's preferences store.
  * Every set is in the store's file when it returns (a killed process keeps it); the sets of one
- * frame are flushed to the disk together at the start of the next. Values still held in the legacy "UserDefault.xml" of the
- * caches folder move into the store key by key: the first read of a key found there takes its
- * value and removes it from the file, and a set of such a key removes it too. The file is read
- * once, at the instance's first lookup, and written only when it loses an entry. Main thread only.
+ * frame are flushed to the disk together at the start of the next. Values still held in the
+ * legacy "UserDefault.xml" of the caches folder move into the store key by key: the first read of
+ * a key found there takes its value, and the keys read in one frame reach the store in one
+ * transaction and leave the file in one rewrite, after the store's flush at the start of the
+ * next frame; a set of such a key removes it from the file at once. The file is read once, at the
+ * instance's first lookup, and written only when it loses entries. Main thread only.
  */
 class VXUserDefault {
 public:
@@ -69,18 +72,22 @@ private:
 
     static void initXMLFilePath();
     /** The legacy file's first entry for `pKey`, or null; the file is read at the first call.
-     *  A file left without entries is deleted. */
+     *  A file left without entries is deleted (once what left it is saved). */
     tinyxml2::XMLElement* legacyEntry(const char* pKey);
-    /** Unlinks the entry and saves the file, replacing it only with a complete new one. */
-    void deleteLegacyEntry(tinyxml2::XMLElement* node);
-    void removeLegacyEntry(const char* pKey);
-    // True once the store's sets are on the disk, flushing them now if need be: the legacy
-    // file loses an entry only after that.
-    bool keptOnDisk();
+    /** Takes the entry out of the file's document; the file itself loses it with saveLegacyFile. */
+    void dropLegacyEntry(tinyxml2::XMLElement* node);
+    /** Drops `pKey` from the legacy file after a set; `saved` tells that the store holds the new
+     *  value in its file. */
+    void removeLegacyEntry(const char* pKey, bool saved);
+    /** Rewrites the file without the dropped entries (replacing it only with a complete new one)
+     *  once the store has all values on the disk; true when nothing is left to rewrite. */
+    bool saveLegacyFile();
 
     std::unique_ptr<VXPreferencesStore> m_store;
     bool m_legacyRead = false;
     std::unique_ptr<tinyxml2::XMLDocument> m_legacy;  // null without a readable legacy file
+    std::set<std::string> m_legacyDropped;            // keys gone from m_legacy but not yet from the file
+    int m_legacySource = 0;
 
     static VXUserDefault* m_spUserDefault;
     static std::string m_sFilePath;

@@ -17,6 +17,7 @@
 #include "Studio/Armature/utils/VXDataReaderKeys.h"
 #include "Studio/Json/DictionaryHelper.h"
 #include "platform/VXCommon.h"
+#include "support/VXJsonReader.h"
 
 namespace vexa {
 namespace extension {
@@ -35,11 +36,10 @@ void takeString(std::string& field, const rapidjson::Value& object, const char* 
 
 void VXDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo* dataInfo) {
     rapidjson::Document document;
-    document.Parse<0>(fileContent);
-    if (document.HasParseError() || !document.IsObject()) {
-        VXLog("skeleton file \"%s\": not a JSON object (error %d at %u), nothing registered",
-              dataInfo->filename.c_str(), static_cast<int>(document.GetParseError()),
-              static_cast<unsigned>(document.GetErrorOffset()));
+    const std::string source = "skeleton file \"" + dataInfo->filename + "\"";
+    if (!VXJsonReader::parse(&document, fileContent, source)) return;
+    if (!document.IsObject()) {
+        VXLog("%s: not a JSON object, nothing registered", source.c_str());
         return;
     }
 

@@ -1,19 +1,20 @@
 #include "RunnerBot.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Game/GameLayer.h"
 #include "Game/GameScene.h"
 #include "Game/Player.h"
 #include "Game/RunObjects.h"
-#include "PlayDriver.h"
+#include "GameDriver.h"
 #include "VXDirector.h"
 #include "foundation/VXArray.h"
 
 using namespace vexa;
 
-namespace playtest {
+namespace playkit {
 
 namespace {
 
@@ -29,15 +30,23 @@ struct World {
     std::vector<VXRect> ground;  // standing rectangles
     std::vector<VXRect> walls;   // blocking rectangles
     std::vector<VXRect> lowBoxes;
-    std::vector<VXRect> hazards;  // creatures that hurt on touch and cannot be attacked
+    std::vector<VXRect> hazards;  // creatures that hurt on touch and are not attacked
+    std::vector<VXRect> fires;    // moving 0.7 scroll steps a frame towards the runner
 };
 
-World readWorld(GameLayer* layer) {
+World readWorld(GameLayer* layer, bool attacking) {
     World w;
     w.ground = layer->rectVectorRef();
     w.walls = layer->moveRectVectorRef();
     each<Enemy>(pEnemyArray, [&](Enemy* e) {
-        if (!e->isInDie() && e->getTag() == kGateTag) w.walls.push_back(e->getMoveRect());
+        if (e->isInDie()) return;
+        if (e->getTag() == kGateTag)
+            w.walls.push_back(e->getMoveRect());
+        else if (!attacking)
+            w.hazards.push_back(e->getRect());
+    });
+    if (!attacking) each<Fire>(pFireArray, [&](Fire* f) {
+        if (!f->isDying()) w.fires.push_back(f->getRect());
     });
     each<UpBox>(pUpBoxArray, [&](UpBox* b) { w.walls.push_back(b->getMoveRect()); });
     each<UpBoxLow>(pUpBoxLowArray, [&](UpBoxLow* b) { w.lowBoxes.push_back(b->getMoveRect()); });
@@ -57,7 +66,7 @@ RunnerBot::Outcome RunnerBot::playForward(int first, int second) const {
     Player* runner = Player::sharePlayer();
     if (!layer || !runner || !layer->getMap()) return out;
     static thread_local World world;
-    world = readWorld(layer);
+    world = readWorld(layer, m_attackShown);
 
     float x = runner->getPositionX();
     float y = runner->getPositionY();
@@ -115,16 +124,32 @@ RunnerBot::Outcome RunnerBot::playForward(int first, int second) const {
         for (const VXRect& h : world.hazards) {
             if (h.intersectsRect(body)) return out;
         }
+        for (const VXRect& h : world.fires) {
+            if (VXRect(h.origin.x - 0.7f * step * (f + 1), h.origin.y, h.size.width, h.size.height).intersectsRect(body))
+                return out;
+        }
         out.survived = f + 1;
     }
     return out;
 }
 
+void RunnerBot::slide(bool down) {
+    GameUILayer* hud = GameScene::shareUILayer();
+    ui::Widget* w = hud ? m_driver.shownWidget("Slide", hud) : nullptr;
+    if (!GameDriver::pressable(w)) return;
+    const VXPoint at = GameDriver::centreOf(w);
+    if (down)
+        m_driver.touchDown(at.x, at.y);
+    else
+        m_driver.touchUp(at.x, at.y);
+    m_sliding = down;
+}
+
 bool RunnerBot::press(const char* button) {
     GameUILayer* hud = GameScene::shareUILayer();
-    ui::Widget* w = hud ? m_driver.widget(button, hud) : nullptr;
-    if (!w) return false;
-    const VXPoint at = PlayDriver::centreOf(w);
+    ui::Widget* w = hud ? m_driver.shownWidget(button, hud) : nullptr;
+    if (!GameDriver::pressable(w)) return false;
+    const VXPoint at = GameDriver::centreOf(w);
     m_driver.tapAt(at.x, at.y);
     return true;
 }
@@ -132,6 +157,24 @@ bool RunnerBot::press(const char* button) {
 void RunnerBot::frame() {
     Player* runner = Player::sharePlayer();
     GameLayer* layer = GameScene::shareGameLayer();
+    if (m_cooldown > 0) --m_cooldown;
+    const bool inRun = runner && layer && m_driver.onScreen("GameScene");
+    if (inRun && runner->isInDie()) {
+        if (!m_dead) ++m_deaths;
+        m_dead = true;
+        // When the service drawn for the revive has no advertisement, an alert says so: it is
+        // closed and the tap repeated.
+        if (m_reviving && m_driver.tapAlertButton(0)) return;
+        ui::Widget* revive = m_reviving ? m_driver.shownWidget("free_fuhuo_btn") : nullptr;
+        if (GameDriver::pressable(revive) && m_cooldown <= 0) {
+            m_cooldown = 20;
+            m_driver.tap("free_fuhuo_btn");
+            return;
+        }
+    } else if (inRun && m_dead) {
+        ++m_revives;
+        m_dead = false;
+    }
     const bool acting = m_mode == kPlay && runner && layer && GameScene::shareGameScene() &&
                         !runner->isInDie() && !runner->isInFly() && !VXDirector::sharedDirector()->isPaused() &&
                         !GameScene::shareGameScene()->getChildByTag(3574);
@@ -141,7 +184,29 @@ void RunnerBot::frame() {
         bool target = false;
         each<Enemy>(pEnemyArray, [&](Enemy* e) { target = target || (!e->isInDie() && e->getRect().intersectsRect(reach)); });
         each<Fire>(pFireArray, [&](Fire* f) { target = target || f->getRect().intersectsRect(reach); });
+        m_attackShown = GameDriver::pressable(m_driver.shownWidget("Attack", GameScene::shareUILayer()));
         if (target && !runner->isInatt() && press("Attack")) ++m_attacks;
+
+        // Gates are slid under, and fires on the running line, when the slide clears them.
+        const float x = runner->getPositionX(), y = runner->getPositionY(), step = runScrollStep();
+        bool duck = false;
+        if (!m_attackShown) {
+            each<Enemy>(pEnemyArray, [&](Enemy* e) {
+                const VXRect r = e->getMoveRect();
+                duck = duck || (!e->isInDie() && e->getTag() == kGateTag && r.getMinX() < x + 32 + 4 * step &&
+                                r.getMaxX() > x - 16);
+            });
+            each<Fire>(pFireArray, [&](Fire* f) {
+                const VXRect r = f->getRect();
+                duck = duck || (!f->isDying() && r.getMinY() >= y + 41 && r.getMinY() < y + 80 &&
+                                r.getMinX() < x + 32 + 1.7f * step * 6 && r.getMaxX() > x - 16);
+            });
+        }
+        if (duck != m_sliding) slide(duck);
+        if (m_sliding) {
+            m_driver.step(1);
+            return;
+        }
 
         const Outcome idle = playForward(-1, -1);
         if (idle.survived < kHorizon || idle.blocked > 0) {
@@ -176,10 +241,9 @@ bool RunnerBot::playUntil(const std::string& what, const std::function<bool()>& 
         frame();
     }
     if (done()) return true;
-    ADD_FAILURE() << "the runner bot played " << maxFrames << " frames without " << what << " (" << m_jumps
-                  << " jumps, " << m_attacks << " attacks)\n"
-                  << m_driver.state();
+    m_driver.fail("the runner bot played " + std::to_string(maxFrames) + " frames without " + what + " (" +
+                  std::to_string(m_jumps) + " jumps, " + std::to_string(m_attacks) + " attacks)");
     return false;
 }
 
-}  // namespace playtest
+}  // namespace playkit

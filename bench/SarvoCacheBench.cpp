@@ -1,0 +1,233 @@
+// What the ad client's caches cost the frame that first uses them, with 50 replies of 4 MB in the
+// request cache and 50 pictures kept on disk: the cache folder's check at first use, a look-up of
+// every reply (as a request with the cache on makes before it goes out) and the picture prefetch
+// walk that finds every picture held. Answering one request from a 4 MB entry is measured apart:
+// that answer is the entry's body, read before the request's start returns.
+// The files are written through the client itself (replies stored, pictures downloaded from a
+// local server), so the program measures whichever format the client it is built with keeps.
+#include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "SarvoNetwork/SarvoImageDownloader.h"
+#include "SarvoNetwork/SarvoRequestDataCache.h"
+#include "SarvoNetwork/SarvoResponseObject.h"
+#include "Tools/SarvoMainQueue.h"
+#include "platform/linux/VXLaunchOptions.h"
+
+using namespace vexa;
+
+namespace {
+
+const int kEntries = 50;
+const size_t kEntryBytes = 4 * 1024 * 1024 - 64;  // under the transport's 4 MB limit
+const int kPictures = 50;
+const int kPictureSide = 512;
+
+// Answers every request on 127.0.0.1 with one PNG, one connection per request.
+class PictureServer {
+public:
+    explicit PictureServer(std::string png) : m_png(std::move(png)) {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listen, 16) != 0 ||
+            getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            std::perror("picture server");
+            std::exit(1);
+        }
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~PictureServer() {
+        m_stop = true;
+        shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        close(m_listen);
+    }
+    std::string url(int i) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/ad" + std::to_string(i) + ".png";
+    }
+
+private:
+    void serve() {
+        while (!m_stop) {
+            const int fd = accept(m_listen, nullptr, nullptr);
+            if (fd < 0) continue;
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<size_t>(n));
+            }
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                      std::to_string(m_png.size()) + "\r\nConnection: close\r\n\r\n" + m_png;
+            for (size_t sent = 0; sent < reply.size();) {
+                const ssize_t n = send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            close(fd);
+        }
+    }
+
+    std::string m_png;
+    int m_listen = -1;
+    unsigned short m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A photo-like picture: smooth gradients with some noise, as ad pictures are.
+std::string adPicture() {
+    std::vector<unsigned char> rgba(static_cast<size_t>(kPictureSide) * kPictureSide * 4);
+    unsigned noise = 12345;
+    for (int y = 0; y < kPictureSide; ++y) {
+        for (int x = 0; x < kPictureSide; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            unsigned char* p = &rgba[(static_cast<size_t>(y) * kPictureSide + x) * 4];
+            p[0] = static_cast<unsigned char>(x / 2 + (noise >> 28));
+            p[1] = static_cast<unsigned char>(y / 2 + (noise >> 27 & 7));
+            p[2] = static_cast<unsigned char>((x + y) / 4);
+            p[3] = 255;
+        }
+    }
+    return bench::encodePng(kPictureSide, kPictureSide, rgba.data());
+}
+
+// A 4 MB reply: half of them as the ad client keeps its replies (scrambled text, bytes), half
+// as a request decoding JSON keeps them.
+SarvoResponseObject reply(int i) {
+    SarvoResponseObject value;
+    if (i % 2) {
+        value.kind = SarvoResponseObject::kJSON;
+        std::string json = "{\"state\":\"success\",\"data\":[";
+        while (json.size() < kEntryBytes - 200) {
+            json += "{\"ad_id\":" + std::to_string(json.size()) +
+                    ",\"layout_type\":1,\"picture_url\":\"http://127.0.0.1/ad.png\"},";
+        }
+        json += "{}]}";
+        value.bytes = json;
+    } else {
+        value.kind = SarvoResponseObject::kBytes;
+        value.bytes.assign(kEntryBytes, 'Q');
+        for (size_t k = 0; k < value.bytes.size(); k += 7) value.bytes[k] = static_cast<char>('A' + k % 26);
+    }
+    return value;
+}
+
+std::string key(int i) { return "method_1_host__url:/ga.php?entry=" + std::to_string(i); }
+
+struct Fixture {
+    Fixture() {
+        setenv("no_proxy", "127.0.0.1", 1);
+        const std::string folder = bench::makeTempFolder();
+        VXLaunchOptions::shared().dataDir = folder;
+        VXLaunchOptions::shared().cacheDir = folder + "caches/";
+        cacheFolder = folder + "caches/SarvoNetwork";
+        SarvoRequestDataCache* cache = SarvoRequestDataCache::sharedInstance();
+        cache->setCacheBasePath(cacheFolder);
+        for (int i = 0; i < kEntries; ++i) cache->setObject(reply(i), key(i));
+
+        SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+        int done = 0, failed = 0;
+        for (int i = 0; i < kPictures; ++i) {
+            urls.push_back(server.url(i));
+            downloader->downloadImage(urls.back(), [&](const SarvoImageDownloader::Picture& picture, const SarvoError*,
+                                                       const std::string&) {
+                ++done;
+                if (!picture) ++failed;
+            });
+        }
+        while (done < kPictures) {
+            SarvoMainQueue::sharedInstance()->drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (failed) {
+            std::fprintf(stderr, "%d of %d pictures were not kept\n", failed, kPictures);
+            std::exit(1);
+        }
+    }
+
+    PictureServer server{adPicture()};
+    std::string cacheFolder;
+    std::vector<std::string> urls;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void folderCheck() { SarvoRequestDataCache::sharedInstance()->setCacheBasePath(fixture().cacheFolder); }
+
+void lookUps() {
+    SarvoRequestDataCache* cache = SarvoRequestDataCache::sharedInstance();
+    for (int i = 0; i < kEntries; ++i) {
+        if (!cache->containsObjectForKey(key(i))) std::abort();
+    }
+}
+
+void pictureWalk() {
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    downloader->clearMemory();  // a new process: nothing in memory yet
+    for (const std::string& url : fixture().urls) {
+        if (!downloader->isImageCached(url)) std::abort();
+    }
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        folderCheck();
+        lookUps();
+        pictureWalk();
+    }
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FolderCheck(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) folderCheck();
+}
+BENCHMARK(BM_FolderCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FiftyLookUps(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) lookUps();
+}
+BENCHMARK(BM_FiftyLookUps)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FiftyPicturesHeld(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) pictureWalk();
+}
+BENCHMARK(BM_FiftyPicturesHeld)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AnswerFromTwoEntries(benchmark::State& state) {
+    fixture();
+    SarvoRequestDataCache* cache = SarvoRequestDataCache::sharedInstance();
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {  // one of each kind
+            SarvoResponseObject value;
+            if (!cache->objectForKey(key(i), &value)) std::abort();
+            benchmark::DoNotOptimize(value.bytes.data());
+        }
+    }
+}
+BENCHMARK(BM_AnswerFromTwoEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

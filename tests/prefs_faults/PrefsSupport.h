@@ -1,0 +1,52 @@
+// Helpers of the preferences fault tests: stores of known values, their files, and what a store
+// holds of them.
+#ifndef VEXA_TESTS_PREFS_FAULTS_PREFSSUPPORT_H
+#define VEXA_TESTS_PREFS_FAULTS_PREFSSUPPORT_H
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/VXPreferencesStore.h"
+
+namespace prefstest {
+
+// A value as the tests compare it: "i:<number>" or "t:<text>".
+typedef std::map<std::string, std::string> Values;
+
+std::string integer(int64_t v);
+std::string text(const std::string& t);
+
+/** Stores `value` ("i:…" or "t:…") under `key`; what the store's set returned. */
+bool put(vexa::VXPreferencesStore* store, const std::string& key, const std::string& value);
+
+/** What `store` holds under each of `keys` (missing ones left out). */
+Values held(vexa::VXPreferencesStore* store, const std::vector<std::string>& keys);
+
+std::vector<std::string> keysOf(const Values& values);
+
+/** A returning player's values: integers under game-like keys and one long text that spills
+ *  onto overflow pages. */
+Values playerValues(int count);
+
+/** Writes `values` into a new store at `path` and closes it (checkpointed, no log left). */
+void writeStore(const std::string& path, const Values& values);
+
+/** Names in `folder` that hold ".corrupt-". */
+std::vector<std::string> asideNames(const std::string& folder);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+/** Runs `body` on another thread; false when it has not returned after `seconds` (it is then
+ *  left running: the test has failed anyway). */
+bool returnsWithin(double seconds, std::function<void()> body);
+
+/** Lines of standard output written by `body` that begin with "Vexa: ". */
+std::vector<std::string> logLinesOf(std::function<void()> body);
+
+}  // namespace prefstest
+
+#endif  // VEXA_TESTS_PREFS_FAULTS_PREFSSUPPORT_H

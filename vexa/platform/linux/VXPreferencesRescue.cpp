@@ -1,0 +1,448 @@
+#include "platform/linux/VXPreferencesRescue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <unordered_set>
+
+NS_VX_BEGIN
+
+namespace {
+
+typedef unsigned char Byte;
+
+uint32_t get16(const Byte* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t get32(const Byte* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t get32le(const Byte* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+
+const Byte* bytesOf(const std::string& s) { return reinterpret_cast<const Byte*>(s.data()); }
+
+// SQLite's variable-length integer at `p`; the bytes it took, or 0 when it would run past `end`.
+size_t getVarint(const Byte* p, const Byte* end, uint64_t* value) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        if (p + i >= end) return 0;
+        if (i == 8) {
+            *value = v << 8 | p[i];
+            return 9;
+        }
+        v = v << 7 | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) {
+            *value = v;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+bool validPageSize(uint32_t size) { return size >= 512 && size <= 65536 && (size & (size - 1)) == 0; }
+
+const char kMagic[] = "SQLite format 3";  // with its NUL: the 16 bytes a database begins with
+
+// The committed part of a write-ahead log: the latest content of each page it holds.
+struct Log {
+    uint32_t pageSize = 0;
+    uint32_t dbPages = 0;  // the database's size in pages after the last commit
+    std::map<uint32_t, const Byte*> frames;
+};
+
+void logChecksum(bool bigEndian, const Byte* p, size_t n, uint32_t* s0, uint32_t* s1) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        const uint32_t x0 = bigEndian ? get32(p + i) : get32le(p + i);
+        const uint32_t x1 = bigEndian ? get32(p + i + 4) : get32le(p + i + 4);
+        *s0 += x0 + *s1;
+        *s1 += x1 + *s0;
+    }
+}
+
+// Frames count only up to the last commit whose whole chain of checksums holds, as SQLite reads
+// them: a torn or foreign tail is ignored.
+Log readLog(const std::string& wal) {
+    Log log;
+    if (wal.size() < 32) return log;
+    const Byte* w = bytesOf(wal);
+    const uint32_t magic = get32(w);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return log;
+    const bool bigEndian = magic & 1;
+    const uint32_t pageSize = get32(w + 8);
+    if (!validPageSize(pageSize)) return log;
+    uint32_t s0 = 0, s1 = 0;
+    logChecksum(bigEndian, w, 24, &s0, &s1);
+    if (s0 != get32(w + 24) || s1 != get32(w + 28)) return log;
+    log.pageSize = pageSize;
+    const uint32_t salt1 = get32(w + 16), salt2 = get32(w + 20);
+    std::map<uint32_t, const Byte*> pending;
+    for (size_t at = 32; wal.size() - at >= 24 + size_t(pageSize); at += 24 + pageSize) {
+        const Byte* frame = w + at;
+        if (get32(frame + 8) != salt1 || get32(frame + 12) != salt2) break;
+        logChecksum(bigEndian, frame, 8, &s0, &s1);
+        logChecksum(bigEndian, frame + 24, pageSize, &s0, &s1);
+        if (s0 != get32(frame + 16) || s1 != get32(frame + 20)) break;
+        const uint32_t page = get32(frame);
+        if (page == 0) break;
+        pending[page] = frame + 24;
+        if (get32(frame + 4) != 0) {
+            for (const auto& p : pending) log.frames[p.first] = p.second;
+            pending.clear();
+            log.dbPages = get32(frame + 4);
+        }
+    }
+    return log;
+}
+
+// The database at one page size: its pages (1-based), each from the log when it holds one.
+struct Pages {
+    const std::string* db = nullptr;
+    const Log* log = nullptr;  // null when its page size differs
+    uint32_t size = 0;
+    uint32_t usable = 0;
+    uint64_t count = 0;
+    bool header = false;                      // the first page's header fields can be read
+    std::vector<uint64_t> present;           // numbers of the pages there are, ascending
+    std::unordered_set<uint64_t> overflowed;  // overflow pages already read into a row
+
+    const Byte* get(uint64_t n) const {
+        if (n < 1 || n > count) return nullptr;
+        if (log) {
+            auto it = log->frames.find(static_cast<uint32_t>(n));
+            if (it != log->frames.end()) return it->second;
+        }
+        return n <= db->size() / size ? bytesOf(*db) + (n - 1) * size : nullptr;
+    }
+};
+
+// A record's payload, from the cell at `p` (its local part ends by `end`) and its overflow chain.
+bool readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total, uint32_t maxLocal, uint32_t minLocal,
+                 std::string* out) {
+    const uint32_t u = pages->usable;
+    if (total > VXPreferencesRescue::kMaxFileSize) return false;
+    uint64_t local = total;
+    if (total > maxLocal) {
+        const uint64_t k = minLocal + (total - minLocal) % (u - 4);
+        local = k <= maxLocal ? k : minLocal;
+    }
+    if (p > end || local > uint64_t(end - p)) return false;
+    out->assign(reinterpret_cast<const char*>(p), static_cast<size_t>(local));
+    if (local == total) return true;
+    if (uint64_t(end - p) - local < 4) return false;
+    uint64_t next = get32(p + local);
+    uint64_t left = total - local;
+    while (left > 0) {
+        // Each overflow page belongs to one row: a chain that loops or crosses another is damage.
+        const Byte* page = pages->get(next);
+        if (!page || !pages->overflowed.insert(next).second) return false;
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(left, u - 4));
+        out->append(reinterpret_cast<const char*>(page + 4), take);
+        left -= take;
+        next = get32(page);
+    }
+    return true;
+}
+
+struct Field {
+    enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::string bytes;
+};
+
+// A record: its header of serial types, then the values, which must fill the payload exactly.
+bool decodeRecord(const std::string& payload, size_t maxFields, std::vector<Field>* fields) {
+    const Byte* b = bytesOf(payload);
+    const Byte* end = b + payload.size();
+    uint64_t headerSize = 0;
+    const size_t n = getVarint(b, end, &headerSize);
+    if (n == 0 || headerSize < n || headerSize > payload.size()) return false;
+    const Byte* type = b + n;
+    const Byte* typesEnd = b + headerSize;
+    const Byte* body = typesEnd;
+    while (type < typesEnd) {
+        if (fields->size() >= maxFields) return false;
+        uint64_t serial = 0;
+        const size_t m = getVarint(type, typesEnd, &serial);
+        if (m == 0) return false;
+        type += m;
+        static const size_t kIntegerSize[] = {0, 1, 2, 3, 4, 6, 8};
+        Field f;
+        size_t size = 0;
+        if (serial == 0) {
+            f.kind = Field::Null;
+        } else if (serial <= 6 || serial == 7) {
+            f.kind = serial == 7 ? Field::Real : Field::Integer;
+            size = serial == 7 ? 8 : kIntegerSize[serial];
+        } else if (serial == 8 || serial == 9) {
+            f.kind = Field::Integer;
+            f.integer = serial == 9;
+        } else if (serial >= 12) {
+            f.kind = serial % 2 ? Field::Text : Field::Blob;
+            if ((serial - 12) / 2 > uint64_t(end - body)) return false;
+            size = static_cast<size_t>((serial - 12) / 2);
+        } else {
+            return false;
+        }
+        if (size > size_t(end - body)) return false;
+        if (f.kind == Field::Integer && size > 0) {
+            uint64_t v = (body[0] & 0x80) ? ~uint64_t(0) : 0;
+            for (size_t i = 0; i < size; ++i) v = v << 8 | body[i];
+            f.integer = static_cast<int64_t>(v);
+        } else if (f.kind == Field::Real) {
+            uint64_t v = 0;
+            for (size_t i = 0; i < 8; ++i) v = v << 8 | body[i];
+            std::memcpy(&f.real, &v, sizeof v);
+        } else if (f.kind == Field::Text || f.kind == Field::Blob) {
+            f.bytes.assign(reinterpret_cast<const char*>(body), size);
+        }
+        body += size;
+        fields->push_back(std::move(f));
+    }
+    return body == end;
+}
+
+// As SQLite reads a real as an integer: truncated, saturated, NaN as 0.
+int64_t realToInteger(double r) {
+    if (!(r == r)) return 0;
+    if (r <= -9223372036854775808.0) return INT64_MIN;
+    if (r >= 9223372036854775807.0) return INT64_MAX;
+    return static_cast<int64_t>(r);
+}
+
+bool containsNoCase(const std::string& text, const char* word) {
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i + n <= text.size(); ++i) {
+        if (strncasecmp(text.data() + i, word, n) == 0) return true;
+    }
+    return false;
+}
+
+enum class Schema { Unknown, Ours, Foreign };
+
+// What the schema table on the first page says: ours holds the preferences table, keyed and
+// without row ids; a page that cannot be read proves nothing.
+Schema readSchema(Pages* pages) {
+    const Byte* page = pages->get(1);
+    const uint32_t u = pages->usable;
+    if (!page || u < 112) return Schema::Unknown;
+    const Byte* h = page + 100;
+    // A schema that needs more than one page is none of ours.
+    if (h[0] == 0x05) return Schema::Foreign;
+    if (h[0] != 0x0D) return Schema::Unknown;
+    const uint32_t cells = get16(h + 3);
+    if (108 + 2 * cells > u) return Schema::Unknown;
+    bool tables = false;
+    for (uint32_t i = 0; i < cells; ++i) {
+        const uint32_t at = get16(h + 8 + 2 * i);
+        if (at < 108 + 2 * cells || at >= u) continue;
+        const Byte* p = page + at;
+        const Byte* end = page + u;
+        uint64_t total = 0, rowid = 0;
+        size_t n = getVarint(p, end, &total);
+        if (n == 0) continue;
+        p += n;
+        if ((n = getVarint(p, end, &rowid)) == 0) continue;
+        p += n;
+        std::string payload;
+        std::vector<Field> f;
+        if (!readPayload(pages, p, end, total, u - 35, (u - 12) * 32 / 255 - 23, &payload) ||
+            !decodeRecord(payload, 5, &f) || f.size() != 5 || f[0].kind != Field::Text || f[0].bytes != "table") {
+            continue;
+        }
+        tables = true;
+        if (f[1].kind == Field::Text && f[1].bytes == "prefs" && f[4].kind == Field::Text &&
+            containsNoCase(f[4].bytes, "WITHOUT ROWID")) {
+            return Schema::Ours;
+        }
+    }
+    return tables ? Schema::Foreign : Schema::Unknown;
+}
+
+// Pages on the free list, when the header still names it: they hold stale rows.
+std::unordered_set<uint64_t> freePages(const Pages& pages) {
+    std::unordered_set<uint64_t> free;
+    const Byte* first = pages.get(1);
+    if (!first) return free;
+    uint64_t trunk = get32(first + 32);
+    const uint32_t perTrunk = (pages.usable - 8) / 4;
+    while (trunk != 0 && free.size() <= pages.present.size()) {
+        const Byte* t = pages.get(trunk);
+        if (!t || !free.insert(trunk).second) break;
+        const uint32_t leaves = get32(t + 4);
+        if (leaves > perTrunk) break;
+        for (uint32_t i = 0; i < leaves; ++i) free.insert(get32(t + 8 + 4 * i));
+        trunk = get32(t);
+    }
+    return free;
+}
+
+// The rows on one page of the preferences table's b-tree (a table without row ids is an index
+// b-tree: its interior pages hold rows too).
+void scanPage(Pages* pages, const Byte* page, std::unordered_set<std::string>* seen,
+              std::vector<VXPreferencesRescue::Row>* rows) {
+    const uint32_t u = pages->usable;
+    const Byte type = page[0];
+    if (type != 0x0A && type != 0x02) return;
+    const uint32_t header = type == 0x02 ? 12 : 8;
+    const uint32_t cells = get16(page + 3);
+    if (header + 2 * cells > u) return;
+    const uint32_t maxLocal = (u - 12) * 64 / 255 - 23;
+    const uint32_t minLocal = (u - 12) * 32 / 255 - 23;
+    const Byte* end = page + u;
+    for (uint32_t i = 0; i < cells; ++i) {
+        const uint32_t at = get16(page + header + 2 * i);
+        if (at < header + 2 * cells || at >= u) continue;
+        const Byte* p = page + at;
+        if (type == 0x02) {
+            if (end - p < 4) continue;
+            p += 4;
+        }
+        uint64_t total = 0;
+        const size_t n = getVarint(p, end, &total);
+        if (n == 0) continue;
+        std::string payload;
+        std::vector<Field> f;
+        if (!readPayload(pages, p + n, end, total, maxLocal, minLocal, &payload) || !decodeRecord(payload, 2, &f) ||
+            f.size() != 2 || f[0].kind != Field::Text || f[1].kind == Field::Null) {
+            continue;
+        }
+        VXPreferencesRescue::Row row;
+        row.key = std::move(f[0].bytes);
+        if (f[1].kind == Field::Integer) {
+            row.integer = f[1].integer;
+        } else if (f[1].kind == Field::Real) {
+            row.integer = realToInteger(f[1].real);
+        } else {
+            row.isText = true;
+            row.text = std::move(f[1].bytes);
+        }
+        if (seen->insert(row.key).second) rows->push_back(std::move(row));
+    }
+}
+
+// The database seen at one page size.
+Pages pagesAt(const std::string& db, const Log& log, uint32_t pageSize) {
+    Pages pages;
+    pages.db = &db;
+    pages.size = pageSize;
+    pages.usable = pageSize;
+    const uint64_t filePages = db.size() / pageSize;
+    pages.count = filePages;
+    if (log.pageSize == pageSize && !log.frames.empty()) {
+        pages.log = &log;
+        pages.count = log.dbPages;
+    }
+    for (uint64_t n = 1; n <= std::min(filePages, pages.count); ++n) pages.present.push_back(n);
+    if (pages.log) {
+        for (const auto& frame : log.frames) {
+            if (frame.first > filePages && frame.first <= pages.count) pages.present.push_back(frame.first);
+        }
+    }
+    const Byte* first = pages.get(1);
+    // The header's fields count when the page still looks like a database's first page.
+    pages.header = first && (std::memcmp(first, kMagic, sizeof kMagic) == 0 || first[100] == 0x0D);
+    if (pages.header && pageSize - first[20] >= 480) pages.usable = pageSize - first[20];
+    return pages;
+}
+
+std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const Log& log, uint32_t pageSize) {
+    std::vector<VXPreferencesRescue::Row> rows;
+    Pages pages = pagesAt(db, log, pageSize);
+    const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
+    std::unordered_set<std::string> seen;
+    for (uint64_t n : pages.present) {
+        if (n == 1 || free.count(n)) continue;
+        scanPage(&pages, pages.get(n), &seen, &rows);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::string& db, const std::string& wal) {
+    const Log log = readLog(wal);
+    // The header's page size first, then the log's, then every other: the one that yields the
+    // most rows is the file's.
+    std::vector<uint32_t> sizes;
+    auto consider = [&sizes](uint32_t size) {
+        if (validPageSize(size) && std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    };
+    if (db.size() >= 18) {
+        const uint32_t size = get16(bytesOf(db) + 16);
+        consider(size == 1 ? 65536 : size);
+    }
+    consider(log.pageSize);
+    for (uint32_t size = 512; size <= 65536; size *= 2) consider(size);
+    // Someone else's database, as its schema says at some page size (a wrong one, smaller than
+    // the file's, shows no schema at all), gives nothing; ours or an unreadable schema is scanned.
+    bool ours = false, foreign = false;
+    for (uint32_t size : sizes) {
+        Pages pages = pagesAt(db, log, size);
+        const Schema schema = readSchema(&pages);
+        ours = ours || schema == Schema::Ours;
+        foreign = foreign || schema == Schema::Foreign;
+    }
+    std::vector<Row> best;
+    if (foreign && !ours) return best;
+    for (uint32_t size : sizes) {
+        std::vector<Row> rows = scanAt(db, log, size);
+        if (rows.size() > best.size()) best = std::move(rows);
+    }
+    return best;
+}
+
+bool VXPreferencesRescue::scanFile(const std::string& path, std::vector<Row>* rows, std::string* error) {
+    std::string db, wal;
+    if (!readRegularFile(path, kMaxFileSize, &db, error)) return false;
+    std::string ignored;
+    if (!readRegularFile(path + "-wal", kMaxFileSize, &wal, &ignored)) wal.clear();
+    *rows = scan(db, wal);
+    return true;
+}
+
+bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit, std::string* bytes,
+                                          std::string* error) {
+    bytes->clear();
+    auto fail = [error](int err, const std::string& why) {
+        *error = why;
+        errno = err;
+        return false;
+    };
+    struct stat st;
+    // Looked at before it is opened: opening a FIFO or a device may block or act.
+    if (::stat(path.c_str(), &st) != 0) return fail(errno, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL, S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fail(errno, std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(EINVAL, "not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
+    }
+    bytes->reserve(static_cast<size_t>(st.st_size));
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(err, std::strerror(err));
+        }
+        if (n == 0) break;
+        if (bytes->size() + size_t(n) > limit) {
+            ::close(fd);
+            return fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
+        }
+        bytes->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+NS_VX_END

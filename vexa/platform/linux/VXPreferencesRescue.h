@@ -1,0 +1,50 @@
+// Reads the rows of the preferences table straight from the pages of a database file that SQLite
+// refuses (a damaged header, a zeroed root page, a file cut short), with the committed frames of
+// its write-ahead log laid over them: every row on a page that is still whole comes back, however
+// the pages above it fared. Pages are taken at the page size that yields the most rows, so a
+// damaged page-size field costs nothing. Someone else's database (its schema page names no
+// preferences table) gives nothing. Everything read is bounds-checked: the bytes may be anything.
+// Limitations: when the first page is lost too, stale rows on free pages cannot be told from live
+// ones (the first found wins); a row that spills onto a lost overflow page is dropped.
+// Dependencies: POSIX file calls only.
+#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESRESCUE_H
+#define VEXA_PLATFORM_LINUX_VXPREFERENCESRESCUE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+class VXPreferencesRescue {
+public:
+    struct Row {
+        std::string key;
+        bool isText = false;
+        int64_t integer = 0;
+        std::string text;
+    };
+
+    /** Largest database or log file read, in bytes; a preferences store is far smaller. */
+    static const size_t kMaxFileSize = 64u << 20;
+
+    /** The rows found in the database image `db` with the log image `wal` ("" for none) over
+     *  it, each key once. Any bytes at all may be given. */
+    static std::vector<Row> scan(const std::string& db, const std::string& wal);
+
+    /** The same for the files at `path` and `path`-wal (a missing log is no error). False, with
+     *  the reason in `error`, when the database file cannot be read. */
+    static bool scanFile(const std::string& path, std::vector<Row>* rows, std::string* error);
+
+    /** Reads the whole regular file at `path` (at most `limit` bytes) without ever blocking: a
+     *  FIFO, device, folder or larger file is refused. False with the reason in `error`; `errno`
+     *  is left set when a system call failed (ENOENT for a missing file). */
+    static bool readRegularFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESRESCUE_H
