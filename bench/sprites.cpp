@@ -1,11 +1,23 @@
-// Sprite throughput: N moving 32 × 32 sprites of one texture for F frames on the headless
-// 800 × 480 surface, drawn as plain sprites in a layer (one draw call each), as the same plain
-// sprites with the quad batcher on (as the game draws them: one call per 16384), and as children
-// of a batch node (one draw call per 16384). Same texture, motion, blending and surface as the peer
-// programs, and the same output line: "<name> N F seconds fps".
+// Sprite throughput: N moving 32 × 32 sprites of one texture for F frames on an 800 × 480
+// surface, drawn as plain sprites in a layer (one draw call each), as the same plain sprites with
+// the quad batcher on (as the game draws them: one call per 16384), and as children of a batch
+// node (one draw call per 16384). Same texture, motion, blending, surface and presentation as the
+// peer programs, and the same output line: "<name> N F seconds fps".
 //
-// Usage: bench_sprites [N] [F] [plain|kept|batch]   (defaults: 10000 300, all three)
+// The surface is SDL's offscreen window, and each frame ends with SDL_GL_SwapWindow, as the peers'
+// frames (and the engine's own window on a display) end. The engine's headless surfaces end a
+// frame with glFlush instead, which on llvmpipe hands every frame to the rasteriser threads
+// separately and costs about a fifth of the frame rate at 1,000 sprites; VEXA_HEADLESS_GL=egl
+// measures the engine that way (see bench/README.md).
+//
+// Usage: bench_sprites [N] [F] [VARIANT[,VARIANT...]]   (defaults: 10000 300)
+// VARIANT is plain, kept or batch. Without one, each of the three runs in a fresh process of its
+// own, so that no variant inherits what another left in the process (GL driver state, heap, the
+// batcher's tables); a comma list runs the named variants in that order in this one process, to
+// show whether the order changes a figure.
 #include <SDL2/SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +51,21 @@ VXTexture2D* makeTexture() {
     }
     VXTexture2D* texture = new VXTexture2D();
     texture->initWithData(rgba.data(), kVXTexture2DPixelFormat_RGBA8888, 32, 32, VXSize(32, 32));
+    // Sampled as the peers sample theirs: GL's default wrap, repeat. The engine's textures clamp
+    // to the edge, which costs llvmpipe's rasteriser about 2 % more a pixel (bench/README.md).
+    vxGLBindTexture2D(texture->getName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return texture;
+}
+
+// Ends a frame as the peers end theirs when the surface is an SDL window.
+void present(VXGLSurface* surface) {
+    if (SDL_Window* window = surface->getSDLWindow()) {
+        SDL_GL_SwapWindow(window);
+    } else {
+        surface->swapBuffers();
+    }
 }
 
 // One run: builds the scene, then F frames of move, clear, visit, swap; returns seconds.
@@ -98,7 +124,7 @@ double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool b
         layer->visit();
         VXQuadBatcher::flush();  // as the director's frame ends
         vmGLPopMatrix();
-        surface->swapBuffers();
+        present(surface);
     }
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -111,24 +137,62 @@ double run(VXGLSurface* surface, VXTexture2D* texture, int n, int frames, bool b
     return seconds;
 }
 
+// The variants of a comma list, in order; empty when a name is not a variant.
+std::vector<std::string> parseVariants(const std::string& list) {
+    std::vector<std::string> variants;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        if (name != "plain" && name != "kept" && name != "batch") return {};
+        variants.push_back(name);
+        start = comma + 1;
+    }
+    return variants;
+}
+
+// Runs this program once per variant, each in a fresh process; false when one fails.
+bool runEachInItsOwnProcess(const char* n, const char* frames) {
+    bool ok = true;
+    for (const char* variant : {"plain", "kept", "batch"}) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            execl("/proc/self/exe", "bench_sprites", n, frames, variant, static_cast<char*>(nullptr));
+            std::perror("bench_sprites: exec");
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "bench_sprites: the %s run failed\n", variant);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 300;
-    const std::string only = argc > 3 ? argv[3] : "";
-    if (n <= 0 || frames <= 0 || (!only.empty() && only != "plain" && only != "kept" && only != "batch")) {
-        std::fprintf(stderr, "usage: %s [N] [F] [plain|kept|batch]\n", argv[0]);
+    const std::vector<std::string> variants = argc > 3 ? parseVariants(argv[3]) : std::vector<std::string>();
+    if (n <= 0 || frames <= 0 || (argc > 3 && variants.empty()) || argc > 4) {
+        std::fprintf(stderr, "usage: %s [N] [F] [plain|kept|batch[,...]]\n", argv[0]);
         return 2;
     }
+    if (variants.empty()) {
+        const std::string nText = std::to_string(n), framesText = std::to_string(frames);
+        return runEachInItsOwnProcess(nText.c_str(), framesText.c_str()) ? 0 : 1;
+    }
 
+    setenv("VEXA_HEADLESS_GL", "sdl", 0);  // the peers' surface, unless asked otherwise
     std::unique_ptr<VXGLSurface> surface(bench::makeSurface());
     if (!surface) return 1;
 
     VXTexture2D* texture = makeTexture();
-    for (const char* kind : {"plain", "kept", "batch"}) {
-        if (!only.empty() && only != kind) continue;
-        const bool batched = std::strcmp(kind, "batch") == 0, kept = std::strcmp(kind, "kept") == 0;
+    for (const std::string& kind : variants) {
+        const bool batched = kind == "batch", kept = kind == "kept";
         const double seconds = run(surface.get(), texture, n, frames, batched, kept);
         std::printf("vexa-%s %d %d %.3f %.1f\n", batched ? "batch" : kept ? "kept" : "sprites", n, frames, seconds,
                     frames / seconds);

@@ -1,11 +1,16 @@
 // Plain sprites drawn in a row on one texture go out in one call while the batcher is on, and the
 // frame is the one they draw one by one: positions under any transform, texture coordinates,
 // colours, blending and painting order, with other drawing in between.
+#include <EGL/egl.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "SpriteTestSupport.h"
+#include "VXManualClock.h"
 
 using namespace spritetest;
 
@@ -257,6 +262,97 @@ TEST_F(QuadBatcherTest, WhatIsKeptWaitsForTheNextCallOrAFlush) {
     VXQuadBatcher::flush();
     EXPECT_EQ(spy.count("DrawElements"), 1);
     EXPECT_TRUE(pixelNear(readFrame(), 400, 240, kGreen));
+}
+
+bool sameTable(const VXGLTable& a, const VXGLTable& b) { return std::memcmp(&a, &b, sizeof(VXGLTable)) == 0; }
+
+void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+TEST_F(QuadBatcherTest, TheGLTableIsGivenBackAsItWasOrAsChangedMeanwhile) {
+    // While quads are kept the engine's GL table is a flushing one; turning the batcher off must
+    // leave the table that was there before it came on, and keep any entry set meanwhile.
+    ASSERT_NE(vxglDriverTable().BindVertexArrayOES, nullptr) << "the context has vertex array objects";
+    const VXGLTable plain = vxgl;
+    std::unique_ptr<GLSpy> spy;
+    VXGLTable spied{};
+    struct Case {
+        const char* what;
+        std::function<void()> before;     // done before the batcher comes on
+        std::function<void()> meanwhile;  // done while quads are kept
+        std::function<VXGLTable()> expected;
+    };
+    const Case cases[] = {
+        {"nothing else touches the table", [] {}, [] {}, [&] { return plain; }},
+        {"extension entry points looked up while quads are kept stay looked up",
+         [] {
+             vxgl.GenVertexArraysOES = nullptr;
+             vxgl.BindVertexArrayOES = nullptr;
+             vxgl.DeleteVertexArraysOES = nullptr;
+             vxgl.IsVertexArrayOES = nullptr;
+             vxgl.MapBufferOES = nullptr;
+             vxgl.UnmapBufferOES = nullptr;
+             vxgl.GetBufferPointervOES = nullptr;
+         },
+         [] { vxglLoadExtensions(&eglProc); }, [&] { return plain; }},
+        {"a spy installed while quads are kept stays installed", [] {},
+         [&] {
+             spy.reset(new GLSpy());
+             spied = vxgl;
+         },
+         [&] { return spied; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const VXGLTable atStart = vxgl;
+        VXQuadBatcher::setEnabled(true);
+        VXNode* root = VXNode::create();
+        root->addChild(square(solidTexture(8, 8, 0, 255, 0), vxc3(255, 255, 255), 400, 240));
+        glClear(GL_COLOR_BUFFER_BIT);
+        setPixelProjection();
+        root->visit();
+        ASSERT_EQ(VXQuadBatcher::pending(), 1u);
+        EXPECT_FALSE(sameTable(vxgl, atStart)) << "kept quads are drawn before the next GL call";
+        c.meanwhile();
+        VXQuadBatcher::setEnabled(false);
+        EXPECT_TRUE(sameTable(vxgl, c.expected()));
+        EXPECT_TRUE(pixelNear(readFrame(), 400, 240, kGreen)) << "the kept quad went out";
+        spy.reset();
+        vxgl = plain;
+    }
+}
+
+TEST_F(QuadBatcherTest, ANewDirectorsSpritesShareOneCallFromItsFirstFrame) {
+    // A director's end purges the shader cache, and the next director counts its frames from 0
+    // again and builds the standard program anew. A sprite of the first one outlives it, so the
+    // old program stays alive at its address: whatever the batcher took for the standard program
+    // in the first director's frame 0 is not the one of the second director's frame 0.
+    ManualClock clock;
+    VXQuadBatcher::setEnabled(true);
+    VXSprite* survivor = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        VXDirector* director = VXDirector::sharedDirector();
+        ASSERT_EQ(director->getTotalFrames(), 0u);
+        VXScene* scene = VXScene::create();
+        VXTexture2D* texture = solidTexture(8, 8, 0, 255, 0);
+        for (int i = 0; i < 4; ++i) scene->addChild(square(texture, vxc3(255, 255, 255), 250 + 100 * i, 240));
+        if (!survivor) {
+            survivor = static_cast<VXSprite*>(scene->getChildren()->objectAtIndex(0));
+            survivor->retain();
+        }
+        director->runWithScene(scene);
+        setPixelProjection();
+        clock.advanceFrame();
+        GLSpy spy;
+        director->mainLoop();
+        EXPECT_EQ(spy.count("DrawElements") + spy.count("DrawArrays"), 1);
+        const Frame frame = readFrame();
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(pixelNear(frame, 250 + 100 * i, 240, kGreen)) << "sprite " << i;
+        director->end();
+        director->mainLoop();
+    }
+    survivor->release();
 }
 
 }  // namespace

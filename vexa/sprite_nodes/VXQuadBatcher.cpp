@@ -16,12 +16,13 @@
 
 NS_VX_BEGIN
 
+bool VXQuadBatcher::s_bEnabled = false;
+unsigned VXQuadBatcher::s_uPending = 0;
+
 namespace {
 
 const unsigned kMaxQuads = 16384;  // what 16-bit indices reach
 
-bool s_enabled = false;
-bool s_drawing = false;  // flush is drawing: the state changes it makes must not flush again
 std::vector<vxV3F_C4B_T2F_Quad> s_quads;
 std::vector<GLushort> s_indices;
 
@@ -31,40 +32,52 @@ vxBlendFunc s_blend = {0, 0};
 VXGLProgram* s_program = nullptr;
 vmMat4 s_projection;
 
-// While quads are kept, the engine's GL table is one whose every entry draws them first.
-VXGLTable s_underlying;
-bool s_intercepting = false;
+// While quads are kept, every entry of the engine's GL table draws them first, then calls the
+// entry it stands in for. Those stay here after the table is given back, so a flushing entry
+// copied meanwhile (saved by code that puts it back later) still reaches GL.
+VXGLTable s_beneath;
 
 #define VX_GL_CORE(ret, name, params, args) \
     ret GL_APIENTRY flushing_##name params { \
         VXQuadBatcher::flush();               \
-        return vxgl.name args;                \
+        return s_beneath.name args;           \
     }
 #define VX_GL_EXT(ret, name, params, args) VX_GL_CORE(ret, name, params, args)
 #include "platform/VXGLFunctions.inc"
 #undef VX_GL_CORE
 #undef VX_GL_EXT
 
+// An entry already flushing (a copy of this table put back) keeps the entry beneath it: taking it
+// as its own would make it call itself.
 void intercept() {
-    s_underlying = vxgl;
-#define VX_GL_CORE(ret, name, params, args) vxgl.name = &flushing_##name;
-#define VX_GL_EXT(ret, name, params, args) vxgl.name = s_underlying.name ? &flushing_##name : nullptr;
+#define VX_GL_CORE(ret, name, params, args)                  \
+    if (vxgl.name && vxgl.name != &flushing_##name) {        \
+        s_beneath.name = vxgl.name;                          \
+        vxgl.name = &flushing_##name;                        \
+    }
+#define VX_GL_EXT(ret, name, params, args) VX_GL_CORE(ret, name, params, args)
 #include "platform/VXGLFunctions.inc"
 #undef VX_GL_CORE
 #undef VX_GL_EXT
-    s_intercepting = true;
 }
 
-// The standard program, looked up once a frame (the cache may make it anew).
-VXGLProgram* standardProgram() {
-    static VXGLProgram* program = nullptr;
-    static unsigned frame = ~0u;
-    const unsigned now = VXDirector::sharedDirector()->getTotalFrames();
-    if (frame != now || !program) {
-        program = VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTextureColor);
-        frame = now;
-    }
-    return program;
+// Puts back only the entries intercept installed: one set since (extension entry points looked
+// up, a spy or counter installed) is the newer choice and stays.
+void giveBackTable() {
+#define VX_GL_CORE(ret, name, params, args) \
+    if (vxgl.name == &flushing_##name) vxgl.name = s_beneath.name;
+#define VX_GL_EXT(ret, name, params, args) VX_GL_CORE(ret, name, params, args)
+#include "platform/VXGLFunctions.inc"
+#undef VX_GL_CORE
+#undef VX_GL_EXT
+}
+
+// Asked afresh whenever a run of kept quads starts, never remembered across runs: the cache may
+// be purged and built anew (a new director), and a program made later may take the old one's
+// address. Within a run the program of the run is the standard one.
+bool isStandardProgram(VXGLProgram* program) {
+    if (!s_quads.empty()) return program == s_program;
+    return program == VXShaderCache::sharedShaderCache()->programForKey(kVXShader_PositionTextureColor);
 }
 
 inline void moveVertex(const vmMat4& m, vxV3F_C4B_T2F& v) {
@@ -77,18 +90,18 @@ inline void moveVertex(const vmMat4& m, vxV3F_C4B_T2F& v) {
 }  // namespace
 
 void VXQuadBatcher::setEnabled(bool enabled) {
-    if (!enabled) flush();
-    s_enabled = enabled;
+    if (!enabled) {
+        flush();
+        std::vector<vxV3F_C4B_T2F_Quad>().swap(s_quads);
+        std::vector<GLushort>().swap(s_indices);
+    }
+    s_bEnabled = enabled;
 }
 
-bool VXQuadBatcher::isEnabled() { return s_enabled; }
-
-unsigned VXQuadBatcher::pending() { return static_cast<unsigned>(s_quads.size()); }
-
-bool VXQuadBatcher::add(VXSprite* sprite) {
-    if (!s_enabled || !sprite || sprite->getBatchNode()) return false;
+bool VXQuadBatcher::keep(VXSprite* sprite) {
+    if (!sprite || sprite->getBatchNode()) return false;
     VXGLProgram* program = sprite->getShaderProgram();
-    if (!program || program != standardProgram()) return false;
+    if (!program || !isStandardProgram(program)) return false;
     vmMat4 modelView;
     vmGLGetMatrix(VM_GL_MODELVIEW, &modelView);
     // Only affine model-views: a quad moved by one keeps w = 1.
@@ -105,7 +118,7 @@ bool VXQuadBatcher::add(VXSprite* sprite) {
     const GLuint name = texture ? texture->getName() : 0;
     const vxBlendFunc blend = sprite->getBlendFunc();
     if (!s_quads.empty() &&
-        (name != s_texture || blend.src != s_blend.src || blend.dst != s_blend.dst || program != s_program ||
+        (name != s_texture || blend.src != s_blend.src || blend.dst != s_blend.dst ||
          std::memcmp(projection.mat, s_projection.mat, sizeof(projection.mat)) != 0 || s_quads.size() >= kMaxQuads)) {
         flush();
     }
@@ -121,16 +134,15 @@ bool VXQuadBatcher::add(VXSprite* sprite) {
     moveVertex(modelView, quad.tr);
     moveVertex(modelView, quad.br);
     s_quads.push_back(quad);
+    s_uPending = static_cast<unsigned>(s_quads.size());
     return true;
 }
 
-void VXQuadBatcher::flush() {
-    if (s_quads.empty() || s_drawing) return;
-    if (s_intercepting) {
-        vxgl = s_underlying;
-        s_intercepting = false;
-    }
-    s_drawing = true;
+void VXQuadBatcher::drawKept() {
+    // From here on the calls below reach GL directly, and state changes they make do not come
+    // back here (nothing is pending any more).
+    giveBackTable();
+    s_uPending = 0;
     if (s_indices.size() < s_quads.size() * 6) {
         s_indices.resize(kMaxQuads * 6);
         vxFillQuadIndices(s_indices.data(), kMaxQuads);
@@ -154,7 +166,6 @@ void VXQuadBatcher::flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s_quads.size() * 6), GL_UNSIGNED_SHORT, s_indices.data());
     ++g_uNumberOfDraws;
     s_quads.clear();
-    s_drawing = false;
 }
 
 NS_VX_END

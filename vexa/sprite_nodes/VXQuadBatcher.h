@@ -9,9 +9,11 @@
 // goes on, see vexa::vxgl; the state cache and the programs' uniform cache flush them before
 // looking at what is set), when a quad with another texture, blend function or projection comes,
 // and at the end of the director's frame. Quads of no area are dropped: they cover no pixel.
-// Off by default; the application turns it on. Limitations: main thread only; 16-bit indices, so
-// at most 16384 quads a call; a GL table installed while quads are kept is replaced by the one
-// that was in place when they started when they are flushed.
+// Off by default; the application turns it on. Only the entries of vexa::vxgl it installed are put
+// back when the kept quads go out: an entry replaced meanwhile (extensions loaded, a spy installed)
+// stays as it was set. With nothing kept, the table is the plain one and the checks in the state
+// cache are one test of a counter. Limitations: main thread only; 16-bit indices, so at most 16384
+// quads a call.
 #ifndef VEXA_SPRITE_NODES_VXQUADBATCHER_H
 #define VEXA_SPRITE_NODES_VXQUADBATCHER_H
 
@@ -23,18 +25,28 @@ class VXSprite;
 
 class VXQuadBatcher {
 public:
+    /** Off also gives back the memory the kept quads used. */
     static void setEnabled(bool enabled);
-    static bool isEnabled();
+    static bool isEnabled() { return s_bEnabled; }
 
     /** Keeps the quad of `sprite`, being drawn now, for a later call; false when the sprite must
      *  draw itself (batching off, a sprite in a batch node, another program). */
-    static bool add(VXSprite* sprite);
+    static bool add(VXSprite* sprite) { return s_bEnabled && keep(sprite); }
 
-    /** Draws the quads kept so far. */
-    static void flush();
+    /** Draws the quads kept so far. Inline: every state change of the engine asks first. */
+    static void flush() {
+        if (s_uPending) drawKept();
+    }
 
     /** Quads waiting to be drawn. */
-    static unsigned pending();
+    static unsigned pending() { return s_uPending; }
+
+private:
+    static bool keep(VXSprite* sprite);
+    static void drawKept();
+
+    static bool s_bEnabled;
+    static unsigned s_uPending;
 };
 
 NS_VX_END
