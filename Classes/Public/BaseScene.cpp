@@ -116,7 +116,6 @@ bool BaseScene::rebuildsOnBack(int index) {
 }
 
 VXScene* BaseScene::createSceneForIndex(int index) {
-    if (!rebuildsOnBack(index)) return nullptr;
     switch (index) {
         case Enumerate::kScreenCover:
             return CoverScene::createScene();
@@ -133,8 +132,11 @@ VXScene* BaseScene::createSceneForIndex(int index) {
             return LevelScene::createScene();
         case Enumerate::kScreenWorld:
             return WorldScene::createScene();
-        default:
+        case Enumerate::kScreenLottery:
             return LotteryScene::createScene();
+        default:
+            // Loading, matching, 12, 13: back navigation passes them (rebuildsOnBack).
+            return nullptr;
     }
 }
 

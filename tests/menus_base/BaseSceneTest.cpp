@@ -81,7 +81,10 @@ TEST_F(BaseSceneTest, BackPassesScreensThatAreNeverRebuilt) {
                                     : runningLayer<Tamber::WorldScene>() != nullptr);
         }
     }
-    for (int index : {2, 3, 12, 13}) EXPECT_EQ(Tamber::BaseScene::createSceneForIndex(index), nullptr);
+    for (int index : {2, 3, 12, 13}) {
+        EXPECT_EQ(Tamber::BaseScene::createSceneForIndex(index), nullptr);
+        EXPECT_FALSE(Tamber::BaseScene::rebuildsOnBack(index)) << index;
+    }
 }
 
 TEST_F(BaseSceneTest, WorldMatchingRunAndBackStaysThenLeadsBelow) {
