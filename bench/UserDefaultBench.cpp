@@ -1,7 +1,7 @@
 // Cost of preferences sets: a changed value is a commit to the store's log, an unchanged one only
 // a lookup; a burst of changed values (the end of a run, first-run defaults) is flushed to the
 // disk once, at the next refresh of the run loop. Also the launch's open of a full store, the
-// first launch after an update that moves a legacy file's keys in, and the rescue's page scan.
+// first launch after an update that takes a legacy file's keys in, and the rescue's page scan.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -102,8 +102,8 @@ void BM_RescueScanOf860Values(benchmark::State& state) {
 }
 BENCHMARK(BM_RescueScanOf860Values)->Unit(benchmark::kMillisecond);
 
-// The first launch after an update: 300 keys of the legacy file read in one frame, then the
-// refresh that commits them, flushes once and rewrites the file once.
+// The first launch after an update: the open of a store beside a legacy file of 300 keys, which
+// takes them all in one commit and one flush and renames the file aside.
 void BM_MoveThreeHundredLegacyKeys(benchmark::State& state) {
     TempData data;
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>";
@@ -114,13 +114,10 @@ void BM_MoveThreeHundredLegacyKeys(benchmark::State& state) {
         state.PauseTiming();
         VXUserDefault::purgeSharedUserDefault();
         std::remove((data.folder + "UserDefault.sqlite").c_str());
+        std::remove((data.folder + "caches/UserDefault.xml.migrated").c_str());
         std::ofstream(data.folder + "caches/UserDefault.xml", std::ios::binary | std::ios::trunc) << xml;
-        VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
-        prefs->setIntegerForKey("Before", 1);
-        VXRunLoop::main().runRefreshes(1);
         state.ResumeTiming();
-        for (int i = 0; i < 300; ++i) benchmark::DoNotOptimize(prefs->getIntegerForKey(("Key" + std::to_string(i)).c_str()));
-        VXRunLoop::main().runRefreshes(1);
+        benchmark::DoNotOptimize(VXUserDefault::sharedUserDefault()->getIntegerForKey("Key299"));
     }
 }
 BENCHMARK(BM_MoveThreeHundredLegacyKeys)->Unit(benchmark::kMillisecond);

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +64,16 @@ int inChildProcess(F body) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Lines of the log written by `body` that hold `text`.
+int logLinesWith(const std::string& text, const std::function<void()>& body) {
+    ::testing::internal::CaptureStdout();
+    body();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
 }
 
 }  // namespace
@@ -448,91 +460,136 @@ TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
 
 // ---- the legacy file ----
 
-TEST_F(UserDefaultTest, LegacyIntegerMovesIntoTheStoreOnFirstRead) {
-    writeLegacy("<GoldNumber>120</GoldNumber><LifeNumber>5</LifeNumber>");
-    prefs();
-    EXPECT_TRUE(VXUserDefault::isXMLFileExist());
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
-    // The keys read in one frame leave the file together, after the store's flush.
-    VXRunLoop::main().runRefreshes(1);
-    EXPECT_EQ(legacyText().find("GoldNumber"), std::string::npos);
-    EXPECT_NE(legacyText().find("<LifeNumber>5</LifeNumber>"), std::string::npos);
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
+namespace {
 
-    // The store holds it now, also for the next launch.
-    std::remove(legacyPath().c_str());
-    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 120);
+// The legacy file's rename fails as a read-only or full caches folder makes it fail, while the
+// object lives.
+class FailingLegacyRename {
+public:
+    explicit FailingLegacyRename(int error) {
+        s_error = error;
+        VXUserDefault::setLegacyRename([](const char*, const char*) {
+            errno = s_error;
+            return -1;
+        });
+    }
+    ~FailingLegacyRename() { VXUserDefault::setLegacyRename(nullptr); }
+
+private:
+    static int s_error;
+};
+int FailingLegacyRename::s_error = 0;
+
+}  // namespace
+
+TEST_F(UserDefaultTest, LegacyFileMovesIntoTheStoreWholeAtTheFirstOpen) {
+    prefs()->setIntegerForKey("GoldNumber", 1);
+    prefs()->setIntegerForKey("Level", 4);
+    writeLegacy("<GoldNumber>120</GoldNumber><LifeNumber>5</LifeNumber><Music>true</Music>");
+    const std::string xml = legacyText();
+
+    // At the open, before any lookup: the values are in the store and the file is kept aside.
+    reopened();
+    EXPECT_FALSE(VXUserDefault::isXMLFileExist());
+    EXPECT_EQ(namesStartingWith(dirs.caches(), "UserDefault.xml"), std::vector<std::string>{"UserDefault.xml.migrated"});
+    EXPECT_EQ(TempDirs::read(legacyPath() + ".migrated"), xml);
+    // The store never had the file's keys: its own older value loses, its other keys stay.
+    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
+    EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber"), 5);
+    EXPECT_TRUE(prefs()->getBoolForKey("Music"));
+    EXPECT_EQ(prefs()->getIntegerForKey("Level"), 4);
+
+    // From then on the store alone is read: the file put back (a restored backup, say) is not
+    // taken again, only kept aside beside the first copy.
+    prefs()->setIntegerForKey("GoldNumber", 130);
+    dirs.write("caches/UserDefault.xml", xml);
+    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 130);
+    EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber"), 5);
+    EXPECT_FALSE(VXUserDefault::isXMLFileExist());
+    EXPECT_EQ(TempDirs::read(legacyPath() + ".migrated"), xml);
+    EXPECT_EQ(TempDirs::read(legacyPath() + ".migrated-2"), xml);
 }
 
 TEST_F(UserDefaultTest, LegacyTextsConvertAsTheOldStoreWroteThem) {
+    // It wrote booleans as "true" and "false" and integers in decimal.
     struct Case {
         const char* text;
-        bool asBool;
-        int asInt;
+        int value;
     };
     const Case cases[] = {
-        {"true", true, 0},   {"TRUE", false, 0}, {"false", false, 0},   {"5", false, 5},
-        {" -42xyz", false, -42}, {"abc", false, 0}, {"99999999999", false, INT_MAX},
+        {"true", 1},  {"TRUE", 0},         {"false", 0},           {"5", 5},
+        {" -42xyz", -42}, {"abc", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
     };
+    const size_t n = sizeof cases / sizeof cases[0];
     std::string entries;
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        entries += "<b" + std::to_string(i) + ">" + cases[i].text + "</b" + std::to_string(i) + ">";
-        entries += "<i" + std::to_string(i) + ">" + cases[i].text + "</i" + std::to_string(i) + ">";
-    }
+    for (size_t i = 0; i < n; ++i) entries += "<k" + std::to_string(i) + ">" + cases[i].text + "</k" + std::to_string(i) + ">";
     writeLegacy(entries);
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        SCOPED_TRACE(cases[i].text);
-        const std::string b = "b" + std::to_string(i), n = "i" + std::to_string(i);
-        EXPECT_EQ(prefs()->getBoolForKey(b.c_str(), !cases[i].asBool), cases[i].asBool);
-        EXPECT_EQ(prefs()->getIntegerForKey(n.c_str(), 77), cases[i].asInt);
-        // Migrated as read, not as the default.
-        EXPECT_EQ(prefs()->getBoolForKey(b.c_str(), !cases[i].asBool), cases[i].asBool);
-        EXPECT_EQ(prefs()->getIntegerForKey(n.c_str(), 77), cases[i].asInt);
+    for (int launch = 0; launch < 2; ++launch) {
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(cases[i].text);
+            const std::string key = "k" + std::to_string(i);
+            EXPECT_EQ(prefs()->getIntegerForKey(key.c_str(), 77), cases[i].value);
+            EXPECT_EQ(prefs()->getBoolForKey(key.c_str(), cases[i].value == 0), cases[i].value != 0);
+        }
+        reopened();
     }
     EXPECT_FALSE(VXUserDefault::isXMLFileExist());
 }
 
-TEST_F(UserDefaultTest, LegacyValueIsTakenBeforeTheStoresAndKeysMatchExactly) {
+TEST_F(UserDefaultTest, LegacyKeysMatchExactlyAndTheFirstEntryWithATextCounts) {
     prefs()->setIntegerForKey("GoldNumber", 1);
-    writeLegacy("<goldnumber>7</goldnumber><GoldNumber>120</GoldNumber><GoldNumber>130</GoldNumber>");
-    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 120);
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 130);
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 130);
-    EXPECT_NE(legacyText().find("<goldnumber>7</goldnumber>"), std::string::npos);
-}
-
-TEST_F(UserDefaultTest, SetRemovesTheLegacyEntrySoItCannotComeBack) {
-    writeLegacy("<GoldNumber>120</GoldNumber><Music>true</Music><Ad>x</Ad><Other>1</Other>");
-    prefs()->setIntegerForKey("GoldNumber", 5);
-    prefs()->setBoolForKey("Music", false);
-    prefs()->setStringForKey("Ad", "y");
-    const std::string left = legacyText();
-    EXPECT_EQ(left.find("GoldNumber"), std::string::npos);
-    EXPECT_EQ(left.find("Music"), std::string::npos);
-    EXPECT_EQ(left.find("<Ad>"), std::string::npos);
-    EXPECT_NE(left.find("<Other>1</Other>"), std::string::npos);
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 5);
-    EXPECT_FALSE(prefs()->getBoolForKey("Music", true));
-    EXPECT_EQ(prefs()->getStringForKey("Ad"), "y");
-}
-
-TEST_F(UserDefaultTest, EntryWithoutTextIsDroppedAndTheStoreAnswers) {
     prefs()->setIntegerForKey("LifeNumber", 4);
-    writeLegacy("<LifeNumber/><Keep>1</Keep>");
-    EXPECT_EQ(reopened()->getIntegerForKey("LifeNumber", 9), 4);
-    VXRunLoop::main().runRefreshes(1);
-    EXPECT_EQ(legacyText().find("LifeNumber"), std::string::npos);
-    EXPECT_EQ(prefs()->getIntegerForKey("Missing", 9), 9);
+    writeLegacy("<goldnumber>7</goldnumber><LifeNumber/><GoldNumber>120</GoldNumber><GoldNumber>130</GoldNumber>");
+    for (int launch = 0; launch < 2; ++launch) {
+        EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 120);
+        EXPECT_EQ(prefs()->getIntegerForKey("goldnumber"), 7);
+        // An entry without a text gives no value: the store's stands.
+        EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber", 9), 4);
+    }
 }
 
-TEST_F(UserDefaultTest, EmptiedLegacyFileIsDeletedByTheNextLookup) {
-    writeLegacy("<IsFirst>true</IsFirst>");
-    EXPECT_TRUE(prefs()->getBoolForKey("IsFirst"));
-    // The root has no entries now, but the file stays until the next lookup.
-    EXPECT_TRUE(VXUserDefault::isXMLFileExist());
-    EXPECT_EQ(prefs()->getIntegerForKey("Anything", 2), 2);
+// A legacy file that cannot be moved aside (a read-only or full caches folder) never wins again:
+// the store's mark says its values are in. The failure is said once a launch, not once a frame.
+TEST_F(UserDefaultTest, ALegacyFileThatCannotMoveNeverWinsAgain) {
+    for (int error : {EACCES, ENOSPC, EROFS}) {
+        SCOPED_TRACE(std::strerror(error));
+        VXUserDefault::purgeSharedUserDefault();
+        for (const std::string& name : namesStartingWith(dirs.root(), "UserDefault.sqlite")) {
+            std::remove((dirs.root() + name).c_str());
+        }
+        writeLegacy("<olTimes>100</olTimes><Music>true</Music><Level3StarNum>2</Level3StarNum>");
+        const std::string xml = legacyText();
+        FailingLegacyRename failing(error);
+        const std::string said = "cannot be moved aside (" + std::string(std::strerror(error)) + ")";
+        EXPECT_EQ(logLinesWith(said,
+                               [&] {
+                                   prefs()->setIntegerForKey("olTimes", prefs()->getIntegerForKey("olTimes") + 9);
+                                   prefs()->setBoolForKey("Music", false);
+                                   prefs()->removeObjectForKey("Level3StarNum");
+                                   VXRunLoop::main().runRefreshes(600);
+                               }),
+                  1);
+        for (int launch = 0; launch < 2; ++launch) {
+            EXPECT_EQ(logLinesWith(said,
+                                   [&] {
+                                       reopened();
+                                       VXRunLoop::main().runRefreshes(60);
+                                   }),
+                      1);
+            EXPECT_EQ(prefs()->getIntegerForKey("olTimes"), 109);
+            EXPECT_FALSE(prefs()->getBoolForKey("Music", true));
+            EXPECT_EQ(prefs()->getIntegerForKey("Level3StarNum", -1), -1);
+        }
+        EXPECT_EQ(legacyText(), xml);
+    }
+}
+
+TEST_F(UserDefaultTest, ALegacyFileWithoutEntriesIsKeptAsideToo) {
+    writeLegacy("");
+    prefs();
     EXPECT_FALSE(VXUserDefault::isXMLFileExist());
-    EXPECT_TRUE(prefs()->getBoolForKey("IsFirst"));
+    EXPECT_TRUE(fileExists(legacyPath() + ".migrated"));
+    EXPECT_EQ(prefs()->getIntegerForKey("Anything", 2), 2);
 }
 
 TEST_F(UserDefaultTest, UnreadableLegacyFileIsLeftAlone) {
@@ -540,10 +597,18 @@ TEST_F(UserDefaultTest, UnreadableLegacyFileIsLeftAlone) {
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes);
         dirs.write("caches/UserDefault.xml", bytes);
-        EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber", 8), 8);
-        prefs()->setIntegerForKey("Other", 1);
+        EXPECT_EQ(logLinesWith("read root node error",
+                               [&] {
+                                   EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber", 8), 8);
+                                   prefs()->setIntegerForKey("Other", 1);
+                                   VXRunLoop::main().runRefreshes(2);
+                               }),
+                  1);
         EXPECT_EQ(legacyText(), bytes);
     }
+    // Nothing was marked taken: once it can be read, it is.
+    writeLegacy("<GoldNumber>1</GoldNumber>");
+    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber", 8), 1);
 }
 
 TEST_F(UserDefaultTest, LegacyFileIsReadOnceNotAtEveryLookup) {
@@ -560,29 +625,33 @@ TEST_F(UserDefaultTest, LegacyFileIsReadOnceNotAtEveryLookup) {
         return n;
     };
     EXPECT_EQ(prefs()->getIntegerForKey("LifeNumber", 3), 3);
-    EXPECT_GT(touches(), 0);  // the first lookup reads it
+    EXPECT_GT(touches(), 0);  // the open reads it
     for (int i = 0; i < 20; ++i) {
         prefs()->getIntegerForKey("LifeNumber", 3);
         prefs()->getBoolForKey("isMusic", true);
         prefs()->setIntegerForKey("Level", i);
         prefs()->removeObjectForKey("Other");
+        VXRunLoop::main().runRefreshes(1);
     }
     EXPECT_EQ(touches(), 0);
     close(watch);
-    // Its entries still move as they are asked for.
     EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
-    VXRunLoop::main().runRefreshes(1);
-    EXPECT_EQ(legacyText().find("GoldNumber"), std::string::npos);
-    EXPECT_NE(legacyText().find("<Keep>1</Keep>"), std::string::npos);
+    EXPECT_EQ(prefs()->getIntegerForKey("Keep"), 1);
 }
 
+// A run whose store is only in memory takes nothing from the file, marks nothing and leaves it
+// as it is: a run that reads the store takes it.
 TEST_F(UserDefaultTest, LegacyFileIsKeptWhileTheStoreIsOnlyInMemory) {
     VXLaunchOptions::shared().dataDir.clear();
     writeLegacy("<GoldNumber>120</GoldNumber>");
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 120);
-    EXPECT_NE(legacyText().find("<GoldNumber>120</GoldNumber>"), std::string::npos);
-    // What this run set wins over the file's older value.
+    const std::string xml = legacyText();
+    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 0);
     prefs()->setIntegerForKey("GoldNumber", 150);
-    EXPECT_EQ(prefs()->getIntegerForKey("GoldNumber"), 150);
-    EXPECT_NE(legacyText().find("120"), std::string::npos);
+    VXRunLoop::main().runRefreshes(2);
+    EXPECT_EQ(legacyText(), xml);
+    EXPECT_EQ(namesStartingWith(dirs.caches(), "UserDefault.xml").size(), 1u);
+
+    VXLaunchOptions::shared().dataDir = dirs.root();
+    EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 120);
+    EXPECT_FALSE(VXUserDefault::isXMLFileExist());
 }

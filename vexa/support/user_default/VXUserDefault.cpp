@@ -5,59 +5,94 @@
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXPreferencesStore.h"
 #include "platform/linux/VXRunLoop.h"
 
-using tinyxml2::XMLDocument;
-using tinyxml2::XMLElement;
-
 NS_VX_BEGIN
 
 VXUserDefault* VXUserDefault::m_spUserDefault = nullptr;
 std::string VXUserDefault::m_sFilePath;
 bool VXUserDefault::m_sbIsFilePathInitialized = false;
+VXUserDefault::RenameFunction VXUserDefault::m_sRename = nullptr;
+const char* const VXUserDefault::kLegacyMovedKey = "__vexa_legacy_xml_moved";
 
 namespace {
 
 const char* const kLegacyFileName = "UserDefault.xml";
+const char* const kKeptSuffix = ".migrated";
 
 int clampToInt(long long v) {
     return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
 }
 
-// The parsed legacy file, or null (logged) when it cannot be read or has no root.
-std::unique_ptr<XMLDocument> readLegacyFile(const std::string& path) {
+std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
+
+// Whether the store's file has been read in this run: only then may legacy values be laid over
+// its rows, and the mark that they are in be set.
+bool storeWasRead(const VXPreferencesStore& store) { return store.isPersistent(); }
+
+struct LegacyValue {
+    std::string key;
+    int value;
+};
+
+// The legacy file's values in document order (an entry without text gives none; of several
+// entries of one key the first counts); false, logged, when the file cannot be read or parsed.
+bool readLegacyFile(const std::string& path, std::vector<LegacyValue>* values) {
     std::string bytes;
     if (!vxReadWholeFile(path, &bytes)) {
-        VXLog("can not read xml file");
-        return nullptr;
+        VXLog("can not read xml file %s (%s): left as it is and not read in this run", path.c_str(),
+              std::strerror(errno));
+        return false;
     }
-    auto parsed = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-    parsed->Parse(bytes.data(), bytes.size());
-    if (!parsed->RootElement()) {
-        VXLog("read root node error");
-        return nullptr;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    document.Parse(bytes.data(), bytes.size());
+    const tinyxml2::XMLElement* root = document.Error() ? nullptr : document.RootElement();
+    if (!root) {
+        VXLog("read root node error: %s is no whole XML document; left as it is and not read", path.c_str());
+        return false;
     }
-    return parsed;
+    std::set<std::string> seen;
+    for (const tinyxml2::XMLElement* entry = root->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+        const char* text = entry->GetText();
+        if (!text || std::strcmp(entry->Name(), VXUserDefault::kLegacyMovedKey) == 0) continue;
+        if (!seen.insert(entry->Name()).second) continue;
+        // The old store wrote booleans as "true" and "false" and integers in decimal; anything
+        // else reads as the number it starts with, or 0.
+        const int value = std::strcmp(text, "true") == 0 ? 1 : clampToInt(std::strtoll(text, nullptr, 10));
+        values->push_back(LegacyValue{entry->Name(), value});
+    }
+    return true;
 }
 
 }  // namespace
 
 VXUserDefault::VXUserDefault() : m_store(new VXPreferencesStore(VXPreferencesStore::defaultPath())) {
-    // After the store's own: by then the burst's values are written and flushed.
-    m_legacySource = VXRunLoop::main().addSource([this] { saveLegacyFile(); });
+    if (!isXMLFileExist()) {
+        m_legacy = Legacy::Done;
+        return;
+    }
+    advanceLegacy();
+    // A store read only later in the run, or values that reach the disk only at a later burst:
+    // looked at after the store's own source, when the burst is written and flushed.
+    if (m_legacy != Legacy::Done) m_legacySource = VXRunLoop::main().addSource([this] { advanceLegacy(); });
 }
 
 VXUserDefault::~VXUserDefault() {
-    VXRunLoop::main().removeSource(m_legacySource);
-    saveLegacyFile();
+    if (m_legacySource) VXRunLoop::main().removeSource(m_legacySource);
+    m_legacySource = 0;
+    // The run's last chance to move the file; else the next launch takes it again.
+    if (m_legacy == Legacy::Moving) advanceLegacy();
 }
 
 VXUserDefault* VXUserDefault::sharedUserDefault() {
@@ -82,6 +117,8 @@ void VXUserDefault::initXMLFilePath() {
 
 const std::string& VXUserDefault::getXMLFilePath() { return m_sFilePath; }
 
+void VXUserDefault::setLegacyRename(RenameFunction rename) { m_sRename = rename; }
+
 bool VXUserDefault::isXMLFileExist() {
     if (m_sFilePath.empty()) return false;
     // Never blocks: a FIFO (or anything else but a file) in its place is no legacy file.
@@ -93,35 +130,79 @@ bool VXUserDefault::isXMLFileExist() {
     return file;
 }
 
+void VXUserDefault::advanceLegacy() {
+    if (m_legacy == Legacy::Waiting) {
+        if (!storeWasRead(*m_store)) return;
+        int64_t moved = 0;
+        if (!isXMLFileExist()) {
+            m_legacy = Legacy::Done;
+        } else if (m_store->getInteger(kLegacyMovedKey, &moved)) {
+            // Taken by an earlier run that could not move it: whatever it holds is older.
+            moveLegacyAside();
+            m_legacy = Legacy::Done;
+        } else if (!migrateLegacyFile()) {
+            m_legacy = Legacy::Done;
+        } else {
+            m_legacy = Legacy::Moving;
+            m_store->flush();
+        }
+    }
+    // Moved only once the mark and the values are on the disk: a crash or a full disk before
+    // then leaves the file where it was, for the next launch to take again.
+    if (m_legacy == Legacy::Moving && m_store->isPersistent() && m_store->waitingCount() == 0 && m_store->flush()) {
+        moveLegacyAside();
+        m_legacy = Legacy::Done;
+    }
+    if (m_legacy == Legacy::Done && m_legacySource) {
+        VXRunLoop::main().removeSource(m_legacySource);
+        m_legacySource = 0;
+    }
+}
+
+bool VXUserDefault::migrateLegacyFile() {
+    std::vector<LegacyValue> values;
+    if (!readLegacyFile(m_sFilePath, &values)) return false;
+    // Deferred together: one transaction with the mark, so a crash leaves all of them or none.
+    for (const LegacyValue& v : values) m_store->deferInteger(v.key.c_str(), v.value);
+    m_store->deferInteger(kLegacyMovedKey, 1);
+    m_legacyCount = values.size();
+    return true;
+}
+
+void VXUserDefault::moveLegacyAside() {
+    std::string kept = m_sFilePath + kKeptSuffix;
+    struct stat st;
+    for (int n = 2; ::lstat(kept.c_str(), &st) == 0; ++n) kept = m_sFilePath + kKeptSuffix + "-" + std::to_string(n);
+    const RenameFunction rename = m_sRename ? m_sRename : ::rename;
+    const bool taken = m_legacy == Legacy::Moving;
+    if (rename(m_sFilePath.c_str(), kept.c_str()) == 0) {
+        if (taken) {
+            VXLog("legacy preferences file %s: %s moved into the store; the file is kept as %s", m_sFilePath.c_str(),
+                  valuesText(m_legacyCount).c_str(), kept.c_str());
+        } else {
+            VXLog("legacy preferences file %s, taken into the store by an earlier run, is kept as %s",
+                  m_sFilePath.c_str(), kept.c_str());
+        }
+        return;
+    }
+    const std::string why = std::strerror(errno);
+    const std::string what =
+        taken ? "the store holds its " + valuesText(m_legacyCount) : std::string("the store took its values earlier");
+    VXLog("legacy preferences file %s cannot be moved aside (%s): %s and alone is read from now on; the move is "
+          "tried again at the next launch",
+          m_sFilePath.c_str(), why.c_str(), what.c_str());
+}
+
 bool VXUserDefault::getBoolForKey(const char* pKey) { return getBoolForKey(pKey, false); }
 
 int VXUserDefault::getIntegerForKey(const char* pKey) { return getIntegerForKey(pKey, 0); }
 
 bool VXUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
-    if (XMLElement* node = legacyEntry(pKey)) {
-        if (const char* text = node->GetText()) {
-            const bool value = std::strcmp(text, "true") == 0;
-            // With every other key moved in this burst: one commit, one flush, one rewrite.
-            m_store->deferInteger(pKey, value ? 1 : 0);
-            dropLegacyEntry(node);
-            return value;
-        }
-        dropLegacyEntry(node);
-    }
     int64_t stored = 0;
     return m_store->getInteger(pKey, &stored) ? stored != 0 : defaultValue;
 }
 
 int VXUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
-    if (XMLElement* node = legacyEntry(pKey)) {
-        if (const char* text = node->GetText()) {
-            const int value = clampToInt(std::strtoll(text, nullptr, 10));
-            m_store->deferInteger(pKey, value);
-            dropLegacyEntry(node);
-            return value;
-        }
-        dropLegacyEntry(node);
-    }
     int64_t stored = 0;
     return m_store->getInteger(pKey, &stored) ? clampToInt(stored) : defaultValue;
 }
@@ -131,77 +212,16 @@ std::string VXUserDefault::getStringForKey(const char* pKey, const std::string& 
     return m_store->getText(pKey, &value) ? value : defaultValue;
 }
 
-void VXUserDefault::setBoolForKey(const char* pKey, bool value) {
-    removeLegacyEntry(pKey, m_store->setInteger(pKey, value ? 1 : 0));
-}
+void VXUserDefault::setBoolForKey(const char* pKey, bool value) { m_store->setInteger(pKey, value ? 1 : 0); }
 
-void VXUserDefault::setIntegerForKey(const char* pKey, int value) { removeLegacyEntry(pKey, m_store->setInteger(pKey, value)); }
+void VXUserDefault::setIntegerForKey(const char* pKey, int value) { m_store->setInteger(pKey, value); }
 
-void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) {
-    removeLegacyEntry(pKey, m_store->setText(pKey, value));
-}
+void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) { m_store->setText(pKey, value); }
 
-bool VXUserDefault::getDataForKey(const char* pKey, std::string* data) {
-    return data && m_store->getText(pKey, data);
-}
+bool VXUserDefault::getDataForKey(const char* pKey, std::string* data) { return data && m_store->getText(pKey, data); }
 
-void VXUserDefault::setDataForKey(const char* pKey, const std::string& data) {
-    removeLegacyEntry(pKey, m_store->setText(pKey, data));
-}
+void VXUserDefault::setDataForKey(const char* pKey, const std::string& data) { m_store->setText(pKey, data); }
 
-void VXUserDefault::removeObjectForKey(const char* pKey) { removeLegacyEntry(pKey, m_store->remove(pKey)); }
-
-void VXUserDefault::removeLegacyEntry(const char* pKey, bool saved) {
-    if (!pKey) return;
-    XMLElement* node = legacyEntry(pKey);
-    const bool inFile = node || m_legacyDropped.count(pKey);
-    if (node) dropLegacyEntry(node);
-    // A value set by the game must not lose to the file's older one after a crash: once it is in
-    // the store, the file loses the entry at once.
-    if (inFile && saved) {
-        m_store->flush();
-        saveLegacyFile();
-    }
-}
-
-XMLElement* VXUserDefault::legacyEntry(const char* pKey) {
-    if (!pKey) return nullptr;
-    if (!m_legacyRead) {
-        m_legacyRead = true;
-        if (isXMLFileExist()) m_legacy = readLegacyFile(m_sFilePath);
-    }
-    if (!m_legacy) return nullptr;
-    XMLElement* node = m_legacy->RootElement()->FirstChildElement();
-    if (!node) {
-        // Deleted only once what left it is safely in the store.
-        if (m_legacyDropped.empty() || (m_store->flush() && saveLegacyFile())) {
-            std::remove(m_sFilePath.c_str());
-            m_legacy.reset();
-        }
-        return nullptr;
-    }
-    for (; node; node = node->NextSiblingElement()) {
-        if (std::strcmp(node->Name(), pKey) == 0) return node;
-    }
-    return nullptr;
-}
-
-void VXUserDefault::dropLegacyEntry(XMLElement* node) {
-    m_legacyDropped.insert(node->Name());
-    node->Parent()->DeleteChild(node);
-}
-
-bool VXUserDefault::saveLegacyFile() {
-    if (m_legacyDropped.empty()) return true;
-    // Only once the values that left the file are in the store and on the disk: a crash before
-    // then brings back the file's values rather than nothing. A store kept in memory never
-    // changes the file.
-    if (!m_legacy || !m_store->isPersistent() || m_store->waitingCount() != 0 || !m_store->flush()) return false;
-    tinyxml2::XMLPrinter printer(nullptr, false);
-    m_legacy->Print(&printer);
-    if (!vxWriteFileAtomically(m_sFilePath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1))) return false;
-    m_legacyDropped.clear();
-    return true;
-}
+void VXUserDefault::removeObjectForKey(const char* pKey) { m_store->remove(pKey); }
 
 NS_VX_END

@@ -3,15 +3,9 @@
 #define VEXA_SUPPORT_USER_DEFAULT_VXUSERDEFAULT_H
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/VXPlatformMacros.h"
-
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
 
 NS_VX_BEGIN
 
@@ -20,12 +14,13 @@ class VXPreferencesStore;
 /**
  * Booleans, 32-bit integers and texts under string keys, in the platform's preferences store.
  * Every set is in the store's file when it returns (a killed process keeps it); the sets of one
- * frame are flushed to the disk together at the start of the next. Values still held in the
- * legacy "UserDefault.xml" of the caches folder move into the store key by key: the first read of
- * a key found there takes its value, and the keys read in one frame reach the store in one
- * transaction and leave the file in one rewrite, after the store's flush at the start of the
- * next frame; a set of such a key removes it from the file at once. The file is read once, at the
- * instance's first lookup, and written only when it loses entries. Main thread only.
+ * frame are flushed to the disk together at the start of the next.
+ * The legacy "UserDefault.xml" of the caches folder is taken in whole, once: at the first open
+ * whose store has been read, all its values go into the store in one transaction together with a
+ * mark that they are in (a legacy value wins over the store's for its key: the store never had
+ * it), and once those are on the disk the file is renamed aside (kept, never deleted). From then
+ * on the store alone is read, even when the file could not be moved. A run whose store is not
+ * read leaves the file alone and reads nothing of it. Main thread only.
  */
 class VXUserDefault {
 public:
@@ -49,21 +44,28 @@ public:
     void setIntegerForKey(const char* pKey, int value);
     void setStringForKey(const char* pKey, const std::string& value);
 
-    /** Bytes kept under `pKey` (a data value); false when no entry exists. The legacy file
-     *  holds no data values. */
+    /** Bytes kept under `pKey` (a data value); false when no entry exists. */
     bool getDataForKey(const char* pKey, std::string* data);
     void setDataForKey(const char* pKey, const std::string& data);
-    /** Deletes the entry under `pKey`, of any kind, here and in the legacy file. */
+    /** Deletes the entry under `pKey`, of any kind. */
     void removeObjectForKey(const char* pKey);
 
     /** The one instance, created on first use. */
     static VXUserDefault* sharedUserDefault();
     /** Drops the instance (closing the store); the next `sharedUserDefault` opens it again. */
     static void purgeSharedUserDefault();
-    /** True when the legacy file can be opened for reading. */
+    /** True when the legacy file can be opened for reading (false once it is moved aside). */
     static bool isXMLFileExist();
     /** Full path of the legacy file ("" before the first `sharedUserDefault`). */
     static const std::string& getXMLFilePath();
+
+    /** Store key of the mark that the legacy file's values are in the store; no game key. */
+    static const char* const kLegacyMovedKey;
+
+    /** The call that renames the legacy file aside (`std::rename` when null): tests put a
+     *  failing one in its place, as a full or read-only caches folder would be. */
+    typedef int (*RenameFunction)(const char* from, const char* to);
+    static void setLegacyRename(RenameFunction rename);
 
 private:
     VXUserDefault();
@@ -71,27 +73,30 @@ private:
     VXUserDefault& operator=(const VXUserDefault&) = delete;
 
     static void initXMLFilePath();
-    /** The legacy file's first entry for `pKey`, or null; the file is read at the first call.
-     *  A file left without entries is deleted (once what left it is saved). */
-    tinyxml2::XMLElement* legacyEntry(const char* pKey);
-    /** Takes the entry out of the file's document; the file itself loses it with saveLegacyFile. */
-    void dropLegacyEntry(tinyxml2::XMLElement* node);
-    /** Drops `pKey` from the legacy file after a set; `saved` tells that the store holds the new
-     *  value in its file. */
-    void removeLegacyEntry(const char* pKey, bool saved);
-    /** Rewrites the file without the dropped entries (replacing it only with a complete new one)
-     *  once the store has all values on the disk; true when nothing is left to rewrite. */
-    bool saveLegacyFile();
+    /** Takes the legacy file's next step when it can: its values into the store (once the
+     *  store has been read), then its move aside (once they are on the disk). */
+    void advanceLegacy();
+    /** Hands every value of the legacy file, with the mark, to the store as one transaction;
+     *  false when the file cannot be read (it is then left alone for this run). */
+    bool migrateLegacyFile();
+    /** Renames the legacy file aside; one log line either way. */
+    void moveLegacyAside();
+
+    enum class Legacy {
+        Waiting,  // the store has not been read: nothing of the file is taken yet
+        Moving,   // its values are handed to the store; the file moves once they are on the disk
+        Done,     // this run has finished with the file
+    };
 
     std::unique_ptr<VXPreferencesStore> m_store;
-    bool m_legacyRead = false;
-    std::unique_ptr<tinyxml2::XMLDocument> m_legacy;  // null without a readable legacy file
-    std::set<std::string> m_legacyDropped;            // keys gone from m_legacy but not yet from the file
+    Legacy m_legacy = Legacy::Waiting;
+    size_t m_legacyCount = 0;  // values the legacy file gave in this run
     int m_legacySource = 0;
 
     static VXUserDefault* m_spUserDefault;
     static std::string m_sFilePath;
     static bool m_sbIsFilePathInitialized;
+    static RenameFunction m_sRename;
 };
 
 NS_VX_END
