@@ -288,6 +288,7 @@ TEST_F(UserDefaultTest, WithoutAHomeValuesStayInMemory) {
         ScopedEnv home("HOME", shared.c_str());
         EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), "");
         EXPECT_EQ(VXPreferencesStore::defaultPath(), "");
+        EXPECT_EQ(VXLaunchOptions::noDataFolderReason(), "$HOME " + shared + " is writable by other users");
     }
     // Without $HOME: the account's home from the password database.
     if (const passwd* account = getpwuid(geteuid())) {
@@ -318,6 +319,51 @@ TEST_F(UserDefaultTest, WithoutAHomeValuesStayInMemory) {
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_NE(log.find("preferences are kept in memory for this run only (no data folder"), std::string::npos) << log;
+}
+
+// An XDG base folder other users may write in is refused as such a home is, said once with what
+// is used instead; with the home refused too, the reason names both.
+TEST_F(UserDefaultTest, XdgFoldersOthersMayWriteInAreRefused) {
+    VXLaunchOptions::shared().dataDir.clear();
+    ScopedEnv persistent("VEXA_PREFERENCES_IN_MEMORY", nullptr);
+    const std::string shared = dirs.mkdirs("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string home = dirs.mkdirs("home");
+    const std::string program = VXLaunchOptions::programName();
+    ScopedEnv dataHome("XDG_DATA_HOME", (shared + "data").c_str());
+    ScopedEnv cacheHome("XDG_CACHE_HOME", (shared + "cache").c_str());
+    ASSERT_EQ(mkdir((shared + "data").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((shared + "cache").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((shared + "data").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((shared + "cache").c_str(), 0777), 0);
+    {
+        ScopedEnv homeEnv("HOME", home.c_str());
+        const std::string line = "$XDG_DATA_HOME " + shared + "data is writable by other users: not used; " + home +
+                                 ".local/share/ is used instead";
+        EXPECT_EQ(logLinesWith(line,
+                               [&] {
+                                   EXPECT_EQ(VXPreferencesStore::defaultPath(),
+                                             home + ".local/share/" + program + "/UserDefault.sqlite");
+                                   EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), home + ".local/share/tamber/");
+                               }),
+                  1);
+        EXPECT_EQ(VXLaunchOptions::noDataFolderReason(), "");
+        VXLaunchOptions options;
+        EXPECT_EQ(logLinesWith("$XDG_CACHE_HOME " + shared + "cache is writable by other users: not used; " + home +
+                                   ".cache/ is used instead",
+                               [&] { options.applyDefaults("/opt/tamber/tamber", "tamber"); }),
+                  1);
+        EXPECT_EQ(options.dataDir, home + ".local/share/tamber/");
+        EXPECT_EQ(options.cacheDir, home + ".cache/tamber/");
+        prefs()->setIntegerForKey("GoldNumber", 5);
+        EXPECT_EQ(reopened()->getIntegerForKey("GoldNumber"), 5);
+        EXPECT_TRUE(fileExists(home + ".local/share/" + program + "/UserDefault.sqlite"));
+        EXPECT_TRUE(namesStartingWith(shared + "data", "").size() == 2u) << "only . and ..";
+    }
+    ScopedEnv homeEnv("HOME", shared.c_str());
+    EXPECT_EQ(VXLaunchOptions::defaultDataDir("tamber"), "");
+    EXPECT_EQ(VXLaunchOptions::noDataFolderReason(), "$XDG_DATA_HOME " + shared + "data is writable by other users, and $HOME " +
+                                                         shared + " is writable by other users");
 }
 
 // A database the store cannot use as it is: the file is kept aside byte for byte, whatever can

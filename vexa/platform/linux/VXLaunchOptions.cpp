@@ -8,7 +8,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
+
+#include "platform/VXCommon.h"
 
 NS_VX_BEGIN
 
@@ -44,34 +47,54 @@ std::string absolute(const std::string& dir) {
     return out + "/";
 }
 
+// Whether other users may write in `folder`: what is kept there would be theirs to change.
+bool writableByOthers(const std::string& folder) {
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IWOTH);
+}
+
 // The account's home folder: $HOME when it names one, else the password database's entry; ""
-// when there is none, or when other users may write in it (what is kept there is theirs to change).
-std::string homeFolder() {
-    std::string home;
+// when there is none, or when other users may write in it, with the reason in `why`.
+std::string homeFolder(std::string* why) {
     const char* env = std::getenv("HOME");
     if (env && env[0] == '/') {
-        home = env;
-    } else {
-        struct passwd entry;
-        struct passwd* found = nullptr;
-        std::vector<char> buffer(16384);
-        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-            found->pw_dir[0] == '/') {
-            home = found->pw_dir;
-        }
+        if (!writableByOthers(env)) return env;
+        *why = std::string("$HOME ") + env + " is writable by other users";
+        return std::string();
     }
-    struct stat st;
-    if (!home.empty() && ::stat(home.c_str(), &st) == 0 && (st.st_mode & S_IWOTH)) home.clear();
-    return home;
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/') {
+        *why = "no $HOME and no home folder in the password database";
+        return std::string();
+    }
+    if (!writableByOthers(found->pw_dir)) return found->pw_dir;
+    *why = std::string("the home folder ") + found->pw_dir + " is writable by other users";
+    return std::string();
 }
 
 // An XDG base folder ending in "/": the variable when it names an absolute folder (the XDG rules
-// ignore a relative one), else `inHome` in the home folder; "" without either.
-std::string baseFolder(const char* variable, const char* inHome) {
+// ignore a relative one) that other users may not write in, else `inHome` in the home folder; ""
+// without either, with the reason in `why`. A variable refused for the home's folder is logged
+// once per process.
+std::string baseFolder(const char* variable, const char* inHome, std::string* why = nullptr) {
     const char* v = std::getenv(variable);
-    if (v && v[0] == '/') return withSlash(v);
-    const std::string home = homeFolder();
-    return home.empty() ? std::string() : withSlash(home) + inHome;
+    if (v && v[0] == '/' && !writableByOthers(v)) return withSlash(v);
+    std::string noHome;
+    const std::string home = homeFolder(&noHome);
+    const std::string refused = v && v[0] == '/' ? std::string("$") + variable + " " + v + " is writable by other users" : "";
+    if (home.empty()) {
+        if (why) *why = refused.empty() ? noHome : refused + ", and " + noHome;
+        return std::string();
+    }
+    const std::string base = withSlash(home) + inHome;
+    static std::set<std::string> said;
+    if (!refused.empty() && said.insert(refused).second) {
+        VXLog("%s: not used; %s is used instead", refused.c_str(), base.c_str());
+    }
+    return base;
 }
 
 bool makeFolders(const std::string& folder, std::string* error) {
@@ -182,6 +205,11 @@ void VXLaunchOptions::applyDefaults(const std::string& executablePath, const std
 std::string VXLaunchOptions::defaultDataDir(const std::string& appName) {
     const std::string base = baseFolder("XDG_DATA_HOME", ".local/share/");
     return base.empty() ? std::string() : base + appName + "/";
+}
+
+std::string VXLaunchOptions::noDataFolderReason() {
+    std::string why;
+    return baseFolder("XDG_DATA_HOME", ".local/share/", &why).empty() ? why : std::string();
 }
 
 std::string VXLaunchOptions::programName() {

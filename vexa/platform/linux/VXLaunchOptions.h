@@ -31,13 +31,18 @@ struct VXLaunchOptions {
 
     /** Fills unset folders: the bundle is "Resources/" beside the executable; data and
      *  caches go under $XDG_DATA_HOME and $XDG_CACHE_HOME (or ~/.local/share, ~/.cache). Only
-     *  absolute XDG folders count; the home is $HOME or else the account's entry in the password
-     *  database, and none that other users may write in. Without one both stay "". */
+     *  absolute XDG folders count, and none that other users may write in (refused with one log
+     *  line); the home is $HOME or else the account's entry in the password database, and none
+     *  that other users may write in. Without one both stay "". */
     void applyDefaults(const std::string& executablePath, const std::string& appName);
 
     /** The data folder `applyDefaults` gives `appName`: "$XDG_DATA_HOME/<appName>/" (or
      *  "~/.local/share/<appName>/"); "" without a home. */
     static std::string defaultDataDir(const std::string& appName);
+
+    /** Why `defaultDataDir` is "" (for instance "$HOME /home/x is writable by other users");
+     *  "" when it names a folder. */
+    static std::string noDataFolderReason();
 
     /** The running program's file name, without its folder. */
     static std::string programName();
