@@ -35,6 +35,9 @@ void showMessage(const char* title, const std::string& message) {
     PlatformServices::shared()->showAlert(alert);
 }
 
+// Every way the server is out of reach ends in the same alert, a missing address included.
+void showConnectionFailed() { showMessage("提示", "连接服务器失败"); }
+
 // The decimal amount after the kind, read as far as it is a number (0 when it is none) and held
 // to the int range.
 int readAmount(const std::string& text) {
@@ -82,7 +85,9 @@ PayUtils* PayUtils::getInstance() {
 void PayUtils::showExchangeWindow() {
     const std::string base = StatUtils::serverBase();
     if (base.empty()) {
-        VXLog("PayUtils: no statistics server set; the redeem page cannot open");
+        // The page, and the code input its link opens, lead only to the server: say so at once.
+        VXLog("PayUtils: no statistics server set; the redeem page is not opened");
+        showConnectionFailed();
         return;
     }
     const std::string url = base + "/source/duihuan/index.php?" + StatUtils::commonQuery();
@@ -136,7 +141,7 @@ void PayUtils::alertClickedButton(const std::string& buttonTitle, const std::str
     const std::string base = StatUtils::serverBase();
     if (base.empty()) {
         VXLog("PayUtils: no statistics server set; the code is not sent");
-        showMessage("提示", "连接服务器失败");
+        showConnectionFailed();
         return;
     }
     showHub("兑换中");
@@ -220,7 +225,7 @@ void PayUtils::handleExchangeReply(const ExchangeReply& reply) {
     switch (reply.outcome) {
         case ExchangeReply::kConnectionFailed:
             VXLog("Error happened = %s", reply.error.c_str());
-            showMessage("提示", "连接服务器失败");
+            showConnectionFailed();
             break;
         case ExchangeReply::kEmpty:
             showMessage("提示", "数据错误");

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-/** Opens the redeem page of the statistics server. */
+/** Opens the redeem page of the statistics server; without a server set, shows the
+ *  connection-failed alert instead. */
 void showExchangeWindow();
 /** Shows the redeem-code input alert. */
 void showExchangeInputWindow();

@@ -1,6 +1,8 @@
 // The redeem-code exchange: page, input alert, request, reply handling and crediting.
 #include <rapidjson/document.h>
 
+#include <functional>
+
 #include "Public/PayUtils.h"
 #include "Public/WebViewController.h"
 #include "ServerTestSupport.h"
@@ -210,6 +212,34 @@ TEST_F(RedeemTest, ConnectionFailureEndsWithTheAlertAndNoCredit) {
     EXPECT_EQ(lastAlert().message, "连接服务器失败");
     EXPECT_EQ(counter->hits, 0);
     EXPECT_EQ(platform.log.back(), "progress hidden");
+}
+
+TEST_F(RedeemTest, WithoutAServerEveryWayInEndsWithTheConnectionAlert) {
+    StatUtils::setServerAddress("");
+    const struct {
+        const char* way;
+        std::function<void()> press;
+    } ways[] = {
+        {"the redeem button", [] { Tools::getActivitiesPrize(nullptr, nullptr); }},
+        {"the code input's exchange button", [] { PayUtils::getInstance()->alertClickedButton("兑换", "1234"); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        platform.alerts.clear();
+        platform.pages.clear();
+        platform.log.clear();
+        w.press();
+        ASSERT_EQ(platform.alerts.size(), 1u) << "the player is told";
+        EXPECT_EQ(platform.alerts[0].title, "提示");
+        EXPECT_EQ(platform.alerts[0].message, "连接服务器失败");
+        EXPECT_EQ(platform.alerts[0].buttons, std::vector<std::string>{"确定"});
+        EXPECT_FALSE(platform.alerts[0].textField);
+        EXPECT_TRUE(platform.pages.empty());
+        for (const std::string& line : platform.log) EXPECT_EQ(line.find("progress"), std::string::npos) << line;
+        EXPECT_EQ(HttpClient::shared()->pendingCount(), 0u);
+        EXPECT_EQ(counter->hits, 0);
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(RedeemAwards, ParsingTheAwardsString) {

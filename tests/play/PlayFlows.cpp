@@ -3,6 +3,7 @@
 #include "Game/GameScene.h"
 #include "Game/Player.h"
 #include "Public/Tools.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -132,6 +133,47 @@ bool tapUntilScene(PlayDriver& play, const std::string& screen, float x, float y
 bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string& what,
               const std::function<bool()>& done, int maxFrames, const std::string& within) {
     return play.tapUntil(widgetName, what, done, maxFrames, within);
+}
+
+bool tapBlankOfWindow(PlayDriver& play, const std::string& window) {
+    // The window's entrance (a pop of its panel) settles first: the point is taken from where
+    // its widgets lie.
+    play.step(60);
+    VXNode* open = play.openWindow(window);
+    if (!open) {
+        ADD_FAILURE() << "no open " << window << "\n" << play.state();
+        return false;
+    }
+    VXPoint at;
+    std::string under;
+    if (!play.blankPointOf(open, &at, &under)) {
+        ADD_FAILURE() << "the panel of " << window << " shows no blank point\n" << play.state();
+        return false;
+    }
+    const auto windows = [&] {
+        std::string names;
+        play.findNodeIf([&](VXNode* n) {
+            const std::string type = PlayDriver::typeNameOf(n);
+            if (n->getChildrenCount() > 0 && type.size() > 6 && type.compare(type.size() - 6, 6, "Window") == 0) {
+                names += type + " ";
+            }
+            return false;
+        });
+        return names;
+    };
+    const std::string screen = play.sceneName(), stack = PlayDriver::backStack(), before = windows();
+    const VXAlertDialog* alert = VXAlertDialog::current();
+    play.tapAt(at.x, at.y);
+    play.step(60);  // long enough for a screen's transition or a window's opening to start
+    const std::string where = window + " tapped at (" + std::to_string(static_cast<int>(at.x)) + ", " +
+                              std::to_string(static_cast<int>(at.y)) + ")" + (under.empty() ? "" : ", over " + under);
+    EXPECT_EQ(play.openWindow(window), open) << where << ": the window closed";
+    EXPECT_EQ(play.sceneName(), screen) << where;
+    EXPECT_EQ(PlayDriver::backStack(), stack) << where;
+    EXPECT_EQ(windows(), before) << where;
+    EXPECT_EQ(VXAlertDialog::current(), alert) << where;
+    play.shot(window + "-blank-tap");
+    return play.openWindow(window) == open && play.sceneName() == screen && windows() == before;
 }
 
 bool passRunGuide(PlayDriver& play) {

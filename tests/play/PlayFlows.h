@@ -44,6 +44,12 @@ bool tapUntil(PlayDriver& play, const std::string& widgetName, const std::string
 /** Taps (x, y) every 20 frames until the screen is `screen`. */
 bool tapUntilScene(PlayDriver& play, const std::string& screen, float x = 400, float y = 100, int maxFrames = 900);
 
+/** Taps a blank point of the panel of the open window of class `window`, over something of
+ *  what lies under it that would answer a tap when there is such a point, and checks that
+ *  nothing under the window reacted: the window stays open, and the screen, the back stack, the
+ *  open windows and the alert stay as they were. A shot shows the window after the tap. */
+bool tapBlankOfWindow(PlayDriver& play, const std::string& window);
+
 /** After a run's entry: the first-run guide of the run when it shows, then frames until the
  *  runner moves. */
 bool passRunGuide(PlayDriver& play);

@@ -1,8 +1,10 @@
-// A tour of the screens and windows the menus reach: each window opened and closed by its own
-// button, and opened again with the back key pressed over it (the exit question, answered "no");
-// the shop's purchase with and without the diamonds; the lottery, role and pet screens and back;
-// the settings' music switch heard through OpenAL's file output; and the exit question answered
-// "yes", which ends the program. The relaunch play-through quits in the middle of the same tour.
+// A tour of the screens and windows the menus reach: each window opened, tapped on a blank point
+// of its panel (which must not reach the screen under it), closed by its own button, and opened
+// again with the back key pressed over it (the exit question, answered "no"); the redeem button
+// without a statistics server; the shop's purchase with and without the diamonds; the lottery,
+// role and pet screens and back; the settings' music switch heard through OpenAL's file output;
+// and the exit question answered "yes", which ends the program. The relaunch play-through quits
+// in the middle of the same tour.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 #include "SimpleAudioEngine.h"
 #include "SoundTap.h"
 #include "VXTempDirs.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXRunLoop.h"
 
 using namespace playtest;
@@ -31,6 +34,13 @@ const WindowVisit kModeWindows[] = {
     {"Button_22", "OnLineWindow", "closeBtn"},    {"CarnivalBtn", "CarnivalWindow", "closeBtn"},
     {"LollipopBtn", "LollipopWindow", "Button_41"}, {"shop", "ShopWindow", "closeBtn"},
     {"ms_2", "SetWindow", "closeBtn"},
+};
+
+// Windows only glanced at: opened, tapped on their blank, closed.
+const WindowVisit kModeGlances[] = {
+    {"checkin", "DailyWindow", "btn_lingqu"},
+    {"Button_4", "ComplaintsWindow", "closeBtn"},
+    {"vip", "VipGiftWindow", "closeBtn_0"},
 };
 
 /** Taps `button` inside the open window of class `window`. */
@@ -60,7 +70,7 @@ void visitWindow(PlayDriver& play, const WindowVisit& v) {
         ui::Widget* w = window ? play.widget(v.closer, window) : nullptr;
         return w && PlayDriver::shown(w) && w->isTouchEnabled();
     }, 600));
-    play.shot(v.window);
+    ASSERT_TRUE(tapBlankOfWindow(play, v.window));
     ASSERT_TRUE(closeWith(play, v.window, v.closer));
     EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
 
@@ -72,6 +82,20 @@ void visitWindow(PlayDriver& play, const WindowVisit& v) {
     EXPECT_NE(play.openWindow(v.window), nullptr) << "the window stays under the exit question";
     window = play.openWindow(v.window);
     ASSERT_TRUE(closeWith(play, v.window, v.closer));
+}
+
+/** Opens the window, taps its blank, closes it by its button. */
+void glanceAtWindow(PlayDriver& play, const WindowVisit& v) {
+    SCOPED_TRACE(v.window);
+    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
+    ASSERT_TRUE(play.waitFor(std::string("the close button of ") + v.window, [&] {
+        VXNode* window = play.openWindow(v.window);
+        ui::Widget* w = window ? play.widget(v.closer, window) : nullptr;
+        return w && PlayDriver::shown(w) && w->isTouchEnabled();
+    }, 600));
+    ASSERT_TRUE(tapBlankOfWindow(play, v.window));
+    ASSERT_TRUE(closeWith(play, v.window, v.closer));
+    EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
 }
 
 /** A screen reached from here, `there` done on it, then the back key's exit question answered
@@ -143,10 +167,12 @@ TEST(Play, TourOfTheMenus) {
         SoundTap sound(play.outputDir());
         // The day after the first launch: the sign-in again, then the carnival's day.
         ASSERT_TRUE(launchToCover(play, localTime(2024, 5, 11, 10, 0)));
+        ASSERT_TRUE(tapBlankOfWindow(play, "DailyWindow"));
         ASSERT_TRUE(signInAndEnterModes(play, 2));
         ASSERT_TRUE(play.waitFor("the carnival", [&] { return play.openWindow("CarnivalWindow") != nullptr; }, 600));
         ASSERT_TRUE(play.waitWidget("btn", 600));
         play.shot("carnival");
+        ASSERT_TRUE(tapBlankOfWindow(play, "CarnivalWindow"));
         ASSERT_TRUE(tapIn(play, "CarnivalWindow", "btn"));
         EXPECT_EQ(PlayDriver::savedInt("Lollipop"), 33) << "the carnival's first day";
         EXPECT_EQ(PlayDriver::savedInt("CarnivalDays"), 1);
@@ -156,7 +182,18 @@ TEST(Play, TourOfTheMenus) {
         play.step(60);
         play.shot("modes");
         checkSound(play, sound);
+
+        // CODE on a launch without a statistics server: the player is told it cannot be reached.
+        ASSERT_TRUE(tapUntil(play, "huodong_btn", "the redeem answer", [] { return VXAlertDialog::current() != nullptr; }));
+        EXPECT_EQ(VXAlertDialog::current()->alert().title, "提示");
+        EXPECT_EQ(VXAlertDialog::current()->alert().message, "连接服务器失败");
+        play.shot("redeem-without-server");
+        ASSERT_TRUE(play.tapAlertButton(0));
+        EXPECT_EQ(VXAlertDialog::current(), nullptr);
+        EXPECT_TRUE(play.onScreen("ModeScene"));
+
         for (const WindowVisit& v : kModeWindows) visitWindow(play, v);
+        for (const WindowVisit& v : kModeGlances) glanceAtWindow(play, v);
 
         // The lollipop exchange: 5 for a shield.
         ASSERT_TRUE(tapUntil(play, "LollipopBtn", "the lollipop shop", [&] { return play.openWindow("LollipopWindow") != nullptr; }));
@@ -190,6 +227,7 @@ TEST(Play, TourOfTheMenus) {
         EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 15) << "not enough diamonds: nothing is paid";
         EXPECT_EQ(PlayDriver::savedInt("LifeNumber"), lives);
         play.shot("shop-short");
+        ASSERT_TRUE(tapBlankOfWindow(play, "TipWindow"));
         ASSERT_TRUE(closeWith(play, "TipWindow", "closeBtn"));
         ASSERT_TRUE(play.tap("buyBtn", play.widget("Box2", play.openWindow("ShopWindow"))));
         EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), 5);
@@ -230,6 +268,7 @@ TEST(Play, TourOfTheMenus) {
         play.back();
         ASSERT_TRUE(play.waitWidget("yesbtn", 600));
         play.shot("exit-question");
+        ASSERT_TRUE(tapBlankOfWindow(play, "ExitWindow"));
         ASSERT_TRUE(tapUntil(play, "yesbtn", "the end", [&] { return play.director()->getRunningScene() == nullptr; }, 200));
         EXPECT_EQ(VXRunLoop::main().getDisplayLinkCount(), 0u) << "the main loop has nothing left to run";
         play.expectNoLoadFailures();

@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -355,6 +356,93 @@ VXPoint GameDriver::centreOf(ui::Widget* w) {
     const VXSize size = w->getSize();
     const VXPoint anchor = w->getAnchorPoint();
     return w->convertToWorldSpace(VXPoint(size.width * (0.5f - anchor.x), size.height * (0.5f - anchor.y)));
+}
+
+VXRect GameDriver::boxOf(ui::Widget* w) {
+    const VXSize size = w->getSize();
+    const VXPoint anchor = w->getAnchorPoint();
+    const VXPoint a = w->convertToWorldSpace(VXPoint(-size.width * anchor.x, -size.height * anchor.y));
+    const VXPoint b = w->convertToWorldSpace(VXPoint(size.width * (1 - anchor.x), size.height * (1 - anchor.y)));
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return VXRect(x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0);
+}
+
+bool GameDriver::blankPointOf(VXNode* window, VXPoint* at, std::string* under) {
+    // Widgets under a node, through the plain nodes (touch groups) between them.
+    using Widgets = std::vector<ui::Widget*>;
+    const std::function<void(VXNode*, Widgets*)> collect = [&](VXNode* node, Widgets* out) {
+        VXArray* children = node->getChildren();
+        for (unsigned int i = 0; children && i < children->count(); ++i) {
+            VXNode* child = dynamic_cast<VXNode*>(static_cast<VXObject*>(children->objectAtIndex(i)));
+            if (!child) continue;
+            if (ui::Widget* w = dynamic_cast<ui::Widget*>(child)) out->push_back(w);
+            collect(child, out);
+        }
+    };
+    const auto whole = [](VXNode* n) {
+        for (; n; n = n->getParent()) {
+            if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
+        }
+        return true;
+    };
+    Widgets own;
+    collect(window, &own);
+    ui::Widget* panel = nullptr;
+    for (ui::Widget* w : own) {
+        if (!dynamic_cast<ui::ImageView*>(w) || !whole(w)) continue;
+        const VXRect box = boxOf(w);
+        if (!panel || box.size.width * box.size.height > boxOf(panel).size.width * boxOf(panel).size.height) panel = w;
+    }
+    if (!panel) return false;
+    Widgets onPanel;
+    collect(panel, &onPanel);
+    std::vector<VXRect> taken;
+    for (ui::Widget* w : onPanel) taken.push_back(boxOf(w));
+
+    // What is under the window and would answer a tap: buttons and pictures that take touches.
+    Widgets all, live;
+    std::vector<VXRect> liveBoxes;
+    if (VXScene* scene = director()->getRunningScene()) collect(scene, &all);
+    for (ui::Widget* w : all) {
+        if (std::find(own.begin(), own.end(), w) != own.end() || dynamic_cast<ui::Layout*>(w)) continue;
+        if (w->isEnabled() && w->isTouchEnabled() && whole(w)) {
+            live.push_back(w);
+            liveBoxes.push_back(boxOf(w));
+        }
+    }
+
+    const VXRect p = boxOf(panel);
+    const VXPoint middle(p.getMidX(), p.getMidY());
+    const float inset = 6, step = 4, margin = 2;
+    bool found = false, foundOver = false;
+    float best = 0;
+    for (float y = p.getMinY() + inset; y <= p.getMaxY() - inset; y += step) {
+        for (float x = p.getMinX() + inset; x <= p.getMaxX() - inset; x += step) {
+            bool blank = true;
+            for (const VXRect& b : taken) {
+                if (x >= b.getMinX() - margin && x <= b.getMaxX() + margin && y >= b.getMinY() - margin &&
+                    y <= b.getMaxY() + margin) {
+                    blank = false;
+                    break;
+                }
+            }
+            if (!blank) continue;
+            ui::Widget* over = nullptr;
+            for (size_t i = 0; i < live.size(); ++i) {
+                if (liveBoxes[i].containsPoint(VXPoint(x, y))) over = live[i];
+            }
+            const float d = (x - middle.x) * (x - middle.x) + (y - middle.y) * (y - middle.y);
+            if (foundOver && !over) continue;
+            if (!found || (over && !foundOver) || d < best) {
+                found = true;
+                foundOver = over != nullptr;
+                best = d;
+                *at = VXPoint(x, y);
+                if (under) *under = over ? over->getName() : "";
+            }
+        }
+    }
+    return found;
 }
 
 std::string GameDriver::backStack() {

@@ -118,6 +118,13 @@ public:
     static bool pressable(vexa::ui::Widget* w);
     /** A widget's centre in design coordinates. */
     static vexa::VXPoint centreOf(vexa::ui::Widget* w);
+    /** A widget's box in design coordinates (as its hit test sees it). */
+    static vexa::VXRect boxOf(vexa::ui::Widget* w);
+    /** A blank point of an open window's panel (its largest picture): one on none of the
+     *  panel's widgets, the nearest to its middle that lies over a widget of what is under the
+     *  window which takes touches (named in `under`), else the nearest to its middle ("" in
+     *  `under`). False when the window shows no panel or the panel no blank point. */
+    bool blankPointOf(vexa::VXNode* window, vexa::VXPoint* at, std::string* under = nullptr);
     /** The class name of an object, demangled. */
     static std::string typeNameOf(vexa::VXObject* object);
     /** The menu back stack as numbers, "[2, 1, 5]". */

@@ -112,7 +112,7 @@ struct UiLayoutPlan {
     std::string path;  // relative to the bundle
     std::vector<UiWidget> widgets;  // under a root panel of 800 × 480
     std::vector<UiAnimationPlan> animations;
-    bool window = false;  // a pop-up: the root veils the screen below
+    bool window = false;  // a pop-up: the root veils the screen below and takes its touches
 };
 
 /** Every layout file the game opens, in a fixed order. */

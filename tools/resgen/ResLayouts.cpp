@@ -95,7 +95,9 @@ public:
         root.w = 800;
         root.h = 480;
         root.look = m_plan.window ? UiLook::Dim : UiLook::None;
-        root.touch = 0;
+        // A window's veil takes the touches that hit none of its widgets, as a modal layout of
+        // the editor does: a touch group passes those on to the scene under the window.
+        root.touch = m_plan.window ? 1 : 0;
         root.children = m_plan.widgets;
 
         int tag = 1;
