@@ -36,13 +36,17 @@ public:
     /** Forgets every cached resolution. */
     virtual void purgeCachedEntries();
 
-    /** Reads a whole regular file found by fullPathForFilename. Returns a new buffer (release with
-     *  delete[]) and its length in *pSize, or null with *pSize 0. An empty file gives a valid
-     *  zero-length buffer. Folders and special files are not read. */
+    /** Reads a whole regular file found by fullPathForFilename, through VXFileReader with the kind
+     *  its name's extension says. Returns a new buffer (release with delete[]) and its length in
+     *  *pSize, or null with *pSize 0. An empty file gives a valid zero-length buffer. A missing
+     *  file is not logged; anything else that gives no buffer (a folder or special file, a file
+     *  larger than its kind may be, no permission) is, in one line naming the file and why. */
     virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize);
 
-    /** Reads one entry (case-sensitive name) of a zip archive. Returns a new buffer (release with
-     *  delete[]) and its length in *pSize, or null with *pSize 0. */
+    /** Reads one entry (case-sensitive name) of a zip archive, a regular file opened as every
+     *  resource file is; an entry larger than a file of its name's kind may be is refused
+     *  (logged). Returns a new buffer (release with delete[]) and its length in *pSize, or null
+     *  with *pSize 0. */
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                               unsigned long* pSize);
 

@@ -1,0 +1,103 @@
+// Resource files read whole: what is no regular file, or is larger than a file of its kind may
+// be, is refused with one line naming the file and why, without waiting on it or allocating its
+// size.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "FileUtilsTestSupport.h"
+#include "VXAllocationProbe.h"
+#include "VXFifo.h"
+#include "foundation/VXDictionary.h"
+#include "platform/VXFileReader.h"
+#include "platform/VXFileUtils.h"
+
+using namespace vexa;
+using namespace vexa::testkit;
+
+namespace {
+
+// A file of `size` bytes that takes no room on disk.
+void sparse(const std::string& path, uint64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << path;
+    ::close(fd);
+}
+
+}  // namespace
+
+class FileReaderTest : public SharedFileUtilsTest {};
+
+TEST_F(FileReaderTest, NoFilesAndFilesTooLargeForTheirKindAreRefusedBeforeTheyAreRead) {
+    const std::string b = dirs.bundle();
+    Fifo fifo(b + "pipe.plist");
+    ASSERT_EQ(symlink("/dev/zero", (b + "zero.png").c_str()), 0);
+    sparse(b + "coverBg.png", 3ull << 30);
+    sparse(b + "layout.ExportJson", 9ull << 20);
+    sparse(b + "road.tmx", (8ull << 20) + 1);
+    const struct {
+        const char* name;
+        const char* why;       // through getFileData, whose kind follows the name
+        const char* plistWhy;  // through the property-list reader, which reads data files
+    } cases[] = {
+        {"pipe.plist", "not a regular file (a FIFO)", "not a regular file (a FIFO)"},
+        {"zero.png", "not a regular file (a character device)", "not a regular file (a character device)"},
+        {"coverBg.png", "3221225472 bytes, over the limit of 33554432 bytes for an image",
+         "3221225472 bytes, over the limit of 8388608 bytes for a data file"},
+        {"layout.ExportJson", "9437184 bytes, over the limit of 8388608 bytes for a data file",
+         "9437184 bytes, over the limit of 8388608 bytes for a data file"},
+        {"road.tmx", "8388609 bytes, over the limit of 8388608 bytes for a tile map",
+         "8388609 bytes, over the limit of 8388608 bytes for a data file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = b + c.name;
+        AllocationProbe probe;
+        testing::internal::CaptureStdout();
+        unsigned long size = 99;
+        unsigned char* data = files->getFileData(path.c_str(), "rb", &size);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(out, "Vexa: cannot read " + path + ": " + c.why + "\n");
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(files->createVXDictionaryWithContentsOfFile(path), nullptr);
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "Vexa: cannot read property list " + path + ": " + c.plistWhy + "\n");
+        if (AllocationProbe::available()) {
+            EXPECT_LT(probe.largest(), 1u << 20);
+        }
+        delete[] data;
+    }
+
+    // The limit itself is allowed.
+    sparse(b + "road.tmx", 8ull << 20);
+    unsigned long size = 0;
+    unsigned char* data = files->getFileData((b + "road.tmx").c_str(), "rb", &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 8u << 20);
+    delete[] data;
+}
+
+TEST_F(FileReaderTest, KindsFollowTheExtensionInAnyCase) {
+    const struct {
+        const char* name;
+        VXFileReader::Kind kind;
+    } cases[] = {
+        {"a/b.PNG", VXFileReader::kImage},        {"gift.pvr.ccz", VXFileReader::kImage},
+        {"bg.jpg", VXFileReader::kImage},         {"voice/sound/tap.caf", VXFileReader::kSound},
+        {"speak.ogg", VXFileReader::kSound},      {"mapPass1.tmx", VXFileReader::kTileMap},
+        {"DejaVu.ttf", VXFileReader::kFont},      {"pack.zip", VXFileReader::kArchive},
+        {"x.ExportJson", VXFileReader::kData},    {"s.plist", VXFileReader::kData},
+        {"png", VXFileReader::kData},             {"noextension", VXFileReader::kData},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VXFileReader::kindOfName(c.name), c.kind) << c.name;
+}
