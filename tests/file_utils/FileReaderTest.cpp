@@ -1,6 +1,6 @@
 // Resource files read whole: what is no regular file, or is larger than a file of its kind may
 // be, is refused with one line naming the file and why, without waiting on it or allocating its
-// size.
+// size; and a file name read from a file stays among the resources.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,6 +29,12 @@ void sparse(const std::string& path, uint64_t size) {
     ASSERT_GE(fd, 0) << path;
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << path;
     ::close(fd);
+}
+
+size_t lines(const std::string& text) {
+    size_t n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
 }
 
 }  // namespace
@@ -100,4 +106,49 @@ TEST_F(FileReaderTest, KindsFollowTheExtensionInAnyCase) {
         {"png", VXFileReader::kData},             {"noextension", VXFileReader::kData},
     };
     for (const auto& c : cases) EXPECT_EQ(VXFileReader::kindOfName(c.name), c.kind) << c.name;
+}
+
+TEST_F(FileReaderTest, FileNamesReadFromFilesStayAmongTheResources) {
+    const std::string b = dirs.bundle();
+    const std::string extra = dirs.root() + "extra/";
+    files->addSearchPath(extra.c_str());
+    const struct {
+        std::string name, referrer;
+        std::string path;  // "" when refused
+    } cases[] = {
+        {"tiles.png", b + "map/road0/mapPass1.tmx", b + "map/road0/tiles.png"},
+        {"../tiles.png", b + "map/road0/mapPass1.tmx", b + "map/road0/../tiles.png"},
+        {"../../top.png", b + "map/road0/mapPass1.tmx", b + "map/road0/../../top.png"},
+        {"a/../../b.png", b + "Interface/x.json", b + "Interface/a/../../b.png"},
+        {"a..b/c..png", b + "Interface/", b + "Interface/a..b/c..png"},
+        {"../../../out.png", b + "map/road0/mapPass1.tmx", ""},
+        {"../../../../../../../../dev/zero", b + "Interface/", ""},
+        {"..", b + "s.plist", ""},
+        {"/dev/zero", b + "Interface/x.json", ""},
+        // A resource name the lookup did not place stands among the resources already.
+        {"../b.png", "Interface/x.json", "Interface/../b.png"},
+        {"../../b.png", "Interface/x.json", ""},
+        // Another resource folder is a root of its own.
+        {"../b.png", extra + "sub/a.plist", extra + "sub/../b.png"},
+        {"../../b.png", extra + "sub/a.plist", ""},
+        // A file outside every resource folder names only what lies beside or below it.
+        {"c/b.png", dirs.root() + "elsewhere/a.plist", dirs.root() + "elsewhere/c/b.png"},
+        {"../b.png", dirs.root() + "elsewhere/a.plist", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " in " + c.referrer);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(files->fullPathForReferencedName(c.name, c.referrer), c.path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.path.empty()) {
+            EXPECT_EQ(out.find("Vexa: file name \"" + c.name + "\" in " + c.referrer + " refused: "), 0u) << out;
+            EXPECT_EQ(lines(out), 1u) << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+    // A sheet's texture goes the same way.
+    testing::internal::CaptureStdout();
+    EXPECT_STREQ(files->fullPathFromRelativeFile("../../etc/passwd", (b + "x.plist").c_str()), "");
+    EXPECT_EQ(lines(testing::internal::GetCapturedStdout()), 1u);
 }

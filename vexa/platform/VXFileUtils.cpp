@@ -190,11 +190,74 @@ void VXFileUtils::setFilenameLookupDictionary(VXDictionary* pFilenameLookupDict)
 }
 
 const char* VXFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile) {
-    const std::string relative = pszRelativeFile ? pszRelativeFile : "";
-    const size_t slash = relative.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash + 1);
-    return VXString::create(folder + getNewFilename(pszFilename))->getCString();
+    const std::string path = fullPathForReferencedName(getNewFilename(pszFilename), pszRelativeFile ? pszRelativeFile : "");
+    return VXString::create(path)->getCString();
 }
+
+std::string VXFileUtils::fullPathForReferencedName(const std::string& name, const std::string& referrer) {
+    const size_t slash = referrer.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : referrer.substr(0, slash + 1);
+    if (isAbsolutePath(name)) {
+        VXLog("file name \"%s\" in %s refused: an absolute path leads out of the resources", name.c_str(),
+              referrer.empty() ? "a resource file" : referrer.c_str());
+        return "";
+    }
+    if (name.find("..") == std::string::npos) return folder + name;
+
+    // The resource folder holding the referrer, the longest of those that do; without one the
+    // referrer's own folder (a relative one stands among the resources already).
+    std::vector<std::string> roots;
+    const std::string resources = resourceFolder();
+    if (!resources.empty()) roots.push_back(resources.back() == '/' ? resources : resources + "/");
+    std::vector<std::string> searchPaths;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        searchPaths = m_searchPathArray;
+    }
+    for (const std::string& searchPath : searchPaths) {
+        if (searchPath.empty()) continue;
+        const std::string root = isAbsolutePath(searchPath) ? searchPath : resources + searchPath;
+        roots.push_back(root.back() == '/' ? root : root + "/");
+    }
+    std::string root;
+    bool held = false;
+    for (const std::string& candidate : roots) {
+        if (candidate.size() <= folder.size() && folder.compare(0, candidate.size(), candidate) == 0 &&
+            candidate.size() >= root.size()) {
+            root = candidate;
+            held = true;
+        }
+    }
+    if (!held) root = isAbsolutePath(folder) ? folder : std::string();
+
+    // How deep below the root the referrer's folder lies, then where the name's steps lead.
+    int depth = 0;
+    const auto walk = [&depth](const std::string& path, size_t from, bool clamp) {
+        size_t start = from;
+        while (start < path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string step = path.substr(start, end - start);
+            if (step == "..") {
+                if (--depth < 0 && clamp) depth = 0;
+            } else if (!step.empty() && step != ".") {
+                ++depth;
+            }
+            if (depth < 0) return false;
+            start = end + 1;
+        }
+        return true;
+    };
+    walk(folder, root.size(), true);
+    if (!walk(name, 0, false)) {
+        VXLog("file name \"%s\" in %s refused: it leads out of the folder %s", name.c_str(),
+              referrer.empty() ? "a resource file" : referrer.c_str(), root.empty() ? "of the resources" : root.c_str());
+        return "";
+    }
+    return folder + name;
+}
+
+std::string VXFileUtils::resourceFolder() { return std::string(); }
 
 void VXFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -213,7 +213,10 @@ void VXTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         VXTMXTilesetInfo* tileset = getTilesets() ? static_cast<VXTMXTilesetInfo*>(getTilesets()->lastObject()) : nullptr;
         // Not looked up here: the texture cache resolves it. An image inside an external
         // tileset file is taken relative to the map's folder.
-        if (tileset) tileset->m_sSourceImage = mapFolder() + valueForKey("source", atts);
+        if (tileset) {
+            tileset->m_sSourceImage =
+                VXFileUtils::sharedFileUtils()->fullPathForReferencedName(valueForKey("source", atts), mapFolder());
+        }
     } else if (std::strcmp(name, "data") == 0) {
         // Each layer's data stands alone: nothing of an earlier layer's encoding or text stays.
         m_sCurrentString.clear();
@@ -249,7 +252,9 @@ void VXTMXMapInfo::startTileset(const char** atts) {
             VXLog("VXTMXMapInfo: tileset file \"%s\" nested too deep; skipped", source);
             return;
         }
-        const std::string path = VXFileUtils::sharedFileUtils()->fullPathForFilename((mapFolder() + source).c_str());
+        const std::string named = VXFileUtils::sharedFileUtils()->fullPathForReferencedName(source, mapFolder());
+        if (named.empty()) return;
+        const std::string path = VXFileUtils::sharedFileUtils()->fullPathForFilename(named.c_str());
         m_uCurrentFirstGID = static_cast<unsigned int>(readInt(valueForKey("firstgid", atts)));
         ++m_nTilesetDepth;
         parseXMLFile(path.c_str());
