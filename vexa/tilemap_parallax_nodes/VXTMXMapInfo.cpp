@@ -1,5 +1,7 @@
 #include "tilemap_parallax_nodes/VXTMXMapInfo.h"
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -409,7 +411,14 @@ void VXTMXMapInfo::endData() {
     // Every cell is read later on, so data shorter than the layer asks for is no data at all.
     const size_t cells = vxTMXLayerCellCount(layer->m_tLayerSize);
     if (cells == 0) {
-        VXLog("VXTMXMapInfo: layer \"%s\" has no usable size; it gets no tiles", layer->m_sName.c_str());
+        const double declared = static_cast<double>(layer->m_tLayerSize.width) * layer->m_tLayerSize.height;
+        if (declared > static_cast<double>(kVXTMXMaxLayerCells)) {
+            VXLog("VXTMXMapInfo: layer \"%s\" of %s declares %.0f x %.0f tiles, over the limit of %zu; it gets no tiles",
+                  layer->m_sName.c_str(), m_sTMXFileName.c_str(), layer->m_tLayerSize.width,
+                  layer->m_tLayerSize.height, kVXTMXMaxLayerCells);
+        } else {
+            VXLog("VXTMXMapInfo: layer \"%s\" has no usable size; it gets no tiles", layer->m_sName.c_str());
+        }
         return;
     }
     const size_t needed = cells * 4;
@@ -427,12 +436,23 @@ void VXTMXMapInfo::endData() {
         length = 0;
     }
     if (tiles && (getLayerAttribs() & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib))) {
+        // One byte more than the layer holds tells a stream that would go on past it: it stops
+        // there, whatever it would make.
         unsigned char* inflated = nullptr;
-        const int inflatedLength = ZipUtils::vxInflateMemoryWithHint(tiles, static_cast<unsigned int>(length),
-                                                                     &inflated, static_cast<unsigned int>(needed));
+        unsigned int inflatedLength = 0;
+        const int status = ZipUtils::vxInflateMemoryWithLimit(tiles, static_cast<unsigned int>(length), &inflated,
+                                                              &inflatedLength, static_cast<unsigned int>(needed + 1),
+                                                              static_cast<unsigned int>(needed + 1));
         std::free(tiles);
-        tiles = inflated;
-        length = inflated && inflatedLength > 0 ? static_cast<size_t>(inflatedLength) : 0;
+        if ((status == Z_OK && inflatedLength > needed) || (status == Z_MEM_ERROR && !inflated)) {
+            VXLog("VXTMXMapInfo: layer \"%s\" of %s inflates past the %zu bytes its %zu tiles hold; it gets no tiles",
+                  layer->m_sName.c_str(), m_sTMXFileName.c_str(), needed, cells);
+            std::free(inflated);
+            return;
+        }
+        tiles = status == Z_OK ? inflated : nullptr;
+        if (status != Z_OK) std::free(inflated);
+        length = tiles ? inflatedLength : 0;
     }
     if (length < needed) {
         VXLog("VXTMXMapInfo: layer \"%s\" decodes to %zu bytes of tiles where %zu are needed; it gets no tiles",
