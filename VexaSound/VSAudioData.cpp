@@ -2,15 +2,28 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "linux/VSAudioFile.h"
+#include "platform/VXCommon.h"
 
 namespace VexaSound {
 
 namespace {
+
+// Effects are decoded whole and kept for the run; ten seconds of 48 kHz stereo is far more than
+// any effect needs. Longer sounds play as music does, streamed from their file.
+const uint64_t kMaxEffectSeconds = 10;
+const uint64_t kMaxEffectBytes = kMaxEffectSeconds * 48000 * 2 * 2;
+
+void refuseEffect(const std::string& path, const char* what) {
+    vexa::VXLog("sound effect %s refused: it %s more than %llu bytes of samples (%llu s of 48 kHz stereo); long "
+                "sounds play as music",
+                path.c_str(), what, static_cast<unsigned long long>(kMaxEffectBytes),
+                static_cast<unsigned long long>(kMaxEffectSeconds));
+}
 
 // Text after the last dot of the last path component, "" when there is none.
 std::string pathExtension(const std::string& path) {
@@ -55,8 +68,10 @@ void* CDloadWaveAudioData(const std::string& fileURL, ALsizei* outDataSize, ALen
     }
     uint64_t byteCount = 0;
     if (!file->audioDataByteCount(&byteCount)) return nullptr;
-    // Sizes travel as signed 32-bit values from here on.
-    if (byteCount > static_cast<uint64_t>(INT_MAX)) return nullptr;
+    if (byteCount > kMaxEffectBytes) {
+        refuseEffect(fileURL, "holds");
+        return nullptr;
+    }
     uint32_t dataSize = static_cast<uint32_t>(byteCount);
     void* data = calloc(dataSize ? dataSize : 1, 1);
     if (!data) return nullptr;
@@ -95,12 +110,14 @@ void* CDloadCafAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenu
 
     int64_t frames = 0;
     if (!file->fileLengthFrames(&frames) || frames < 0) return nullptr;
-    // The block must hold every frame read into it, and its size must fit a signed 32-bit value.
-    const uint32_t frameBytes = clientFormat.mBytesPerFrame;
-    const uint64_t claimedSize = static_cast<uint64_t>(frames) * frameBytes;
-    if (claimedSize > static_cast<uint64_t>(INT_MAX)) return nullptr;
     // The length is the header's claim, which a few damaged bytes can make gigabytes: the block
-    // grows with what actually decodes, and holds that much.
+    // grows with what actually decodes, and holds that much. Decoding stops one frame past an
+    // effect's limit, which refuses the file, whatever the claim.
+    const uint32_t frameBytes = clientFormat.mBytesPerFrame;
+    const uint64_t limitFrames = kMaxEffectBytes / frameBytes + 1;
+    const bool claimedPastLimit = static_cast<uint64_t>(frames) > limitFrames;
+    if (claimedPastLimit) frames = static_cast<int64_t>(limitFrames);
+    const uint64_t claimedSize = static_cast<uint64_t>(frames) * frameBytes;
     const uint32_t kChunkFrames = 64 * 1024;
     size_t capacity = static_cast<size_t>(std::min<uint64_t>(claimedSize, kChunkFrames * frameBytes));
     unsigned char* data = static_cast<unsigned char*>(calloc(capacity ? capacity : 1, 1));
@@ -129,6 +146,11 @@ void* CDloadCafAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenu
         }
         framesDone += got;
         if (got < want) break;
+    }
+    if (claimedPastLimit && framesDone >= limitFrames) {
+        free(data);
+        refuseEffect(fileURL, "decodes to");
+        return nullptr;
     }
     const uint64_t dataSize = static_cast<uint64_t>(framesDone) * frameBytes;
     *outDataSize = static_cast<ALsizei>(dataSize);

@@ -10,7 +10,9 @@ namespace VexaSound {
 
 /** The file's samples as a block (release with free()), with its size in bytes, its OpenAL
  *  format and its whole-hertz rate; null when the file cannot be decoded. A file named ".wav"
- *  (any case) or without extension goes to the WAV decoder, any other to the converting one. */
+ *  (any case) or without extension goes to the WAV decoder, any other to the converting one.
+ *  These blocks are effects, kept whole: one of more than ten seconds of 48 kHz stereo
+ *  (1,920,000 bytes) is refused with a line, having cost no more than that to find out. */
 void* VSGetOpenALAudioData(const std::string& fileURL, ALsizei* outDataSize, ALenum* outDataFormat,
                            ALsizei* outSampleRate);
 

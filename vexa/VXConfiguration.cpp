@@ -8,6 +8,7 @@
 #include "foundation/VXDouble.h"
 #include "foundation/VXInteger.h"
 #include "foundation/VXString.h"
+#include "platform/VXImageLimits.h"
 
 NS_VX_BEGIN
 
@@ -83,6 +84,8 @@ void VXConfiguration::gatherGPUInfo() {
     m_sGLExtensions = extensions ? reinterpret_cast<const char*>(extensions) : "";
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
+    // Images larger than any texture are then refused before they are decoded.
+    vxImageMaxTextureSide().store(m_nMaxTextureSize > 0 ? static_cast<uint32_t>(m_nMaxTextureSize) : 0);
     m_pValueDict->setObject(VXInteger::create(m_nMaxTextureSize), "gl.max_texture_size");
 
     glGetIntegerv(kMaxCombinedTextureImageUnits, &m_nMaxTextureUnits);

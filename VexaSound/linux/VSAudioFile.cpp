@@ -1,9 +1,9 @@
 #include "linux/VSAudioFile.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include "platform/VXCommon.h"
+#include "platform/VXFileReader.h"
 
 namespace VexaSound {
 
@@ -17,10 +17,16 @@ bool hostIsBigEndian() {
 }  // namespace
 
 VSAudioFile* VSAudioFile::openForReading(const std::string& path) {
-    struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    vexa::VXFileReader::Outcome outcome = vexa::VXFileReader::kRead;
+    std::string why;
+    const int fd = vexa::VXFileReader::open(path, vexa::VXFileReader::kSound, nullptr, &outcome, &why);
+    if (fd < 0) {
+        if (outcome == vexa::VXFileReader::kRefused) vexa::VXLog("audio file %s cannot be read: %s", path.c_str(), why.c_str());
+        return nullptr;
+    }
     SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    // The library closes the descriptor with the file, or at once when it cannot read it.
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) {
         vexa::VXLog("audio file %s cannot be read: %s", path.c_str(), sf_strerror(nullptr));
         return nullptr;

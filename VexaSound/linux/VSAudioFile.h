@@ -42,8 +42,9 @@ const uint32_t kVSAudioFormatFlagIsPacked = 1u << 3;
 
 class VSAudioFile {
 public:
-    /** The file opened for reading, or null: quietly for a missing file, with a warning for one
-     *  that exists but cannot be read. */
+    /** The file opened for reading, through VXFileReader as a sound (a regular file of at most
+     *  64 MiB), or null: quietly for a missing file, with a warning for one that exists but
+     *  cannot be read. */
     static VSAudioFile* openForReading(const std::string& path);
     ~VSAudioFile();
     VSAudioFile(const VSAudioFile&) = delete;

@@ -2,10 +2,13 @@
 // unloading, the file-to-buffer cache and the background load.
 #include <AL/al.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "AudioTestSupport.h"
+#include "VXAllocationProbe.h"
 #include "VSAudioData.h"
 
 using namespace audiotest;
@@ -156,6 +159,39 @@ TEST_F(BufferLoadingTest, TheConvertingDecoderHoldsWhatDecodesNotWhatTheHeaderCl
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.size, 600);
     EXPECT_EQ(d.format, AL_FORMAT_MONO16);
+}
+
+// An effect is decoded whole and kept for the run: one past ten seconds of 48 kHz stereo is
+// refused with one line, having cost no more memory than that, whatever its header claims. Long
+// sounds play as music, streamed.
+TEST_F(BufferLoadingTest, EffectsPastTenSecondsAreRefusedInBoundedMemory) {
+    // A minute of silence whose header claims 500,000,000 frames: 2 GB of PCM.
+    std::string flac = soundBytes(std::vector<short>(60 * 48000 * 2, 0), 2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    ASSERT_EQ(flac.substr(0, 4), "fLaC");
+    const uint64_t claimed = 500000000;
+    flac[21] = static_cast<char>((flac[21] & 0xf0) | ((claimed >> 32) & 0x0f));
+    for (int i = 0; i < 4; ++i) flac[22 + i] = static_cast<char>(claimed >> (24 - 8 * i));
+    writeBytes(bundle("silence.flac"), flac);
+    sound("long.wav", kWav16, 2, 48000, 48000 * 11);
+    const struct {
+        const char* name;
+        const char* what;
+    } cases[] = {{"silence.flac", "decodes to"}, {"long.wav", "holds"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllocationProbe probe;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(decode(bundle(c.name)).ok);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Vexa: sound effect " + bundle(c.name) + " refused: it " + c.what +
+                      " more than 1920000 bytes of samples (10 s of 48 kHz stereo); long sounds play as music\n");
+        if (AllocationProbe::available()) {
+            EXPECT_LT(probe.largest(), 4u << 20);
+        }
+    }
+    // Ten seconds is an effect still.
+    ASSERT_TRUE(engine->loadBuffer(0, sound("ten.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 48000, 480000)));
+    EXPECT_EQ(engine->bufferSizeInBytes(0), 1920000);
 }
 
 TEST_F(BufferLoadingTest, BadFilesFailCleanlyAndMarkTheEntryFailed) {

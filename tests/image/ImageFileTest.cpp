@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include "ImageFixtures.h"
+#include "VXAllocationProbe.h"
 #include "VXBundle.h"
 #include "VXTempDirs.h"
 #include "platform/VXFileUtils.h"
 #include "platform/VXImage.h"
+#include "platform/VXImageLimits.h"
 #include "platform/linux/VXTextRasterizer.h"
 
 using namespace vexa;
@@ -84,6 +86,46 @@ TEST_F(ImageFileTest, MissingEmptyOrBrokenFilesFailWithALineSayingWhichAndWhy) {
     EXPECT_FALSE(image->initWithImageFile(""));
     EXPECT_FALSE(image->initWithImageFile(nullptr));
     EXPECT_EQ(image->getData(), nullptr);
+}
+
+// An image larger than the limit, or than any texture the GPU takes, is refused from its header
+// with one line naming the file and its size, before its pixels are allocated.
+TEST_F(ImageFileTest, ImagesPastTheLimitAreRefusedFromTheirHeader) {
+    dirs.write("bundle/big.png", fixtures::blackPng(8192, 8192));
+    dirs.write("bundle/over.png", fixtures::blackPng(4096, 4097));
+    dirs.write("bundle/big.jpg", fixtures::jpegWithSize(fixtures::encodeJpeg(8, 8, 1, 2, 3), 8192, 8192));
+    dirs.write("bundle/wide.png", fixtures::blackPng(2048, 16));
+    const struct {
+        const char* name;
+        uint32_t gpuSide;  // 0: not known
+        const char* why;
+    } cases[] = {
+        {"big.png", 0, "PNG: 8192 x 8192 pixels, over the limit of 16777216 pixels"},
+        {"over.png", 0, "PNG: 4096 x 4097 pixels, over the limit of 16777216 pixels"},
+        {"big.jpg", 0, "JPEG: 8192 x 8192 pixels, over the limit of 16777216 pixels"},
+        {"wide.png", 1024, "PNG: 2048 x 16 pixels, wider or higher than the largest texture (1024)"},
+    };
+    const uint32_t gpuSide = vxImageMaxTextureSide().load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxImageMaxTextureSide() = c.gpuSide;
+        AllocationProbe probe;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(image->initWithImageFile(c.name));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("Vexa: cannot load image ", 0), 0u) << out;
+        EXPECT_NE(out.find(std::string(c.name) + ": " + c.why + "\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+        if (AllocationProbe::available()) {
+            EXPECT_LT(probe.largest(), 1u << 20);
+        }
+    }
+    // The largest image the game ships decodes.
+    vxImageMaxTextureSide() = 0;
+    dirs.write("bundle/atlas.png", fixtures::blackPng(2048, 2170));
+    EXPECT_TRUE(image->initWithImageFile("atlas.png"));
+    EXPECT_EQ(image->getHeight(), 2170);
+    vxImageMaxTextureSide() = gpuSide;
 }
 
 TEST_F(ImageFileTest, FontFilesInTheBundleComeFirst) {

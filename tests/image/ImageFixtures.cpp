@@ -77,6 +77,23 @@ std::string png(int w, int h, PngKind kind, uint32_t (*colour)(int x, int y)) {
     return out;
 }
 
+std::string blackPng(uint32_t w, uint32_t h) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png encode");
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
+    png_set_IHDR(png, info, w, h, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_write_info(png, info);
+    std::vector<png_byte> row((w + 7) / 8, 0);
+    for (uint32_t y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 std::string pngHeaderOnly(uint32_t w, uint32_t h) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string chunk = "IHDR";

@@ -24,6 +24,10 @@ inline std::string webp(int w, int h, const std::vector<uint8_t>& rgba, bool los
     return vexa::testkit::encodeWebp(w, h, std::string(rgba.begin(), rgba.end()), lossy);
 }
 
+/** A whole w × h PNG, black, one bit per pixel: a small file of a large image, made a row at a
+ *  time. */
+std::string blackPng(uint32_t w, uint32_t h);
+
 /** The first 8 + 25 bytes of a PNG: signature and an IHDR claiming w × h RGBA, nothing after. */
 std::string pngHeaderOnly(uint32_t w, uint32_t h);
 

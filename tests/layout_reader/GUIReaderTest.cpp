@@ -2,9 +2,12 @@
 // widget tree of the JSON form, and the messages on files it cannot use.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "ReaderSupport.h"
+#include "VXFifo.h"
 
 using namespace vexa;
 using namespace vexa::extension;
@@ -124,6 +127,30 @@ TEST_F(GUIReaderTest, SpriteSheetsLoadFromTheFileFolderBeforeTheWidgets) {
     // The current reader shows the frame named by the panel.
     Layout* panel = static_cast<Layout*>(load("ui/screen.json", file("1.6.0.0", tree, R"("textures":["sheets/hud.plist"])")));
     EXPECT_TRUE(nearSize(panel->getBackGroundImageTextureSize(), VXSize(6, 4)));
+}
+
+// A sheet the file lists that is no file (a FIFO, a link to a device), or whose name leads out of
+// the resources, is left out with one line of its own, and the rest of the file loads.
+TEST_F(GUIReaderTest, SheetsThatAreNoFilesOrLeadOutOfTheResourcesAreLeftOutWithALineEach) {
+    putSheet("ui/sheets/hud", "bar.png", 6, 4, vxc3(0, 0, 255));
+    const std::string ui = dirs.bundle() + "ui/";
+    testkit::Fifo fifo(ui + "pipe.plist");
+    ASSERT_EQ(symlink("/dev/zero", (ui + "zero.plist").c_str()), 0);
+    const std::string escape = "../../../../../../../../dev/zero";
+    const std::string extra =
+        R"("textures":["pipe.plist","zero.plist",")" + escape + R"(","sheets/hud.plist"],"designWidth":1,"designHeight":1)";
+    for (const char* version : {"1.6.0.0", "0.1.0.0"}) {
+        SCOPED_TRACE(version);
+        purgeCaches();
+        Widget* root = nullptr;
+        const std::string out = printed([&] { root = load("ui/screen.json", file(version, kPanel, extra)); });
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("bar.png"), nullptr);
+        EXPECT_EQ(out, "Vexa: cannot read property list " + ui + "pipe.plist: not a regular file (a FIFO)\n" +
+                           "Vexa: cannot read property list " + ui +
+                           "zero.plist: not a regular file (a character device)\n" + "Vexa: file name \"" + escape +
+                           "\" in " + ui + " refused: it leads out of the folder " + dirs.bundle() + "\n");
+    }
 }
 
 TEST_F(GUIReaderTest, TreeFromJsonBuildsChildrenAfterTheirParent) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "TMXFixtures.h"
+#include "VXAllocationProbe.h"
 #include "foundation/VXArray.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
@@ -15,6 +18,7 @@
 #include "tilemap_parallax_nodes/VXTMXTilesetInfo.h"
 
 using namespace vexa;
+using vexa::testkit::AllocationProbe;
 
 namespace {
 
@@ -165,6 +169,59 @@ TEST_F(MapInfoTest, ShortOrBrokenDataGivesNoTiles) {
     }
     EXPECT_EQ(tilesOf(layerAt(info, 6)), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(tilesOf(layerAt(info, 11)), (std::vector<uint32_t>{7}));
+}
+
+// A layer is read for the size it declares, and at most 1024 x 1024 tiles are declared: data that
+// inflates past its layer, or a layer past the limit, gets no tiles and one line naming the map
+// and the figure, in memory the declared size bounds.
+TEST_F(MapInfoTest, LayersInflatingPastTheirSizeOrPastTheLimitGetNoTiles) {
+    const auto zlibZeros = [](size_t bytes) {
+        std::string out;
+        z_stream z = {};
+        EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+        const std::vector<unsigned char> zeros(1 << 20, 0);
+        std::vector<unsigned char> chunk(1 << 16);
+        for (size_t left = bytes; left > 0 || z.avail_in > 0;) {
+            if (z.avail_in == 0) {
+                const size_t n = std::min(left, zeros.size());
+                z.next_in = const_cast<unsigned char*>(zeros.data());
+                z.avail_in = static_cast<uInt>(n);
+                left -= n;
+            }
+            z.next_out = chunk.data();
+            z.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&z, Z_NO_FLUSH);
+            out.append(reinterpret_cast<char*>(chunk.data()), chunk.size() - z.avail_out);
+        }
+        int status = Z_OK;
+        while (status != Z_STREAM_END) {
+            z.next_out = chunk.data();
+            z.avail_out = static_cast<uInt>(chunk.size());
+            status = deflate(&z, Z_FINISH);
+            out.append(reinterpret_cast<char*>(chunk.data()), chunk.size() - z.avail_out);
+        }
+        deflateEnd(&z);
+        return "<data encoding=\"base64\" compression=\"zlib\">" + tmx::base64(out) + "</data>";
+    };
+    const std::string body = tmx::layer("bomb", 60, 18, zlibZeros(512u << 20)) +
+                             tmx::layer("wide", 2048, 1024, zlibZeros(2048 * 1024 * 4)) +
+                             tmx::layer("limit", 1024, 1024, zlibZeros(1024 * 1024 * 4));
+    const std::string path = bundle.write("maps/bomb.tmx", tmx::map("orthogonal", 60, 18, 27, 27, body));
+    AllocationProbe probe;
+    testing::internal::CaptureStdout();
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("maps/bomb.tmx");
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(out, "Vexa: VXTMXMapInfo: layer \"bomb\" of " + path +
+                       " inflates past the 4320 bytes its 1080 tiles hold; it gets no tiles\n"
+                       "Vexa: VXTMXMapInfo: layer \"wide\" of " + path +
+                       " declares 2048 x 1024 tiles, over the limit of 1048576; it gets no tiles\n");
+    EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
+    EXPECT_EQ(layerAt(info, 1)->m_pTiles, nullptr);
+    EXPECT_NE(layerAt(info, 2)->m_pTiles, nullptr);
+    if (AllocationProbe::available()) {
+        EXPECT_LT(probe.largest(), 16u << 20);
+    }
 }
 
 TEST_F(MapInfoTest, ObjectsAreFlippedAndOffset) {

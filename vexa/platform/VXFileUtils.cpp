@@ -1,15 +1,17 @@
 #include "platform/VXFileUtils.h"
 
 #include <minizip/unzip.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileReader.h"
 
 NS_VX_BEGIN
 
@@ -20,6 +22,16 @@ bool s_popupNotify = true;
 // Deflate cannot expand one byte into more than 1032, so a larger claim is a lie.
 bool plausibleInflatedSize(unsigned long long inflated, unsigned long long compressed) {
     return inflated <= compressed * 1032 + 1024 && inflated <= static_cast<unsigned long long>(INT_MAX);
+}
+
+// The zip reader's open: a stream on the descriptor the archive was opened as (taken once).
+voidpf ZCALLBACK openArchiveDescriptor(voidpf opaque, const void* filename, int mode) {
+    (void)filename;
+    (void)mode;
+    int* fd = static_cast<int*>(opaque);
+    FILE* stream = *fd >= 0 ? fdopen(*fd, "rb") : nullptr;
+    if (stream) *fd = -1;
+    return stream;
 }
 
 }  // namespace
@@ -53,26 +65,14 @@ unsigned char* VXFileUtils::getFileData(const char* pszFileName, const char* psz
     if (pSize) *pSize = 0;
     if (!pszFileName || !pszMode) return nullptr;
 
+    // Every mode reads the same bytes here; the name's extension sets how large the file may be.
     const std::string fullPath = fullPathForFilename(pszFileName);
-    // fopen accepts folders and devices and blocks on a pipe; only a regular file has a size
-    // worth trusting. Checked again on the open file in case the path changed in between.
-    struct stat info;
-    if (stat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    FILE* fp = std::fopen(fullPath.c_str(), pszMode);
-    if (!fp) return nullptr;
-
-    unsigned char* buffer = nullptr;
-    if (fstat(fileno(fp), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(fp, 0, SEEK_END) == 0) {
-        const long size = std::ftell(fp);
-        if (size >= 0 && std::fseek(fp, 0, SEEK_SET) == 0) {
-            buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
-            if (buffer) {
-                const size_t read = std::fread(buffer, 1, static_cast<size_t>(size), fp);
-                if (pSize) *pSize = read;
-            }
-        }
-    }
-    std::fclose(fp);
+    VXFileReader::Outcome outcome = VXFileReader::kRead;
+    std::string why;
+    unsigned char* buffer =
+        VXFileReader::read(fullPath, VXFileReader::kindOfName(fullPath), pSize, &outcome, &why);
+    // A missing file is for the caller to judge (some are optional).
+    if (outcome == VXFileReader::kRefused) VXLog("cannot read %s: %s", fullPath.c_str(), why.c_str());
     return buffer;
 }
 
@@ -81,7 +81,20 @@ unsigned char* VXFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
     if (pSize) *pSize = 0;
     if (!pszZipFilePath || !pszFileName || !*pszZipFilePath) return nullptr;
 
-    unzFile zip = unzOpen(pszZipFilePath);
+    // The archive is opened like any other file; the zip reader then works on that descriptor.
+    VXFileReader::Outcome outcome = VXFileReader::kRead;
+    std::string why;
+    int fd = VXFileReader::open(pszZipFilePath, VXFileReader::kArchive, nullptr, &outcome, &why);
+    if (fd < 0) {
+        if (outcome == VXFileReader::kRefused) VXLog("cannot read %s: %s", pszZipFilePath, why.c_str());
+        return nullptr;
+    }
+    zlib_filefunc64_def io;
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = openArchiveDescriptor;
+    io.opaque = &fd;
+    unzFile zip = unzOpen2_64(pszZipFilePath, &io);
+    if (fd >= 0) ::close(fd);
     if (!zip) return nullptr;
 
     unsigned char* buffer = nullptr;
@@ -92,6 +105,13 @@ unsigned char* VXFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         if (unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK) break;
         if (!plausibleInflatedSize(info.uncompressed_size, info.compressed_size)) {
             VXLog("VXFileUtils: zip entry %s claims an impossible size", pszFileName);
+            break;
+        }
+        const VXFileReader::Kind kind = VXFileReader::kindOfName(pszFileName);
+        if (info.uncompressed_size > VXFileReader::sizeLimit(kind)) {
+            VXLog("VXFileUtils: zip entry %s of %s refused: %lu bytes, over the limit of %llu bytes for %s",
+                  pszFileName, pszZipFilePath, static_cast<unsigned long>(info.uncompressed_size),
+                  static_cast<unsigned long long>(VXFileReader::sizeLimit(kind)), VXFileReader::kindName(kind));
             break;
         }
         if (unzOpenCurrentFile(zip) != UNZ_OK) break;
@@ -170,11 +190,74 @@ void VXFileUtils::setFilenameLookupDictionary(VXDictionary* pFilenameLookupDict)
 }
 
 const char* VXFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile) {
-    const std::string relative = pszRelativeFile ? pszRelativeFile : "";
-    const size_t slash = relative.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash + 1);
-    return VXString::create(folder + getNewFilename(pszFilename))->getCString();
+    const std::string path = fullPathForReferencedName(getNewFilename(pszFilename), pszRelativeFile ? pszRelativeFile : "");
+    return VXString::create(path)->getCString();
 }
+
+std::string VXFileUtils::fullPathForReferencedName(const std::string& name, const std::string& referrer) {
+    const size_t slash = referrer.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : referrer.substr(0, slash + 1);
+    if (isAbsolutePath(name)) {
+        VXLog("file name \"%s\" in %s refused: an absolute path leads out of the resources", name.c_str(),
+              referrer.empty() ? "a resource file" : referrer.c_str());
+        return "";
+    }
+    if (name.find("..") == std::string::npos) return folder + name;
+
+    // The resource folder holding the referrer, the longest of those that do; without one the
+    // referrer's own folder (a relative one stands among the resources already).
+    std::vector<std::string> roots;
+    const std::string resources = resourceFolder();
+    if (!resources.empty()) roots.push_back(resources.back() == '/' ? resources : resources + "/");
+    std::vector<std::string> searchPaths;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        searchPaths = m_searchPathArray;
+    }
+    for (const std::string& searchPath : searchPaths) {
+        if (searchPath.empty()) continue;
+        const std::string root = isAbsolutePath(searchPath) ? searchPath : resources + searchPath;
+        roots.push_back(root.back() == '/' ? root : root + "/");
+    }
+    std::string root;
+    bool held = false;
+    for (const std::string& candidate : roots) {
+        if (candidate.size() <= folder.size() && folder.compare(0, candidate.size(), candidate) == 0 &&
+            candidate.size() >= root.size()) {
+            root = candidate;
+            held = true;
+        }
+    }
+    if (!held) root = isAbsolutePath(folder) ? folder : std::string();
+
+    // How deep below the root the referrer's folder lies, then where the name's steps lead.
+    int depth = 0;
+    const auto walk = [&depth](const std::string& path, size_t from, bool clamp) {
+        size_t start = from;
+        while (start < path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string step = path.substr(start, end - start);
+            if (step == "..") {
+                if (--depth < 0 && clamp) depth = 0;
+            } else if (!step.empty() && step != ".") {
+                ++depth;
+            }
+            if (depth < 0) return false;
+            start = end + 1;
+        }
+        return true;
+    };
+    walk(folder, root.size(), true);
+    if (!walk(name, 0, false)) {
+        VXLog("file name \"%s\" in %s refused: it leads out of the folder %s", name.c_str(),
+              referrer.empty() ? "a resource file" : referrer.c_str(), root.empty() ? "of the resources" : root.c_str());
+        return "";
+    }
+    return folder + name;
+}
+
+std::string VXFileUtils::resourceFolder() { return std::string(); }
 
 void VXFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -36,13 +36,17 @@ public:
     /** Forgets every cached resolution. */
     virtual void purgeCachedEntries();
 
-    /** Reads a whole regular file found by fullPathForFilename. Returns a new buffer (release with
-     *  delete[]) and its length in *pSize, or null with *pSize 0. An empty file gives a valid
-     *  zero-length buffer. Folders and special files are not read. */
+    /** Reads a whole regular file found by fullPathForFilename, through VXFileReader with the kind
+     *  its name's extension says. Returns a new buffer (release with delete[]) and its length in
+     *  *pSize, or null with *pSize 0. An empty file gives a valid zero-length buffer. A missing
+     *  file is not logged; anything else that gives no buffer (a folder or special file, a file
+     *  larger than its kind may be, no permission) is, in one line naming the file and why. */
     virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize);
 
-    /** Reads one entry (case-sensitive name) of a zip archive. Returns a new buffer (release with
-     *  delete[]) and its length in *pSize, or null with *pSize 0. */
+    /** Reads one entry (case-sensitive name) of a zip archive, a regular file opened as every
+     *  resource file is; an entry larger than a file of its name's kind may be is refused
+     *  (logged). Returns a new buffer (release with delete[]) and its length in *pSize, or null
+     *  with *pSize 0. */
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                               unsigned long* pSize);
 
@@ -56,9 +60,18 @@ public:
     /** Replaces the name lookup (retained; null for none) and clears the path cache. */
     virtual void setFilenameLookupDictionary(VXDictionary* pFilenameLookupDict);
 
-    /** The folder of pszRelativeFile followed by the looked-up name, without any search. The text
-     *  belongs to an autoreleased string and lives until the current pool is emptied. */
+    /** The folder of pszRelativeFile followed by the looked-up name, without any search, checked
+     *  as fullPathForReferencedName checks it ("" when refused). The text belongs to an
+     *  autoreleased string and lives until the current pool is emptied. */
     virtual const char* fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile);
+
+    /** A file name read from a file (a sheet a layout lists, a tile map's tileset image, ...):
+     *  `referrer`'s folder followed by the name, without any search or lookup. `referrer` is the
+     *  file the name was read from (a full path or a resource name), or its folder ending in "/".
+     *  What a file names stays among the resources: an absolute name, or one whose ".." steps
+     *  climb above the resource folder holding the referrer (above the referrer's own folder
+     *  when none holds it), is refused with one log line and gives "". Safe on any thread. */
+    std::string fullPathForReferencedName(const std::string& name, const std::string& referrer);
 
     /** Sets the resolution directories ("/" appended to non-empty ones); an empty one is kept
      *  last if none was given. Clears the path cache. */
@@ -110,6 +123,8 @@ public:
 protected:
     /** Relative paths get the default resource root in front; non-empty ones end in "/". */
     std::string normaliseSearchPath(const std::string& path);
+    /** The folder relative search paths and directories stand for (the base: none, ""). */
+    virtual std::string resourceFolder();
 
     VXDictionary* m_pFilenameLookupDict;
     std::vector<std::string> m_searchResolutionsOrderArray;

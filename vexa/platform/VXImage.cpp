@@ -1,7 +1,9 @@
 #include "platform/VXImage.h"
 
 #include <strings.h>
+#include <webp/decode.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +79,8 @@ bool VXImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
     bool ok = false;
     std::string why;
     if (!buffer) {
+        // A file that is there but refused was named in the reader's own line already.
+        if (vxReadRefusalLogged(fullPath)) return false;
         why = vxWhyUnreadable(fullPath);
         if (why.empty()) why = "the file cannot be read";
     } else if (size == 0) {
@@ -84,7 +88,8 @@ bool VXImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
     } else if (imageType == kFmtRawData) {
         why = "raw pixels carry no size";
     } else {
-        ok = initWithEncodedData(buffer, static_cast<long>(size), imageType, &why);
+        bool refused = false;
+        ok = initWithEncodedData(buffer, static_cast<long>(size), imageType, &why, &refused);
     }
     delete[] buffer;
     if (!ok) VXLog("cannot load image %s: %s", fullPath.c_str(), why.c_str());
@@ -95,17 +100,35 @@ bool VXImage::initWithImageData(const void* pData, long nDataLen, EImageFormat e
                                 int nBitsPerComponent) {
     if (!pData || nDataLen < 1) return false;
     if (eFmt == kFmtRawData) return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent, false);
-    return initWithEncodedData(pData, nDataLen, eFmt, nullptr);
+    // Only a refusal for its size is worth a line here; other failures are the caller's to tell.
+    std::string why;
+    bool refused = false;
+    if (initWithEncodedData(pData, nDataLen, eFmt, &why, &refused)) return true;
+    if (refused) VXLog("image data of %ld bytes refused: %s", nDataLen, why.c_str());
+    return false;
 }
 
-bool VXImage::initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why) {
+bool VXImage::initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why,
+                                  bool* refused) {
     if (eFmt == kFmtWebp) {
+        WebPBitstreamFeatures features;
+        if (WebPGetFeatures(static_cast<const uint8_t*>(pData), static_cast<size_t>(nDataLen), &features) ==
+            VP8_STATUS_OK) {
+            const std::string refusal = vxEncodedImageRefusal(static_cast<uint64_t>(std::max(features.width, 0)),
+                                                              static_cast<uint64_t>(std::max(features.height, 0)));
+            if (!refusal.empty()) {
+                *why = "WebP: " + refusal;
+                *refused = true;
+                return false;
+            }
+        }
         if (_initWithWebpData(pData, nDataLen)) return true;
-        if (why) *why = "WebP data that does not decode";
+        *why = "WebP data that does not decode";
         return false;
     }
     VXDecodedImage decoded;
-    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why)) {
+    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why,
+                       refused)) {
         return false;
     }
     setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.hasAlpha);

@@ -83,8 +83,9 @@ public:
 protected:
     /** Takes ownership of `pixels` (allocated with new[]) and frees the previous ones. */
     void setPixels(unsigned char* pixels, unsigned width, unsigned height, int bitsPerComponent, bool premultiplied);
-    /** Decodes WebP (by `eFmt`), PNG or JPEG; on failure the reason goes to `why` when given. */
-    bool initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why);
+    /** Decodes WebP (by `eFmt`), PNG or JPEG; on failure the reason goes to `why`, and `refused`
+     *  tells a refusal for the image's size (decided from its header). Nothing is logged. */
+    bool initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why, bool* refused);
 
     unsigned short m_nWidth;
     unsigned short m_nHeight;

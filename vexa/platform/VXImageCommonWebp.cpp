@@ -16,8 +16,9 @@ bool VXImage::_initWithWebpData(const void* pData, long nDataLen) {
     if (WebPGetFeatures(bytes, length, &config.input) != VP8_STATUS_OK) return false;
     const int width = config.input.width, height = config.input.height;
     if (width <= 0 || height <= 0) return false;
-    if (!vxImageSizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
-        VXLog("WebP image of %d x %d pixels refused: too large", width, height);
+    const std::string refusal = vxEncodedImageRefusal(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+    if (!refusal.empty()) {
+        VXLog("WebP image refused: %s", refusal.c_str());
         return false;
     }
 

@@ -90,7 +90,8 @@ bool VXSAXParser::parse(const char* pszFile) {
     bool ok = false;
     if (data && size > 0) {
         ok = parse(reinterpret_cast<const char*>(data), static_cast<unsigned int>(size), pszFile);
-    } else {
+    } else if (data || !vxReadRefusalLogged(VXFileUtils::sharedFileUtils()->fullPathForFilename(pszFile))) {
+        // A file that is there but refused was named in the reader's own line already.
         const std::string why = data ? std::string() : vxWhyUnreadable(pszFile);
         VXLog("VXSAXParser: cannot read %s: %s", pszFile, data ? "the file is empty" : why.empty() ? "read error" : why.c_str());
     }

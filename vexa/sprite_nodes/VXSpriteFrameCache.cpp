@@ -25,7 +25,8 @@ VXDictionary* dictionaryAt(VXDictionary* dictionary, const char* key) {
 // property list could be read from it.
 VXDictionary* readSheet(const std::string& path) {
     VXDictionary* dictionary = VXDictionary::createWithContentsOfFileThreadSafe(path.c_str());
-    if (!dictionary) {
+    // A file that is there but refused was named in the reader's own line already.
+    if (!dictionary && !vxReadRefusalLogged(path)) {
         const std::string why = vxWhyUnreadable(path);
         VXLog("VXSpriteFrameCache: no sprite frames read from %s: %s", path.c_str(),
               why.empty() ? "not a property list of frames" : why.c_str());

@@ -11,7 +11,7 @@ size_t vxTMXLayerCellCount(const VXSize& layerSize) {
     const double w = layerSize.width, h = layerSize.height;
     if (!(w >= 0.0 && h >= 0.0) || w != std::floor(w) || h != std::floor(h)) return 0;
     const double cells = w * h;
-    return cells * 4.0 < 2147483648.0 ? static_cast<size_t>(cells) : 0;
+    return cells <= static_cast<double>(kVXTMXMaxLayerCells) ? static_cast<size_t>(cells) : 0;
 }
 
 VXTMXLayerInfo::VXTMXLayerInfo()

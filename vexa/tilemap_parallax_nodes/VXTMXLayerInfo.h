@@ -22,8 +22,12 @@ enum : uint32_t {
     kVXTMXTileFlippedMask = ~kVXTMXTileFlippedAll,
 };
 
+/** Most cells a layer may hold: 1024 × 1024 tiles (4 MiB of GIDs), where the game's maps hold
+ *  60 × 18. */
+static const size_t kVXTMXMaxLayerCells = 1024 * 1024;
+
 /** The number of cells a layer of this size (in tiles) holds tile data for: 0 unless both sides
- *  are whole and non-negative and the data fits one inflate buffer (under 2^31 bytes). */
+ *  are whole and non-negative and there are at most kVXTMXMaxLayerCells. */
 size_t vxTMXLayerCellCount(const VXSize& layerSize);
 
 class VXTMXLayerInfo : public VXObject {

@@ -1,5 +1,7 @@
 #include "tilemap_parallax_nodes/VXTMXMapInfo.h"
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -213,7 +215,10 @@ void VXTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         VXTMXTilesetInfo* tileset = getTilesets() ? static_cast<VXTMXTilesetInfo*>(getTilesets()->lastObject()) : nullptr;
         // Not looked up here: the texture cache resolves it. An image inside an external
         // tileset file is taken relative to the map's folder.
-        if (tileset) tileset->m_sSourceImage = mapFolder() + valueForKey("source", atts);
+        if (tileset) {
+            tileset->m_sSourceImage =
+                VXFileUtils::sharedFileUtils()->fullPathForReferencedName(valueForKey("source", atts), mapFolder());
+        }
     } else if (std::strcmp(name, "data") == 0) {
         // Each layer's data stands alone: nothing of an earlier layer's encoding or text stays.
         m_sCurrentString.clear();
@@ -249,7 +254,9 @@ void VXTMXMapInfo::startTileset(const char** atts) {
             VXLog("VXTMXMapInfo: tileset file \"%s\" nested too deep; skipped", source);
             return;
         }
-        const std::string path = VXFileUtils::sharedFileUtils()->fullPathForFilename((mapFolder() + source).c_str());
+        const std::string named = VXFileUtils::sharedFileUtils()->fullPathForReferencedName(source, mapFolder());
+        if (named.empty()) return;
+        const std::string path = VXFileUtils::sharedFileUtils()->fullPathForFilename(named.c_str());
         m_uCurrentFirstGID = static_cast<unsigned int>(readInt(valueForKey("firstgid", atts)));
         ++m_nTilesetDepth;
         parseXMLFile(path.c_str());
@@ -404,7 +411,14 @@ void VXTMXMapInfo::endData() {
     // Every cell is read later on, so data shorter than the layer asks for is no data at all.
     const size_t cells = vxTMXLayerCellCount(layer->m_tLayerSize);
     if (cells == 0) {
-        VXLog("VXTMXMapInfo: layer \"%s\" has no usable size; it gets no tiles", layer->m_sName.c_str());
+        const double declared = static_cast<double>(layer->m_tLayerSize.width) * layer->m_tLayerSize.height;
+        if (declared > static_cast<double>(kVXTMXMaxLayerCells)) {
+            VXLog("VXTMXMapInfo: layer \"%s\" of %s declares %.0f x %.0f tiles, over the limit of %zu; it gets no tiles",
+                  layer->m_sName.c_str(), m_sTMXFileName.c_str(), layer->m_tLayerSize.width,
+                  layer->m_tLayerSize.height, kVXTMXMaxLayerCells);
+        } else {
+            VXLog("VXTMXMapInfo: layer \"%s\" has no usable size; it gets no tiles", layer->m_sName.c_str());
+        }
         return;
     }
     const size_t needed = cells * 4;
@@ -422,12 +436,23 @@ void VXTMXMapInfo::endData() {
         length = 0;
     }
     if (tiles && (getLayerAttribs() & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib))) {
+        // One byte more than the layer holds tells a stream that would go on past it: it stops
+        // there, whatever it would make.
         unsigned char* inflated = nullptr;
-        const int inflatedLength = ZipUtils::vxInflateMemoryWithHint(tiles, static_cast<unsigned int>(length),
-                                                                     &inflated, static_cast<unsigned int>(needed));
+        unsigned int inflatedLength = 0;
+        const int status = ZipUtils::vxInflateMemoryWithLimit(tiles, static_cast<unsigned int>(length), &inflated,
+                                                              &inflatedLength, static_cast<unsigned int>(needed + 1),
+                                                              static_cast<unsigned int>(needed + 1));
         std::free(tiles);
-        tiles = inflated;
-        length = inflated && inflatedLength > 0 ? static_cast<size_t>(inflatedLength) : 0;
+        if ((status == Z_OK && inflatedLength > needed) || (status == Z_MEM_ERROR && !inflated)) {
+            VXLog("VXTMXMapInfo: layer \"%s\" of %s inflates past the %zu bytes its %zu tiles hold; it gets no tiles",
+                  layer->m_sName.c_str(), m_sTMXFileName.c_str(), needed, cells);
+            std::free(inflated);
+            return;
+        }
+        tiles = status == Z_OK ? inflated : nullptr;
+        if (status != Z_OK) std::free(inflated);
+        length = tiles ? inflatedLength : 0;
     }
     if (length < needed) {
         VXLog("VXTMXMapInfo: layer \"%s\" decodes to %zu bytes of tiles where %zu are needed; it gets no tiles",

@@ -3,9 +3,16 @@
 #include "Studio/Json/DictionaryHelper.h"
 #include "Studio/Reader/WidgetReader/WidgetReader.h"
 #include "VXBReader/DocLoader.h"
+#include "platform/VXFileUtils.h"
 
 namespace vexa {
 namespace extension {
+
+std::string ComponentEntries::fullPathOf(const std::string& name) {
+    VXFileUtils* files = VXFileUtils::sharedFileUtils();
+    const std::string checked = files->fullPathForReferencedName(name, "");
+    return checked.empty() ? checked : files->fullPathForFilename(checked.c_str());
+}
 
 bool ComponentEntries::read(const void* record, int fileDataEntry) {
     if (!record) return false;

@@ -21,6 +21,9 @@ struct ComponentEntries {
     const char* binaryText(int index) const;
     /** The JSON object, or null when the record is binary. */
     const rapidjson::Value* json() const { return m_data.prData; }
+    /** The full path of a resource the record names (the path or the sprite-sheet file); "" (logged)
+     *  for a name that would lead out of the resources. */
+    static std::string fullPathOf(const std::string& name);
     /** The component name when given, else the class name. */
     const char* nameToUse() const { return hasComName ? comName.c_str() : className.c_str(); }
 

@@ -35,7 +35,8 @@ bool VXComAttribute::serialize(void* r) {
     if (!entries.hasClassName || !entries.hasFileData || !entries.hasPath) return false;
     if (entries.resourceType != 0) return false;
     setName(entries.nameToUse());
-    return parse(VXFileUtils::sharedFileUtils()->fullPathForFilename(entries.path.c_str()));
+    const std::string path = ComponentEntries::fullPathOf(entries.path);
+    return !path.empty() && parse(path);
 }
 
 bool VXComAttribute::parse(const std::string& path) {

@@ -46,7 +46,8 @@ bool VXComAudio::serialize(void* r) {
     if (!entries.hasClassName || !entries.hasFileData || !entries.hasPath) return false;
     if (entries.resourceType != 0 || entries.path.empty()) return false;
     setName(entries.nameToUse());
-    const std::string path = VXFileUtils::sharedFileUtils()->fullPathForFilename(entries.path.c_str());
+    const std::string path = ComponentEntries::fullPathOf(entries.path);
+    if (path.empty()) return false;
 
     bool loop = false;
     if (const rapidjson::Value* json = entries.json()) {

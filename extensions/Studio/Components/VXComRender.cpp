@@ -165,10 +165,8 @@ bool VXComRender::serialize(void* r) {
     if (!entries.hasPath && !entries.hasPlistFile) return false;
     setName(entries.nameToUse());
 
-    VXFileUtils* files = VXFileUtils::sharedFileUtils();
-    const std::string filePath = entries.hasPath ? files->fullPathForFilename(entries.path.c_str()) : std::string();
-    const std::string plistPath =
-        entries.hasPlistFile ? files->fullPathForFilename(entries.plistFile.c_str()) : std::string();
+    const std::string filePath = entries.hasPath ? ComponentEntries::fullPathOf(entries.path) : std::string();
+    const std::string plistPath = entries.hasPlistFile ? ComponentEntries::fullPathOf(entries.plistFile) : std::string();
     const std::string& className = entries.className;
 
     VXNode* node = nullptr;

@@ -146,6 +146,10 @@ std::string GUIReader::resolveFolder(const char* fileName) {
     return fullPath;
 }
 
+std::string GUIReader::getFilePath(const std::string& name) const {
+    return VXFileUtils::sharedFileUtils()->fullPathForReferencedName(name, m_strFilePath);
+}
+
 Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     const char* shownName = fileName ? fileName : "(null)";
     if (!fileName || !fileName[0]) {

@@ -59,6 +59,9 @@ public:
     /** The folder of the file being read, or read last, ending with "/"; empty when its full
      *  path holds no "/". */
     const std::string& getFilePath() const { return m_strFilePath; }
+    /** A file the file being read names (an image, a font, ...): its full path in that file's
+     *  folder; "" (logged) for a name that would lead out of the resources. */
+    std::string getFilePath(const std::string& name) const;
 
     /** Copies of the custom widget parsers (none are ever added). */
     ParseObjectMap getParseObjectMap() { return m_mapObject; }

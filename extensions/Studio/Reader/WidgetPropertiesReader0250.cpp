@@ -24,6 +24,7 @@
 #include "Studio/Reader/GUIReader.h"
 #include "VXDirector.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 #include "sprite_nodes/VXSpriteFrameCache.h"
 
 namespace vexa {
@@ -88,7 +89,8 @@ Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& data, c
     for (int i = 0; i < textures; ++i) {
         const char* sheet = dic->getStringValueFromArray_json(data, "textures", i);
         if (!sheet) continue;
-        VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((m_strFilePath + sheet).c_str());
+        const std::string path = VXFileUtils::sharedFileUtils()->fullPathForReferencedName(sheet, m_strFilePath);
+        if (!path.empty()) VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
     }
 
     const float designWidth = dic->getFloatValue_json(data, "designWidth");
@@ -141,7 +143,8 @@ Widget* WidgetPropertiesReader0250::buildWidget(const rapidjson::Value& data, in
 }
 
 std::string WidgetPropertiesReader0250::localFileName(const char* name) const {
-    return name && name[0] ? m_strFilePath + name : std::string();
+    return name && name[0] ? VXFileUtils::sharedFileUtils()->fullPathForReferencedName(name, m_strFilePath)
+                           : std::string();
 }
 
 const char* WidgetPropertiesReader0250::imageName(const char* name, bool merged, std::string& storage) const {

@@ -45,7 +45,8 @@ Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& data, c
     for (int i = 0; i < textures; ++i) {
         const char* sheet = dic->getStringValueFromArray_json(data, "textures", i);
         if (!sheet) continue;
-        VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((m_strFilePath + sheet).c_str());
+        const std::string path = VXFileUtils::sharedFileUtils()->fullPathForReferencedName(sheet, m_strFilePath);
+        if (!path.empty()) VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
     }
 
     const float designWidth = dic->getFloatValue_json(data, "designWidth");
@@ -145,8 +146,9 @@ Widget* WidgetPropertiesReader0300::createWidgetFromBinary(DocLoader* loader, st
         if (!std::strcmp(key, "textures")) {
             stExpDocNode* sheets = entry->GetChildArray(loader);
             for (int j = 0; j < entry->GetChildNum(); ++j) {
-                const std::string sheet = m_strFilePath + sheets[j].GetValue(loader);
-                VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheet.c_str());
+                const std::string sheet =
+                    VXFileUtils::sharedFileUtils()->fullPathForReferencedName(sheets[j].GetValue(loader), m_strFilePath);
+                if (!sheet.empty()) VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheet.c_str());
             }
         } else if (!std::strcmp(key, "designWidth")) {
             designWidth = WidgetReader::valueToFloat(entry->GetValue(loader));

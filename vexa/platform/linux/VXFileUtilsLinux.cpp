@@ -64,6 +64,8 @@ bool VXFileUtilsLinux::isFileExist(const std::string& strFilePath) {
     return !bundlePath(strFilePath).empty();
 }
 
+std::string VXFileUtilsLinux::resourceFolder() { return VXLaunchOptions::shared().bundleDir; }
+
 bool VXFileUtilsLinux::isAbsolutePath(const std::string& strPath) { return !strPath.empty() && strPath[0] == '/'; }
 
 std::string VXFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& strDirectory,

@@ -2,7 +2,8 @@
 // given to the program (VXLaunchOptions::bundleDir); the writable path is the documents folder
 // under the data folder; property lists are read and written by VXPropertyList.
 // Limitations: a relative name resolves only to a regular file inside the bundle (a ".." step is
-// refused); there are no localised resource folders. Dependencies: POSIX, tinyxml2.
+// refused), and names read from files stay inside it (fullPathForReferencedName); there are no
+// localised resource folders. Dependencies: POSIX, tinyxml2.
 #ifndef VEXA_PLATFORM_LINUX_VXFILEUTILSLINUX_H
 #define VEXA_PLATFORM_LINUX_VXFILEUTILSLINUX_H
 
@@ -35,6 +36,9 @@ public:
 
 protected:
     VXFileUtilsLinux();
+
+    /** The bundle's folder. */
+    std::string resourceFolder() override;
 
     /** An absolute directory: directory + file name when that regular file exists; a relative
      *  one: the file's full path in the bundle's directory. "" otherwise. */

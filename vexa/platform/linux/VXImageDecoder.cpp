@@ -42,8 +42,18 @@ struct PngJob {
     png_bytep* rows = nullptr;
     unsigned width = 0, height = 0;
     bool hasAlpha = false;
+    bool refused = false;  // for its size, before anything was allocated
+    std::string refusal;
     std::string why;  // libpng's message when it gave up
 };
+
+// Whether the header's size is refused, the reason kept in the job: a frame that libpng may
+// longjmp out of must own no memory itself.
+__attribute__((noinline)) bool refuseSize(PngJob* job, png_uint_32 width, png_uint_32 height) {
+    job->refusal = vxEncodedImageRefusal(width, height);
+    job->refused = !job->refusal.empty();
+    return job->refused;
+}
 
 void pngRead(png_structp png, png_bytep out, png_size_t count) {
     PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -84,10 +94,7 @@ bool decodePng(const unsigned char* bytes, size_t length, PngJob* job) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-    if (!vxImageSizeAllowed(width, height)) {
-        VXLog("PNG image of %u x %u pixels refused: too large", static_cast<unsigned>(width), static_cast<unsigned>(height));
-        png_error(png, "image too large");
-    }
+    if (refuseSize(job, width, height)) png_error(png, job->refusal.c_str());
 
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     job->hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour;
@@ -143,6 +150,7 @@ struct JpegJob {
     unsigned char* pixels = nullptr;
     unsigned char* cmykRow = nullptr;
     unsigned width = 0, height = 0;
+    bool refused = false;  // for its size, before anything was allocated
     std::string why;
 };
 
@@ -181,12 +189,14 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
     jpeg_read_header(&cinfo, TRUE);
-    if (!vxImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
-        VXLog("JPEG image of %u x %u pixels refused: too large", cinfo.image_width, cinfo.image_height);
-        std::snprintf(err.message, sizeof err.message, "%u x %u pixels is too large", cinfo.image_width,
-                      cinfo.image_height);
-        longjmp(err.jump, 1);
+    {
+        const std::string refusal = vxEncodedImageRefusal(cinfo.image_width, cinfo.image_height);
+        if (!refusal.empty()) {
+            job->refused = true;
+            std::snprintf(err.message, sizeof err.message, "%s", refusal.c_str());
+        }
     }
+    if (job->refused) longjmp(err.jump, 1);
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
@@ -220,9 +230,12 @@ bool isTiff(const unsigned char* b, size_t n) {
 
 }  // namespace
 
-bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why) {
+bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why, bool* refused) {
     std::string unused;
     if (!why) why = &unused;
+    bool unusedRefused = false;
+    if (!refused) refused = &unusedRefused;
+    *refused = false;
     if (!bytes || !out) {
         *why = "no data";
         return false;
@@ -231,6 +244,7 @@ bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* ou
         PngJob job;
         if (!decodePng(bytes, length, &job)) {
             *why = job.why;
+            *refused = job.refused;
             return false;
         }
         if (job.hasAlpha) premultiply(job.pixels, static_cast<size_t>(job.width) * job.height);
@@ -244,6 +258,7 @@ bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* ou
         JpegJob job;
         if (!decodeJpeg(bytes, length, &job)) {
             *why = job.why;
+            *refused = job.refused;
             return false;
         }
         out->data.reset(job.pixels);

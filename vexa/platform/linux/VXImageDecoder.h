@@ -26,8 +26,10 @@ struct VXDecodedImage {
 
 /** Decodes PNG or JPEG bytes, recognised by their signature. False, with `out` untouched and
  *  the reason in `why` (when given), for anything else, for truncated or corrupt data, and for
- *  images past `vxImageSizeAllowed`. */
-bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why = nullptr);
+ *  images `vxEncodedImageRefusal` refuses (decided from the header, with `refused` set when
+ *  given). Nothing is logged. */
+bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why = nullptr,
+                   bool* refused = nullptr);
 
 NS_VX_END
 

@@ -2,16 +2,16 @@
 
 #include <tinyxml2.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "foundation/VXArray.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileReader.h"
 #include "platform/linux/VXAtomicFile.h"
 
 using tinyxml2::XMLElement;
@@ -25,27 +25,15 @@ namespace {
 // everything it writes can be read back (and a container that holds itself cannot recurse forever).
 const int kMaxDepth = TINYXML2_MAX_ELEMENT_DEPTH - 4;
 
-enum class ReadResult { kMissing, kFailed, kRead };
-
-// A missing file is for the caller to judge (some are optional); any other reason it cannot be
-// opened (a loop of links, no permission) is logged here, where it is known.
-ReadResult readWholeFile(const std::string& path, std::string* bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT) return ReadResult::kMissing;
-        VXLog("cannot open property list %s: %s", path.c_str(), std::strerror(errno));
-        return ReadResult::kFailed;
-    }
-    char buf[64 * 1024];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        VXLog("cannot read property list %s", path.c_str());
-        return ReadResult::kFailed;
-    }
-    return ReadResult::kRead;
+// The whole file through the one reader, as a buffer that frees itself; null for nothing read. A
+// missing file is for the caller to judge (some are optional); any other reason nothing comes
+// (not a file, too large, no permission, a loop of links) is logged here, where it is known.
+std::unique_ptr<unsigned char[]> readWholeFile(const std::string& path, unsigned long* size) {
+    VXFileReader::Outcome outcome = VXFileReader::kRead;
+    std::string why;
+    std::unique_ptr<unsigned char[]> bytes(VXFileReader::read(path, VXFileReader::kData, size, &outcome, &why));
+    if (outcome == VXFileReader::kRefused) VXLog("cannot read property list %s: %s", path.c_str(), why.c_str());
+    return bytes;
 }
 
 // All text of an element (text and CDATA pieces), nothing decoded further.
@@ -170,12 +158,12 @@ public:
     }
 
     // The root value element: the one inside <plist>, or a bare root.
-    const XMLElement* parse(const std::string& bytes, tinyxml2::XMLDocument* doc) {
-        if (bytes.compare(0, 6, "bplist") == 0) {
+    const XMLElement* parse(const unsigned char* bytes, unsigned long size, tinyxml2::XMLDocument* doc) {
+        if (size >= 6 && std::memcmp(bytes, "bplist", 6) == 0) {
             VXLog("property list %s is in the binary form, which is not read", m_path.c_str());
             return nullptr;
         }
-        if (doc->Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
+        if (doc->Parse(reinterpret_cast<const char*>(bytes), size) != tinyxml2::XML_SUCCESS) {
             VXLog("malformed property list %s: %s", m_path.c_str(), doc->ErrorStr());
             return nullptr;
         }
@@ -262,11 +250,12 @@ private:
 }  // namespace
 
 VXDictionary* VXPropertyList::createDictionaryWithContentsOfFile(const std::string& fullPath) {
-    std::string bytes;
-    if (readWholeFile(fullPath, &bytes) != ReadResult::kRead) return nullptr;
+    unsigned long size = 0;
+    const std::unique_ptr<unsigned char[]> bytes = readWholeFile(fullPath, &size);
+    if (!bytes) return nullptr;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     Reader reader(fullPath);
-    const XMLElement* root = reader.parse(bytes, &doc);
+    const XMLElement* root = reader.parse(bytes.get(), size, &doc);
     if (!root || std::strcmp(root->Name(), "dict") != 0) return nullptr;
     VXDictionary* dict = new VXDictionary();
     if (!reader.readDictionary(root, dict)) {
@@ -277,11 +266,12 @@ VXDictionary* VXPropertyList::createDictionaryWithContentsOfFile(const std::stri
 }
 
 VXArray* VXPropertyList::createArrayWithContentsOfFile(const std::string& fullPath) {
-    std::string bytes;
-    if (readWholeFile(fullPath, &bytes) != ReadResult::kRead) return nullptr;
+    unsigned long size = 0;
+    const std::unique_ptr<unsigned char[]> bytes = readWholeFile(fullPath, &size);
+    if (!bytes) return nullptr;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     Reader reader(fullPath);
-    const XMLElement* root = reader.parse(bytes, &doc);
+    const XMLElement* root = reader.parse(bytes.get(), size, &doc);
     if (!root || std::strcmp(root->Name(), "array") != 0) return nullptr;
     VXArray* array = new VXArray();
     if (!reader.readArray(root, array)) {

@@ -1,7 +1,8 @@
 // Linux stand-in for the phone's property-list services: XML property lists (version 1.0) read
 // into dictionaries, arrays and strings and written back from them. Every number is read as text
 // ("1"/"0" for booleans) and reals are read and written the same in every numeric locale. Keys keep
-// the file's order. Writes replace the file atomically and report failure.
+// the file's order. Files are read through VXFileReader as data files (regular files of at most
+// 8 MiB). Writes replace the file atomically and report failure.
 // Limitations: the binary form is not read (logged); dates and data are dropped, as are objects
 // other than dictionaries, arrays and strings when writing. Dependencies: tinyxml2.
 #ifndef VEXA_PLATFORM_LINUX_VXPROPERTYLIST_H

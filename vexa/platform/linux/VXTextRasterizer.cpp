@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/VXCommon.h"
+#include "platform/VXFileReader.h"
 
 NS_VX_BEGIN
 
@@ -76,11 +78,26 @@ public:
         return m_library;
     }
 
-    FT_Face face(const FontFile& file) {
+    // A face of an installed font file; with `why`, of a font file among the resources, read like
+    // every resource file (a regular file no larger than a font may be), the reason it is not
+    // going to `why`.
+    FT_Face face(const FontFile& file, std::string* why = nullptr) {
         auto it = m_faces.find(file);
         if (it != m_faces.end()) return it->second;
         FT_Face face = nullptr;
-        if (library() && FT_New_Face(m_library, file.path.c_str(), file.index, &face) != 0) face = nullptr;
+        if (library() && why) {
+            unsigned long size = 0;
+            std::unique_ptr<unsigned char[]> bytes(
+                VXFileReader::read(file.path, VXFileReader::kFont, &size, nullptr, why));
+            if (bytes && FT_New_Memory_Face(m_library, bytes.get(), static_cast<FT_Long>(size), file.index, &face) == 0) {
+                m_fontBytes.push_back(std::move(bytes));
+            } else {
+                if (bytes) *why = "not a font FreeType reads";
+                face = nullptr;
+            }
+        } else if (library() && FT_New_Face(m_library, file.path.c_str(), file.index, &face) != 0) {
+            face = nullptr;
+        }
         if (face && !FT_IS_SCALABLE(face) && face->num_fixed_sizes == 0) {
             FT_Done_Face(face);
             face = nullptr;
@@ -257,6 +274,8 @@ private:
     std::unordered_map<GlyphKey, GlyphBitmap, GlyphKeyHash> m_glyphs;
     size_t m_glyphBytes = 0;
     std::unordered_map<GlyphKey, double, GlyphKeyHash> m_advances;
+    // The bytes of the faces read from the resources, which live as long as their faces.
+    std::vector<std::unique_ptr<unsigned char[]>> m_fontBytes;
 };
 
 FontStore& store() {
@@ -270,8 +289,9 @@ FontFile chooseFont(const VXTextRequest& r, FT_Face* face) {
     FontFile file;
     if (!r.fontFile.empty()) {
         file.path = r.fontFile;
-        if ((*face = s.face(file))) return file;
-        VXLog("warning: cannot open font file %s", r.fontFile.c_str());
+        std::string why;
+        if ((*face = s.face(file, &why))) return file;
+        VXLog("warning: cannot open font file %s: %s", r.fontFile.c_str(), why.empty() ? "no such font" : why.c_str());
     }
     if (!r.fontName.empty()) {
         file = s.installed(r.fontName);

@@ -1,12 +1,16 @@
 #include "support/zip_support/ZipUtils.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/VXCommon.h"
+#include "platform/VXFileReader.h"
 #include "platform/VXFileUtils.h"
 
 NS_VX_BEGIN
@@ -33,12 +37,19 @@ unsigned int readBE32(const unsigned char* p) {
 
 int ZipUtils::vxInflateMemoryWithHint(unsigned char* in, unsigned int inLength, unsigned char** out,
                                       unsigned int* outLength, unsigned int outLengthHint) {
+    return vxInflateMemoryWithLimit(in, inLength, out, outLength, outLengthHint, kMaxInflateBuffer);
+}
+
+int ZipUtils::vxInflateMemoryWithLimit(unsigned char* in, unsigned int inLength, unsigned char** out,
+                                       unsigned int* outLength, unsigned int outLengthHint, unsigned int limit) {
     if (!out) return Z_STREAM_ERROR;
     *out = nullptr;
     if (outLength) *outLength = 0;
     if (outLengthHint >= 0x80000000u) return Z_MEM_ERROR;
+    if (limit > kMaxInflateBuffer) limit = kMaxInflateBuffer;
     // A zero hint could never grow by doubling.
     unsigned int bufferSize = outLengthHint > 0 ? outLengthHint : 1;
+    if (bufferSize > limit) bufferSize = limit > 0 ? limit : 1;
     *out = static_cast<unsigned char*>(std::malloc(bufferSize));
     if (!*out) return Z_MEM_ERROR;
 
@@ -75,13 +86,15 @@ int ZipUtils::vxInflateMemoryWithHint(unsigned char* in, unsigned int inLength, 
             inflateEnd(&stream);
             return Z_BUF_ERROR;
         }
-        if (bufferSize > kMaxInflateBuffer / 2) {
+        // Full at the limit with the stream still going: it holds more than may be made of it.
+        const unsigned int grownSize = bufferSize > limit / 2 ? limit : bufferSize * 2;
+        if (grownSize <= bufferSize) {
             inflateEnd(&stream);
             std::free(*out);
             *out = nullptr;
             return Z_MEM_ERROR;
         }
-        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, bufferSize * 2));
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, grownSize));
         if (!grown) {
             inflateEnd(&stream);
             std::free(*out);
@@ -90,8 +103,8 @@ int ZipUtils::vxInflateMemoryWithHint(unsigned char* in, unsigned int inLength, 
         }
         *out = grown;
         stream.next_out = grown + bufferSize;
-        stream.avail_out = bufferSize;
-        bufferSize *= 2;
+        stream.avail_out = grownSize - bufferSize;
+        bufferSize = grownSize;
     }
 }
 
@@ -116,8 +129,20 @@ int ZipUtils::vxInflateGZipFile(const char* filename, unsigned char** out) {
     if (!out) return -1;
     *out = nullptr;
     if (!filename) return -1;
-    gzFile file = gzopen(filename, "rb");
-    if (!file) return -1;
+    // What it inflates to is a texture file, held to an image file's limit as the file itself is.
+    const uint64_t limit = VXFileReader::sizeLimit(VXFileReader::kImage);
+    VXFileReader::Outcome outcome = VXFileReader::kRead;
+    std::string why;
+    const int fd = VXFileReader::open(filename, VXFileReader::kImage, nullptr, &outcome, &why);
+    if (fd < 0) {
+        if (outcome == VXFileReader::kRefused) VXLog("ZipUtils: cannot read %s: %s", filename, why.c_str());
+        return -1;
+    }
+    gzFile file = gzdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return -1;
+    }
 
     unsigned int chunk = kGZipChunk;
     unsigned int total = kGZipChunk;
@@ -138,6 +163,13 @@ int ZipUtils::vxInflateGZipFile(const char* filename, unsigned char** out) {
         if (count == 0) break;
         length += static_cast<unsigned int>(count);
         if (static_cast<unsigned int>(count) < chunk) break;
+        if (length > limit) {
+            VXLog("ZipUtils: %s refused: it inflates past %llu bytes, the limit for %s", filename,
+                  static_cast<unsigned long long>(limit), VXFileReader::kindName(VXFileReader::kImage));
+            std::free(buffer);
+            gzclose(file);
+            return -1;
+        }
 
         // Chunks double, so the buffer goes 512 KiB, 1.5 MiB, 3.5 MiB, ...
         if (chunk > (INT_MAX - total) / 2) {
@@ -162,6 +194,12 @@ int ZipUtils::vxInflateGZipFile(const char* filename, unsigned char** out) {
     gzclose(file);
     if (error != Z_OK) {
         VXLog("ZipUtils: %s ends inside its gzip stream", filename);
+        std::free(buffer);
+        return -1;
+    }
+    if (length > limit) {
+        VXLog("ZipUtils: %s refused: it inflates past %llu bytes, the limit for %s", filename,
+              static_cast<unsigned long long>(limit), VXFileReader::kindName(VXFileReader::kImage));
         std::free(buffer);
         return -1;
     }
@@ -197,6 +235,14 @@ int ZipUtils::vxInflateCCZFile(const char* filename, unsigned char** out) {
     const unsigned long long body = fileLength - kCCZHeaderSize;
     if (version > kCCZMaxVersion || type != 0 || length > body * 1032 + 1024 || length > INT_MAX) {
         VXLog("ZipUtils: %s has an unsupported or damaged container header", filename);
+        delete[] data;
+        return -1;
+    }
+    // What it holds is a texture file, held to an image file's limit as the container itself is.
+    if (length > VXFileReader::sizeLimit(VXFileReader::kImage)) {
+        VXLog("ZipUtils: %s refused: it holds %u bytes, over the limit of %llu bytes for %s", filename, length,
+              static_cast<unsigned long long>(VXFileReader::sizeLimit(VXFileReader::kImage)),
+              VXFileReader::kindName(VXFileReader::kImage));
         delete[] data;
         return -1;
     }

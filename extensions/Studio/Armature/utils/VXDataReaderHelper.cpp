@@ -356,8 +356,10 @@ void VXDataReaderHelper::addDataAsyncCallBack(float) {
     while (!dataInfo->configFileQueue.empty()) {
         const std::string path = dataInfo->configFileQueue.front();
         dataInfo->configFileQueue.pop();
-        const std::string plist = dataInfo->baseFilePath + path + ".plist";
-        const std::string image = dataInfo->baseFilePath + path + ".png";
+        const std::string stem = VXFileUtils::sharedFileUtils()->fullPathForReferencedName(path, dataInfo->baseFilePath);
+        if (stem.empty()) continue;
+        const std::string plist = stem + ".plist";
+        const std::string image = stem + ".png";
         std::lock_guard<std::mutex> files(*s_GetFileDataMutex);
         manager->addSpriteFrameFromFile(plist.c_str(), image.c_str(), "");
     }
@@ -412,8 +414,10 @@ void VXDataReaderHelper::addSpriteSheet(const std::string& path, _DataInfo* data
         dataInfo->configFileQueue.push(stem);
         return;
     }
-    const std::string plist = dataInfo->baseFilePath + stem + ".plist";
-    const std::string image = dataInfo->baseFilePath + stem + ".png";
+    const std::string sheet = VXFileUtils::sharedFileUtils()->fullPathForReferencedName(stem, dataInfo->baseFilePath);
+    if (sheet.empty()) return;
+    const std::string plist = sheet + ".plist";
+    const std::string image = sheet + ".png";
     VXArmatureDataManager::sharedArmatureDataManager()->addSpriteFrameFromFile(plist.c_str(), image.c_str(),
                                                                                dataInfo->filename.c_str());
 }

@@ -22,6 +22,7 @@
 #include "Studio/Armature/utils/VXDataReaderKeys.h"
 #include "VXBReader/DocLoader.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 
 namespace vexa {
 namespace extension {
@@ -217,7 +218,10 @@ VXDisplayData* VXDataReaderHelper::decodeBoneDisplay(DocLoader* loader, stExpDoc
             displayData = new VXParticleDisplayData();
             for (stExpDocNode& child : children) {
                 const char* plist = named(loader, &child, A_PLIST) ? valueOf(loader, &child) : nullptr;
-                if (plist) displayData->displayName = dataInfo->baseFilePath + plist;
+                if (plist) {
+                    displayData->displayName =
+                        VXFileUtils::sharedFileUtils()->fullPathForReferencedName(plist, dataInfo->baseFilePath);
+                }
             }
             break;
         default:

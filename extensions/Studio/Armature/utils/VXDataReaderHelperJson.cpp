@@ -17,6 +17,7 @@
 #include "Studio/Armature/utils/VXDataReaderKeys.h"
 #include "Studio/Json/DictionaryHelper.h"
 #include "platform/VXCommon.h"
+#include "platform/VXFileUtils.h"
 #include "support/VXJsonReader.h"
 
 namespace vexa {
@@ -136,7 +137,8 @@ VXDisplayData* VXDataReaderHelper::decodeBoneDisplay(const rapidjson::Value& obj
         case VX_DISPLAY_PARTICLE:
             displayData = new VXParticleDisplayData();
             if (const char* plist = json()->getStringValue_json(object, A_PLIST, nullptr))
-                displayData->displayName = dataInfo->baseFilePath + plist;
+                displayData->displayName =
+                    VXFileUtils::sharedFileUtils()->fullPathForReferencedName(plist, dataInfo->baseFilePath);
             break;
         default:
             displayData = new VXSpriteDisplayData();

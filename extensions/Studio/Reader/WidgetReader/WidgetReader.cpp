@@ -336,7 +336,7 @@ std::string WidgetReader::getResourcePath(DocLoader* loader, stExpDocNode* node,
     const std::string path = pathNode->GetValue(loader);
     if (path.size() < 3) return std::string();
     switch (type) {
-        case ui::UI_TEX_TYPE_LOCAL: return GUIReader::shareReader()->getFilePath() + path;
+        case ui::UI_TEX_TYPE_LOCAL: return GUIReader::shareReader()->getFilePath(path);
         case ui::UI_TEX_TYPE_PLIST: return path;
         default: return std::string();
     }
@@ -356,8 +356,8 @@ WidgetReader::JsonResource WidgetReader::resourceFromJson(const rapidjson::Value
     if (type == ui::UI_TEX_TYPE_LOCAL) {
         resource.load = true;
         if (path && path[0]) {
-            resource.named = true;
-            resource.name = GUIReader::shareReader()->getFilePath() + path;
+            resource.name = GUIReader::shareReader()->getFilePath(path);
+            resource.named = !resource.name.empty();
         }
     } else if (type == ui::UI_TEX_TYPE_PLIST) {
         resource.load = true;

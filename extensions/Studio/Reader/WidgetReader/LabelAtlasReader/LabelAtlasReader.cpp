@@ -43,7 +43,7 @@ void LabelAtlasReader::setPropsFromJsonDictionary(Widget* widget, const rapidjso
         if (path && path[0]) {
             static_cast<ui::LabelAtlas*>(widget)->setProperty(
                 dic->getStringValue_json(options, "stringValue", "0123456789"),
-                GUIReader::shareReader()->getFilePath() + path, dic->getIntValue_json(options, "itemWidth", 24),
+                GUIReader::shareReader()->getFilePath(path), dic->getIntValue_json(options, "itemWidth", 24),
                 dic->getIntValue_json(options, "itemHeight", 32), dic->getStringValue_json(options, "startCharMap", ""));
         }
     }

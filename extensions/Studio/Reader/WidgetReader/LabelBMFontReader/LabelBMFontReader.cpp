@@ -40,7 +40,7 @@ void LabelBMFontReader::setPropsFromJsonDictionary(Widget* widget, const rapidjs
     const rapidjson::Value& font = dic->getSubDictionary_json(options, "fileNameData");
     if (dic->getIntValue_json(font, "resourceType") == ui::UI_TEX_TYPE_LOCAL) {
         const char* path = dic->getStringValue_json(font, "path");
-        if (path && path[0]) label->setFntFile((GUIReader::shareReader()->getFilePath() + path).c_str());
+        if (path && path[0]) label->setFntFile(GUIReader::shareReader()->getFilePath(path).c_str());
     }
     label->setText(dic->getStringValue_json(options, "text", "Text Label"));
 

@@ -46,13 +46,12 @@ void LabelReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Va
     WidgetReader::setPropsFromJsonDictionary(widget, options);
     DictionaryHelper* dic = DictionaryHelper::shareHelper();
     ui::Label* label = static_cast<ui::Label*>(widget);
-    const std::string folder = GUIReader::shareReader()->getFilePath();
 
     label->setTouchScaleChangeEnabled(dic->getBooleanValue_json(options, "touchScaleEnable"));
     label->setText(dic->getStringValue_json(options, "text", "Text Label"));
     label->setFontSize(dic->getIntValue_json(options, "fontSize", 20));
     const std::string fontName = dic->getStringValue_json(options, "fontName", "微软雅黑");
-    label->setFontName(isFontFile(fontName) ? folder + fontName : fontName);
+    label->setFontName(isFontFile(fontName) ? GUIReader::shareReader()->getFilePath(fontName) : fontName);
     if (dic->checkObjectExist_json(options, "areaWidth") && dic->checkObjectExist_json(options, "areaHeight")) {
         label->setTextAreaSize(
             VXSize(dic->getFloatValue_json(options, "areaWidth"), dic->getFloatValue_json(options, "areaHeight")));
@@ -89,7 +88,7 @@ void LabelReader::setPropsFromBinary(Widget* widget, DocLoader* loader, stExpDoc
         } else if (!std::strcmp(key, "fontSize")) {
             label->setFontSize(valueToInt(value));
         } else if (!std::strcmp(key, "fontName")) {
-            label->setFontName(GUIReader::shareReader()->getFilePath() + value);
+            label->setFontName(GUIReader::shareReader()->getFilePath(value));
         } else if (!std::strcmp(key, "areaWidth")) {
             label->setTextAreaSize(VXSize(valueToFloat(value), label->getTextAreaSize().height));
         } else if (!std::strcmp(key, "areaHeight")) {

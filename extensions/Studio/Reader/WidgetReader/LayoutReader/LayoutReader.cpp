@@ -56,7 +56,6 @@ void LayoutReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
     WidgetReader::setPropsFromJsonDictionary(widget, options);
 
     DictionaryHelper* dic = DictionaryHelper::shareHelper();
-    const std::string folder = GUIReader::shareReader()->getFilePath();
     Layout* panel = static_cast<Layout*>(widget);
 
     if (dic->getBooleanValue_json(options, "adaptScreen")) {
@@ -92,8 +91,8 @@ void LayoutReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
     switch (dic->getIntValue_json(imageData, "resourceType")) {
         case ui::UI_TEX_TYPE_LOCAL: {
             const char* path = dic->getStringValue_json(imageData, "path");
-            const std::string file = path && path[0] ? folder + path : std::string();
-            panel->setBackGroundImage(path && path[0] ? file.c_str() : nullptr, ui::UI_TEX_TYPE_LOCAL);
+            const std::string file = path && path[0] ? GUIReader::shareReader()->getFilePath(path) : std::string();
+            panel->setBackGroundImage(file.empty() ? nullptr : file.c_str(), ui::UI_TEX_TYPE_LOCAL);
             break;
         }
         case ui::UI_TEX_TYPE_PLIST:
