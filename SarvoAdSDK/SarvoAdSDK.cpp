@@ -15,6 +15,8 @@
 const char* const SarvoAdSDK::kAdDataKey = "sarvo_ad_data";
 const char* const SarvoAdSDK::kBannerDataKey = "sarvo_ad_banner_data";
 const char* const SarvoAdSDK::kInterCutDataKey = "sarvo_ad_intercut_data";
+const size_t SarvoAdSDK::kMaxAdsPerList;
+const size_t SarvoAdSDK::kMaxListBytes;
 
 namespace {
 
@@ -103,10 +105,16 @@ void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
     auto dataIt = doc->FindMember("data");
     if (dataIt == doc->MemberEnd() || (dataIt->value.IsArray() && dataIt->value.Empty())) return;
     std::vector<SarvoAdRecord> ads;
-    if (!SarvoJSON::records(dataIt->value, &ads)) {
+    size_t dropped = 0;
+    if (!SarvoJSON::records(dataIt->value, &ads, kMaxAdsPerList, kMaxListBytes, &dropped)) {
         vexa::VXLog("sarvo: the ad reply's list is malformed");
         return;
     }
+    if (dropped) {
+        vexa::VXLog("sarvo: the ad reply lists %zu ads; the first %zu are kept (at most %zu, in %zu bytes), %zu dropped",
+                    ads.size() + dropped, ads.size(), kMaxAdsPerList, kMaxListBytes, dropped);
+    }
+    if (ads.empty()) return;
     SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(ads));
     ProcessingAdData(ads);
     downloadImage(ads);
@@ -130,9 +138,10 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
         if (downloader->isImageCached(url)) continue;
         downloader->downloadImage(url, [](const SarvoImageDownloader::Picture& picture, const SarvoError*,
                                           const std::string& asked) {
-            std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
+            // The stored list is read once and its records are used where they lie; a failure
+            // writes the survivors back once.
             std::vector<SarvoAdRecord> list;
-            if (!stored || !SarvoJSON::records(*stored, &list)) return;
+            if (!SarvoJSON::records(SarvoJSON::loadStored(kAdDataKey), &list)) return;
             if (picture) {
                 downloadImage(list);
                 return;
@@ -155,7 +164,7 @@ void SarvoAdSDK::completedDownloadImage() {
     std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
     if (!stored) return;
     std::vector<SarvoAdRecord> list;
-    if (SarvoJSON::records(*stored, &list)) ProcessingAdData(list);
+    if (SarvoJSON::records(stored, &list)) ProcessingAdData(list);
     SarvoJSON::removeStored(kAdDataKey);
 }
 
