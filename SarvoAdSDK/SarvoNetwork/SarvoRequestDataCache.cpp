@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <rapidjson/error/en.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "SarvoNetwork/SarvoCacheFile.h"
+#include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMD5.h"
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
@@ -148,8 +148,8 @@ std::string SarvoRequestDataCache::encodeEntry(const SarvoResponseObject& value)
     return SarvoCacheFile::encode(kFormat, std::string(1, static_cast<char>('0' + value.kind)), value.bytes);
 }
 
-bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body, SarvoResponseObject* value,
-                                       std::string* why) {
+bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body, const std::string& source,
+                                       SarvoResponseObject* value, std::string* why) {
     SarvoResponseObject out;
     out.kind = kindOf(tag);
     if (out.kind == SarvoResponseObject::kNone) {
@@ -158,16 +158,12 @@ bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body,
     }
     out.bytes = std::move(body);
     if (out.kind == SarvoResponseObject::kJSON) {
-        // Iterative: no nesting, however deep, can run the reading thread out of stack.
-        auto doc = std::make_shared<rapidjson::Document>();
-        doc->Parse<rapidjson::kParseIterativeFlag>(out.bytes.data(), out.bytes.size());
-        if (doc->HasParseError()) {
-            *why = std::string("a cached JSON reply that does not parse (") +
-                   rapidjson::GetParseError_En(doc->GetParseError()) + " at byte " +
-                   std::to_string(doc->GetErrorOffset()) + ")";
+        // Read as a reply from the network is: the reader's line says why it is no JSON.
+        out.json = SarvoJSON::parse(out.bytes, source);
+        if (!out.json) {
+            *why = "a cached JSON reply that does not read";
             return false;
         }
-        out.json = std::move(doc);
     }
     *value = std::move(out);
     return true;
@@ -176,7 +172,7 @@ bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body,
 bool SarvoRequestDataCache::decodeEntry(const std::string& bytes, SarvoResponseObject* value) {
     std::string tag, body, why;
     return SarvoCacheFile::decode(bytes, kFormat, &tag, &body) == SarvoCacheFile::kWhole &&
-           decodeBody(tag, std::move(body), value, &why);
+           decodeBody(tag, std::move(body), "sarvo: a cached reply", value, &why);
 }
 
 void SarvoRequestDataCache::setAside(const std::string& path, const char* why) {
@@ -198,7 +194,7 @@ bool SarvoRequestDataCache::readEntry(const std::string& path, SarvoResponseObje
     std::string tag, body, why = "damaged, cut short or foreign cached reply";
     const SarvoCacheFile::Check check = SarvoCacheFile::read(path, kFormat, kLargestBody, &tag, &body);
     if (check == SarvoCacheFile::kMissing) return false;
-    if (check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), value, &why)) return true;
+    if (check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), "sarvo: " + path, value, &why)) return true;
     setAside(path, why.c_str());
     return false;
 }
