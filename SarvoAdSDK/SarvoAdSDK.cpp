@@ -1,5 +1,7 @@
 #include "SarvoAdSDK.h"
 
+#include <set>
+
 #include "ADView/SarvoBannerView.h"
 #include "ADView/SarvoPartScreen.h"
 #include "SarvoConfig.h"
@@ -21,6 +23,13 @@ const size_t SarvoAdSDK::kMaxListBytes;
 namespace {
 
 const char kDamagedReply[] = "解密数据出错，或者服务端下发数据错误！";
+
+// The pictures that arrived since the prefetch began count as held even when the picture cache
+// has since made room for newer ones: a list of more pictures than it keeps is fetched once.
+std::set<std::string>& arrived() {
+    static std::set<std::string> urls;
+    return urls;
+}
 
 bool readConfigInt(const rapidjson::Value& config, const char* key, int32_t* out) {
     int64_t v = 0;
@@ -115,6 +124,7 @@ void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
                     ads.size() + dropped, ads.size(), kMaxAdsPerList, kMaxListBytes, dropped);
     }
     if (ads.empty()) return;
+    arrived().clear();
     SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(ads));
     ProcessingAdData(ads);
     downloadImage(ads);
@@ -135,7 +145,7 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
     SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
     for (const SarvoAdRecord& ad : ads) {
         const std::string url = SarvoJSON::stringForKey(*ad, "picture_url");
-        if (downloader->isImageCached(url)) continue;
+        if (arrived().count(url) || downloader->isImageCached(url)) continue;
         downloader->downloadImage(url, [](const SarvoImageDownloader::Picture& picture, const SarvoError*,
                                           const std::string& asked) {
             // The stored list is read once and its records are used where they lie; a failure
@@ -143,6 +153,7 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
             std::vector<SarvoAdRecord> list;
             if (!SarvoJSON::records(SarvoJSON::loadStored(kAdDataKey), &list)) return;
             if (picture) {
+                arrived().insert(asked);
                 downloadImage(list);
                 return;
             }
@@ -161,6 +172,7 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
 }
 
 void SarvoAdSDK::completedDownloadImage() {
+    arrived().clear();
     std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
     if (!stored) return;
     std::vector<SarvoAdRecord> list;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,17 +48,6 @@ bool makeFolders(const std::string& folder, std::string* error) {
     return true;
 }
 
-// An entry's file name: the 32 hexadecimal digits of an MD5 digest.
-bool isEntryName(const char* name) {
-    size_t n = 0;
-    for (; name[n]; ++n) {
-        if (!std::isxdigit(static_cast<unsigned char>(name[n])) || std::isupper(static_cast<unsigned char>(name[n]))) {
-            return false;
-        }
-    }
-    return n == 32;
-}
-
 }  // namespace
 
 SarvoRequestDataCache* SarvoRequestDataCache::sharedInstance() {
@@ -97,7 +85,7 @@ void SarvoRequestDataCache::checkPath(const std::string& path) {
         createPath(path);
     } else if (!S_ISDIR(st.st_mode)) {
         // Whatever stands there is kept beside the folder, not removed.
-        if (moveAside(path, "a file where the cache folder belongs").empty()) {
+        if (SarvoCacheFile::moveAside(path, "a file where the cache folder belongs").empty()) {
             vexa::VXLog("error in removing file：%s", std::strerror(errno));
         }
         createPath(path);
@@ -132,18 +120,6 @@ std::string SarvoRequestDataCache::pathFromFileName(const std::string& key) cons
     return m_cacheBasePath + "/" + md5String(key).value_or("");
 }
 
-std::string SarvoRequestDataCache::moveAside(const std::string& path, const char* why) {
-    std::string aside = path + ".damaged";
-    struct stat st;
-    for (int n = 1; ::lstat(aside.c_str(), &st) == 0; ++n) {
-        if (n > 999) return std::string();
-        aside = path + ".damaged." + std::to_string(n);
-    }
-    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
-    vexa::VXLog("sarvo: %s: %s, moved aside to %s", path.c_str(), why, aside.c_str());
-    return aside;
-}
-
 std::string SarvoRequestDataCache::encodeEntry(const SarvoResponseObject& value) {
     return SarvoCacheFile::encode(kFormat, std::string(1, static_cast<char>('0' + value.kind)), value.bytes);
 }
@@ -176,7 +152,7 @@ bool SarvoRequestDataCache::decodeEntry(const std::string& bytes, SarvoResponseO
 }
 
 void SarvoRequestDataCache::setAside(const std::string& path, const char* why) {
-    if (moveAside(path, why).empty()) {
+    if (SarvoCacheFile::moveAside(path, why).empty()) {
         vexa::VXLog("sarvo: the damaged cached reply %s cannot be moved aside: %s", path.c_str(), std::strerror(errno));
     }
 }
@@ -204,7 +180,7 @@ void SarvoRequestDataCache::checkEntries() {
     if (!dir) return;
     std::vector<std::string> entries;
     while (dirent* e = ::readdir(dir)) {
-        if (isEntryName(e->d_name)) entries.push_back(m_cacheBasePath + "/" + e->d_name);
+        if (SarvoCacheFile::isEntryName(e->d_name)) entries.push_back(m_cacheBasePath + "/" + e->d_name);
     }
     ::closedir(dir);
     for (const std::string& path : entries) lookUp(path);

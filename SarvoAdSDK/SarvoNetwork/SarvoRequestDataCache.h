@@ -58,8 +58,6 @@ private:
     static bool decodeBody(const std::string& tag, std::string body, const std::string& source,
                            SarvoResponseObject* value, std::string* why);
     static void setAside(const std::string& path, const char* why);
-    /** Renames `path` to a free "<path>.damaged[.N]" and logs why; the new name, or "". */
-    static std::string moveAside(const std::string& path, const char* why);
 
     std::string m_cacheBasePath;
 };

@@ -1,6 +1,9 @@
 // Starting the client: configuration from the reply, the banner and intercut lists in the
 // preferences store, the picture prefetch, and replies that are damaged or hostile.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SarvoAdSDK.h"
 #include "SarvoSupport.h"
@@ -392,3 +395,83 @@ TEST_F(SarvoAdListTest, AReplyOfManySmallAdsCostsAFewTimesItsSizeAndBoundedWorkP
     }
 }
 
+
+TEST_F(SarvoAdListTest, WhatStandsWhereThePictureFolderBelongsIsMovedAsideBeforeAPictureIsKept) {
+    const std::string folder = dirs.caches() + "SarvoImageCache";
+    const std::string elsewhere = dirs.root() + "elsewhere";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason;
+    } cases[] = {
+        {"a link to another folder", [&] { ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0); },
+         "a link where the cache folder belongs"},
+        {"a link to nowhere", [&] { ASSERT_EQ(::symlink((elsewhere + "/gone").c_str(), folder.c_str()), 0); },
+         "a link where the cache folder belongs"},
+        {"a file", [&] { ASSERT_TRUE(vexa::vxWriteFileAtomically(folder, "x", 1)); },
+         "a file where the cache folder belongs"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(folder.c_str(), 0600), 0); }, "a file where the cache folder belongs"},
+    };
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SarvoImageDownloader::sharedInstance()->clearDisk();
+        std::remove(folder.c_str());
+        ::rmdir(folder.c_str());
+        std::remove((folder + ".damaged").c_str());
+        c.plant();
+        const std::string picture = pic("p" + std::to_string(++n) + ".png");
+        adReply = reply({ad(n, 1, picture)});
+        testing::internal::CaptureStdout();
+        startAndSettle();
+        const std::string log = testing::internal::GetCapturedStdout();
+        struct stat st;
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(::lstat((folder + ".damaged").c_str(), &st), 0) << "kept beside, not removed";
+        EXPECT_NE(log.find("sarvo: " + folder + ": " + c.reason + ", moved aside to " + folder + ".damaged"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(::access(SarvoImageDownloader::sharedInstance()->diskPath(picture).c_str(), F_OK), 0);
+        DIR* other = ::opendir(elsewhere.c_str());
+        ASSERT_TRUE(other);
+        int planted = 0;
+        while (dirent* e = ::readdir(other)) planted += e->d_name[0] != '.';
+        ::closedir(other);
+        EXPECT_EQ(planted, 0) << "a picture was written through the link";
+    }
+}
+
+TEST_F(SarvoAdListTest, KeptPicturesStayWithinTheirBoundOldestOutFirstAndEachIsFetchedOnce) {
+    // More pictures than the memory cache holds (64) and ten times what the folder may keep: the
+    // prefetch still ends, having fetched each once, and the newest stay on disk.
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    const size_t kept = vexa::testkit::TempDirs::read(
+                            [&] {
+                                downloader->keepOnDisk(pic("probe.png"), png(255, 0, 0));
+                                return downloader->diskPath(pic("probe.png"));
+                            }())
+                            .size();
+    downloader->clearDisk();
+    downloader->setMaxKeptBytes(7 * kept);
+    std::vector<std::string> ads;
+    for (int i = 0; i < 70; ++i) ads.push_back(ad(i, 1, pic("k" + std::to_string(i) + ".png")));
+    adReply = reply(ads);
+    testing::internal::CaptureStdout();
+    startAndSettle();
+    const std::string log = testing::internal::GetCapturedStdout();
+    downloader->setMaxKeptBytes(SarvoImageDownloader::kDefaultMaxKeptBytes);
+    downloader->clearMemory();
+    for (int i = 0; i < 70; ++i) {
+        SCOPED_TRACE(i);
+        const std::string url = pic("k" + std::to_string(i) + ".png");
+        EXPECT_EQ(server.requestsFor("/k" + std::to_string(i) + ".png").size(), 1u);
+        EXPECT_EQ(downloader->isImageCached(url), i >= 63) << "the seven newest stay";
+    }
+    EXPECT_NE(log.find("sarvo: the kept pictures in " + dirs.caches() + "SarvoImageCache took " +
+                       std::to_string(8 * kept) + " bytes, over the " + std::to_string(7 * kept) +
+                       " they may; the 1 oldest were removed"),
+              std::string::npos)
+        << log.substr(0, 2000);
+}
