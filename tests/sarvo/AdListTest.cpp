@@ -343,7 +343,7 @@ TEST_F(SarvoAdListTest, AReplyOfManySmallAdsCostsAFewTimesItsSizeAndBoundedWorkP
         json = std::string();
         const size_t limit = vexa::VXHttpTransport::kDefaultMaxReplyBytes;
         ASSERT_LT(body.size(), limit);
-        server.setHandler([&body](const HttpRequest& r) {
+        server.setHandler([body](const HttpRequest& r) {
             HttpReply out;
             if (r.path == "/ga.php") out.body = body;
             else out.status = 404;
