@@ -1,5 +1,7 @@
 #include "SarvoAdSDK.h"
 
+#include <set>
+
 #include "ADView/SarvoBannerView.h"
 #include "ADView/SarvoPartScreen.h"
 #include "SarvoConfig.h"
@@ -15,10 +17,19 @@
 const char* const SarvoAdSDK::kAdDataKey = "sarvo_ad_data";
 const char* const SarvoAdSDK::kBannerDataKey = "sarvo_ad_banner_data";
 const char* const SarvoAdSDK::kInterCutDataKey = "sarvo_ad_intercut_data";
+const size_t SarvoAdSDK::kMaxAdsPerList;
+const size_t SarvoAdSDK::kMaxListBytes;
 
 namespace {
 
 const char kDamagedReply[] = "解密数据出错，或者服务端下发数据错误！";
+
+// The pictures that arrived since the prefetch began count as held even when the picture cache
+// has since made room for newer ones: a list of more pictures than it keeps is fetched once.
+std::set<std::string>& arrived() {
+    static std::set<std::string> urls;
+    return urls;
+}
 
 bool readConfigInt(const rapidjson::Value& config, const char* key, int32_t* out) {
     int64_t v = 0;
@@ -103,10 +114,17 @@ void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
     auto dataIt = doc->FindMember("data");
     if (dataIt == doc->MemberEnd() || (dataIt->value.IsArray() && dataIt->value.Empty())) return;
     std::vector<SarvoAdRecord> ads;
-    if (!SarvoJSON::records(dataIt->value, &ads)) {
+    size_t dropped = 0;
+    if (!SarvoJSON::records(dataIt->value, &ads, kMaxAdsPerList, kMaxListBytes, &dropped)) {
         vexa::VXLog("sarvo: the ad reply's list is malformed");
         return;
     }
+    if (dropped) {
+        vexa::VXLog("sarvo: the ad reply lists %zu ads; the first %zu are kept (at most %zu, in %zu bytes), %zu dropped",
+                    ads.size() + dropped, ads.size(), kMaxAdsPerList, kMaxListBytes, dropped);
+    }
+    if (ads.empty()) return;
+    arrived().clear();
     SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(ads));
     ProcessingAdData(ads);
     downloadImage(ads);
@@ -127,13 +145,15 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
     SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
     for (const SarvoAdRecord& ad : ads) {
         const std::string url = SarvoJSON::stringForKey(*ad, "picture_url");
-        if (downloader->isImageCached(url)) continue;
+        if (arrived().count(url) || downloader->isImageCached(url)) continue;
         downloader->downloadImage(url, [](const SarvoImageDownloader::Picture& picture, const SarvoError*,
                                           const std::string& asked) {
-            std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
+            // The stored list is read once and its records are used where they lie; a failure
+            // writes the survivors back once.
             std::vector<SarvoAdRecord> list;
-            if (!stored || !SarvoJSON::records(*stored, &list)) return;
+            if (!SarvoJSON::records(SarvoJSON::loadStored(kAdDataKey), &list)) return;
             if (picture) {
+                arrived().insert(asked);
                 downloadImage(list);
                 return;
             }
@@ -152,10 +172,11 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
 }
 
 void SarvoAdSDK::completedDownloadImage() {
+    arrived().clear();
     std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
     if (!stored) return;
     std::vector<SarvoAdRecord> list;
-    if (SarvoJSON::records(*stored, &list)) ProcessingAdData(list);
+    if (SarvoJSON::records(stored, &list)) ProcessingAdData(list);
     SarvoJSON::removeStored(kAdDataKey);
 }
 

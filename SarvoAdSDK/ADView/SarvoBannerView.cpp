@@ -41,7 +41,7 @@ void SarvoBannerView::showAD(VXNode* host, double x, double y) {
     mADDataSource.clear();
     std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(SarvoAdSDK::kBannerDataKey);
     std::vector<SarvoAdRecord> list;
-    if (!stored || !SarvoJSON::records(*stored, &list) || list.empty()) {
+    if (!stored || !SarvoJSON::records(stored, &list) || list.empty()) {
         if (stored && !stored->IsArray()) VXLog("sarvo: the stored banner list is damaged");
         return;
     }

@@ -35,7 +35,7 @@ void SarvoPartScreen::showADLocation() {
     mADDataSource.clear();
     std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(SarvoAdSDK::kInterCutDataKey);
     std::vector<SarvoAdRecord> list;
-    if (!stored || !SarvoJSON::records(*stored, &list) || list.empty()) return;
+    if (!stored || !SarvoJSON::records(stored, &list) || list.empty()) return;
     mADDataSource = list;
     const SarvoSize size = SarvoConfig::sharedInstance()->mInterCutAdSize;
     ADAutoPlayView* carousel = ADAutoPlayView::createWithFrame(

@@ -6,10 +6,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/VXCommon.h"
 
 namespace {
 
@@ -164,4 +167,42 @@ SarvoCacheFile::Check SarvoCacheFile::decode(const std::string& bytes, const cha
     if (tag) *tag = h.tag;
     if (body) *body = std::move(content);
     return kWhole;
+}
+
+bool SarvoCacheFile::isEntryName(const char* name) {
+    size_t n = 0;
+    for (; name[n]; ++n) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[n])) || std::isupper(static_cast<unsigned char>(name[n]))) {
+            return false;
+        }
+    }
+    return n == 32;
+}
+
+std::string SarvoCacheFile::moveAside(const std::string& path, const char* why) {
+    std::string aside = path + ".damaged";
+    struct stat st;
+    for (int n = 1; ::lstat(aside.c_str(), &st) == 0; ++n) {
+        if (n > 999) return std::string();
+        aside = path + ".damaged." + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
+    vexa::VXLog("sarvo: %s: %s, moved aside to %s", path.c_str(), why, aside.c_str());
+    return aside;
+}
+
+bool SarvoCacheFile::ownFolder(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        // A link would send what the cache writes wherever it points.
+        if (moveAside(path, S_ISLNK(st.st_mode) ? "a link where the cache folder belongs"
+                                                : "a file where the cache folder belongs")
+                .empty()) {
+            vexa::VXLog("sarvo: %s is no folder and cannot be moved aside: %s", path.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

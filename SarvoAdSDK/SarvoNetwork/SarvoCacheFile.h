@@ -3,7 +3,8 @@
 // with a body already known to be good (a reply that decoded, a picture that decoded), so a file
 // whose header matches its size is whole; a look-up reads the header, never the body. Reading
 // the body checks its CRC-32 as well, so damage that keeps the size is not trusted either.
-// Dependencies: zlib (CRC-32).
+// Also what the caches share about their folders: entry names, and whatever stands where a file
+// or folder of theirs belongs moved aside with a line. Dependencies: zlib (CRC-32).
 #ifndef SARVO_SARVONETWORK_SARVOCACHEFILE_H
 #define SARVO_SARVONETWORK_SARVOCACHEFILE_H
 
@@ -27,6 +28,15 @@ public:
     static Check read(const std::string& path, const char* format, size_t limit, std::string* tag, std::string* body);
     /** The same for bytes already read. */
     static Check decode(const std::string& bytes, const char* format, std::string* tag, std::string* body);
+
+    /** Whether `name` is an entry's file name: the 32 lower-case hexadecimal digits of an MD5. */
+    static bool isEntryName(const char* name);
+    /** Renames `path` to a free "<path>.damaged[.N]" and logs why; the new name, or "". Whatever
+     *  stands where a cache's file or folder belongs is kept beside it, never removed. */
+    static std::string moveAside(const std::string& path, const char* why);
+    /** Makes sure a folder of this process's own stands at `path` (its parent must exist): a
+     *  link, file or anything else there is moved aside first. False when there is none. */
+    static bool ownFolder(const std::string& path);
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOCACHEFILE_H

@@ -1,6 +1,7 @@
 #include "SarvoNetwork/SarvoHTTPClient.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Tools/SarvoMainQueue.h"
 #include "platform/VXCommon.h"
@@ -53,7 +54,17 @@ std::shared_ptr<SarvoHTTPTask> SarvoHTTPClient::startTask(SarvoHTTPRequest reque
                     error = {"SarvoHTTPClient", kErrorUnacceptableContentType,
                              "Request failed: unacceptable content-type: " + response.contentType};
                 } else {
-                    failed = decode && !decode(response, &error);
+                    // Whatever the reply, running out of memory over it refuses it, nothing more.
+                    const size_t received = response.body.size();
+                    try {
+                        failed = decode && !decode(response, &error);
+                    } catch (const std::bad_alloc&) {
+                        failed = true;
+                        vexa::VXLog("sarvo: no memory to read the reply from %s (%zu bytes); refused",
+                                    task->request().url.substr(0, task->request().url.find('?')).c_str(),
+                                    received);
+                        error = {"SarvoHTTPClient", kErrorOutOfMemory, "Request failed: no memory for the reply"};
+                    }
                 }
                 break;
         }

@@ -37,6 +37,7 @@ public:
     static constexpr long kErrorBadStatus = -1011;
     static constexpr long kErrorUnacceptableContentType = -1016;
     static constexpr long kErrorReplyTooLarge = -1103;
+    static constexpr long kErrorOutOfMemory = -1104;
 
 private:
     SarvoHTTPClient() = default;

@@ -1,9 +1,14 @@
 #include "SarvoNetwork/SarvoImageDownloader.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 #include "SarvoNetwork/SarvoCacheFile.h"
 #include "SarvoNetwork/SarvoHTTPClient.h"
@@ -105,6 +110,7 @@ void SarvoImageDownloader::downloadImage(const std::string& url, Completion comp
     // The picture is checked, and kept on disk, on the transfer's worker.
     const std::string dir = folder();
     const std::string path = toDisk ? diskPath(url) : std::string();
+    const size_t maxKeptBytes = m_maxKeptBytes;
     auto picture = std::make_shared<Picture>();
     SarvoHTTPClient::sharedInstance()->startTask(
         std::move(request),
@@ -115,25 +121,74 @@ void SarvoImageDownloader::downloadImage(const std::string& url, Completion comp
         [url, completion](const std::shared_ptr<SarvoHTTPTask>&, const SarvoError& error) {
             if (completion) completion(nullptr, &error, url);
         },
-        [url, dir, path, picture](SarvoHTTPResponse& response, SarvoError* error) {
+        [url, dir, path, picture, maxKeptBytes](SarvoHTTPResponse& response, SarvoError* error) {
             if (!decodes(response.body)) {
                 vexa::VXLog("sarvo: the picture at %s is not an image", url.c_str());
                 *error = SarvoError{"SarvoImageDownloader", -1001, "not an image"};
                 return false;
             }
             *picture = std::make_shared<const std::string>(std::move(response.body));
-            if (!path.empty()) writeKept(url, dir, path, **picture);
+            if (!path.empty()) writeKept(url, dir, path, **picture, maxKeptBytes);
             return true;
         });
 }
 
 bool SarvoImageDownloader::writeKept(const std::string& url, const std::string& dir, const std::string& path,
-                                     const std::string& picture) {
-    ::mkdir(dir.c_str(), 0755);
+                                     const std::string& picture, size_t maxKeptBytes) {
+    // Checked before every write: a link planted there later would send the pictures elsewhere.
     const std::string kept = SarvoCacheFile::encode(kFormat, kTag, picture);
-    if (vexa::vxWriteFileAtomically(path, kept.data(), kept.size())) return true;
-    vexa::VXLog("sarvo: cannot keep the picture of %s on disk", url.c_str());
-    return false;
+    if (!SarvoCacheFile::ownFolder(dir) || !vexa::vxWriteFileAtomically(path, kept.data(), kept.size())) {
+        vexa::VXLog("sarvo: cannot keep the picture of %s on disk", url.c_str());
+        return false;
+    }
+    // The file system stamps a file with a clock that ticks every few milliseconds: stamped to
+    // the nanosecond, pictures kept one after the other go out in the order they came.
+    struct timespec now[2];
+    if (::clock_gettime(CLOCK_REALTIME, &now[0]) == 0) {
+        now[1] = now[0];
+        ::utimensat(AT_FDCWD, path.c_str(), now, 0);
+    }
+    trimKept(dir, path, maxKeptBytes);
+    return true;
+}
+
+void SarvoImageDownloader::trimKept(const std::string& dir, const std::string& justKept, size_t maxKeptBytes) {
+    struct Kept {
+        std::string path;
+        uint64_t size;
+        struct timespec written;
+    };
+    std::vector<Kept> files;
+    uint64_t total = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        if (!SarvoCacheFile::isEntryName(e->d_name)) continue;
+        Kept file{dir + "/" + e->d_name, 0, {}};
+        struct stat st;
+        if (::lstat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        file.size = static_cast<uint64_t>(st.st_size);
+        file.written = st.st_mtim;
+        total += file.size;
+        files.push_back(std::move(file));
+    }
+    ::closedir(d);
+    if (total <= maxKeptBytes) return;
+    std::sort(files.begin(), files.end(), [](const Kept& a, const Kept& b) {
+        if (a.written.tv_sec != b.written.tv_sec) return a.written.tv_sec < b.written.tv_sec;
+        if (a.written.tv_nsec != b.written.tv_nsec) return a.written.tv_nsec < b.written.tv_nsec;
+        return a.path < b.path;
+    });
+    const uint64_t found = total;
+    size_t removed = 0;
+    for (const Kept& file : files) {
+        if (total <= maxKeptBytes) break;
+        if (file.path == justKept || std::remove(file.path.c_str()) != 0) continue;
+        total -= file.size;
+        ++removed;
+    }
+    vexa::VXLog("sarvo: the kept pictures in %s took %" PRIu64 " bytes, over the %zu they may; the %zu oldest were removed",
+                dir.c_str(), found, maxKeptBytes, removed);
 }
 
 bool SarvoImageDownloader::keepOnDisk(const std::string& url, const std::string& picture) {
@@ -143,7 +198,7 @@ bool SarvoImageDownloader::keepOnDisk(const std::string& url, const std::string&
     }
     const std::string path = diskPath(url);
     if (path.empty()) return false;
-    return writeKept(url, folder(), path, picture);
+    return writeKept(url, folder(), path, picture, m_maxKeptBytes);
 }
 
 vexa::VXTexture2D* SarvoImageDownloader::textureFromPicture(const Picture& picture) {

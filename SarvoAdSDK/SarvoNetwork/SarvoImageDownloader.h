@@ -4,8 +4,10 @@
 // written to disk (under a temporary name, then renamed), off the main thread, behind a header
 // with their size and checksum (SarvoCacheFile) that marks them as checked. Asking whether a
 // picture is held reads that header only; reading a kept picture checks its bytes against it.
-// Completions run on the main thread. Limits: no progress reports, no placeholder, the memory
-// cache is emptied when it holds 64 pictures.
+// The folder is checked before each write like the reply cache's (whatever stands there that is
+// no folder, a link above all, is moved aside with a line), and the kept pictures take at most
+// a bounded size on disk, the oldest going first. Completions run on the main thread. Limits: no
+// progress reports, no placeholder, the memory cache is emptied when it holds 64 pictures.
 // Dependencies: SarvoHTTPClient, the engine's image decoder.
 #ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 #define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
@@ -51,6 +53,9 @@ public:
     /** Seconds a download may take. */
     void setTimeout(double seconds) { m_timeout = seconds; }
     static constexpr double kDefaultTimeout = 15;
+    /** The most the kept pictures may take on disk: a new one pushes the oldest out. */
+    void setMaxKeptBytes(size_t bytes) { m_maxKeptBytes = bytes; }
+    static constexpr size_t kDefaultMaxKeptBytes = 64 * 1024 * 1024;
     void clearMemory() { m_memory.clear(); }
     void clearDisk();
 
@@ -59,12 +64,17 @@ private:
     void remember(const std::string& url, const Picture& picture);
     /** Deletes the damaged kept file `path` of `url`, with a log line. */
     static void forget(const std::string& url, const std::string& path);
-    /** Writes the checked `picture` of `url` to `path` in `dir`; any thread. */
+    /** Writes the checked `picture` of `url` to `path` in `dir`, the folder checked first and
+     *  trimmed after; any thread. */
     static bool writeKept(const std::string& url, const std::string& dir, const std::string& path,
-                          const std::string& picture);
+                          const std::string& picture, size_t maxKeptBytes);
+    /** Removes the oldest kept pictures of `dir` but `justKept` until they take at most
+     *  `maxKeptBytes`, with a line; any thread. */
+    static void trimKept(const std::string& dir, const std::string& justKept, size_t maxKeptBytes);
     std::string folder() const;
     std::map<std::string, Picture> m_memory;
     double m_timeout = kDefaultTimeout;
+    size_t m_maxKeptBytes = kDefaultMaxKeptBytes;
 };
 
 #endif  // SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H

@@ -3,15 +3,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <rapidjson/error/en.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "SarvoNetwork/SarvoCacheFile.h"
+#include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMD5.h"
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
@@ -47,17 +46,6 @@ bool makeFolders(const std::string& folder, std::string* error) {
         return false;
     }
     return true;
-}
-
-// An entry's file name: the 32 hexadecimal digits of an MD5 digest.
-bool isEntryName(const char* name) {
-    size_t n = 0;
-    for (; name[n]; ++n) {
-        if (!std::isxdigit(static_cast<unsigned char>(name[n])) || std::isupper(static_cast<unsigned char>(name[n]))) {
-            return false;
-        }
-    }
-    return n == 32;
 }
 
 }  // namespace
@@ -97,7 +85,7 @@ void SarvoRequestDataCache::checkPath(const std::string& path) {
         createPath(path);
     } else if (!S_ISDIR(st.st_mode)) {
         // Whatever stands there is kept beside the folder, not removed.
-        if (moveAside(path, "a file where the cache folder belongs").empty()) {
+        if (SarvoCacheFile::moveAside(path, "a file where the cache folder belongs").empty()) {
             vexa::VXLog("error in removing file：%s", std::strerror(errno));
         }
         createPath(path);
@@ -132,24 +120,12 @@ std::string SarvoRequestDataCache::pathFromFileName(const std::string& key) cons
     return m_cacheBasePath + "/" + md5String(key).value_or("");
 }
 
-std::string SarvoRequestDataCache::moveAside(const std::string& path, const char* why) {
-    std::string aside = path + ".damaged";
-    struct stat st;
-    for (int n = 1; ::lstat(aside.c_str(), &st) == 0; ++n) {
-        if (n > 999) return std::string();
-        aside = path + ".damaged." + std::to_string(n);
-    }
-    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
-    vexa::VXLog("sarvo: %s: %s, moved aside to %s", path.c_str(), why, aside.c_str());
-    return aside;
-}
-
 std::string SarvoRequestDataCache::encodeEntry(const SarvoResponseObject& value) {
     return SarvoCacheFile::encode(kFormat, std::string(1, static_cast<char>('0' + value.kind)), value.bytes);
 }
 
-bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body, SarvoResponseObject* value,
-                                       std::string* why) {
+bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body, const std::string& source,
+                                       SarvoResponseObject* value, std::string* why) {
     SarvoResponseObject out;
     out.kind = kindOf(tag);
     if (out.kind == SarvoResponseObject::kNone) {
@@ -158,16 +134,12 @@ bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body,
     }
     out.bytes = std::move(body);
     if (out.kind == SarvoResponseObject::kJSON) {
-        // Iterative: no nesting, however deep, can run the reading thread out of stack.
-        auto doc = std::make_shared<rapidjson::Document>();
-        doc->Parse<rapidjson::kParseIterativeFlag>(out.bytes.data(), out.bytes.size());
-        if (doc->HasParseError()) {
-            *why = std::string("a cached JSON reply that does not parse (") +
-                   rapidjson::GetParseError_En(doc->GetParseError()) + " at byte " +
-                   std::to_string(doc->GetErrorOffset()) + ")";
+        // Read as a reply from the network is: the reader's line says why it is no JSON.
+        out.json = SarvoJSON::parse(out.bytes, source);
+        if (!out.json) {
+            *why = "a cached JSON reply that does not read";
             return false;
         }
-        out.json = std::move(doc);
     }
     *value = std::move(out);
     return true;
@@ -176,11 +148,11 @@ bool SarvoRequestDataCache::decodeBody(const std::string& tag, std::string body,
 bool SarvoRequestDataCache::decodeEntry(const std::string& bytes, SarvoResponseObject* value) {
     std::string tag, body, why;
     return SarvoCacheFile::decode(bytes, kFormat, &tag, &body) == SarvoCacheFile::kWhole &&
-           decodeBody(tag, std::move(body), value, &why);
+           decodeBody(tag, std::move(body), "sarvo: a cached reply", value, &why);
 }
 
 void SarvoRequestDataCache::setAside(const std::string& path, const char* why) {
-    if (moveAside(path, why).empty()) {
+    if (SarvoCacheFile::moveAside(path, why).empty()) {
         vexa::VXLog("sarvo: the damaged cached reply %s cannot be moved aside: %s", path.c_str(), std::strerror(errno));
     }
 }
@@ -198,7 +170,7 @@ bool SarvoRequestDataCache::readEntry(const std::string& path, SarvoResponseObje
     std::string tag, body, why = "damaged, cut short or foreign cached reply";
     const SarvoCacheFile::Check check = SarvoCacheFile::read(path, kFormat, kLargestBody, &tag, &body);
     if (check == SarvoCacheFile::kMissing) return false;
-    if (check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), value, &why)) return true;
+    if (check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), "sarvo: " + path, value, &why)) return true;
     setAside(path, why.c_str());
     return false;
 }
@@ -208,7 +180,7 @@ void SarvoRequestDataCache::checkEntries() {
     if (!dir) return;
     std::vector<std::string> entries;
     while (dirent* e = ::readdir(dir)) {
-        if (isEntryName(e->d_name)) entries.push_back(m_cacheBasePath + "/" + e->d_name);
+        if (SarvoCacheFile::isEntryName(e->d_name)) entries.push_back(m_cacheBasePath + "/" + e->d_name);
     }
     ::closedir(dir);
     for (const std::string& path : entries) lookUp(path);

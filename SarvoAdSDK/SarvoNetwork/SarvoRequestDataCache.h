@@ -53,11 +53,11 @@ private:
     bool lookUp(const std::string& path);
     /** Reads and checks the entry at `path` into `value`; a damaged one is moved aside. */
     bool readEntry(const std::string& path, SarvoResponseObject* value);
-    /** The reply of an entry's kind tag and body; false with the reason when there is none. */
-    static bool decodeBody(const std::string& tag, std::string body, SarvoResponseObject* value, std::string* why);
+    /** The reply of an entry's kind tag and body (named `source` in log lines); false with the
+     *  reason when there is none. */
+    static bool decodeBody(const std::string& tag, std::string body, const std::string& source,
+                           SarvoResponseObject* value, std::string* why);
     static void setAside(const std::string& path, const char* why);
-    /** Renames `path` to a free "<path>.damaged[.N]" and logs why; the new name, or "". */
-    static std::string moveAside(const std::string& path, const char* why);
 
     std::string m_cacheBasePath;
 };

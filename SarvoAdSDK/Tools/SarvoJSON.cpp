@@ -2,17 +2,85 @@
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/mman.h>
 
 #include <cctype>
 #include <climits>
 #include <cmath>
 
+#include "platform/VXCommon.h"
 #include "support/VXJsonReader.h"
 #include "support/user_default/VXUserDefault.h"
 
 using vexa::VXUserDefault;
 
+namespace {
+
+// Measures the compact text of values, one after the other.
+class TextSize {
+public:
+    TextSize() : m_writer(m_counter) {}
+    size_t of(const rapidjson::Value& value) {
+        m_counter.size = 0;
+        m_writer.Reset(m_counter);
+        value.Accept(m_writer);
+        return m_counter.size;
+    }
+
+private:
+    struct Counter {
+        typedef char Ch;
+        void Put(char) { ++size; }
+        void Flush() {}
+        size_t size = 0;
+    };
+    Counter m_counter;
+    rapidjson::Writer<Counter> m_writer;
+};
+
+// Hands a value's events on to a document, every text copied into it (a text the value only
+// refers to would not outlive the value's own document).
+class Copier {
+public:
+    explicit Copier(rapidjson::Document& doc) : m_doc(doc) {}
+    bool Null() { return m_doc.Null(); }
+    bool Bool(bool b) { return m_doc.Bool(b); }
+    bool Int(int i) { return m_doc.Int(i); }
+    bool Uint(unsigned u) { return m_doc.Uint(u); }
+    bool Int64(int64_t i) { return m_doc.Int64(i); }
+    bool Uint64(uint64_t u) { return m_doc.Uint64(u); }
+    bool Double(double d) { return m_doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return m_doc.RawNumber(s, n, true); }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return m_doc.String(s, n, true); }
+    bool Key(const char* s, rapidjson::SizeType n, bool) { return m_doc.Key(s, n, true); }
+    bool StartObject() { return m_doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) { return m_doc.EndObject(members); }
+    bool StartArray() { return m_doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return m_doc.EndArray(elements); }
+
+private:
+    rapidjson::Document& m_doc;
+};
+
+// The JSON library writes through the null its allocator returns when memory runs out, so the
+// address space a document may take is asked for first: at most 16 bytes per byte of text (a
+// value, and as much again on the reader's stack, for every two bytes of "[0,0,..."), mapped and
+// given back untouched.
+bool roomToRead(size_t textBytes) {
+    const size_t need = textBytes * 16 + (1u << 20);
+    void* room = ::mmap(nullptr, need, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, need);
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<rapidjson::Document> SarvoJSON::parse(const std::string& text, const std::string& source) {
+    if (!roomToRead(text.size())) {
+        vexa::VXLog("%s: not read: no memory for a document of %zu bytes of JSON", source.c_str(), text.size());
+        return nullptr;
+    }
     auto doc = std::make_shared<rapidjson::Document>();
     if (!vexa::VXJsonReader::parse(doc.get(), text.data(), text.size(), source)) return nullptr;
     return doc;
@@ -77,26 +145,51 @@ std::string SarvoJSON::stringForKey(const rapidjson::Value& object, const char* 
     return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
-bool SarvoJSON::records(const rapidjson::Value& array, std::vector<SarvoAdRecord>* out) {
+bool SarvoJSON::records(const rapidjson::Value& array, std::vector<SarvoAdRecord>* out, size_t maxCount,
+                        size_t maxBytes, size_t* dropped) {
     if (!array.IsArray()) return false;
-    std::vector<SarvoAdRecord> list;
-    for (const auto& element : array.GetArray()) {
+    const size_t total = array.Size();
+    size_t count = 0;
+    TextSize textSize;
+    for (size_t text = 1; count < total && count < maxCount; ++count) {
+        const rapidjson::Value& element = array[static_cast<rapidjson::SizeType>(count)];
         if (!element.IsObject()) return false;
-        auto doc = std::make_shared<rapidjson::Document>();
-        doc->CopyFrom(element, doc->GetAllocator());
-        list.push_back(std::move(doc));
+        if (maxBytes == SIZE_MAX) continue;
+        text += textSize.of(element) + 1;  // and its comma, or the closing bracket
+        if (text > maxBytes) break;
     }
-    *out = std::move(list);
+    // One document for the whole list, built in one pass: a record costs what its values cost.
+    auto list = std::make_shared<rapidjson::Document>();
+    auto copy = [&](rapidjson::Document& doc) {
+        Copier copier(doc);
+        copier.StartArray();
+        for (size_t i = 0; i < count; ++i) array[static_cast<rapidjson::SizeType>(i)].Accept(copier);
+        return copier.EndArray(static_cast<rapidjson::SizeType>(count));
+    };
+    list->Populate(copy);
+    if (dropped) *dropped = total - count;
+    return records(std::shared_ptr<const rapidjson::Document>(std::move(list)), out);
+}
+
+bool SarvoJSON::records(const std::shared_ptr<const rapidjson::Document>& list, std::vector<SarvoAdRecord>* out) {
+    if (!list || !list->IsArray()) return false;
+    std::vector<SarvoAdRecord> kept;
+    kept.reserve(list->Size());
+    for (const rapidjson::Value& element : list->GetArray()) {
+        if (!element.IsObject()) return false;
+        kept.emplace_back(list, &element);
+    }
+    *out = std::move(kept);
     return true;
 }
 
 std::string SarvoJSON::writeRecords(const std::vector<SarvoAdRecord>& list) {
-    std::string text = "[";
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i) text += ',';
-        text += write(*list[i]);
-    }
-    return text + "]";
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const SarvoAdRecord& record : list) record->Accept(writer);
+    writer.EndArray(static_cast<rapidjson::SizeType>(list.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::shared_ptr<rapidjson::Document> SarvoJSON::loadStored(const char* key) {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-/** One ad record: a JSON object kept exactly as the server sent it. */
-typedef std::shared_ptr<const rapidjson::Document> SarvoAdRecord;
+/** One ad record: a JSON object kept exactly as the server sent it. The records of a list live
+ *  in the one document of that list, which each of them keeps alive. */
+typedef std::shared_ptr<const rapidjson::Value> SarvoAdRecord;
 
 class SarvoJSON {
 public:
@@ -33,9 +34,15 @@ public:
     /** `object[key]` when it is a string, else "". */
     static std::string stringForKey(const rapidjson::Value& object, const char* key);
 
-    /** A copy of each element of `array` that is an object; false (and `out` untouched) when
-     *  `array` is not an array or holds anything but objects. */
-    static bool records(const rapidjson::Value& array, std::vector<SarvoAdRecord>* out);
+    /** The first elements of `array`, copied into one new document: as many as fit in `maxCount`
+     *  records and `maxBytes` of their compact text, the others counted in `dropped` (when
+     *  given) and never looked at. False (and `out` untouched) when `array` is not an array or a
+     *  kept element is not an object. */
+    static bool records(const rapidjson::Value& array, std::vector<SarvoAdRecord>* out, size_t maxCount = SIZE_MAX,
+                        size_t maxBytes = SIZE_MAX, size_t* dropped = nullptr);
+    /** The elements of the array `list` as records sharing that document, without a copy; the
+     *  same checks. */
+    static bool records(const std::shared_ptr<const rapidjson::Document>& list, std::vector<SarvoAdRecord>* out);
     /** The records as one JSON array text. */
     static std::string writeRecords(const std::vector<SarvoAdRecord>& list);
 

@@ -1,8 +1,11 @@
 #include "Tools/SarvoMainQueue.h"
 
+#include <new>
+
 #include "VXDirector.h"
 #include "VXScheduler.h"
 #include "platform/VXClock.h"
+#include "platform/VXCommon.h"
 
 SarvoMainQueue* SarvoMainQueue::sharedInstance() {
     static SarvoMainQueue* instance = new SarvoMainQueue();
@@ -41,7 +44,15 @@ int SarvoMainQueue::drain() {
         for (Item& item : m_items) (item.due <= t ? due : waiting).push_back(std::move(item));
         m_items.swap(waiting);
     }
-    for (Item& item : due) item.work();
+    for (Item& item : due) {
+        // Work that runs out of memory (a reply's handling, a list's rewrite) is dropped with a
+        // line; the work after it still runs.
+        try {
+            item.work();
+        } catch (const std::bad_alloc&) {
+            vexa::VXLog("sarvo: no memory for the work handed to the main queue; dropped");
+        }
+    }
     return static_cast<int>(due.size());
 }
 

@@ -1,15 +1,16 @@
 #include "WallOffer/WallOfferModel.h"
 
+#include "SarvoAdSDK.h"
 #include "Tools/SarvoJSON.h"
+#include "platform/VXCommon.h"
 
 namespace {
 
-WallOfferModel::Value copyOf(const rapidjson::Value& record, const char* key) {
-    auto it = record.FindMember(key);
-    if (it == record.MemberEnd()) return nullptr;
-    auto doc = std::make_shared<rapidjson::Document>();
-    doc->CopyFrom(it->value, doc->GetAllocator());
-    return doc;
+// The value under `key` where it lies in its record (null when missing): no copy.
+WallOfferModel::Value member(const SarvoAdRecord& record, const char* key) {
+    auto it = record->FindMember(key);
+    if (it == record->MemberEnd()) return nullptr;
+    return WallOfferModel::Value(record, &it->value);
 }
 
 }  // namespace
@@ -41,41 +42,50 @@ bool WallOfferModel::parseReply(const rapidjson::Document* doc, std::vector<std:
         return true;
     }
     if (!points->value.IsArray()) return false;
-
-    for (const rapidjson::Value& r : points->value.GetArray()) {
-        if (!r.IsObject()) return false;
+    // The offers kept live in one document, as an ad list does, and as many as an ad list.
+    std::vector<SarvoAdRecord> offers;
+    size_t dropped = 0;
+    if (!SarvoJSON::records(points->value, &offers, SarvoAdSDK::kMaxAdsPerList, SarvoAdSDK::kMaxListBytes, &dropped)) {
+        return false;
+    }
+    if (dropped) {
+        vexa::VXLog("sarvo: the offer-wall reply lists %zu offers; the first %zu are kept (at most %zu, in %zu bytes), "
+                    "%zu dropped",
+                    offers.size() + dropped, offers.size(), SarvoAdSDK::kMaxAdsPerList, SarvoAdSDK::kMaxListBytes,
+                    dropped);
+    }
+    for (const SarvoAdRecord& record : offers) {
+        const rapidjson::Value& r = *record;
         auto m = std::make_shared<WallOfferModel>();
-        auto whole = std::make_shared<rapidjson::Document>();
-        whole->CopyFrom(r, whole->GetAllocator());
-        m->originalData = whole;
+        m->originalData = record;
         bool ok = true;
         auto integer = [&](const char* key, int64_t* field) {
             if (ok && !SarvoJSON::intForKey(r, key, field)) ok = false;
         };
-        m->step_remark_list = copyOf(r, "step_remark_list");
+        m->step_remark_list = member(record, "step_remark_list");
         integer("install_count", &m->install_count);
-        m->urlschemes = copyOf(r, "urlschemes");
-        m->track_id = copyOf(r, "track_id");
-        m->ad_id = copyOf(r, "ad_id");
-        m->ad_subject = copyOf(r, "ad_subject");
-        m->ad_summary = copyOf(r, "ad_summary");
-        m->icon_path = copyOf(r, "icon_path");
-        m->package_name = copyOf(r, "package_name");
-        m->download_url = copyOf(r, "download_url");
-        m->search_key = copyOf(r, "search_key");
+        m->urlschemes = member(record, "urlschemes");
+        m->track_id = member(record, "track_id");
+        m->ad_id = member(record, "ad_id");
+        m->ad_subject = member(record, "ad_subject");
+        m->ad_summary = member(record, "ad_summary");
+        m->icon_path = member(record, "icon_path");
+        m->package_name = member(record, "package_name");
+        m->download_url = member(record, "download_url");
+        m->search_key = member(record, "search_key");
         integer("has_finish", &m->has_finish);
         integer("after_sign", &m->after_sign);
         integer("today_sign", &m->today_sign);
-        m->StepLogList = copyOf(r, "StepLogList");
+        m->StepLogList = member(record, "StepLogList");
         integer("totalpoint", &m->totalpoint);
-        m->now_step_remark = copyOf(r, "now_step_remark");
+        m->now_step_remark = member(record, "now_step_remark");
         integer("now_step_point", &m->now_step_point);
-        m->now_step_log_id = copyOf(r, "now_step_log_id");
-        m->first_step = copyOf(r, "first_step");
-        m->remain_steps = copyOf(r, "remain_steps");
+        m->now_step_log_id = member(record, "now_step_log_id");
+        m->first_step = member(record, "first_step");
+        m->remain_steps = member(record, "remain_steps");
         integer("has_sign", &m->has_sign);
         integer("has_aso", &m->has_aso);
-        m->poin_unit = copyOf(r, "poin_unit");
+        m->poin_unit = member(record, "poin_unit");
         if (!ok) return false;
         list.push_back(std::move(m));
     }

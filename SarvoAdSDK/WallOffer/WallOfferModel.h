@@ -13,11 +13,13 @@
 
 class WallOfferModel {
 public:
-    typedef std::shared_ptr<const rapidjson::Document> Value;
+    /** A value where it lies in the reply's list, which it keeps alive. */
+    typedef std::shared_ptr<const rapidjson::Value> Value;
 
-    /** The records of an unscrambled "/gwa.php" reply, in order. False when the reply must be
-     *  dropped (a level that is not an object, an integer field without an integer reading);
-     *  true with an empty list for text that is not JSON or lacks "WallList" or "PointList". */
+    /** The records of an unscrambled "/gwa.php" reply, in order, at most as many as an ad list
+     *  keeps (the others dropped with a line). False when the reply must be dropped (a level that
+     *  is not an object, an integer field without an integer reading); true with an empty list
+     *  for text that is not JSON or lacks "WallList" or "PointList". */
     static bool parseReply(const std::string& text, std::vector<std::shared_ptr<WallOfferModel>>* records);
     /** The same with the reply's JSON value already read (null: the text was not JSON). */
     static bool parseReply(const rapidjson::Document* doc, std::vector<std::shared_ptr<WallOfferModel>>* records);

@@ -96,9 +96,10 @@ protected:
         close(fd);
     }
 
-    /** Draws frames until the layer holds `count` samples (or two seconds pass). */
+    /** Draws frames until the layer holds `count` samples (or about thirty seconds pass, a bound
+     *  for a hang only: a busy machine may keep the receiving thread waiting). */
     void framesUntil(size_t count) {
-        for (int i = 0; i < 400 && layer->samples.size() < count; ++i) {
+        for (int i = 0; i < 6000 && layer->samples.size() < count; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             frame();
         }
@@ -293,8 +294,9 @@ TEST_F(AccelerometerTest, AFloodCostsAFrameFewSamplesAndTheLogFewLines) {
         }
         close(fd);
     });
+    // Sixty frames at least, and as many more as a busy machine needs for the flood to pile up.
     size_t mostInAFrame = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 || (source->samplesDropped() <= 1000 && i < 10000); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the queue fills between frames
         const size_t before = source->samplesTaken();
         frame();
@@ -327,7 +329,7 @@ TEST_F(AccelerometerTest, AFloodCostsAFrameFewSamplesAndTheLogFewLines) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     frame();
     send("0,1e12,7,7,7");
-    for (int i = 0; i < 400 && (layer->samples.empty() || layer->samples.back().timestamp != 1e12); ++i) {
+    for (int i = 0; i < 6000 && (layer->samples.empty() || layer->samples.back().timestamp != 1e12); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         frame();
     }

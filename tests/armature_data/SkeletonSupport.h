@@ -202,10 +202,10 @@ public:
         return m_reads[name];
     }
 
-    /** Waits (up to ten seconds) until `name` has been read at least once. */
+    /** Waits until `name` has been read at least once (false after 30 s, a bound for a hang). */
     bool waitForRead(const std::string& name) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_reads[name] > 0; });
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_reads[name] > 0; });
     }
 
 private:

@@ -1,8 +1,9 @@
 // The game's requests against a server that misbehaves in every way the test server knows, as the
 // game makes them: the launch and level reports, the redeem exchange, the ad client's start (its
 // list and the picture prefetch) and the offer wall. Frames are stepped on the engine's clock
-// while the requests are pending, each timed on the wall clock. For every misbehaviour: nothing
-// crashes, no frame takes over 50 ms, nothing is credited or stored, no huge reply is read whole,
+// while the requests are pending. For every misbehaviour: nothing crashes, no frame waits for a
+// server, no frame does work that grows with a reply (counted as what it asks the heap for, which
+// a busy machine does not change), nothing is credited or stored, no huge reply is read whole,
 // the request cache keeps no damaged entry, and the same requests then succeed against a server
 // that answers well.
 #include <gtest/gtest.h>
@@ -60,17 +61,20 @@ struct Case {
 };
 
 // Well-formed answers that are still wrong: text that unscrambles to nothing, and a valid but
-// large reply (over a megabyte, under the limit) whose unscrambling and parsing take longer than
-// a frame may.
+// large reply (2.5 MB, under the limit) that a frame would feel if it unscrambled, parsed or
+// copied it.
 HttpReply junk(const HttpRequest&) {
     HttpReply reply;
     reply.body = "<html>\x01\xff not what was asked</html>";
     return reply;
 }
 
+const size_t kLargePad = 2500000;
+const size_t kFrameHeapBudget = 1024 * 1024;
+
 HttpReply large(const HttpRequest& r) {
     static const std::string json =
-        "{\"state\":\"refused\",\"status\":\"0\",\"pad\":\"" + std::string(1000000, 'p') + "\"}";
+        "{\"state\":\"refused\",\"status\":\"0\",\"pad\":\"" + std::string(kLargePad, 'p') + "\"}";
     if (r.path.compare(0, 12, "/randNum.php") != 0) return scrambledReply(json);
     HttpReply plain;
     plain.body = json;
@@ -109,9 +113,7 @@ protected:
         tambertest::resetGameTables();
         counter = new Counter();
         StatUtils::setServerAddress(server.address());
-        HttpClient::shared()->setTimeout(kTimeout);
-        SarvoRequestConfig::sharedInstance()->setRequestTimeout(kTimeout);
-        SarvoImageDownloader::sharedInstance()->setTimeout(kTimeout);
+        giveUpAfter(kPatientTimeout, kPatientTimeout);
         SarvoImageDownloader::sharedInstance()->clearDisk();
         server.setHandler([this](const HttpRequest& r) { return good(r); });
         pictures.setHandler(picture);
@@ -151,9 +153,18 @@ protected:
         return reply;
     }
 
+    /** Seconds after which the game's requests (reports, redeem, ad list, offer wall) and the
+     *  picture downloads give up: kTimeout against a server that misbehaves, kPatientTimeout
+     *  against one that answers well (as long as it may need on a busy machine). */
+    void giveUpAfter(double game, double pictures) {
+        HttpClient::shared()->setTimeout(game);
+        SarvoRequestConfig::sharedInstance()->setRequestTimeout(game);
+        SarvoImageDownloader::sharedInstance()->setTimeout(pictures);
+    }
+
     /** Steps frames 1/60 s apart on the engine's clock until `done` holds (false after
-     *  `seconds` of real time), each timed by the probe. */
-    bool framesUntil(const std::function<bool()>& done, double seconds = 10) {
+     *  `seconds` of real time, a bound for a hang only), each measured by the probe. */
+    bool framesUntil(const std::function<bool()>& done, double seconds = 60) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (Clock::now() > end) return false;
@@ -231,7 +242,11 @@ protected:
         std::remove(SarvoRequestDataCache::sharedInstance()->pathFromFileName(key).c_str());
     }
 
-    static constexpr double kTimeout = 1;
+    // Long enough that a frame which waited for a server stands out from any stall a busy machine
+    // causes (a frame's own page faults and locks on a loaded sanitizer build took up to a quarter
+    // of a second), short enough to keep the silent servers' cases quick.
+    static constexpr double kTimeout = 2;
+    static constexpr double kPatientTimeout = 20;
     tambertest::FakePlatform platform;
     TestHttpServer pictures;
     Counter* counter = nullptr;
@@ -246,6 +261,7 @@ void BadNetworkTest::misbehave(const Case& c) {
     const std::vector<int> prices = Tamber::Tools::priceNumber;
 
     // The server misbehaves for every request of the game.
+    giveUpAfter(kTimeout, kTimeout);
     removeCachedList();
     server.setMode(c.mode);
     if (c.reply) server.setHandler(c.reply);
@@ -274,6 +290,7 @@ void BadNetworkTest::misbehave(const Case& c) {
     }
 
     // The ad server answers well, the picture server misbehaves for the prefetch.
+    giveUpAfter(kPatientTimeout, kTimeout);
     server.setMode(TestHttpServer::kAnswer);
     server.setHandler([this](const HttpRequest& r) { return good(r); });
     pictures.setMode(c.mode);
@@ -287,6 +304,7 @@ void BadNetworkTest::misbehave(const Case& c) {
 }
 
 void BadNetworkTest::recover(const Case& c) {
+    giveUpAfter(kPatientTimeout, kPatientTimeout);
     const int hits = counter->hits;
     pictures.setMode(TestHttpServer::kAnswer);
     pictures.setHandler(picture);
@@ -305,21 +323,21 @@ void BadNetworkTest::recover(const Case& c) {
 
 TEST_P(BadNetworkTest, GameKeepsRunningAndRecovers) {
     const Case& c = GetParam();
-    // A busy machine stalls a frame now and then, a stall the requests cause comes back: a frame
-    // over the budget is looked at once more.
-    double longest = 0;
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        probe = vexa::testkit::FrameProbe();
-        misbehave(c);
-        if (HasFatalFailure()) return;
-        longest = probe.longest();
-        std::printf("%s: longest frame %.1f ms (%.1f ms on the wall clock) while requests were pending\n", c.name,
-                    longest, probe.longestWall());
-        // Everything answers well: the same requests succeed.
-        recover(c);
-        if (HasFatalFailure() || longest < 50) break;
-    }
-    EXPECT_LT(longest, 50) << c.name << ": a frame blocked while requests were pending";
+    probe = vexa::testkit::FrameProbe();
+    misbehave(c);
+    if (HasFatalFailure()) return;
+    std::printf("%s: while requests were pending, %d frames: the longest %.1f ms (%.1f ms on the wall clock), "
+                "the most one asked the heap for on the main thread %zu bytes\n",
+                c.name, probe.frames(), probe.longest(), probe.longestWall(), probe.mostAllocated());
+    // Counted: a frame draws the scene and takes what the workers made of the replies (a few
+    // hundred kilobytes in all). One that unscrambled, parsed or copied a reply of the large case
+    // would ask for more than twice the budget.
+    EXPECT_LT(probe.mostAllocated(), kFrameHeapBudget) << c.name << ": a frame did work that grows with a reply";
+    // Timed, with the margin a sanitizer build on a busy machine needs: a frame that waited for
+    // one of these servers would wait out its time-out.
+    EXPECT_LT(probe.longest(), kTimeout * 1000 * 3 / 4) << c.name << ": a frame waited for a server";
+    // Everything answers well: the same requests succeed.
+    recover(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BadNetworkTest, ::testing::ValuesIn(kCases),

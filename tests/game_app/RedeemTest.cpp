@@ -276,8 +276,9 @@ TEST_F(RedeemTest, ReplyOverTheLimitIsRefusedAsAFailedConnection) {
         EXPECT_EQ(lastAlert().title, "提示") << TestHttpServer::modeName(mode);
         EXPECT_EQ(lastAlert().message, "连接服务器失败") << TestHttpServer::modeName(mode);
         EXPECT_EQ(counter->hits, 0);
-        // The client hung up before the end: the reply was never held whole.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // The client hung up before the end: the reply was never held whole. (The deadline bounds a
+        // hang only.)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (server.hugeRepliesEnded() == ended && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -26,9 +26,9 @@ protected:
         SavedStateTest::TearDown();
     }
 
-    /** Delivers completions until none is pending (false after 10 s). */
+    /** Delivers completions until none is pending (false after 30 s, a bound for a hang only). */
     static bool drain() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (HttpClient::shared()->pendingCount() > 0) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,5 +1,7 @@
 #include "VXFrameProbe.h"
 
+#include "VXAllocationMeter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,8 +25,10 @@ long long runQueueWait() {
 
 double FrameProbe::time(const std::function<void()>& frame) {
     const long long waitedBefore = runQueueWait();
+    const size_t allocatedBefore = AllocationMeter::threadAllocated();
     const auto start = std::chrono::steady_clock::now();
     frame();
+    m_mostAllocated = std::max(m_mostAllocated, AllocationMeter::threadAllocated() - allocatedBefore);
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long long waitedAfter = runQueueWait();
     double ms = wall;

@@ -6,6 +6,7 @@
 #ifndef VEXA_TESTS_KIT_VXFRAMEPROBE_H
 #define VEXA_TESTS_KIT_VXFRAMEPROBE_H
 
+#include <cstddef>
 #include <functional>
 
 namespace vexa {
@@ -19,10 +20,14 @@ public:
     double longest() const { return m_longest; }
     double longestWall() const { return m_longestWall; }
     int frames() const { return m_frames; }
+    /** The most bytes one frame asked the heap for on this thread (AllocationMeter): a count of
+     *  the frame's work that a busy machine does not change. */
+    size_t mostAllocated() const { return m_mostAllocated; }
 
 private:
     double m_longest = 0;
     double m_longestWall = 0;
+    size_t m_mostAllocated = 0;
     int m_frames = 0;
 };
 

@@ -111,7 +111,8 @@ void TestHttpServer::setMode(Mode mode) {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_mode = mode;
     const bool listening = mode != kRefuse;
-    if (!m_listenChanged.wait_for(lock, std::chrono::seconds(2), [&] { return (m_listen >= 0) == listening; })) {
+    // The listener reacts within a step; a busy machine may keep it waiting for a processor.
+    if (!m_listenChanged.wait_for(lock, std::chrono::seconds(30), [&] { return (m_listen >= 0) == listening; })) {
         std::fprintf(stderr, "test server: port %d could not be %s\n", m_port, listening ? "opened again" : "closed");
     }
 }
@@ -192,7 +193,8 @@ bool TestHttpServer::readRequest(int fd, TestHttpRequest* request) {
     char buf[4096];
     size_t headerEnd = std::string::npos;
     size_t contentLength = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A client on a busy machine may send its request slowly: only one that never ends is dropped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!m_stop && std::chrono::steady_clock::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, kStepMs) <= 0) continue;

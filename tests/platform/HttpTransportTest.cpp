@@ -1,5 +1,7 @@
 // The HTTP transport's workers: requests started together run side by side up to the limit, so
-// a quick request never waits behind one whose server stalls.
+// a quick request never waits behind one whose server stalls. The stalled requests are held
+// until the test lets them go, so each verdict is an order of events (the quick one answered
+// while the others were still held), never a time that a busy machine could stretch.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,13 +22,10 @@ using vexa::testkit::TestHttpServer;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Waits for what must happen, bounding only a hang: the verdicts never depend on it.
+const std::chrono::seconds kHang(30);
 
-// How long a stalled request holds its worker unless the test lets it go: a transport that
-// serialised a quick request behind it would take at least this long to answer the quick one.
-const std::chrono::seconds kStall(3);
-
-// "/stall" answers only when released (or after kStall); anything else answers at once. Counts
+// "/stall" answers only when released (or after twice kHang); anything else answers at once. Counts
 // the requests being served at the same moment.
 class StallingServer {
 public:
@@ -37,7 +36,7 @@ public:
             std::unique_lock<std::mutex> lock(mutex);
             ++serving;
             mostAtOnce = std::max(mostAtOnce, serving);
-            if (r.path == "/stall") changed.wait_for(lock, kStall, [this] { return released; });
+            if (r.path == "/stall") changed.wait_for(lock, 2 * kHang, [this] { return released; });
             --serving;
             return reply;
         });
@@ -52,6 +51,10 @@ public:
     int most() {
         std::lock_guard<std::mutex> lock(mutex);
         return mostAtOnce;
+    }
+    bool isReleased() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return released;
     }
 
     TestHttpServer server;
@@ -69,7 +72,7 @@ std::future<VXHttpTransport::Response> get(VXHttpTransport& transport, StallingS
     auto done = std::make_shared<std::promise<VXHttpTransport::Response>>();
     VXHttpTransport::Request request;
     request.url = s.server.base() + path;
-    request.timeout = 10;
+    request.timeout = static_cast<double>(4 * kHang.count());  // the server lets go first
     transport.start(std::move(request), [done](VXHttpTransport::Response& r) { done->set_value(r); });
     return done->get_future();
 }
@@ -97,15 +100,14 @@ TEST(HttpTransport, QuickRequestBesideStalledOnesIsNotHeldUp) {
 
         std::vector<std::future<VXHttpTransport::Response>> stalled;
         for (int i = 0; i < c.stalled; ++i) stalled.push_back(get(transport, s, "/stall"));
-        const Clock::time_point started = Clock::now();
         auto quick = get(transport, s, "/quick");
-        // Well under the stall: a generous bound for a loaded machine, far from a serialised run.
-        ASSERT_EQ(quick.wait_for(std::chrono::seconds(1)), std::future_status::ready)
-            << "the quick request waited behind a stalled one";
+        // Answered while every stalled request is still held: it waited behind none of them.
+        ASSERT_EQ(quick.wait_for(kHang), std::future_status::ready) << "the quick request waited behind a stalled one";
+        EXPECT_FALSE(s.isReleased());
+        for (auto& f : stalled) EXPECT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
         const VXHttpTransport::Response answer = quick.get();
         EXPECT_EQ(answer.outcome, VXHttpTransport::kAnswered);
         EXPECT_EQ(answer.body, "ok");
-        EXPECT_LT(Clock::now() - started, kStall);
 
         s.release();
         for (auto& f : stalled) EXPECT_EQ(f.get().outcome, VXHttpTransport::kAnswered);
@@ -118,13 +120,16 @@ TEST(HttpTransport, NoMoreThanTheLimitRunAtOnce) {
     auto first = get(transport, s, "/stall");
     auto second = get(transport, s, "/stall");
     auto third = get(transport, s, "/quick");
-    // Both workers hold a stalled transfer: the third waits its turn.
+    // Both workers hold a stalled transfer: the third waits its turn. (A transport that ran it
+    // anyway would most likely answer within this time; one that does not passes whatever it.)
     EXPECT_EQ(third.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     EXPECT_EQ(transport.activeCount(), 3u);
+    EXPECT_TRUE(s.server.requestsFor("/quick").empty());
 
-    // A raised limit lets the waiting one run at once.
+    // A raised limit lets the waiting one run while the two are still held.
     transport.setMaxConcurrent(3);
-    ASSERT_EQ(third.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    ASSERT_EQ(third.wait_for(kHang), std::future_status::ready);
+    EXPECT_FALSE(s.isReleased());
     EXPECT_EQ(third.get().outcome, VXHttpTransport::kAnswered);
     s.release();
     EXPECT_EQ(first.get().outcome, VXHttpTransport::kAnswered);

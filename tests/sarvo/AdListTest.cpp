@@ -1,9 +1,13 @@
 // Starting the client: configuration from the reply, the banner and intercut lists in the
 // preferences store, the picture prefetch, and replies that are damaged or hostile.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SarvoAdSDK.h"
 #include "SarvoSupport.h"
+#include "VXAllocationMeter.h"
 #include "VXFileBytes.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "support/VXJsonReader.h"
@@ -307,4 +311,167 @@ TEST_F(SarvoAdListTest, AStartDuringThePrefetchIsNotUndoneByTheOldDownload) {
     startAndSettle();
     EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{3}));
     EXPECT_TRUE(server.requestsFor("/x.png").empty());
+}
+
+TEST_F(SarvoAdListTest, AReplyOfManySmallAdsCostsAFewTimesItsSizeAndBoundedWorkPerFrame) {
+    // The lists of the biggest replies the transport takes, scrambled as the server sends them.
+    const struct {
+        const char* name;
+        size_t ads;
+        std::string (*ad)(size_t i);
+        size_t kept;
+        bool banners;
+    } cases[] = {
+        {"60,000 ads, a picture each", 60000,
+         [](size_t i) { return "{\"picture_url\":\"u" + std::to_string(i) + "\",\"layout_type\":1}"; },
+         SarvoAdSDK::kMaxAdsPerList, true},
+        {"370,000 ads of one member", 370000, [](size_t) { return std::string("{\"a\":0}"); },
+         SarvoAdSDK::kMaxAdsPerList, false},
+        // 26 of these (10,046 or 10,047 bytes each with a comma) fill 256 KiB.
+        {"300 ads of 10 KB", 300,
+         [](size_t i) {
+             return "{\"picture_url\":\"u" + std::to_string(i) + "\",\"layout_type\":1,\"pad\":\"" +
+                    std::string(10000, 'p') + "\"}";
+         },
+         26, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string json = "{\"state\":\"success\",\"data\":[";
+        for (size_t i = 0; i < c.ads; ++i) json += (i ? "," : "") + c.ad(i);
+        const std::string body = serverScramble(json + "]}");
+        json = std::string();
+        const size_t limit = vexa::VXHttpTransport::kDefaultMaxReplyBytes;
+        ASSERT_LT(body.size(), limit);
+        server.setHandler([body](const HttpRequest& r) {
+            HttpReply out;
+            if (r.path == "/ga.php") out.body = body;
+            else out.status = 404;
+            return out;
+        });
+
+        testing::internal::CaptureStdout();
+        vexa::testkit::AllocationMeter meter;
+        ++gaRequests;
+        start();
+        // Counted, not timed: the drains that ran something, and the most any one of them asked
+        // the heap for on this (the main) thread.
+        size_t drains = 0, mostInADrain = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!settled() && std::chrono::steady_clock::now() < giveUp) {
+            const size_t before = vexa::testkit::AllocationMeter::threadAllocated();
+            if (SarvoMainQueue::sharedInstance()->drain() > 0) ++drains;
+            mostInADrain = std::max(mostInADrain, vexa::testkit::AllocationMeter::threadAllocated() - before);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const size_t peak = meter.peakGrowth();
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(settled());
+        std::printf("%s: reply %zu bytes, peak heap growth %.1f MB, %zu drains, at most %zu bytes in one\n", c.name,
+                    body.size(), peak / 1e6, drains, mostInADrain);
+
+        const std::string line = "sarvo: the ad reply lists " + std::to_string(c.ads) + " ads; the first " +
+                                 std::to_string(c.kept) + " are kept";
+        EXPECT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
+        EXPECT_EQ(log.find(line), log.rfind(line)) << "one line";
+        EXPECT_EQ(hasKey(SarvoAdSDK::kBannerDataKey), c.banners);
+        if (c.banners) {
+            auto banners = SarvoJSON::parse(stored(SarvoAdSDK::kBannerDataKey));
+            ASSERT_TRUE(banners && banners->IsArray());
+            ASSERT_EQ(banners->Size(), c.kept);
+            EXPECT_EQ(SarvoJSON::stringForKey((*banners)[0], "picture_url"), "u0");
+            EXPECT_EQ(SarvoJSON::stringForKey((*banners)[c.kept - 1], "picture_url"), "u" + std::to_string(c.kept - 1));
+            EXPECT_LE(stored(SarvoAdSDK::kBannerDataKey).size(), SarvoAdSDK::kMaxListBytes);
+        }
+        // The reply, its text and its document (48 bytes for every 8 of `{"a":0},`), with room
+        // for the test server's copies; a document of its own for each ad took gigabytes.
+        EXPECT_LT(peak, 16 * body.size());
+        // The reply, then one failed picture of a kept ad per drain, each rewriting the kept list
+        // once. A drain handles that list at the most, whatever the reply: reading, writing and
+        // storing a list asks the heap for some twenty times its text.
+        EXPECT_LE(drains, c.kept + 2);
+        EXPECT_LT(mostInADrain, 32 * SarvoAdSDK::kMaxListBytes);
+        SarvoJSON::removeStored(SarvoAdSDK::kBannerDataKey);
+    }
+}
+
+
+TEST_F(SarvoAdListTest, WhatStandsWhereThePictureFolderBelongsIsMovedAsideBeforeAPictureIsKept) {
+    const std::string folder = dirs.caches() + "SarvoImageCache";
+    const std::string elsewhere = dirs.root() + "elsewhere";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason;
+    } cases[] = {
+        {"a link to another folder", [&] { ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0); },
+         "a link where the cache folder belongs"},
+        {"a link to nowhere", [&] { ASSERT_EQ(::symlink((elsewhere + "/gone").c_str(), folder.c_str()), 0); },
+         "a link where the cache folder belongs"},
+        {"a file", [&] { ASSERT_TRUE(vexa::vxWriteFileAtomically(folder, "x", 1)); },
+         "a file where the cache folder belongs"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(folder.c_str(), 0600), 0); }, "a file where the cache folder belongs"},
+    };
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SarvoImageDownloader::sharedInstance()->clearDisk();
+        std::remove(folder.c_str());
+        ::rmdir(folder.c_str());
+        std::remove((folder + ".damaged").c_str());
+        c.plant();
+        const std::string picture = pic("p" + std::to_string(++n) + ".png");
+        adReply = reply({ad(n, 1, picture)});
+        testing::internal::CaptureStdout();
+        startAndSettle();
+        const std::string log = testing::internal::GetCapturedStdout();
+        struct stat st;
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(::lstat((folder + ".damaged").c_str(), &st), 0) << "kept beside, not removed";
+        EXPECT_NE(log.find("sarvo: " + folder + ": " + c.reason + ", moved aside to " + folder + ".damaged"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(::access(SarvoImageDownloader::sharedInstance()->diskPath(picture).c_str(), F_OK), 0);
+        DIR* other = ::opendir(elsewhere.c_str());
+        ASSERT_TRUE(other);
+        int planted = 0;
+        while (dirent* e = ::readdir(other)) planted += e->d_name[0] != '.';
+        ::closedir(other);
+        EXPECT_EQ(planted, 0) << "a picture was written through the link";
+    }
+}
+
+TEST_F(SarvoAdListTest, KeptPicturesStayWithinTheirBoundOldestOutFirstAndEachIsFetchedOnce) {
+    // More pictures than the memory cache holds (64) and ten times what the folder may keep: the
+    // prefetch still ends, having fetched each once, and the newest stay on disk.
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    const size_t kept = vexa::testkit::TempDirs::read(
+                            [&] {
+                                downloader->keepOnDisk(pic("probe.png"), png(255, 0, 0));
+                                return downloader->diskPath(pic("probe.png"));
+                            }())
+                            .size();
+    downloader->clearDisk();
+    downloader->setMaxKeptBytes(7 * kept);
+    std::vector<std::string> ads;
+    for (int i = 0; i < 70; ++i) ads.push_back(ad(i, 1, pic("k" + std::to_string(i) + ".png")));
+    adReply = reply(ads);
+    testing::internal::CaptureStdout();
+    startAndSettle();
+    const std::string log = testing::internal::GetCapturedStdout();
+    downloader->setMaxKeptBytes(SarvoImageDownloader::kDefaultMaxKeptBytes);
+    downloader->clearMemory();
+    for (int i = 0; i < 70; ++i) {
+        SCOPED_TRACE(i);
+        const std::string url = pic("k" + std::to_string(i) + ".png");
+        EXPECT_EQ(server.requestsFor("/k" + std::to_string(i) + ".png").size(), 1u);
+        EXPECT_EQ(downloader->isImageCached(url), i >= 63) << "the seven newest stay";
+    }
+    EXPECT_NE(log.find("sarvo: the kept pictures in " + dirs.caches() + "SarvoImageCache took " +
+                       std::to_string(8 * kept) + " bytes, over the " + std::to_string(7 * kept) +
+                       " they may; the 1 oldest were removed"),
+              std::string::npos)
+        << log.substr(0, 2000);
 }

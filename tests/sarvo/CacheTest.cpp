@@ -8,6 +8,7 @@
 #include "SarvoSupport.h"
 #include "VXFileBytes.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "support/VXJsonReader.h"
 
 using namespace sarvotest;
 using vexa::testkit::TempDirs;
@@ -61,6 +62,9 @@ TEST_F(SarvoCacheTest, OpeningTheFolderMovesDamagedEntriesAsideAndKeepsTheRest) 
     const std::string json = entry(SarvoResponseObject::kJSON, "{\"a\":1}");
     std::string flipped = json;
     flipped[flipped.size() - 2] = '2';
+    // Whole and closed: read only by a reader that bounds nesting as every reader of replies does.
+    const size_t tooDeep = vexa::VXJsonReader::kMaxDepth + 1;
+    const std::string nested = std::string(tooDeep, '[') + std::string(tooDeep, ']');
     std::string unknownKind = entry(SarvoResponseObject::kBytes, "x");
     unknownKind[unknownKind.find('\n') + 1] = '7';
     const struct {
@@ -77,6 +81,7 @@ TEST_F(SarvoCacheTest, OpeningTheFolderMovesDamagedEntriesAsideAndKeepsTheRest) 
         {"body changed, size kept", flipped, true, false},
         {"whole, but no JSON", entry(SarvoResponseObject::kJSON, "{\"a\":"), true, false},
         {"JSON nested deeper than any stack", entry(SarvoResponseObject::kJSON, std::string(200000, '[')), true, false},
+        {"JSON nested past the reader's bound", entry(SarvoResponseObject::kJSON, nested), true, false},
         {"magic cut short", "SARVOCAC", false, false},
         {"empty file", "", false, false},
         {"unknown kind", unknownKind, false, false},
@@ -106,6 +111,9 @@ TEST_F(SarvoCacheTest, OpeningTheFolderMovesDamagedEntriesAsideAndKeepsTheRest) 
             EXPECT_EQ(TempDirs::read(path + ".damaged"), c.bytes) << "the copy keeps every byte";
             EXPECT_NE(log.find(path + ".damaged"), std::string::npos) << "in the log:\n" << log;
             EXPECT_FALSE(cache()->containsObjectForKey(c.name));
+        }
+        if (c.bytes.find(nested) != std::string::npos) {
+            EXPECT_NE(log.find("Vexa: sarvo: " + path + ": not read: JSON nested deeper than"), std::string::npos) << log;
         }
     }
     EXPECT_EQ(TempDirs::read(folder + "/notes.txt"), "not an entry") << "files that are no entry are left alone";

@@ -333,3 +333,38 @@ TEST_F(SarvoRequestTest, RepliesOverTheLimitFailAndAreNotReadToTheEnd) {
         EXPECT_LT(server.hugeBytesSent(), TestServer::unreadBound(mode)) << TestServer::modeName(mode);
     }
 }
+
+TEST_F(SarvoRequestTest, RunningOutOfMemoryRefusesTheReplyWithALineAndTheQueueGoesOn) {
+    // What the client does with a reply on the worker, and on the main queue, finds no memory.
+    server.setReply("ok");
+    bool decoded = false;
+    SarvoHTTPRequest request;
+    request.url = server.base() + "/ga.php?deviceID=123";
+    Outcome out;
+    testing::internal::CaptureStdout();
+    SarvoHTTPClient::sharedInstance()->startTask(
+        std::move(request), [&](const std::shared_ptr<SarvoHTTPTask>&, const SarvoHTTPResponse&) { ++out.successes; },
+        [&](const std::shared_ptr<SarvoHTTPTask>&, const SarvoError& error) {
+            ++out.failures;
+            out.error = error;
+        },
+        [&](SarvoHTTPResponse&, SarvoError*) -> bool {
+            decoded = true;
+            throw std::bad_alloc();
+        });
+    const bool answered = pumpUntil([&] { return out.done(); });
+    bool laterWorkRan = false;
+    SarvoMainQueue::sharedInstance()->post([] { throw std::bad_alloc(); });
+    SarvoMainQueue::sharedInstance()->post([&] { laterWorkRan = true; });
+    SarvoMainQueue::sharedInstance()->drain();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(out.failures, 1);
+    EXPECT_EQ(out.error.code, SarvoHTTPClient::kErrorOutOfMemory);
+    EXPECT_NE(log.find("sarvo: no memory to read the reply from " + server.base() + "/ga.php (2 bytes); refused"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(laterWorkRan);
+    EXPECT_NE(log.find("sarvo: no memory for the work handed to the main queue; dropped"), std::string::npos) << log;
+}

@@ -109,8 +109,9 @@ inline HttpReply scrambledReply(const std::string& json) {
     return reply;
 }
 
-/** Runs the client's main queue until `done` holds or `seconds` of real time pass. */
-inline bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
+/** Runs the client's main queue until `done` holds or `seconds` of real time pass (a bound for a
+ *  hang only: a busy machine may take long). */
+inline bool pumpUntil(const std::function<bool()>& done, double seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         SarvoMainQueue::sharedInstance()->drain();

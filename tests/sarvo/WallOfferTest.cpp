@@ -5,6 +5,7 @@
 #include "SarvoAdSDK.h"
 #include "SarvoViewSupport.h"
 #include "UI/SarvoActivityIndicator.h"
+#include "VXAllocationMeter.h"
 #include "UI/SarvoButton.h"
 #include "UI/SarvoLabel.h"
 #include "UI/SarvoTableView.h"
@@ -77,6 +78,25 @@ TEST(SarvoWallOfferRecords, RepliesBecomeRecordsOrAreDropped) {
     EXPECT_EQ(records[1]->totalpoint, 0);
     EXPECT_FALSE(records[1]->search_key);
     EXPECT_TRUE((*records[1]->ad_id).IsInt());  // stored as received, type unchecked
+}
+
+TEST(SarvoWallOfferRecords, AReplyOfManyOffersKeepsAnAdListsWorthInOneDocument) {
+    // 370,000 offers of one member: a document of its own for each took gigabytes.
+    std::string reply = "{\"WallList\":{\"PointList\":[";
+    for (int i = 0; i < 370000; ++i) reply += i ? ",{\"a\":0}" : "{\"a\":0}";
+    reply += "]}}";
+    std::vector<std::shared_ptr<WallOfferModel>> records;
+    testing::internal::CaptureStdout();
+    vexa::testkit::AllocationMeter meter;
+    ASSERT_TRUE(WallOfferModel::parseReply(reply, &records));
+    const size_t peak = meter.peakGrowth();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(records.size(), SarvoAdSDK::kMaxAdsPerList);
+    EXPECT_NE(log.find("sarvo: the offer-wall reply lists 370000 offers; the first 500 are kept"), std::string::npos)
+        << log;
+    // The reply's document (48 bytes for every 8 of `{"a":0},`) and the kept list.
+    EXPECT_LT(peak, 12 * reply.size());
+    EXPECT_TRUE(records[0]->originalData->HasMember("a"));
 }
 
 class SarvoPointsTest : public SarvoTest {};

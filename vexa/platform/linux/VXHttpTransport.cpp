@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <new>
 
 #include "platform/VXCommon.h"
 
@@ -23,6 +24,7 @@ struct Sink {
     size_t size = 0;
     size_t limit = 0;
     bool tooLarge = false;
+    bool outOfMemory = false;
 
     std::string join() {
         std::string body;
@@ -40,15 +42,21 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
         sink->tooLarge = true;
         return 0;  // libcurl ends the transfer
     }
-    for (size_t done = 0; done < bytes;) {
-        if (sink->pieces.empty() || sink->pieces.back().size() == Sink::kPiece) {
-            sink->pieces.emplace_back();
-            sink->pieces.back().reserve(Sink::kPiece);
+    // Nothing may unwind through libcurl: a piece that cannot be had ends the transfer too.
+    try {
+        for (size_t done = 0; done < bytes;) {
+            if (sink->pieces.empty() || sink->pieces.back().size() == Sink::kPiece) {
+                sink->pieces.emplace_back();
+                sink->pieces.back().reserve(Sink::kPiece);
+            }
+            std::string& piece = sink->pieces.back();
+            const size_t n = std::min(bytes - done, Sink::kPiece - piece.size());
+            piece.append(data + done, n);
+            done += n;
         }
-        std::string& piece = sink->pieces.back();
-        const size_t n = std::min(bytes - done, Sink::kPiece - piece.size());
-        piece.append(data + done, n);
-        done += n;
+    } catch (const std::bad_alloc&) {
+        sink->outOfMemory = true;
+        return 0;
     }
     sink->size += bytes;
     return bytes;
@@ -227,16 +235,27 @@ void VXHttpTransport::perform(Job& job) {
             // The query carries the device's identifiers: the address alone names the server.
             const std::string where = r.url.substr(0, r.url.find('?'));
             VXLog("HTTP: the reply from %s is over %zu bytes and was refused", where.c_str(), r.maxReplyBytes);
-        } else if (rc != CURLE_OK) {
+        } else if (rc != CURLE_OK && !sink.outOfMemory) {
             response.errorCode = static_cast<long>(rc);
             response.error = curl_easy_strerror(rc);
         } else {
-            char* type = nullptr;
-            response.outcome = kAnswered;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-            curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-            response.contentType = mediaType(type);
-            response.body = sink.join();
+            // Nothing a reply does can end the worker: a body that finds no memory is refused.
+            try {
+                if (sink.outOfMemory) throw std::bad_alloc();
+                char* type = nullptr;
+                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+                curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+                response.contentType = mediaType(type);
+                response.body = sink.join();
+                response.outcome = kAnswered;
+            } catch (const std::bad_alloc&) {
+                const std::string where = r.url.substr(0, r.url.find('?'));
+                VXLog("HTTP: no memory for the reply from %s (%zu bytes received); refused", where.c_str(), sink.size);
+                sink.pieces.clear();
+                response = Response();
+                response.errorCode = CURLE_OUT_OF_MEMORY;
+                response.error = "out of memory";
+            }
         }
         curl_multi_remove_handle(multi, curl);
         curl_slist_free_all(headers);
