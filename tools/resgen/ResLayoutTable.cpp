@@ -839,10 +839,11 @@ UiLayoutPlan guide() {
 
 UiLayoutPlan revive() {
     return windowOf("fuhuo.ExportJson",
-                    {with(image("fuhuo_panel", 400, 240, 440, 280, UiLook::Plate, 0, "REVIVE?\nkeep your run going"),
-                          {touching(button("free_fuhuo_btn", 400, 150, 190, 56, kConfirm, "FREE REVIVE"), true),
+                    // The revive is paid for by watching a rewarded video: the words say so.
+                    {with(image("fuhuo_panel", 400, 240, 440, 280, UiLook::Plate, 0, "REVIVE?\nwatch a video to run on"),
+                          {touching(button("free_fuhuo_btn", 400, 150, 190, 56, kConfirm, "WATCH VIDEO"), true),
                            touching(button("closeBtn", 595, 355, 52, 52, kClose, "X"), true),
-                           folded(image("Image_num", 400, 250, 110, 44, UiLook::Badge, kBuy, "1 FREE"))})},
+                           folded(image("Image_num", 400, 250, 110, 44, UiLook::Badge, kBuy, "\u25B6 AD"))})},
                     {anim("fuhuo_in", {pop("fuhuo_panel")}), anim("fuhuo_num", {unfold("Image_num")}),
                      anim("num0_in", {pulse("Image_num", 4)})});
 }
@@ -898,11 +899,12 @@ UiLayoutPlan levelResult() {
     // The verdict's ribbon over a dark board. A won level comes with its lollipop reward, which
     // the code pops at (400, 288) over everything and lets rise 80 as it fades, its "X n" white
     // beside it: that band of the board is kept clear. Below it the stars, the level's goal (its
-    // kind at the left, the target the code writes at the right) and the buttons.
+    // kind named as the goal, the target the code writes at the right) and the buttons.
     const struct {
         const char* name;
         const char* caption;
-    } goals[4] = {{"renwu1", "SCORE"}, {"renwu2", "RUN (M)"}, {"renwu3", "PERFECT HITS"}, {"renwu4", "DEFEAT"}};
+    } goals[4] = {{"renwu1", "GOAL: SCORE"}, {"renwu2", "GOAL: RUN (M)"}, {"renwu3", "GOAL: PERFECT HITS"},
+                  {"renwu4", "GOAL: DEFEAT"}};
     std::vector<UiWidget> kids = {folded(image("Image_90", 400, 226, 96, 96, UiLook::Glow, 0xFFF2A8, "")),
                                   folded(image("star1", 330, 212, 56, 56, UiLook::Badge, kStar, "\u2605")),
                                   folded(image("star2", 400, 226, 56, 56, UiLook::Badge, kStar, "\u2605")),
