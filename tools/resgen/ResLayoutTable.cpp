@@ -711,7 +711,8 @@ UiLayoutPlan carnival() {
         day.textBottom = 26;
         UiWidget mask = image("mask", x, y, 110, 104, UiLook::Veil, 0, "DONE");
         mask.textTop = 104 - 17;
-        kids.push_back(with(day, {mask}));
+        // The day the receive button gives is framed.
+        kids.push_back(with(day, {mask, hidden(image("today", x, y, 118, 112, UiLook::Frame, kStar, ""))}));
     }
     kids.push_back(tagged(touching(button("btn", 400, 88, 170, 52, kConfirm, "RECEIVE"), true), 164));
     kids.push_back(tagged(touching(closeX("closeBtn", 665, 395), true), 110));
