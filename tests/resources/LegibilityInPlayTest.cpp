@@ -431,13 +431,13 @@ TEST_F(LegibilityInPlay, TheRunsBannersAndHud) {
                           {"boss", Enumerate::kGameModelAdvance, 4, true},
                           {"versus", Enumerate::kGameModelWorld, 4, false}};
     for (const Mode& m : modes) {
+        run(m.model, m.taskKind, 600);
+        if (m.boss) GameScene::shareUILayer()->changeToBossMode(true);
         for (int banner : {0, 1}) {
-            run(m.model, m.taskKind, 600);
-            if (m.boss) GameScene::shareUILayer()->changeToBossMode(true);
             Gift* gift = Gift::create(0);
             ASSERT_NE(gift, nullptr);
-            gift->addScoreShow(banner);
-            frame(20);  // the banner slides in
+            gift->addScoreShow(banner);  // the second replaces the first
+            frame(20);                   // and slides in
             check(std::string(m.name) + (banner ? ".lollipop-banner" : ".bonus-banner"));
         }
     }
