@@ -27,6 +27,14 @@ const int kOrdinaryRows = 20;
 const int kHeroRows = 5;
 const int kMissionsPerGroup = 5;  // group counts 0..5, then the hero mission
 
+// The receive button takes touches only when the mission is complete, and looks it: dimmed
+// until then.
+void setReceivable(Button* button, bool on) {
+    if (!button) return;
+    button->setTouchEnabled(on);
+    button->setBright(on);
+}
+
 }  // namespace
 
 MissionWindow::MissionWindow()
@@ -91,7 +99,7 @@ bool MissionWindow::init() {
         mCurMission = getCurMission(mMissIndex);
     }
     showMission();
-    if (mReceiveBtn) mReceiveBtn->setTouchEnabled(mCurMission.missionId != 0 && mCompleteNum >= mCurMission.target);
+    setReceivable(mReceiveBtn, mCurMission.missionId != 0 && mCompleteNum >= mCurMission.target);
     return true;
 }
 
@@ -233,7 +241,7 @@ void MissionWindow::resetCurMission() {
 
     if (!drawMission(hero)) mCurMission = Structure::Missions(0, 0, 0, {});
     showMission();
-    if (mReceiveBtn) mReceiveBtn->setTouchEnabled(false);
+    setReceivable(mReceiveBtn, false);
 }
 
 }  // namespace Tamber

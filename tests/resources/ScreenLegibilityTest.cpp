@@ -17,42 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "LegibilitySupport.h"
 #include "ResCanvas.h"
 #include "ResLayoutTable.h"
 #include "ResUiLooks.h"
 
 using namespace resgen;
+using namespace legibility;
 
 namespace {
 
-constexpr float kScreenW = 800, kScreenH = 480;
-constexpr float kMinContrast = 4.5f;
-constexpr float kTextGap = 3;        // texts closer than this read as one ("RUN (M)600")
 constexpr float kSmallestText = 11;  // pixels: a caption shrunk below this to fit does not fit
-
-// Window coordinates, y up.
-struct Rect {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    static Rect centred(float x, float y, float w, float h) { return {x - w / 2, y - h / 2, x + w / 2, y + h / 2}; }
-    bool overlaps(const Rect& o, float gap = -0.5f) const {
-        return x0 < o.x1 + gap && o.x0 < x1 + gap && y0 < o.y1 + gap && o.y0 < y1 + gap;
-    }
-    bool within(const Rect& o, float slack = 0.5f) const {
-        return x0 >= o.x0 - slack && x1 <= o.x1 + slack && y0 >= o.y0 - slack && y1 <= o.y1 + slack;
-    }
-};
-
-std::string str(const Rect& r) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.0f,%.0f)-(%.0f,%.0f)", r.x0, r.y0, r.x1, r.y1);
-    return text;
-}
-
-std::string hex(Rgba c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
-    return text;
-}
 
 // Straight-alpha "over".
 Rgba over(Rgba top, Rgba below) {
@@ -71,14 +46,6 @@ Rgba onWorstGround(Rgba c, Rgba text) {
 
 // Widgets the game's code keeps hidden or disabled whatever the layout says.
 const std::set<std::string> kNeverShown = {"Label_6", "Label_8", "Button_36", "Image_73", "AboutPanel"};
-
-bool isText(const UiWidget& u) { return u.kind == UiKind::Label || u.kind == UiKind::Atlas; }
-bool painted(UiLook l) { return l != UiLook::None && l != UiLook::Dim && l != UiLook::Clear; }
-// Pictures meant to lie behind or over others: lights, scenery, touch areas and pointers.
-bool backdrop(UiLook l) {
-    return l == UiLook::None || l == UiLook::Dim || l == UiLook::Clear || l == UiLook::Glow || l == UiLook::Tree ||
-           l == UiLook::Cloud || l == UiLook::Hand || l == UiLook::Frame;
-}
 
 struct Caption {
     TextRun run;
@@ -118,17 +85,19 @@ struct CodeText {
 float labelWidth(const std::string& text, int size) { return ResCanvas::textWidth(text, static_cast<float>(size), FontFace::Sans); }
 
 std::vector<CodeText> codeTexts() {
-    // The lollipop reward of the settlement and of a won versus verdict: the sprite
-    // "getLolly.png" (190 × 56) at (400, 288), rising 80 as it fades, and the label "X %d"
-    // (system font 24, white) beside it. The mode screen's locks ("locked.png") on the middle of
-    // the two modes that open at level 4.
+    // The lollipop reward of the settlement, of a won versus verdict and of a won level: the
+    // sprite "getLolly.png" (190 × 56) at (400, 288), rising 80 as it fades, and the label "X %d"
+    // (system font 24, white) beside it, over the board of each. The mode screen's locks
+    // ("locked.png") on the middle of the two modes that open at level 4.
     const float lw = labelWidth("X 3", 24);
     const Rect lolly{305, 260, 495, 316 + 80}, count = Rect::centred(400 + 95 + 10 + lw / 2, 288, lw, 24);
     const Rgba white{255, 255, 255, 255};
-    return {{"Interface/win.ExportJson", "getLolly.png", lolly, false, Rgba{}, "Image_bonus"},
-            {"Interface/win.ExportJson", "X 3", count, true, white, "Image_bonus"},
-            {"Interface/pk_win_lost.ExportJson", "getLolly.png", lolly, false, Rgba{}, "Image_lolly"},
-            {"Interface/pk_win_lost.ExportJson", "X 3", count, true, white, "Image_lolly"},
+    return {{"Interface/win.ExportJson", "getLolly.png", lolly, false, Rgba{}, "PointBoard"},
+            {"Interface/win.ExportJson", "X 3", count, true, white, "PointBoard"},
+            {"Interface/pk_win_lost.ExportJson", "getLolly.png", lolly, false, Rgba{}, "Image_board"},
+            {"Interface/pk_win_lost.ExportJson", "X 3", count, true, white, "Image_board"},
+            {"Interface/guoguanrenwu_2.ExportJson", "getLolly.png", lolly, false, Rgba{}, "renwu_panel"},
+            {"Interface/guoguanrenwu_2.ExportJson", "X 3", count, true, white, "renwu_panel"},
             {"Interface/moshi.ExportJson", "locked.png", Rect::centred(0, 0, kModeLockW, kModeLockH), false, Rgba{}, "mode2", true},
             {"Interface/moshi.ExportJson", "locked.png", Rect::centred(0, 0, kModeLockW, kModeLockH), false, Rgba{}, "mode3", true}};
 }
@@ -296,14 +265,6 @@ private:
     int m_sheets = 0;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += "\n  " + l;
-    return text;
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // Fit: captions drawn at their size and inside their picture; labels on their picture; all of
 // a screen's widgets inside the window.
 std::vector<std::string> fitProblems(const Screen& screen) {
@@ -398,20 +359,6 @@ std::vector<std::string> overlapProblems(const Screen& screen) {
         }
     }
     return problems;
-}
-
-// The lowest contrast of the best nine tenths of the samples: a sample on a shape's soft edge
-// does not decide.
-float typicalContrast(std::vector<float> contrasts) {
-    if (contrasts.empty()) return 21;
-    std::sort(contrasts.begin(), contrasts.end());
-    return contrasts[contrasts.size() / 10];
-}
-
-std::string contrastText(float c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f:1", c);
-    return text;
 }
 
 // Contrast: the screen is composed in drawing order; each text is measured against what lies

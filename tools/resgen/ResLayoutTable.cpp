@@ -627,20 +627,20 @@ UiLayoutPlan pkInfo() {
 UiLayoutPlan pkResult() {
     // The verdict's ribbon over a board with both runs' points. A won verdict comes with the run's
     // lollipop reward, which the code pops at (400, 288) over everything and lets rise 80 as it
-    // fades, its white "X n" on a dark ground of its own: that band is kept clear of text.
+    // fades, its "X n" white beside it: that band of the board is kept clear, and the board dark.
+    // The idle pulse is the button's, which both verdicts show.
     UiLayoutPlan plan = windowOf(
         "pk_win_lost.ExportJson",
-        {with(board(image("Image_board", 400, 220, 520, 360, UiLook::Plate, 0, "")),
+        {with(board(image("Image_board", 400, 220, 520, 360, UiLook::Slate, 0, "")),
               {oneOf(folded(image("Image_win", 400, 425, 300, 58, UiLook::Ribbon, kStart, "YOU WIN!")), "verdict"),
                oneOf(folded(image("Image_lost", 400, 425, 300, 58, UiLook::Ribbon, kWarn, "YOU LOSE")), "verdict"),
-               image("Image_lolly", 525, 288, 64, 34, UiLook::BarFrame, 0x2B2F36, ""),
                with(image("btn_6", 290, 170, 200, 90, UiLook::Card, 0x3B7DD8, "YOU\n"),
                     {longest(ink(atlas("AtlasLabel", 290, 155, "0")), "999999")}),
                with(image("btn_8", 510, 170, 200, 90, UiLook::Card, 0xC0392B, "RIVAL\n"),
                     {longest(ink(atlas("AtlasLabel", 510, 155, "0")), "999999")}),
                touching(tagged(button("btn_confirm", 400, 75, 160, 56, kConfirm, "OK"), 110), true)})},
         {anim("pk_win", {unfold("Image_win")}), anim("pk_lost", {unfold("Image_lost")}),
-         anim("pk_win_test", {pulse("Image_win")})});
+         anim("pk_win_test", {pulse("btn_confirm")})});
     return plan;
 }
 
@@ -711,7 +711,8 @@ UiLayoutPlan carnival() {
         day.textBottom = 26;
         UiWidget mask = image("mask", x, y, 110, 104, UiLook::Veil, 0, "DONE");
         mask.textTop = 104 - 17;
-        kids.push_back(with(day, {mask}));
+        // The day the receive button gives is framed.
+        kids.push_back(with(day, {mask, hidden(image("today", x, y, 118, 112, UiLook::Frame, kStar, ""))}));
     }
     kids.push_back(tagged(touching(button("btn", 400, 88, 170, 52, kConfirm, "RECEIVE"), true), 164));
     kids.push_back(tagged(touching(closeX("closeBtn", 665, 395), true), 110));
@@ -770,33 +771,36 @@ UiLayoutPlan mount() {
 // The run's layouts
 
 UiLayoutPlan hud() {
+    // The code shows its banners on the world, under this layout: the bonus or lollipop banner
+    // at x 10 to about 260 around y 384 (288 in a versus run), and at the end of a won level the
+    // congratulation at x 190..610, y 315..405. The bars stay out of both, in the second row.
     auto progress = [](int n, float x, float y, const std::string& caption, uint32_t colour, bool rate) {
-        std::vector<UiWidget> kids = {bar("Pro", x + 10, y, 130, 14, 0, colour)};
-        if (rate) kids.push_back(longest(anchored(atlas("Rate", x + 132, y, "0"), 1), "100"));
-        return folded(with(image("ProgressBar" + num(n), x, y, 280, 30, UiLook::BarFrame, 0x2B2F36, caption), kids));
+        std::vector<UiWidget> kids = {bar("Pro", x + 5, y, 130, 14, 0, colour)};
+        if (rate) kids.push_back(longest(anchored(atlas("Rate", x + 126, y, "0"), 1), "100"));
+        return folded(with(image("ProgressBar" + num(n), x, y, 270, 26, UiLook::BarFrame, 0x2B2F36, caption), kids));
     };
     std::vector<UiWidget> w = {
         touching(button("Slide", 80, 70, 120, 96, 0x3B7DD8, "SLIDE"), true),
         touching(button("Attack", 590, 70, 120, 96, 0xD94040, "ATTACK"), true),
         touching(button("Jump", 720, 70, 120, 96, kConfirm, "JUMP"), true),
-        touching(button("Pause", 765, 447, 56, 50, kSettings, "II"), true),
-        board(image("Image_distance", 330, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "M")),
-        longest(readsOn(anchored(atlas("distance", 405, 452, "0"), 1), "Image_distance"), "99999"),
-        board(image("Image_score", 530, 452, 170, 36, UiLook::BarFrame, 0x2B2F36, "PTS")),
-        longest(readsOn(anchored(atlas("show", 605, 452, "0"), 1), "Image_score"), "999999"),
+        touching(button("Pause", 765, 449, 56, 50, kSettings, "II"), true),
+        board(image("Image_distance", 330, 455, 170, 36, UiLook::BarFrame, 0x2B2F36, "M")),
+        longest(readsOn(anchored(atlas("distance", 405, 455, "0"), 1), "Image_distance"), "99999"),
+        board(image("Image_score", 530, 455, 170, 36, UiLook::BarFrame, 0x2B2F36, "PTS")),
+        longest(readsOn(anchored(atlas("show", 605, 455, "0"), 1), "Image_score"), "999999"),
         // The goal of a level run: its kind under the panel, its target in it.
-        folded(with(image("goal_panel", 120, 452, 210, 36, UiLook::BarFrame, 0x2B2F36, "GOAL"),
-                    {oneOf(folded(image("task1", 60, 422, 76, 22, UiLook::Badge, kNav, "DIST")), "task"),
-                     oneOf(folded(image("task2", 60, 422, 76, 22, UiLook::Badge, kWarn, "KILLS")), "task"),
-                     oneOf(folded(image("task3", 60, 422, 76, 22, UiLook::Badge, kEvent, "PERFECT")), "task"),
-                     oneOf(folded(image("task4", 60, 422, 76, 22, UiLook::Badge, kBuy, "POINTS")), "task"),
-                     longest(anchored(atlas("target", 215, 452, "0"), 1), "99999")})),
-        oneOf(progress(1, 150, 392, "POWER", kGold, true), "bar"),
-        oneOf(progress(2, 150, 392, "TIME", kConfirm, true), "bar"),
+        folded(with(image("goal_panel", 120, 455, 210, 36, UiLook::BarFrame, 0x2B2F36, "GOAL"),
+                    {oneOf(folded(image("task1", 60, 424, 76, 20, UiLook::Badge, kNav, "DIST")), "task"),
+                     oneOf(folded(image("task2", 60, 424, 76, 20, UiLook::Badge, kWarn, "KILLS")), "task"),
+                     oneOf(folded(image("task3", 60, 424, 76, 20, UiLook::Badge, kEvent, "PERFECT")), "task"),
+                     oneOf(folded(image("task4", 60, 424, 76, 20, UiLook::Badge, kBuy, "POINTS")), "task"),
+                     longest(anchored(atlas("target", 215, 455, "0"), 1), "99999")})),
+        oneOf(progress(1, 400, 421, "POWER", kGold, true), "bar"),
+        oneOf(progress(2, 400, 421, "TIME", kConfirm, true), "bar"),
         progress(3, 400, 352, "BOSS", kWarn, false),
-        folded(with(image("world", 640, 400, 210, 36, UiLook::BarFrame, 0x2B2F36, "RIVAL"),
-                    {longest(anchored(atlas("pkpoints", 735, 400, "0"), 1), "999999"),
-                     folded(image("Image_pkfail", 640, 366, 110, 26, UiLook::Stamp, kWarn, "FAILED"))})),
+        folded(with(image("world", 640, 421, 190, 26, UiLook::BarFrame, 0x2B2F36, "RIVAL"),
+                    {longest(anchored(atlas("pkpoints", 730, 421, "0"), 1), "999999"),
+                     folded(image("Image_pkfail", 640, 392, 110, 26, UiLook::Stamp, kWarn, "FAILED"))})),
     };
     std::vector<UiAnimationPlan> a;
     // Controls: the layout holds the right-handed arrangement; the left-handed one mirrors it.
@@ -836,10 +840,11 @@ UiLayoutPlan guide() {
 
 UiLayoutPlan revive() {
     return windowOf("fuhuo.ExportJson",
-                    {with(image("fuhuo_panel", 400, 240, 440, 280, UiLook::Plate, 0, "REVIVE?\nkeep your run going"),
-                          {touching(button("free_fuhuo_btn", 400, 150, 190, 56, kConfirm, "FREE REVIVE"), true),
+                    // The revive is paid for by watching a rewarded video: the words say so.
+                    {with(image("fuhuo_panel", 400, 240, 440, 280, UiLook::Plate, 0, "REVIVE?\nwatch a video to run on"),
+                          {touching(button("free_fuhuo_btn", 400, 150, 190, 56, kConfirm, "WATCH VIDEO"), true),
                            touching(button("closeBtn", 595, 355, 52, 52, kClose, "X"), true),
-                           folded(image("Image_num", 400, 250, 110, 44, UiLook::Badge, kBuy, "1 FREE"))})},
+                           folded(image("Image_num", 400, 250, 110, 44, UiLook::Badge, kBuy, "\u25B6 AD"))})},
                     {anim("fuhuo_in", {pop("fuhuo_panel")}), anim("fuhuo_num", {unfold("Image_num")}),
                      anim("num0_in", {pulse("Image_num", 4)})});
 }
@@ -866,24 +871,24 @@ UiLayoutPlan pkEnd() {
 }
 
 UiLayoutPlan settlement() {
-    // The code pops its lollipop reward at (400, 288) and lets it rise 80 as it fades, with a white
-    // "X n" beside it on a dark ground of its own: that band is kept clear of text.
+    // The code pops its lollipop reward at (400, 288) and lets it rise 80 as it fades, its "X n"
+    // white beside it: that band of the dark board is kept clear. The record stamp is beside the
+    // best score.
     const char* labels[4] = {"MaxPoints", "ShowTime", "Distance", "Charge"};
-    const float boardTop = 253, rowTop = 48, rowStep = 28;
-    std::vector<UiWidget> board;
+    const float boardTop = 440, rowTop = 226, rowStep = 28;
+    std::vector<UiWidget> figures;
     for (int i = 0; i < 4; ++i) {
-        board.push_back(longest(ink(anchored(atlas(labels[i], 610, boardTop - rowTop - rowStep * i, "0"), 1)), "999999"));
+        figures.push_back(longest(anchored(atlas(labels[i], 610, boardTop - rowTop - rowStep * i, "0"), 1), "999999"));
     }
     return {"Interface/win.ExportJson",
-            {image("Image_title", 400, 452, 360, 52, UiLook::Ribbon, kMode, "RUN OVER"),
+            {with(board(rows(image("PointBoard", 400, boardTop - 177.5f, 560, 355, UiLook::Slate, 0,
+                                   "\nBEST\nSCORE\nDISTANCE\nGOLD"),
+                             rowTop, rowStep, 40)),
+                  concat({image("Image_title", 400, 452, 360, 52, UiLook::Ribbon, kMode, "RUN OVER")}, figures)),
              oneOf(folded(image("Image_mode1", 400, 411, 200, 26, UiLook::Badge, 0xD9822B, "BOSS")), "mode"),
              oneOf(folded(image("Image_mode2", 400, 411, 200, 26, UiLook::Badge, kConfirm, "ENDLESS")), "mode"),
              oneOf(folded(image("Image_mode3", 400, 411, 200, 26, UiLook::Badge, kWarn, "VERSUS")), "mode"),
-             image("Image_bonus", 525, 288, 64, 34, UiLook::BarFrame, 0x2B2F36, ""),
-             with(rows(image("PointBoard", 400, boardTop - 85, 460, 170, UiLook::Plate, 0, "RESULT\nBEST\nSCORE\nDISTANCE\nGOLD"),
-                       rowTop, rowStep, 40),
-                  board),
-             folded(image("Image_record", 645, 288, 150, 40, UiLook::Stamp, kWarn, "NEW RECORD!")),
+             folded(image("Image_record", 390, boardTop - rowTop, 140, 28, UiLook::Stamp, kWarn, "NEW RECORD!")),
              touching(button("continue", 290, 45, 190, 60, kConfirm, "CONTINUE"), true),
              touching(button("BeStronger", 510, 45, 190, 60, kBuy, "GET STRONGER"), true)},
             {anim("win_in", {pop("PointBoard")}), anim("win_mode_1", {unfold("Image_mode1")}),
@@ -892,27 +897,31 @@ UiLayoutPlan settlement() {
 }
 
 UiLayoutPlan levelResult() {
-    // The level's goal: its name at the left of the card, the target the code writes at the right.
+    // The verdict's ribbon over a dark board. A won level comes with its lollipop reward, which
+    // the code pops at (400, 288) over everything and lets rise 80 as it fades, its "X n" white
+    // beside it: that band of the board is kept clear. Below it the stars, the level's goal (its
+    // kind named as the goal, the target the code writes at the right) and the buttons.
     const struct {
         const char* name;
         const char* caption;
-    } goals[4] = {{"renwu1", "SCORE"}, {"renwu2", "RUN (M)"}, {"renwu3", "PERFECT HITS"}, {"renwu4", "DEFEAT"}};
-    std::vector<UiWidget> kids = {image("Image_90", 400, 340, 96, 96, UiLook::Glow, 0xFFF2A8, ""),
-                                  folded(image("star1", 330, 336, 56, 56, UiLook::Badge, kStar, "\u2605")),
-                                  folded(image("star2", 400, 352, 56, 56, UiLook::Badge, kStar, "\u2605")),
-                                  folded(image("star3", 470, 336, 56, 56, UiLook::Badge, kStar, "\u2605")),
-                                  oneOf(folded(image("Image_clear", 400, 282, 240, 50, UiLook::Ribbon, kStart, "CLEAR!")), "outcome"),
-                                  oneOf(folded(image("Image_fail", 400, 282, 240, 50, UiLook::Ribbon, kWarn, "FAILED")), "outcome")};
+    } goals[4] = {{"renwu1", "GOAL: SCORE"}, {"renwu2", "GOAL: RUN (M)"}, {"renwu3", "GOAL: PERFECT HITS"},
+                  {"renwu4", "GOAL: DEFEAT"}};
+    std::vector<UiWidget> kids = {folded(image("Image_90", 400, 226, 96, 96, UiLook::Glow, 0xFFF2A8, "")),
+                                  folded(image("star1", 330, 212, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("star2", 400, 226, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  folded(image("star3", 470, 212, 56, 56, UiLook::Badge, kStar, "\u2605")),
+                                  oneOf(folded(image("Image_clear", 400, 440, 280, 54, UiLook::Ribbon, kStart, "CLEAR!")), "outcome"),
+                                  oneOf(folded(image("Image_fail", 400, 440, 280, 54, UiLook::Ribbon, kWarn, "FAILED")), "outcome")};
     for (const auto& g : goals) {
-        kids.push_back(oneOf(hidden(with(captionLeft(image(g.name, 400, 225, 340, 44, UiLook::Card, kNav, g.caption), 200),
-                                         {longest(ink(anchored(atlas("AtlasLabel", 556, 225, "0"), 1)), "99999")})),
+        kids.push_back(oneOf(hidden(with(captionLeft(image(g.name, 370, 148, 320, 44, UiLook::Card, kNav, g.caption), 200),
+                                         {longest(ink(anchored(atlas("AtlasLabel", 520, 148, "0"), 1)), "99999")})),
                              "goal"));
     }
-    kids.push_back(folded(image("Image_complete", 400, 178, 130, 34, UiLook::Stamp, kConfirm, "DONE!")));
-    kids.push_back(touching(button("btn_countie", 300, 110, 170, 56, kConfirm, "CONTINUE"), true));
-    kids.push_back(touching(button("btn_strong", 500, 110, 170, 56, kBuy, "STRONGER"), true));
+    kids.push_back(folded(image("Image_complete", 600, 148, 110, 34, UiLook::Stamp, kConfirm, "DONE!")));
+    kids.push_back(touching(button("btn_countie", 290, 72, 170, 56, kConfirm, "CONTINUE"), true));
+    kids.push_back(touching(button("btn_strong", 510, 72, 170, 56, kBuy, "STRONGER"), true));
     return windowOf("guoguanrenwu_2.ExportJson",
-                    {with(image("renwu_panel", 400, 240, 520, 380, UiLook::Plate, 0, "LEVEL RESULT"), kids)},
+                    {with(board(image("renwu_panel", 400, 235, 540, 430, UiLook::Slate, 0, "")), kids)},
                     {anim("guoguanrenwu_win", {unfold("Image_clear")}), anim("guoguanrenwu_lost", {unfold("Image_fail")}),
                      anim("guoguanrenwu_test", {pulse("Image_90")}), anim("guoguanrenwu_win1", {unfold("star1")}),
                      anim("guoguanrenwu_win2", {unfold("star2")}), anim("guoguanrenwu_win3", {unfold("star3")}),

@@ -23,6 +23,7 @@ enum class UiLook {
     None,      // no picture (panels: no background)
     Dim,       // panels: a translucent black veil over the screen below
     Plate,     // light grey panel, title on top, further lines as body text
+    Slate,     // the same panel dark, its text light (under the white texts the code writes)
     Card,      // light card with a coloured band carrying the first line
     Button,    // rounded button in its role colour with its caption
     Pill,      // header counter: rounded pill with a symbol at its left end

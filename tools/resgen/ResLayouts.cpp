@@ -420,7 +420,7 @@ std::map<std::string, std::string> codeLookups() {
         "denglu_panel/btn_lingqu:Button Panel_106:Layout Panel_106/Image_8_0:ImageView @denglujiangli_in "
         "@gongxihuode_in @gongxihuode_test";
     m["Interface/onLineWindow.ExportJson"] = "Label_6:Label " + range("card# card#/btn:Button", 1, 4) + "closeBtn @show_In";
-    m["Interface/Carnival.ExportJson"] = "Box " + range("Box/d#:ImageView d#/mask", 1, 7) +
+    m["Interface/Carnival.ExportJson"] = "Box " + range("Box/d#:ImageView d#/mask d#/today", 1, 7) +
                                          "Box/btn:Button Box/closeBtn:Button Panel_20 Panel_20/Image_22:ImageView "
                                          "Panel_20/Image_25 @showIn";
     m["Interface/Lollipop.ExportJson"] =

@@ -13,6 +13,8 @@ const Rgba kInk = rgb(0x2B2F36);
 const Rgba kPaper = rgb(0xE9ECF1);
 const Rgba kEdge = rgb(0x59616E);
 const Rgba kWhite = rgb(0xFFFFFF);
+const Rgba kSlate = rgb(0x2B2F36);
+const Rgba kSlateEdge = rgb(0x8A93A0);
 
 std::vector<std::string> linesOf(const std::string& text) {
     // Every '\n' starts a line, a trailing one too ("NAME\n" is a title over an empty body).
@@ -136,7 +138,9 @@ float captionWidth(const UiWidget& u, float W) { return u.captionW > 0 ? std::mi
 ResCanvas plate(const UiWidget& u) {
     const int W = px(u.w), H = px(u.h);
     ResCanvas c(W, H);
-    c.roundRect(1.5f, 1.5f, W - 3, H - 3, std::min(14.0f, H / 4.0f), kPaper, kEdge, 3);
+    const bool dark = u.look == UiLook::Slate;
+    const Rgba ink = dark ? kWhite : kInk;
+    c.roundRect(1.5f, 1.5f, W - 3, H - 3, std::min(14.0f, H / 4.0f), dark ? kSlate : kPaper, dark ? kSlateEdge : kEdge, 3);
     const std::vector<std::string> lines = linesOf(u.caption);
     float top = 8;
     if (!lines[0].empty()) {
@@ -150,7 +154,7 @@ ResCanvas plate(const UiWidget& u) {
             top = band + 10;
         } else {
             const float size = std::min(26.0f, std::max(14.0f, H * 0.12f));
-            c.text(lines[0], W / 2.0f, 6 + size * 0.75f, size, kInk, FontFace::SansBold,
+            c.text(lines[0], W / 2.0f, 6 + size * 0.75f, size, ink, FontFace::SansBold,
                    clearWidth(u, W / 2.0f, 6, 6 + size * 1.5f, W - 24.0f));
             top = size * 1.5f + 10;
         }
@@ -161,13 +165,13 @@ ResCanvas plate(const UiWidget& u) {
             const float y = u.textTop + (i - 1) * u.textStep;
             const std::string& line = lines[i];
             const size_t bar = line.find('|');
-            c.textLeft(line.substr(0, bar), u.textX, y, 17, kInk, FontFace::SansBold);
-            if (bar != std::string::npos) c.text(line.substr(bar + 1), u.textX2, y, 20, kInk, FontFace::SansBold);
+            c.textLeft(line.substr(0, bar), u.textX, y, 17, ink, FontFace::SansBold);
+            if (bar != std::string::npos) c.text(line.substr(bar + 1), u.textX2, y, 20, ink, FontFace::SansBold);
         }
         return c;
     }
     const std::vector<std::string> body(lines.begin() + 1, lines.end());
-    captionIn(c, body, 12, top, W - 24, bodyBottom(u, top, 12, W - 12.0f, H - 10.0f) - top, kInk, kNone, 20);
+    captionIn(c, body, 12, top, W - 24, bodyBottom(u, top, 12, W - 12.0f, H - 10.0f) - top, ink, kNone, 20);
     return c;
 }
 
@@ -527,7 +531,8 @@ ResCanvas clear() { return ResCanvas(8, 8); }
 
 ResCanvas paintLook(const UiWidget& u, int state) {
     switch (u.look) {
-        case UiLook::Plate: return plate(u);
+        case UiLook::Plate:
+        case UiLook::Slate: return plate(u);
         case UiLook::Card: return card(u);
         case UiLook::Button: return button(u, state);
         case UiLook::Pill: return pill(u);

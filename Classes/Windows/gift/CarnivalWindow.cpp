@@ -109,6 +109,9 @@ void CarnivalWindow::onExit() {
 void CarnivalWindow::setCardState(ImageView* card, ReceiveState state) {
     if (!card) return;
     if (Widget* mask = WindowFrame::child(card, "mask")) mask->setVisible(state == kReceived);
+    // The frame marks the day the receive button gives; with today's reward taken, the next
+    // card is a later day's. A layout may have no frame.
+    if (Widget* frame = card->getChildByName("today")) frame->setVisible(state == kToday && g_bReceiveCarnival);
 }
 
 void CarnivalWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {

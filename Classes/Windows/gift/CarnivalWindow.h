@@ -41,7 +41,8 @@ public:
     /** Stops "showIn" before the widgets it moves go. */
     virtual void onExit();
 
-    /** Received cards show their "mask"; the others hide it. */
+    /** Received cards show their "mask"; the others hide it. Today's card, while its reward
+     *  is open, shows its frame "today" (where the layout has one). */
     void setCardState(vexa::ui::ImageView* card, ReceiveState state);
     /** 164 receives, 110 closes. */
     void buttonTouchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
