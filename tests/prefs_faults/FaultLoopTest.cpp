@@ -1,7 +1,9 @@
-// Every write, sync, open and truncate of a launch, of bursts of saves and of a settlement is made
-// to fail in turn (a full disk, an I/O error, a permission error), or the power is cut there; the
-// next launch on the same folder must open the store, find every value that was acknowledged
-// (after a cut: every value a sync had made durable) and find nothing moved aside.
+// Every open, read, write, sync and truncate of a launch, of bursts of saves, of a settlement and of
+// a rescue is made to fail in turn (a full disk, an I/O error, a permission error), or the power is
+// cut there; then every pair of passing faults, the second at the calls the first one's recovery
+// makes. The next launch on the same folder must open the store, find every value that was
+// acknowledged (after a cut: every value a sync had made durable), no removed key back, nothing
+// that a run which read nothing set, and nothing more moved aside than the damaged file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,19 +24,40 @@ const char* const kStore = "UserDefault.sqlite";
 
 // What the game does in one run of the store, and what it was told.
 struct Session {
+    struct Set {
+        std::string value;     // "" for a removal
+        bool acked = false;    // the store said it is in the file
+        bool durable = false;  // ... and a sync has put it on the disk since
+    };
     std::unique_ptr<VXPreferencesStore> store;
-    Values intended;                                        // the last value set per key ("" removed)
-    std::map<std::string, std::vector<std::string>> acked;  // values a set reported in the file, in order
-    std::map<std::string, size_t> synced;                   // per key: how many of those a sync made durable
+    std::map<std::string, std::vector<Set>> history;  // per key, every set in order
+    FaultVfs* vfs = nullptr;
 
     void set(const std::string& key, const std::string& value) {
-        intended[key] = value;
         const bool inFile = value.empty() ? store->remove(key.c_str()) : put(store.get(), key, value);
-        if (inFile && store->isPersistent()) acked[key].push_back(value);
+        history[key].push_back(Set{value, inFile && store->isPersistent(), false});
+        settled();
     }
-    void burst() { vexa::VXRunLoop::main().runRefreshes(1); }
+    void burst() { refresh(1); }
+    void refresh(int n) {
+        vexa::VXRunLoop::main().runRefreshes(n);
+        settled();
+    }
+    // Nothing waits: the last value of every key is in the file.
+    void settled() {
+        if (!store || !store->isPersistent() || store->waitingCount() != 0) return;
+        for (auto& h : history) h.second.back().acked = true;
+    }
     void durable() {
-        for (const auto& a : acked) synced[a.first] = a.second.size();
+        for (auto& h : history) {
+            for (Set& s : h.second) s.durable = s.durable || s.acked;
+        }
+    }
+    // A failed sync lost what was not on the disk yet.
+    void dropped() {
+        for (auto& h : history) {
+            for (Set& s : h.second) s.acked = s.acked && s.durable;
+        }
     }
 };
 
@@ -93,6 +116,31 @@ const Scenario kScenarios[] = {
      }},
 };
 
+// For every pair of faults: a launch, a burst, and the retry of values a full disk held back; a
+// rescue, whose first open failing makes a retry find the damage and replace the file.
+const Scenario kPairScenarios[] = {
+    {"a launch, a burst on a full disk, and the retry once there is room", true, false,
+     [](Session& s) {
+         s.set("isMusic", integer(1));
+         s.set("LifeNumber", integer(35));
+         s.burst();
+         s.vfs->setFull(true);
+         for (int i = 1; i <= 4; ++i) s.set("Level" + std::to_string(i) + "StarNum", integer(i % 4));
+         s.set("AppearCount1", "");
+         s.burst();
+         s.vfs->setFull(false);
+         s.refresh(2 * vexa::VXRunLoop::kRefreshRate + 1);
+         s.set("GoldNumber", integer(123456 + 160));
+         s.burst();
+     }},
+    {"a rescue", true, true,
+     [](Session& s) {
+         s.set("GoldNumber", integer(99));
+         s.set("AppearCount1", "");
+         s.burst();
+     }},
+};
+
 struct Flavour {
     const char* name;
     FaultVfs::Op op;
@@ -100,20 +148,20 @@ struct Flavour {
     int sysErrno;
     bool persist;
     bool powerCut;
-    bool denied;  // the store then keeps its values in memory for the run, by design
 };
 
 const Flavour kFlavours[] = {
-    {"a full disk from a write on", FaultVfs::Write, SQLITE_FULL, ENOSPC, true, false, false},
-    {"an I/O error on one write", FaultVfs::Write, SQLITE_IOERR_WRITE, EIO, false, false, false},
-    {"an I/O error on one sync", FaultVfs::Sync, SQLITE_IOERR_FSYNC, EIO, false, false, false},
-    {"every sync failing from one on", FaultVfs::Sync, SQLITE_IOERR_FSYNC, EIO, true, false, false},
-    {"a full disk from a truncate on", FaultVfs::Truncate, SQLITE_FULL, ENOSPC, true, false, false},
-    {"no room to create a file from an open on", FaultVfs::Open, SQLITE_CANTOPEN, ENOSPC, true, false, false},
-    {"one open failing with an I/O error", FaultVfs::Open, SQLITE_CANTOPEN, EIO, false, false, false},
-    {"permission denied from an open on", FaultVfs::Open, SQLITE_CANTOPEN, EACCES, true, false, true},
-    {"a power cut at a write", FaultVfs::Write, 0, 0, false, true, false},
-    {"a power cut at a sync", FaultVfs::Sync, 0, 0, false, true, false},
+    {"a full disk from a write on", FaultVfs::Write, SQLITE_FULL, ENOSPC, true, false},
+    {"an I/O error on one write", FaultVfs::Write, SQLITE_IOERR_WRITE, EIO, false, false},
+    {"an I/O error on one read", FaultVfs::Read, SQLITE_IOERR_READ, EIO, false, false},
+    {"an I/O error on one sync", FaultVfs::Sync, SQLITE_IOERR_FSYNC, EIO, false, false},
+    {"every sync failing from one on", FaultVfs::Sync, SQLITE_IOERR_FSYNC, EIO, true, false},
+    {"a full disk from a truncate on", FaultVfs::Truncate, SQLITE_FULL, ENOSPC, true, false},
+    {"no room to create a file from an open on", FaultVfs::Open, SQLITE_CANTOPEN, ENOSPC, true, false},
+    {"one open failing with an I/O error", FaultVfs::Open, SQLITE_CANTOPEN, EIO, false, false},
+    {"permission denied from an open on", FaultVfs::Open, SQLITE_CANTOPEN, EACCES, true, false},
+    {"a power cut at a write", FaultVfs::Write, 0, 0, false, true},
+    {"a power cut at a sync", FaultVfs::Sync, 0, 0, false, true},
 };
 
 // A value short enough for a failure message.
@@ -129,6 +177,14 @@ void clearFolder(const std::string& folder) {
     for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
 }
 
+// How a run ended, for what the next launch may hold.
+struct Outcome {
+    bool read = true;         // the run read the file (else it must have written nothing)
+    bool memoryOnly = false;  // the run could not write the file, by design
+    bool clean = false;       // every value set is in the file and on the disk
+    bool cut = false;         // the power went: only what a sync made durable counts
+};
+
 class FaultLoopTest : public vexa::testkit::TempDirTest {
 protected:
     void SetUp() override {
@@ -140,6 +196,13 @@ protected:
         damaged = returning;
         const size_t page = size_t(static_cast<unsigned char>(damaged[16])) << 8 | static_cast<unsigned char>(damaged[17]);
         damaged.replace(page, page, std::string(page, '\0'));
+        keys = keysOf(base);
+        for (const char* extra : {"isMusic", "isSound", "TeacherStep", "runTime", "LifeNumber", "RunDays",
+                                  "OnLineTime", "Control", "DiamondNumber", "MissIndex", "Level1Active", "Pet1",
+                                  "roleIndex", "PetLevel_1", "init", "LevelReward53", "Lollipop", "MaxStandardScore",
+                                  "DailyTaskNum"}) {
+            keys.push_back(extra);
+        }
     }
 
     void lay(const Scenario& s, const std::string& folder) {
@@ -147,78 +210,130 @@ protected:
         if (s.returning) writeFile(folder + kStore, s.damaged ? damaged : returning);
     }
 
-    // One run of `s` under `plan`, then a launch on the same folder without faults: what that
-    // launch holds of `keys`, and the session that led to it.
-    Values runAndRelaunch(const Scenario& s, const FaultVfs::Plan& plan, const std::vector<std::string>& keys,
-                          Session* session, bool* persistent, size_t* aside) {
+    // What a launch on the scenario's files holds before any run: the player's values, or after
+    // a clean rescue the rows of the damaged file's intact pages.
+    Values before(const Scenario& s) {
+        lay(s, dirs.root());
+        VXPreferencesStore first(dirs.root() + kStore);
+        return held(&first, keysOf(base));
+    }
+
+    // One run of `play` under the planned faults, then a launch on the same folder without faults:
+    // what that launch holds of `keys`.
+    Values runAndRelaunch(const Scenario& s, std::function<void(Session&)> play, const FaultVfs::Plan& first,
+                          const FaultVfs::Plan& second, Session* session, Outcome* outcome) {
         const std::string folder = dirs.root();
         lay(s, folder);
-        vfs.arm(plan);
+        vfs.arm(first, second);
         vfs.onSynced([session] { session->durable(); });
+        vfs.onSyncFailed([session] { session->dropped(); });
+        session->vfs = &vfs;
         session->store.reset(new VXPreferencesStore(folder + kStore));
-        s.play(*session);
-        if (plan.powerCut || !vfs.fired()) {
-            // A fault still to come falls on the closing; a dead machine closes nothing.
+        play(*session);
+        outcome->read = session->store->isRead();
+        outcome->memoryOnly = session->store->state() == VXPreferencesStore::State::MemoryOnly;
+        const long firedInPlay = firedCount();
+        const bool cutInPlay = cutFired(first, second);
+        if (cutInPlay || !vfs.fired()) {
+            // A fault still to come falls on the closing; a dead machine closes nothing. The
+            // store tries a failed closing once more, so one passing fault there costs nothing.
             session->store.reset();
+            const long firedInClose = firedCount() - firedInPlay;
+            const bool onePassing = firedInClose == 1 && !(firedInPlay == 0 ? first : second).persist;
+            outcome->clean = !cutFired(first, second) && (firedInClose == 0 || onePassing);
             vfs.heal();
         } else {
             // Room again: the next burst writes what waits, and the closing keeps it.
             vfs.heal();
-            session->store->flush();
+            outcome->clean = session->store->flush();
+            session->settled();
             session->store.reset();
         }
+        outcome->cut = cutFired(first, second);
         vfs.onSynced(nullptr);
-        for (int op = 0; op < FaultVfs::kOps; ++op) counts[op] = vfs.count(FaultVfs::Op(op));
+        vfs.onSyncFailed(nullptr);
+        for (int op = 0; op <= FaultVfs::Any; ++op) calls[op] = vfs.count(FaultVfs::Op(op));
         VXPreferencesStore again(folder + kStore);
-        *persistent = again.isPersistent();
-        *aside = asideNames(folder).size();
+        EXPECT_TRUE(again.isPersistent());
+        EXPECT_EQ(asideNames(folder).size(), s.damaged ? 1u : 0u) << "only the damaged file lies aside";
         return held(&again, keys);
     }
 
+    long firedCount() const { return long(vfs.fired(0)) + long(vfs.fired(1)); }
+    bool cutFired(const FaultVfs::Plan& first, const FaultVfs::Plan& second) const {
+        return (first.powerCut && vfs.fired(0)) || (second.powerCut && vfs.fired(1));
+    }
+
+    // The next launch holds every value acknowledged (after a cut: made durable), no removed key
+    // back, nothing a run that read nothing (or could write nothing) set, and every value set when
+    // the run ended cleanly.
+    void check(const Session& session, const Values& old, const Values& after, const Outcome& o) {
+        for (const std::string& key : keys) {
+            auto got = after.find(key);
+            const std::string value = got == after.end() ? "" : got->second;
+            auto b = old.find(key);
+            const std::string was = b == old.end() ? "" : b->second;
+            auto h = session.history.find(key);
+            if (h == session.history.end() || !o.read || o.memoryOnly) {
+                ASSERT_TRUE(value == was) << key << " = " << brief(value) << ", it was " << brief(was)
+                                          << (h == session.history.end() ? " and nothing set it"
+                                                                         : " and the run could not save it");
+                continue;
+            }
+            const std::vector<Session::Set>& sets = h->second;
+            if (o.clean) {
+                ASSERT_TRUE(value == sets.back().value)
+                    << key << " = " << brief(value) << ", not " << brief(sets.back().value) << " set last";
+                continue;
+            }
+            // From the last value the store vouched for on, or anything when it vouched for none.
+            std::vector<std::string> allowed;
+            size_t from = 0;
+            bool vouched = false;
+            for (size_t i = 0; i < sets.size(); ++i) {
+                if (o.cut ? sets[i].durable : sets[i].acked) {
+                    from = i;
+                    vouched = true;
+                }
+            }
+            if (!vouched) allowed.push_back(was);
+            for (size_t i = from; i < sets.size(); ++i) allowed.push_back(sets[i].value);
+            ASSERT_NE(std::find(allowed.begin(), allowed.end(), value), allowed.end())
+                << key << " = " << brief(value) << (vouched ? ": older than what the store vouched for" : "");
+        }
+    }
+
     FaultVfs vfs;
-    long counts[FaultVfs::kOps] = {};  // calls of the last run, before the launch that checks it
+    long calls[FaultVfs::Any + 1] = {};  // I/O calls of the last run by kind (and all), before the launch that checks it
     Values base;
     std::string returning;
     std::string damaged;
+    std::vector<std::string> keys;
 };
 
 TEST_F(FaultLoopTest, EveryFaultAtEveryPointKeepsWhatWasAcknowledged) {
     for (const Scenario& s : kScenarios) {
         SCOPED_TRACE(s.name);
-        // What the store holds before the run: the player's values, or after a clean rescue the
-        // rows of the damaged file's intact pages.
-        Session clean;
-        std::vector<std::string> keys = keysOf(base);
-        for (const char* extra : {"isMusic", "isSound", "TeacherStep", "runTime", "LifeNumber", "RunDays",
-                                  "OnLineTime", "Control", "DiamondNumber", "MissIndex", "Level1Active", "Pet1",
-                                  "roleIndex", "PetLevel_1", "init", "LevelReward53", "Lollipop", "MaxStandardScore",
-                                  "DailyTaskNum"}) {
-            keys.push_back(extra);
-        }
-        Values before;
-        {
-            clearFolder(dirs.root());
-            if (s.returning) writeFile(dirs.root() + kStore, s.damaged ? damaged : returning);
-            VXPreferencesStore first(dirs.root() + kStore);
-            before = held(&first, keysOf(base));
-        }
+        const Values old = before(s);
         if (s.damaged) {
-            ASSERT_GT(before.size(), base.size() / 2);
-            ASSERT_LT(before.size(), base.size());
+            ASSERT_GT(old.size(), base.size() / 2);
+            ASSERT_LT(old.size(), base.size());
         }
-        bool persistent = false;
-        size_t aside = 0;
-        runAndRelaunch(s, FaultVfs::Plan(), keys, &clean, &persistent, &aside);
-        long calls[FaultVfs::kOps];
-        std::copy(counts, counts + FaultVfs::kOps, calls);
-        ASSERT_GT(calls[FaultVfs::Write], 0);
-        ASSERT_GT(calls[FaultVfs::Sync], 0);
-        ASSERT_GT(calls[FaultVfs::Open], 0);
+        long each[FaultVfs::kOps] = {};
+        {
+            Session clean;
+            Outcome o;
+            check(clean, old, runAndRelaunch(s, s.play, FaultVfs::Plan(), FaultVfs::Plan(), &clean, &o), o);
+            std::copy(calls, calls + FaultVfs::kOps, each);
+        }
+        ASSERT_GT(each[FaultVfs::Write], 0);
+        ASSERT_GT(each[FaultVfs::Sync], 0);
+        ASSERT_GT(each[FaultVfs::Open], 0);
+        ASSERT_GT(each[FaultVfs::Read], 0);
 
         for (const Flavour& f : kFlavours) {
             SCOPED_TRACE(f.name);
-
-            for (long at = 1; at <= calls[f.op]; ++at) {
+            for (long at = 1; at <= each[f.op]; ++at) {
                 SCOPED_TRACE("at call " + std::to_string(at));
                 FaultVfs::Plan plan;
                 plan.op = f.op;
@@ -228,34 +343,63 @@ TEST_F(FaultLoopTest, EveryFaultAtEveryPointKeepsWhatWasAcknowledged) {
                 plan.persist = f.persist;
                 plan.powerCut = f.powerCut;
                 Session session;
-                const Values after = runAndRelaunch(s, plan, keys, &session, &persistent, &aside);
-                ASSERT_TRUE(vfs.fired());
-                ASSERT_TRUE(persistent);
-                ASSERT_EQ(aside, s.damaged ? 1u : 0u) << "only the damaged file lies aside";
-                for (const std::string& key : keys) {
-                    auto got = after.find(key);
-                    const std::string value = got == after.end() ? "" : got->second;
-                    auto b = before.find(key);
-                    const std::string old = b == before.end() ? "" : b->second;
-                    auto i = session.intended.find(key);
-                    if (i == session.intended.end()) {
-                        ASSERT_TRUE(value == old) << key << " = " << brief(value) << ": untouched, it was " << brief(old);
-                        continue;
-                    }
-                    const std::vector<std::string>& acks = session.acked[key];
-                    if (f.powerCut) {
-                        const size_t durable = session.synced[key];
-                        std::vector<std::string> allowed(acks.begin() + (durable ? durable - 1 : 0), acks.end());
-                        if (!durable) allowed.push_back(old);
-                        ASSERT_NE(std::find(allowed.begin(), allowed.end(), value), allowed.end())
-                            << key << " = " << brief(value) << " after the cut";
-                    } else if (f.denied) {
-                        ASSERT_TRUE(value == old || value == i->second) << key << " = " << brief(value);
-                    } else {
-                        ASSERT_TRUE(value == i->second)
-                            << key << " = " << brief(value) << ", not " << brief(i->second) << " set before the mend";
-                    }
-                }
+                Outcome o;
+                const Values after = runAndRelaunch(s, s.play, plan, FaultVfs::Plan(), &session, &o);
+                ASSERT_TRUE(vfs.fired(0));
+                check(session, old, after, o);
+            }
+        }
+    }
+}
+
+// Pairs: every call of a run is a first fault (the call's own I/O error, once). The second falls on
+// every later call after the first call of the launch failing (the retry then opens and reads the
+// file, finds the damage, moves it aside and opens the new one); after any other first fault, on
+// the two calls right after it, where its recovery opens, reads and writes again, and then on
+// every kStride-th call up to the end of that run, the phase turning with the first point so that
+// neighbouring first points together reach every later call. Every other second fault is a power
+// cut instead of an error.
+TEST_F(FaultLoopTest, EveryPairOfFaultsKeepsWhatWasAcknowledged) {
+    const long kNear = 2;
+    const long kStride = 19;  // odd: the phase, 2 * first (mod kStride), takes every value
+    for (const Scenario& s : kPairScenarios) {
+        SCOPED_TRACE(s.name);
+        const Values old = before(s);
+        long points = 0;
+        {
+            Session clean;
+            Outcome o;
+            check(clean, old, runAndRelaunch(s, s.play, FaultVfs::Plan(), FaultVfs::Plan(), &clean, &o), o);
+            points = calls[FaultVfs::Any];
+        }
+        ASSERT_GT(points, 20);
+        for (long first = 1; first <= points; ++first) {
+            SCOPED_TRACE("first fault at call " + std::to_string(first));
+            FaultVfs::Plan one;
+            one.op = FaultVfs::Any;
+            one.at = first;
+            one.rc = 0;
+            long reached = 0;
+            {
+                Session session;
+                Outcome o;
+                const Values after = runAndRelaunch(s, s.play, one, FaultVfs::Plan(), &session, &o);
+                ASSERT_TRUE(vfs.fired(0));
+                check(session, old, after, o);
+                reached = calls[FaultVfs::Any];
+            }
+            for (long second = first + 1; second <= reached; ++second) {
+                const long d = second - first;
+                if (first > 1 && d > kNear && d % kStride != first % kStride) continue;
+                SCOPED_TRACE("second fault at call " + std::to_string(second));
+                FaultVfs::Plan two = one;
+                two.at = second;
+                two.powerCut = (first + second) % 2 == 0;
+                Session session;
+                Outcome o;
+                const Values after = runAndRelaunch(s, s.play, one, two, &session, &o);
+                ASSERT_TRUE(vfs.fired(1));
+                check(session, old, after, o);
             }
         }
     }

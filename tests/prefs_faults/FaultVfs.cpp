@@ -44,22 +44,28 @@ struct FileMethods {
         return rc;
     }
     static int read(sqlite3_file* f, void* buffer, int n, sqlite3_int64 at) {
-        if (wrapper(f)->vfs->m_dead) return SQLITE_IOERR_READ;
+        if (const int rc = wrapper(f)->vfs->fails(FaultVfs::Read)) return rc;
         return real(f)->pMethods->xRead(real(f), buffer, n, at);
     }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
         FaultVfs* vfs = wrapper(f)->vfs;
-        if (vfs->fails(FaultVfs::Write)) return vfs->m_dead ? SQLITE_IOERR_WRITE : vfs->m_plan.rc;
+        if (const int rc = vfs->fails(FaultVfs::Write)) return rc;
+        if (vfs->m_full) {
+            vfs->m_lastErrno = ENOSPC;
+            return SQLITE_FULL;
+        }
         return real(f)->pMethods->xWrite(real(f), buffer, n, at);
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) {
-        FaultVfs* vfs = wrapper(f)->vfs;
-        if (vfs->fails(FaultVfs::Truncate)) return vfs->m_dead ? SQLITE_IOERR_TRUNCATE : vfs->m_plan.rc;
+        if (const int rc = wrapper(f)->vfs->fails(FaultVfs::Truncate)) return rc;
         return real(f)->pMethods->xTruncate(real(f), size);
     }
     static int sync(sqlite3_file* f, int flags) {
         FaultVfs* vfs = wrapper(f)->vfs;
-        if (vfs->fails(FaultVfs::Sync)) return vfs->m_dead ? SQLITE_IOERR_FSYNC : vfs->m_plan.rc;
+        if (const int rc = vfs->fails(FaultVfs::Sync)) {
+            if (!vfs->m_dead) vfs->dropUnsynced(*wrapper(f)->path);
+            return rc;
+        }
         // Durability is this VFS's own model: the disk itself is not asked to flush.
         (void)flags;
         vfs->synced(*wrapper(f)->path);
@@ -119,34 +125,45 @@ FaultVfs::FaultVfs() : m_real(sqlite3_vfs_find(nullptr)) {
 
 FaultVfs::~FaultVfs() { sqlite3_vfs_unregister(&m_vfs); }
 
-void FaultVfs::arm(const Plan& plan) {
-    m_plan = plan;
+void FaultVfs::arm(const Plan& plan) { arm(plan, Plan()); }
+
+void FaultVfs::arm(const Plan& plan, const Plan& second) {
+    m_plans[0] = plan;
+    m_plans[1] = second;
     for (long& n : m_counts) n = 0;
-    m_fired = m_failing = m_dead = false;
+    m_total = 0;
+    m_fired[0] = m_fired[1] = m_failing[0] = m_failing[1] = m_dead = m_full = false;
     m_lastErrno = 0;
     m_durable.clear();
 }
 
 void FaultVfs::heal() {
-    m_plan = Plan();
-    m_failing = m_dead = false;
+    m_plans[0] = m_plans[1] = Plan();
+    m_failing[0] = m_failing[1] = m_dead = m_full = false;
     m_lastErrno = 0;
     m_durable.clear();
 }
 
-bool FaultVfs::fails(Op op) {
-    if (m_dead) return true;
+int FaultVfs::fails(Op op) {
+    static const int kIoError[kOps] = {SQLITE_CANTOPEN, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_IOERR_TRUNCATE,
+                                       SQLITE_IOERR_READ};
+    if (m_dead) return kIoError[op];
     const long n = ++m_counts[op];
-    if (m_failing && op == m_plan.op) return true;
-    if (m_plan.at == 0 || op != m_plan.op || n != m_plan.at) return false;
-    m_fired = true;
-    if (m_plan.powerCut) {
-        cutPower();
-        return true;
+    ++m_total;
+    for (int i = 0; i < 2; ++i) {
+        const Plan& plan = m_plans[i];
+        if (plan.at == 0 || (plan.op != Any && plan.op != op)) continue;
+        if (!m_failing[i] && (plan.op == Any ? m_total : n) != plan.at) continue;
+        m_fired[i] = true;
+        if (plan.powerCut) {
+            cutPower();
+            return kIoError[op];
+        }
+        m_lastErrno = plan.rc ? plan.sysErrno : EIO;
+        m_failing[i] = plan.persist;
+        return plan.rc ? plan.rc : kIoError[op];
     }
-    m_lastErrno = m_plan.sysErrno;
-    m_failing = m_plan.persist;
-    return true;
+    return SQLITE_OK;
 }
 
 void FaultVfs::track(const std::string& path) {
@@ -159,6 +176,23 @@ void FaultVfs::synced(const std::string& path) {
     if (m_onSynced) m_onSynced();
 }
 
+void FaultVfs::dropUnsynced(const std::string& path) {
+    auto it = m_durable.find(path);
+    if (!path.empty() && it != m_durable.end() && it->second) restore(path, *it->second);
+    if (m_onSyncFailed) m_onSyncFailed();
+}
+
+void FaultVfs::restore(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
 void FaultVfs::cutPower() {
     m_dead = true;
     m_lastErrno = EIO;
@@ -167,26 +201,29 @@ void FaultVfs::cutPower() {
             ::unlink(file.first.c_str());
             continue;
         }
-        const int fd = ::open(file.first.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) continue;
-        const std::string& bytes = *file.second;
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        ::close(fd);
+        // Renamed away by the program: like a file's existence, its name is durable at once.
+        if (::access(file.first.c_str(), F_OK) != 0) continue;
+        restore(file.first, *file.second);
     }
 }
 
 int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     FaultVfs* me = self(vfs);
     file->pMethods = nullptr;
-    if (me->fails(Open)) return me->m_dead ? SQLITE_CANTOPEN : me->m_plan.rc;
+    if (const int rc = me->fails(Open)) return rc;
     sqlite3_file* inner = real(file);
+    const std::string path = name ? name : "";
+    if (!me->m_denied.empty() && path.size() >= me->m_denied.size() &&
+        path.compare(path.size() - me->m_denied.size(), me->m_denied.size(), me->m_denied) == 0 &&
+        (flags & SQLITE_OPEN_READWRITE)) {
+        // As the system's open falls back when this user may not write the file.
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     // A file made by this open starts empty, whatever lay at its path before (a file renamed
-    // away by the store, say).
-    if (name && ::access(name, F_OK) != 0) me->m_durable[name].reset(new std::string);
+    // away by the store, say). Only files opened for writing can lose writes: a file only read
+    // keeps what it holds.
+    const bool writing = name && (flags & SQLITE_OPEN_READWRITE);
+    if (writing && ::access(name, F_OK) != 0) me->m_durable[name].reset(new std::string);
     const int rc = me->m_real->xOpen(me->m_real, name, inner, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (inner->pMethods) inner->pMethods->xClose(inner);
@@ -194,7 +231,7 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     }
     wrapper(file)->vfs = me;
     wrapper(file)->path = new std::string(name ? name : "");
-    if (name) me->track(name);
+    if (writing) me->track(name);
     file->pMethods = &FileMethods::kMethods;
     return SQLITE_OK;
 }

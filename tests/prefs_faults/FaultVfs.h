@@ -1,8 +1,11 @@
 // An SQLite VFS over the default one, installed as the default while it lives, that counts the
-// calls that change files (open, write, sync, truncate) and makes the chosen one fail as a full
-// or broken disk would, or cuts the power there: that call and every later one then fail, and
-// each file goes back to what its last sync made durable (a file's existence is durable at once).
-// Syncs are recorded, not passed to the disk: durability here is the VFS's model.
+// calls that reach files (open, read, write, sync, truncate) and makes the chosen ones fail as a
+// full or broken disk would, or cuts the power there: that call and every later one then fail, and
+// each file goes back to what its last sync made durable (a file's existence and name are durable
+// at once).
+// A sync that fails loses that file's writes since its last good sync, as Linux drops the pages
+// it could not write and marks them clean (a later sync then succeeds without them). Syncs are
+// recorded, not passed to the disk: durability here is the VFS's model.
 #ifndef VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 #define VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 
@@ -15,12 +18,12 @@
 
 class FaultVfs {
 public:
-    enum Op { Open, Write, Sync, Truncate, kOps };
+    enum Op { Open, Write, Sync, Truncate, Read, kOps, Any = kOps };
 
     struct Plan {
-        Op op = Write;
+        Op op = Write;           // Any: calls of every kind count
         long at = 0;             // the at-th call of that kind (from 1); 0: none
-        int rc = SQLITE_FULL;    // what it returns
+        int rc = SQLITE_FULL;    // what it returns; 0: the I/O error of the call it meets (EIO)
         int sysErrno = ENOSPC;   // what the system would have said
         bool persist = false;    // every later call of that kind fails too, until heal()
         bool powerCut = false;   // instead of failing: the power goes at that call
@@ -31,16 +34,26 @@ public:
     FaultVfs(const FaultVfs&) = delete;
     FaultVfs& operator=(const FaultVfs&) = delete;
 
-    /** Counts from zero again and follows `plan` from now on. */
+    /** Counts from zero again and follows `plan` (and `second`) from now on. */
     void arm(const Plan& plan);
+    void arm(const Plan& plan, const Plan& second);
     /** The disk works again: no call fails any more (after a power cut, the machine is back). */
     void heal();
-    /** Calls of `op` since the last arm(). */
-    long count(Op op) const { return m_counts[op]; }
-    /** True once the planned fault happened. */
-    bool fired() const { return m_fired; }
+    /** Calls of `op` (Any: of every kind) since the last arm(). */
+    long count(Op op) const { return op == Any ? m_total : m_counts[op]; }
+    /** True once the planned fault (each of them, with two) happened. */
+    bool fired() const { return m_fired[0] && (m_plans[1].at == 0 || m_fired[1]); }
+    /** True once the first (0) or the second (1) planned fault happened. */
+    bool fired(int which) const { return m_fired[which]; }
     /** Called after every sync that succeeded: what was committed so far is durable now. */
     void onSynced(std::function<void()> callback) { m_onSynced = std::move(callback); }
+    /** Called after a sync failed: what that file held since its last good sync is gone. */
+    void onSyncFailed(std::function<void()> callback) { m_onSyncFailed = std::move(callback); }
+    /** While `full`, every write fails as on a full disk (counted as any call; no planned fault). */
+    void setFull(bool full) { m_full = full; }
+    /** Files whose path ends with `suffix` ("" for none) are opened read-only, as the system's
+     *  open does for a file this user may not write. Kept across arm() and heal(). */
+    void denyWriting(const std::string& suffix) { m_denied = suffix; }
 
     struct File;
 
@@ -60,25 +73,33 @@ private:
     static int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64*);
 
     static FaultVfs* self(sqlite3_vfs* vfs) { return static_cast<FaultVfs*>(vfs->pAppData); }
-    // True when this call of `op` must fail (and counts it); after a power cut every call fails.
-    bool fails(Op op);
+    // The code this call of `op` must fail with (and counts it), SQLITE_OK when it goes through;
+    // after a power cut every call fails.
+    int fails(Op op);
     void track(const std::string& path);
     void synced(const std::string& path);
+    // A failed sync: the file goes back to what its last good sync made durable.
+    void dropUnsynced(const std::string& path);
     void cutPower();
+    void restore(const std::string& path, const std::string& bytes);
 
     friend struct FileMethods;
 
     sqlite3_vfs m_vfs;
     sqlite3_vfs* m_real;
-    Plan m_plan;
+    Plan m_plans[2];
     long m_counts[kOps] = {};
-    bool m_fired = false;
-    bool m_failing = false;  // a persistent fault is on
+    long m_total = 0;
+    bool m_fired[2] = {};
+    bool m_failing[2] = {};  // a persistent fault is on
     bool m_dead = false;     // the power is off
     int m_lastErrno = 0;
+    std::string m_denied;
+    bool m_full = false;
     // Per file: its durable content (absent: the file is gone).
     std::map<std::string, std::unique_ptr<std::string>> m_durable;
     std::function<void()> m_onSynced;
+    std::function<void()> m_onSyncFailed;
 };
 
 #endif  // VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H

@@ -110,7 +110,7 @@ std::vector<std::string> logLinesOf(std::function<void()> body) {
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
-        if (line.compare(0, 6, "Vexa: ") == 0) lines.push_back(line);
+        if (!line.empty()) lines.push_back(line);
     }
     return lines;
 }

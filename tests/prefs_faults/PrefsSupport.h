@@ -34,7 +34,7 @@ Values playerValues(int count);
 /** Writes `values` into a new store at `path` and closes it (checkpointed, no log left). */
 void writeStore(const std::string& path, const Values& values);
 
-/** Names in `folder` that hold ".corrupt-". */
+/** Names in `folder` that hold ".corrupt-": files moved aside (".rescued" added once they gave their values). */
 std::vector<std::string> asideNames(const std::string& folder);
 
 std::string readFile(const std::string& path);
@@ -44,7 +44,8 @@ void writeFile(const std::string& path, const std::string& bytes);
  *  left running: the test has failed anyway). */
 bool returnsWithin(double seconds, std::function<void()> body);
 
-/** Lines of standard output written by `body` that begin with "Vexa: ". */
+/** Lines of standard output written by `body`: the log's ("Vexa: ..."), and any other line, which
+ *  can only be the rest of a log message that ran over several lines. */
 std::vector<std::string> logLinesOf(std::function<void()> body);
 
 }  // namespace prefstest

@@ -393,15 +393,6 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     return best;
 }
 
-bool VXPreferencesRescue::scanFile(const std::string& path, std::vector<Row>* rows, std::string* error) {
-    std::string db, wal;
-    if (!readRegularFile(path, kMaxFileSize, &db, error)) return false;
-    std::string ignored;
-    if (!readRegularFile(path + "-wal", kMaxFileSize, &wal, &ignored)) wal.clear();
-    *rows = scan(db, wal);
-    return true;
-}
-
 bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit, std::string* bytes,
                                           std::string* error) {
     bytes->clear();

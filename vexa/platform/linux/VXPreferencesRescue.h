@@ -35,10 +35,6 @@ public:
      *  it, each key once. Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal);
 
-    /** The same for the files at `path` and `path`-wal (a missing log is no error). False, with
-     *  the reason in `error`, when the database file cannot be read. */
-    static bool scanFile(const std::string& path, std::vector<Row>* rows, std::string* error);
-
     /** Reads the whole regular file at `path` (at most `limit` bytes) without ever blocking: a
      *  FIFO, device, folder or larger file is refused. False with the reason in `error`; `errno`
      *  is left set when a system call failed (ENOENT for a missing file). */

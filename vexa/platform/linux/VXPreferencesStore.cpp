@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "platform/VXCommon.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXPreferencesRescue.h"
+#include "platform/linux/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
 NS_VX_BEGIN
@@ -26,12 +29,15 @@ namespace {
 
 const char* const kFileName = "UserDefault.sqlite";
 const char* const kAside = ".corrupt-";
+const char* const kRescued = ".rescued";
 // Refreshes between two retries of waiting values while nothing new is set: two seconds.
 const long kRetryRefreshes = 2 * VXRunLoop::kRefreshRate;
 
 // Values are untyped so that an integer stays an integer and text stays text.
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// The same as SQLite keeps it in its schema table: the one layout this program writes.
+const char* const kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 const char* const kAll = "SELECT key, value FROM prefs";
 const char* const kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 const char* const kRemove = "DELETE FROM prefs WHERE key = ?1";
@@ -41,6 +47,8 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Creates `folder` and its parents; false with the failing folder and errno's text in `why`.
 bool makeFolders(const std::string& folder, std::string* why) {
@@ -63,98 +71,82 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "no regular file";
+// A message of SQLite's or the system's on one log line, however many it had.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            if (!out.empty() && out.back() != ';') out += ";";
+            out += ' ';
+        } else {
+            out += c == '\t' ? ' ' : c;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
+    return out;
 }
 
-// "<path>.corrupt-<time>", with a number added when that name (or its log's) is taken.
-std::string asideName(const std::string& path) {
+// "<path><kind><time>", with a number added when that name (or its log's) is taken.
+std::string asideName(const std::string& path, const char* kind = kAside) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string target = path + kAside + stamp;
-    for (int n = 2; exists(target) || exists(target + "-wal"); ++n) {
-        target = path + kAside + stamp + "-" + std::to_string(n);
-    }
+    std::string target = path + kind + stamp;
+    for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = path + kind + stamp + "-" + std::to_string(n);
     return target;
 }
 
-// Renames the database (with its write-ahead log, which holds committed data) out of the way so
-// that nothing in it is lost; a regular shared-memory index left by an older version can go.
-bool moveAside(const std::string& path, std::string* movedTo) {
-    const std::string target = asideName(path);
-    if (exists(path) && std::rename(path.c_str(), target.c_str()) != 0) return false;
-    struct stat st;
-    if (::lstat((path + "-wal").c_str(), &st) == 0) {
-        // An empty log (SQLite leaves one after merely reading) holds nothing worth keeping.
-        if (S_ISREG(st.st_mode) && st.st_size == 0) {
-            std::remove((path + "-wal").c_str());
-        } else {
-            std::rename((path + "-wal").c_str(), (target + "-wal").c_str());
-        }
-    }
-    if (::lstat((path + "-shm").c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove((path + "-shm").c_str());
-    *movedTo = target;
-    return true;
-}
-
-// Something other than a regular file where SQLite would open one: renamed aside unopened, so
-// that neither a FIFO nor anything else can block or fail every launch. Logged when it moves;
-// false, with the reason in `why`, when it cannot.
+// Something other than a regular file where SQLite would open one (a symbolic link too: nothing
+// outside the data folder is ever written or renamed): renamed aside unopened, so that nothing
+// can block or fail every launch. Logged when it moves; false, with the reason in `why`, when not.
 bool moveObstacle(const std::string& path, mode_t mode, std::string* why) {
-    const std::string target = asideName(path);
-    if (std::rename(path.c_str(), target.c_str()) != 0) {
-        *why = std::string(kindOf(mode)) + " that cannot be moved aside: " + std::strerror(errno);
+    const char* kind = VXPreferencesVfs::kindOf(mode);
+    std::string target;
+    if (S_ISLNK(mode)) {
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+        if (n > 0) target.assign(to, static_cast<size_t>(n));
+    }
+    const std::string aside = asideName(path);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
         return false;
     }
-    VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays", path.c_str(),
-          kindOf(mode), target.c_str());
+    VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays%s", path.c_str(), kind,
+          aside.c_str(), target.empty() ? "" : (" (it leads to " + target + ", which is left as it is)").c_str());
     return true;
 }
 
-// SQLite takes a log whose header it does not recognise for an empty one and overwrites it at the
-// next commit: whatever that file is, it is kept aside first. Read without blocking, whatever it is.
-void keepForeignLog(const std::string& path) {
-    const std::string log = path + "-wal";
-    const int fd = ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
+// The first bytes of a regular file, read without blocking ("" when there is none).
+std::string headOf(const std::string& path, size_t n) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::string();
     struct stat st;
-    unsigned char header[32];
-    ssize_t n = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, header, sizeof header);
+    std::string bytes(n, '\0');
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, &bytes[0], n);
     ::close(fd);
-    if (n <= 0) return;
-    const uint32_t magic = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
-    if (n == sizeof header && (magic == 0x377f0682 || magic == 0x377f0683)) return;
-    const std::string target = asideName(log);
-    if (std::rename(log.c_str(), target.c_str()) == 0) {
-        VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
-    } else {
-        VXLog("preferences log %s is not an SQLite log and cannot be moved aside (%s)", log.c_str(),
-              std::strerror(errno));
-    }
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
 }
 
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
-int exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+// Runs `sql` to its end; the rows' first column, joined, in `rows` (at most a few).
+int exec(sqlite3* db, const char* sql, std::string* rows = nullptr) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW && firstValue) {
+    int n = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!rows || ++n > 4) continue;
         const unsigned char* text = sqlite3_column_text(stmt, 0);
-        *firstValue = text ? reinterpret_cast<const char*>(text) : "";
+        *rows += (n > 1 ? "; " : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
     }
-    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -167,43 +159,62 @@ std::string failureText(sqlite3* db, int rc) {
     if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
         text += std::string(" (") + std::strerror(err) + ")";
     }
-    return text;
+    return oneLine(text);
 }
 
-// Someone else's database: it has tables, but no prefs table of keys and values.
-bool isForeign(sqlite3* db, std::string* what) {
+// Whose layout the schema is: ours (or none yet), ours in a layout this program cannot write
+// (another version's columns, a trigger, an index), or someone else's.
+int layoutOf(sqlite3* db, bool* foreign, bool* other, std::string* what) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr) !=
-        SQLITE_OK) {
-        return false;
-    }
-    bool tables = false;
-    bool prefs = false;
-    std::string names;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (!name) continue;
-        tables = true;
-        if (std::strcmp(name, "prefs") == 0) prefs = true;
-        if (names.size() < 200) names += std::string(names.empty() ? "" : ", ") + name;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    std::string names, prefs, extra;
+    bool tables = false, found = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto column = [stmt](int i) {
+            const unsigned char* t = sqlite3_column_text(stmt, i);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string type = column(0), name = column(1), table = column(2);
+        if (type == "table") {
+            tables = true;
+            if (names.size() < 200) names += (names.empty() ? "" : ", ") + name;
+            if (name == "prefs") {
+                found = true;
+                prefs = column(3);
+            }
+        } else if (table == "prefs" && sqlite3_column_type(stmt, 3) != SQLITE_NULL) {
+            extra = type + " " + name;  // one of someone's own: SQLite's have no text
+        }
     }
     sqlite3_finalize(stmt);
-    if (!tables) return false;
-    if (prefs) {
-        bool key = false;
-        bool value = false;
-        if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-                if (column && std::strcmp(column, "key") == 0) key = true;
-                if (column && std::strcmp(column, "value") == 0) value = true;
-            }
-            sqlite3_finalize(stmt);
-        }
-        if (key && value) return false;
+    if (rc != SQLITE_DONE) return rc;
+    *foreign = *other = false;
+    if (!tables) return SQLITE_OK;
+    if (!found) {
+        *foreign = true;
+        *what = "not a preferences database (tables: " + names + ")";
+        return SQLITE_OK;
     }
-    *what = "not a preferences database (tables: " + names + ")";
-    return true;
+    if (prefs == kTable && extra.empty()) return SQLITE_OK;
+    bool key = false, value = false;
+    if ((rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr)) != SQLITE_OK) {
+        return rc;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (column && std::strcmp(column, "key") == 0) key = true;
+        if (column && std::strcmp(column, "value") == 0) value = true;
+    }
+    sqlite3_finalize(stmt);
+    if (!key || !value) {
+        *foreign = true;
+        *what = "not a preferences database (tables: " + names + ")";
+    } else {
+        *other = true;
+        *what = oneLine("its preferences table is of another layout: " + (extra.empty() ? prefs : prefs + ", with " + extra));
+    }
+    return SQLITE_OK;
 }
 
 }  // namespace
@@ -225,30 +236,31 @@ std::string VXPreferencesStore::cachesFolder() {
     return folder;
 }
 
-VXPreferencesStore::VXPreferencesStore(const std::string& path) : m_path(path), m_file(path) {
+VXPreferencesStore::VXPreferencesStore(const std::string& path) : m_vfs(new VXPreferencesVfs), m_path(path) {
     if (path.empty()) {
+        m_state = State::MemoryOnly;
         const char* memory = std::getenv("VEXA_PREFERENCES_IN_MEMORY");
         VXLog("preferences are kept in memory for this run only (%s)",
               memory && std::strcmp(memory, "1") == 0 ? "VEXA_PREFERENCES_IN_MEMORY=1"
                                                      : "no data folder: no $XDG_DATA_HOME, $HOME or home folder");
         return;
     }
-    if (!clearObstacles()) return;
-    keepForeignLog(m_file);
-    openOrRescue();
-    if (m_db || m_reopen) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
+    connect();
+    if (m_state == State::Read) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
 }
 
 VXPreferencesStore::~VXPreferencesStore() {
     if (m_runLoopSource) VXRunLoop::main().removeSource(m_runLoopSource);
-    if (m_db || m_reopen) {
-        flush();
-        if (!m_waiting.empty()) {
-            VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(m_waiting.size()).c_str(),
-                  m_file.c_str(), m_failure.empty() ? "the database is not open" : m_failure.c_str());
+    if (m_state == State::Read) {
+        // A failed flush is tried once more: what it may have dropped is written again first.
+        if (!flush()) flush();
+        if (!m_waiting.empty() || !m_unsynced.empty()) {
+            VXLog("preferences lost at exit: %s could not be saved to %s (%s)",
+                  valuesText(m_waiting.size() + m_unsynced.size()).c_str(), m_path.c_str(),
+                  m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
         }
     }
-    closeDatabase();
+    closeDatabase(m_unsynced.empty());
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno) {
@@ -283,73 +295,120 @@ VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno
     }
 }
 
-bool VXPreferencesStore::clearObstacles() {
+std::string VXPreferencesStore::unwritable(const std::string& file) const {
     struct stat st;
-    std::string why;
-    if (::lstat(m_path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            // A link the user made is followed, as long as it leads to a file.
-            struct stat target;
-            char* real = nullptr;
-            if (::stat(m_path.c_str(), &target) != 0) {
-                why = std::strerror(errno);
-            } else if (!S_ISREG(target.st_mode)) {
-                why = std::string("it leads to ") + kindOf(target.st_mode);
-            } else if (!(real = ::realpath(m_path.c_str(), nullptr))) {
-                why = std::strerror(errno);
-            }
-            if (!real) {
-                VXLog("preferences database %s is a symbolic link that leads to no file (%s): preferences are kept "
-                      "in memory for this run only; the link is left as it is",
-                      m_path.c_str(), why.c_str());
-                return false;
-            }
-            m_file = real;
-            std::free(real);
-        } else if (!S_ISREG(st.st_mode) && !moveObstacle(m_path, st.st_mode, &why)) {
-            VXLog("preferences database %s is %s: preferences are kept in memory for this run only", m_path.c_str(),
-                  why.c_str());
-            return false;
-        }
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-        VXLog("cannot look at preferences database %s (%s): preferences are kept in memory for this run only",
-              m_path.c_str(), std::strerror(errno));
-        return false;
+    if (::stat(file.c_str(), &st) != 0) return file + " cannot be written (" + std::strerror(errno) + ")";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    std::string owner = "uid " + std::to_string(st.st_uid);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
+        owner = std::string(found->pw_name) + " (" + owner + ")";
     }
-    const std::string log = m_file + "-wal";
-    if (::lstat(log.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !moveObstacle(log, st.st_mode, &why)) {
-        scanInto(m_file, &m_values);
-        VXLog("preferences log %s is %s: keeping the %s of %s in memory for this run only", log.c_str(),
-              why.c_str(), valuesText(m_values.size()).c_str(), m_file.c_str());
-        return false;
+    const uid_t me = ::geteuid();
+    std::string text = file + " belongs to " + owner + " with mode " + mode + " and cannot be written by this user (uid " +
+                       std::to_string(me) + ")";
+    struct statvfs disk;
+    if (st.st_uid != me) {
+        text += ": it holds saved changes, so keep it and give it back with `sudo chown " + std::to_string(me) + " " + file + "`";
+    } else if (!(st.st_mode & S_IWUSR)) {
+        text += ": make it writable with `chmod u+w " + file + "`";
+    } else if (::statvfs(file.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) {
+        text += ": the disk it is on is mounted read-only";
     }
-    const std::string index = m_file + "-shm";
-    if (::lstat(index.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        VXLog("%s is %s: left as it is, as this store keeps no shared-memory index", index.c_str(),
-              kindOf(st.st_mode));
-    }
-    return true;
+    return text;
 }
 
-VXPreferencesStore::Failure VXPreferencesStore::openAndRead(Values* into, std::string* detail) {
-    std::string why;
-    if (!makeFolders(folderOf(m_file), &why)) {
-        *detail = why;
-        return classify(SQLITE_CANTOPEN, errno);
+VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* detail) {
+    struct stat st;
+    if (::lstat(m_path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) && !moveObstacle(m_path, st.st_mode, detail)) return Failure::Denied;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        const int err = errno;
+        *detail = std::string("cannot look at it: ") + std::strerror(err);
+        return classify(SQLITE_CANTOPEN, err);
     }
-    int rc = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::string log = m_path + "-wal";
+    if (::lstat(log.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            if (!moveObstacle(log, st.st_mode, detail)) return Failure::Denied;
+        } else {
+            // SQLite takes a log whose header it does not recognise for an empty one and overwrites
+            // it at the next commit: whatever that file is, it is kept aside first.
+            const std::string header = headOf(log, 32);
+            const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
+            const uint32_t magic = header.size() < 4 ? 0 : uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
+            if (!header.empty() && (header.size() < 32 || (magic != 0x377f0682 && magic != 0x377f0683))) {
+                const std::string target = asideName(log);
+                if (std::rename(log.c_str(), target.c_str()) != 0) {
+                    *detail = "its log " + log + " is not an SQLite log and cannot be moved aside: " + std::strerror(errno);
+                    return Failure::Denied;
+                }
+                VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
+            }
+        }
+    }
+    // Once its header says it keeps a log, this store never writes a rollback journal (only a new
+    // file's first transaction does), and SQLite would roll one found here into the file: it is
+    // someone else's.
+    const std::string journal = m_path + "-journal";
+    if (::lstat(journal.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            if (!moveObstacle(journal, st.st_mode, detail)) return Failure::Denied;
+        } else {
+            const std::string header = headOf(m_path, 20);
+            if (header.size() == 20 && header[18] == 2 && header[19] == 2) {
+                const std::string target = asideName(journal);
+                if (std::rename(journal.c_str(), target.c_str()) != 0) {
+                    *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
+                              std::strerror(errno);
+                    return Failure::Denied;
+                }
+                VXLog("preferences journal %s is not this store's, which keeps a write-ahead log: moved aside unread to "
+                      "%s, where it stays",
+                      journal.c_str(), target.c_str());
+            }
+        }
+    }
+    const std::string index = m_path + "-shm";
+    if (m_state == State::NotYetRead && ::lstat(index.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        VXLog("%s is %s: left as it is, as this store keeps no shared-memory index", index.c_str(),
+              VXPreferencesVfs::kindOf(st.st_mode));
+    }
+    return Failure::None;
+}
+
+VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
+    Opened o;
+    std::string why;
+    if (!makeFolders(folderOf(m_path), &why)) {
+        o.detail = why;
+        o.failure = classify(SQLITE_CANTOPEN, errno);
+        return o;
+    }
+    m_vfs->reset();
     auto fail = [&](int code) {
-        *detail = failureText(m_db, code);
-        const Failure f = classify(code, m_db ? sqlite3_system_errno(m_db) : 0);
-        closeDatabase();
-        return f;
+        if (!m_vfs->refusal().empty()) {
+            o.detail = m_vfs->refusal();
+            o.failure = Failure::Denied;
+        } else {
+            o.detail = failureText(m_db, code);
+            o.failure = classify(code, m_db ? sqlite3_system_errno(m_db) : 0);
+        }
+        closeDatabase(false);
+        return o;
     };
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
     if (rc != SQLITE_OK) return fail(rc);
-    // SQLite opens a file it may not write read-only; this store would fail at every change.
+    // SQLite opens a file it may not write read-only; this store would fail at every change (and
+    // SQLite cannot read a file with a log this way: the page scan does).
     if (sqlite3_db_readonly(m_db, "main") == 1) {
-        *detail = "the file is read-only";
-        closeDatabase();
-        return Failure::Denied;
+        o.detail = unwritable(m_path);
+        o.failure = Failure::Denied;
+        closeDatabase(false);
+        return o;
     }
     // Another process that holds the file is not waited for long: it keeps it for its whole run.
     sqlite3_busy_timeout(m_db, 200);
@@ -361,158 +420,234 @@ VXPreferencesStore::Failure VXPreferencesStore::openAndRead(Values* into, std::s
     std::string check;
     if ((rc = exec(m_db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
-        *detail = "integrity check: " + check;
-        closeDatabase();
-        return Failure::Damage;
+        o.detail = oneLine("integrity check: " + check);
+        // Pages the check could not read say nothing about the file.
+        o.failure = m_vfs->readFailed() ? Failure::Transient : Failure::Damage;
+        closeDatabase(false);
+        return o;
     }
-    if (isForeign(m_db, detail)) {
-        closeDatabase();
-        return Failure::Foreign;
+    bool foreign = false, other = false;
+    if ((rc = layoutOf(m_db, &foreign, &other, &o.detail)) != SQLITE_OK) return fail(rc);
+    if (foreign) {
+        o.failure = Failure::Foreign;
+        closeDatabase(false);
+        return o;
     }
     sqlite3_stmt* all = nullptr;
     rc = sqlite3_prepare_v2(m_db, kAll, -1, &all, nullptr);
     if (rc == SQLITE_OK) {
-        Values read;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             std::string key;
             Value value;
-            if (readRow(all, &key, &value)) read[key] = std::move(value);
+            if (readRow(all, &key, &value)) o.rows[key] = std::move(value);
         }
         sqlite3_finalize(all);
-        if (rc != SQLITE_DONE) return fail(rc);
-        into->swap(read);
+        if (rc != SQLITE_DONE) {
+            o.rows.clear();
+            return fail(rc);
+        }
     } else if (rc != SQLITE_ERROR) {  // SQLITE_ERROR: no table yet
         return fail(rc);
     }
+    o.read = true;
+    if (other) {
+        // Read, but every write would fail: its rows go into a new file of this layout.
+        o.failure = Failure::Layout;
+        closeDatabase(false);
+        return o;
+    }
+    // A log this user may not write (left by a run as another user) is opened read-only: every
+    // change would fail.
+    auto refused = [&]() {
+        if (m_vfs->readOnlyFiles().empty()) return false;
+        o.detail = "its log " + unwritable(m_vfs->readOnlyFiles().front());
+        o.failure = Failure::Denied;
+        closeDatabase(false);
+        return true;
+    };
+    if (refused()) return o;
     // Each commit is written to the log at once (a killed process keeps it) but flushed to the
     // disk only by flush(), once per burst, or by SQLite's own checkpoints.
     std::string mode;
     if ((rc = exec(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if (refused()) return o;
     if (mode != "wal") {
-        *detail = "no write-ahead log can be kept beside it (journal mode " + mode + ")";
-        closeDatabase();
-        return Failure::Denied;
+        o.detail = "no write-ahead log can be kept beside it (journal mode " + mode + ")";
+        o.failure = Failure::Denied;
+        closeDatabase(false);
+        return o;
     }
     if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if ((rc = exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(m_db, kSet, -1, &m_set, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(m_db, kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return fail(rc);
-    return Failure::None;
+    if (m_vfs->syncFailed()) {
+        o.detail = "cannot flush it";
+        o.failure = Failure::Transient;
+        closeDatabase(false);
+    }
+    return o;
 }
 
-void VXPreferencesStore::openOrRescue() {
+void VXPreferencesStore::connect() {
+    const bool launch = m_state == State::NotYetRead;
     struct stat st;
-    const bool emptyFile = ::stat(m_file.c_str(), &st) == 0 && st.st_size == 0 &&
-                           !(::stat((m_file + "-wal").c_str(), &st) == 0 && st.st_size > 0);
-    std::string detail;
-    const Failure failure = openAndRead(&m_values, &detail);
-    switch (failure) {
-        case Failure::None:
-            break;
-        case Failure::Damage:
-        case Failure::Foreign: {
-            // Only damage SQLite itself found moves a store; the copy aside is never deleted.
-            m_values.clear();
-            std::string movedTo;
-            if (!moveAside(m_file, &movedTo)) {
-                const std::string why = std::strerror(errno);
-                if (failure == Failure::Damage) scanInto(m_file, &m_values);
-                VXLog("preferences database %s cannot be used (%s) nor moved aside (%s): keeping %s of it in memory "
-                      "for this run only",
-                      m_file.c_str(), detail.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
-                return;
+    const bool emptyFile = ::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+                           !(::stat((m_path + "-wal").c_str(), &st) == 0 && st.st_size > 0);
+    Opened opened;
+    Failure failure = clearObstacles(&opened.detail);
+    if (failure == Failure::None) {
+        opened = openAndRead();
+        failure = opened.failure;
+    }
+    std::string replaced;  // the line about a file moved aside, "" when none was
+    if (failure == Failure::Damage || failure == Failure::Foreign || failure == Failure::Layout) {
+        std::string copy, why;
+        if (!moveAside(failure, opened.rows, &copy, &why)) {
+            opened.detail += "; it cannot be moved aside either (" + why + ")";
+            failure = Failure::Denied;
+        } else {
+            replaced = "preferences database " + m_path + " cannot be used (" + opened.detail + "): moved aside to " + copy +
+                       ", where it stays";
+            // What the run holds of that file goes into the new one, all of it, whenever it opens.
+            for (const auto& entry : m_values) m_waiting.insert(entry.first);
+            opened = Opened();
+            failure = clearObstacles(&opened.detail);
+            if (failure == Failure::None) {
+                opened = openAndRead();
+                failure = opened.failure;
             }
-            std::string again;
-            const Failure second = openAndRead(&m_values, &again);
-            if (second != Failure::None) {
-                if (failure == Failure::Damage) scanInto(movedTo, &m_values);
-                // When the new file can be made later, all of them are written into it then.
-                m_reopen = second == Failure::Transient;
-                for (const auto& entry : m_values) {
-                    if (m_reopen) m_waiting.insert(entry.first);
-                }
-                VXLog("preferences database %s cannot be used (%s): moved aside to %s, where it stays; a new one "
-                      "cannot be made (%s): keeping the %s it still gave in memory%s",
-                      m_file.c_str(), detail.c_str(), movedTo.c_str(), again.c_str(), valuesText(m_values.size()).c_str(),
-                      m_reopen ? " until it can" : " for this run only");
-                if (m_reopen) {
-                    m_failure = again;
-                    m_reported = true;
-                }
-                return;
+            // A new file that is no better is tried again later, as after any failure.
+            if (failure == Failure::Damage || failure == Failure::Foreign || failure == Failure::Layout) {
+                failure = Failure::Transient;
             }
-            std::string sources;
-            const size_t kept = recoverFromAside(&sources);
-            VXLog("preferences database %s cannot be used (%s): moved aside to %s, where it stays; starting a new "
-                  "one with %s read back from %s",
-                  m_file.c_str(), detail.c_str(), movedTo.c_str(), valuesText(kept).c_str(), sources.c_str());
-            return;
-        }
-        case Failure::Busy:
-            keepForMemory("is in use by another process", detail);
-            return;
-        case Failure::Denied:
-            keepForMemory("cannot be written", detail);
-            return;
-        case Failure::Transient: {
-            if (m_values.empty()) scanInto(m_file, &m_values);
-            m_reopen = true;
-            m_failure = detail;
-            m_reported = true;
-            VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it "
-                  "opens",
-                  m_file.c_str(), detail.c_str(), valuesText(m_values.size()).c_str());
-            return;
         }
     }
-    if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_file.c_str());
-    if (m_values.empty()) {
-        // A store started anew while a copy of an older one lies aside (a failure of an earlier
-        // version or run) takes that copy's values instead of starting a new player.
-        std::string sources;
-        const size_t recovered = recoverFromAside(&sources);
-        if (!sources.empty()) {
-            VXLog("preferences database %s held no values: %s read back from %s, kept there", m_file.c_str(),
-                  valuesText(recovered).c_str(), sources.c_str());
-        }
-    }
-}
 
-void VXPreferencesStore::keepForMemory(const char* why, const std::string& detail) {
-    // The file is left exactly as it is; whatever of it can be read serves this run.
+    if (failure == Failure::None) {
+        Taken taken;
+        if (!adopt(std::move(opened.rows), true, &taken) && launch) {
+            readNothing(replaced, taken);
+            return;
+        }
+        m_state = State::Read;
+        if (!replaced.empty()) {
+            VXLog("%s; %s", replaced.c_str(),
+                  launch ? ("starting a new one with " + valuesText(taken.count) + " read back from " + taken.sources).c_str()
+                         : ("a new one holds this run's " + valuesText(m_values.size())).c_str());
+        } else {
+            if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
+            if (taken.count > 0) {
+                VXLog("preferences database %s held no values: %s read back from %s", m_path.c_str(),
+                      valuesText(taken.count).c_str(), taken.sources.c_str());
+            }
+        }
+        if (!m_waiting.empty()) save();
+        if (m_waiting.empty() && m_unsynced.empty()) markCopiesGiven();
+        return;
+    }
+
+    if (!launch) {
+        // A retry: the values wait for the next one.
+        if (m_trouble.what.empty()) m_trouble.what = opened.detail;
+        if (!replaced.empty()) {
+            m_trouble.said = true;
+            VXLog("%s; a new one cannot be made (%s): this run's %s wait in memory until it can", replaced.c_str(),
+                  opened.detail.c_str(), valuesText(m_values.size()).c_str());
+        }
+        return;
+    }
+
+    // The launch: what SQLite could not read, the page scan may.
+    Values rows;
+    bool read = opened.read;
     std::string unread;
-    const bool read = !m_values.empty() || scanInto(m_file, &m_values, &unread);
-    if (!read && errno == ENOENT) {
-        VXLog("preferences database %s %s (%s): preferences are kept in memory for this run only", m_file.c_str(),
-              why, detail.c_str());
-    } else if (read) {
-        VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as "
-              "it is",
-              m_file.c_str(), why, detail.c_str(), valuesText(m_values.size()).c_str());
+    if (read) {
+        rows = std::move(opened.rows);
+    } else if (scanInto(m_path, &rows, &unread)) {
+        read = true;
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+        read = true;  // no file: nothing to read
+    }
+    if (!read) {
+        VXLog("cannot read preferences database %s (%s; nor its pages: %s): this run starts without its values and "
+              "keeps its changes in memory only; the file is left as it is for the next launch",
+              m_path.c_str(), opened.detail.c_str(), unread.c_str());
+        return;
+    }
+    Taken taken;
+    if (!adopt(std::move(rows), false, &taken)) {
+        readNothing(replaced, taken);
+        return;
+    }
+    m_state = State::Read;
+    if (failure == Failure::Transient) {
+        m_trouble.what = opened.detail;
+        m_trouble.said = true;
+        if (!replaced.empty()) {
+            VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
+                  replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
+        } else {
+            VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
+                  m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
+        }
+        return;
+    }
+    // Busy or denied: the file is left exactly as it is, and the run keeps its values in memory.
+    m_state = State::MemoryOnly;
+    m_waiting.clear();
+    m_given.clear();
+    const char* why = failure == Failure::Busy ? "is in use by another process" : "cannot be written";
+    if (!replaced.empty()) {
+        VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory for this run only",
+              replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
+    } else if (!exists(m_path)) {
+        VXLog("preferences database %s %s (%s): preferences are kept in memory for this run only", m_path.c_str(), why,
+              opened.detail.c_str());
     } else {
-        VXLog("preferences database %s %s (%s) nor read (%s): preferences start empty and are kept in memory for "
-              "this run only; the file is left as it is",
-              m_file.c_str(), why, detail.c_str(), unread.c_str());
+        VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as it is",
+              m_path.c_str(), why, opened.detail.c_str(), valuesText(m_values.size()).c_str());
     }
 }
 
-bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error) {
-    std::vector<VXPreferencesRescue::Row> rows;
-    std::string ignored;
-    if (!VXPreferencesRescue::scanFile(path, &rows, error ? error : &ignored)) return false;
-    for (auto& row : rows) {
-        Value v;
-        v.isText = row.isText;
-        v.integer = row.integer;
-        v.text = std::move(row.text);
-        into->emplace(std::move(row.key), std::move(v));
+void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& taken) {
+    // Nothing is known of what the store holds, so nothing may be written over it: the run plays
+    // without it, and the next launch reads it.
+    closeDatabase(false);
+    m_values.clear();
+    m_waiting.clear();
+    m_given.clear();
+    m_state = State::NotYetRead;
+    VXLog("%s%s holds no values, and the copy aside %s cannot be read (%s): this run starts without its values and "
+          "keeps its changes in memory only; the copy is read at the next launch",
+          replaced.empty() ? "" : (replaced + "; the new one").c_str(),
+          replaced.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str());
+}
+
+bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
+    const bool empty = rows.empty();
+    // The file holds the truth for everything this run has not changed since its last good flush.
+    for (const std::string& key : m_waiting) {
+        auto it = m_values.find(key);
+        if (it != m_values.end()) {
+            rows[key] = it->second;
+        } else {
+            rows.erase(key);
+        }
+    }
+    m_values.swap(rows);
+    if (empty) return takeCopies(taken);
+    if (fileOpen) {
+        // A file that holds values was given those of every copy still lying aside unmarked (a run
+        // ended between the flush and the renaming, or an older version merged them).
+        for (const std::string& copy : unrescuedCopies()) m_given.insert(copy);
     }
     return true;
 }
 
-size_t VXPreferencesStore::recoverFromAside(std::string* sources) {
-    const std::string folder = folderOf(m_file);
-    const std::string prefix = m_file.substr(m_file.rfind('/') + 1) + kAside;
+std::vector<std::string> VXPreferencesStore::unrescuedCopies() const {
+    const std::string folder = folderOf(m_path);
+    const std::string prefix = baseName(m_path) + kAside;
     struct Copy {
         std::string path;
         std::time_t modified;
@@ -523,9 +658,13 @@ size_t VXPreferencesStore::recoverFromAside(std::string* sources) {
             const std::string name = entry->d_name;
             if (name.compare(0, prefix.size(), prefix) != 0) continue;
             if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) continue;
+            if (name.find(kRescued, prefix.size()) != std::string::npos) continue;
             const std::string path = folder + "/" + name;
-            struct stat st;
-            if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) copies.push_back(Copy{path, st.st_mtime});
+            struct stat link, st;
+            // A file, or a link moved aside that leads to one.
+            if (::lstat(path.c_str(), &link) == 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                copies.push_back(Copy{path, link.st_mtime});
+            }
         }
         ::closedir(dir);
     }
@@ -533,28 +672,118 @@ size_t VXPreferencesStore::recoverFromAside(std::string* sources) {
     std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
         return a.modified != b.modified ? a.modified > b.modified : a.path > b.path;
     });
-    size_t added = 0;
-    for (const Copy& copy : copies) {
-        *sources += (sources->empty() ? "" : ", ") + copy.path;
+    std::vector<std::string> paths;
+    for (const Copy& copy : copies) paths.push_back(copy.path);
+    return paths;
+}
+
+bool VXPreferencesStore::takeCopies(Taken* taken) {
+    for (const std::string& copy : unrescuedCopies()) {
         Values rows;
-        scanInto(copy.path, &rows);
+        auto known = m_copies.find(copy);
+        if (known != m_copies.end()) {
+            rows = known->second;
+        } else if (!scanInto(copy, &rows, &taken->why)) {
+            // Left unmarked, to give its values to the next launch.
+            taken->unread = copy;
+            return false;
+        }
+        taken->sources += (taken->sources.empty() ? "" : ", ") + copy;
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;
             m_waiting.insert(row.first);
             m_values.insert(std::move(row));
-            ++added;
+            ++taken->count;
         }
+        m_given.insert(copy);
     }
-    // In one commit; what cannot be written now waits for the next burst like any change.
-    if (!m_waiting.empty()) save(m_waiting);
-    return added;
+    return true;
 }
 
-void VXPreferencesStore::closeDatabase() {
+void VXPreferencesStore::markCopiesGiven() {
+    // Their values are on the disk in the file: they are never read again, and never deleted.
+    for (const std::string& copy : m_given) {
+        std::string target = copy + kRescued;
+        for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = copy + kRescued + "-" + std::to_string(n);
+        if (std::rename(copy.c_str(), target.c_str()) != 0) {
+            VXLog("preferences copy %s gave its values to %s but cannot be renamed %s (%s): it may give them again",
+                  copy.c_str(), m_path.c_str(), target.c_str(), std::strerror(errno));
+            continue;
+        }
+        if (exists(copy + "-wal")) std::rename((copy + "-wal").c_str(), (target + "-wal").c_str());
+        m_copies.erase(copy);
+    }
+    m_given.clear();
+}
+
+bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error) {
+    std::string file = path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link moved aside: the file it leads to, with that file's log beside it.
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) {
+            *error = std::strerror(errno);
+            return false;
+        }
+        file = real;
+        std::free(real);
+    }
+    std::string db, wal, walError;
+    if (!m_vfs->readFile(file, VXPreferencesRescue::kMaxFileSize, &db, error)) return false;
+    // Pages without the commits of a log that is there would be older values: no read at all.
+    if (!m_vfs->readFile(file + "-wal", VXPreferencesRescue::kMaxFileSize, &wal, &walError)) {
+        if (errno != ENOENT) {
+            *error = "its log: " + walError;
+            errno = EIO;
+            return false;
+        }
+        wal.clear();
+    }
+    for (auto& row : VXPreferencesRescue::scan(db, wal)) {
+        Value v;
+        v.isText = row.isText;
+        v.integer = row.integer;
+        v.text = std::move(row.text);
+        into->emplace(std::move(row.key), std::move(v));
+    }
+    return true;
+}
+
+bool VXPreferencesStore::moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why) {
+    // The file with its write-ahead log, which holds committed data: nothing in it is lost.
+    const std::string target = asideName(m_path);
+    if (std::rename(m_path.c_str(), target.c_str()) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    const std::string log = m_path + "-wal";
+    struct stat st;
+    if (::lstat(log.c_str(), &st) == 0) {
+        // An empty log (SQLite leaves one after merely reading) holds nothing worth keeping.
+        if (S_ISREG(st.st_mode) && st.st_size == 0) {
+            std::remove(log.c_str());
+        } else if (std::rename(log.c_str(), (target + "-wal").c_str()) != 0) {
+            // Left here, that log would be laid over the new file.
+            *why = "its log " + log + " cannot be moved with it: " + std::strerror(errno);
+            std::rename(target.c_str(), m_path.c_str());
+            return false;
+        }
+    }
+    // A shared-memory index left by an older version can go.
+    if (::lstat((m_path + "-shm").c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove((m_path + "-shm").c_str());
+    if (failure == Failure::Layout) m_copies[target] = rows;
+    *copy = target;
+    return true;
+}
+
+void VXPreferencesStore::closeDatabase(bool checkpoint) {
     sqlite3_finalize(m_set);
     m_set = nullptr;
     sqlite3_finalize(m_remove);
     m_remove = nullptr;
+    // Without a checkpoint the log stays as it is on the disk, for the next open to read.
+    if (m_db && !checkpoint) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -597,24 +826,34 @@ bool VXPreferencesStore::writeRow(const std::string& key) {
     return rc == SQLITE_DONE;
 }
 
-bool VXPreferencesStore::save(const std::set<std::string>& which) {
+void VXPreferencesStore::distrust(const std::string& what) {
+    if (m_trouble.what.empty()) m_trouble.what = what;
+    // What was committed since the last good flush may be gone with a failed one: written again.
+    m_waiting.insert(m_unsynced.begin(), m_unsynced.end());
+    m_unsynced.clear();
+    // The connection is not trusted with the next write either: opened afresh at the next burst,
+    // without a checkpoint now, as the log may no longer hold what this connection thinks it does.
+    if (m_db && !sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");
+    closeDatabase(false);
+}
+
+bool VXPreferencesStore::save() {
     if (!m_db) return false;
-    const std::vector<std::string> keys(which.begin(), which.end());
+    if (m_waiting.empty()) return true;
+    // Every waiting value in one commit: the file never holds a later change without an earlier one.
+    const std::vector<std::string> keys(m_waiting.begin(), m_waiting.end());
     const bool many = keys.size() > 1;
     bool ok = !many || exec(m_db, "BEGIN") == SQLITE_OK;
     for (size_t i = 0; ok && i < keys.size(); ++i) ok = writeRow(keys[i]);
     if (ok && many) ok = exec(m_db, "COMMIT") == SQLITE_OK;
-    if (!ok) {
-        noteFailure(failureText(m_db, sqlite3_extended_errcode(m_db)));
-        // The connection of a failed write is not trusted with the next one: it is opened afresh
-        // at the next burst (its log keeps every commit that did get in).
-        if (!sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");
-        closeDatabase();
-        m_reopen = true;
+    // A flush of SQLite's own (a checkpoint's) that failed leaves the log in doubt as well.
+    if (!ok || m_vfs->syncFailed()) {
+        distrust(ok ? std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC)
+                    : failureText(m_db, sqlite3_extended_errcode(m_db)));
         return false;
     }
-    for (const std::string& key : keys) m_waiting.erase(key);
-    m_unflushed = true;
+    m_unsynced.insert(keys.begin(), keys.end());
+    m_waiting.clear();
     return true;
 }
 
@@ -625,83 +864,53 @@ bool VXPreferencesStore::sync() {
     sqlite3_file* log = nullptr;
     int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
-    if (rc != SQLITE_OK) {
-        noteFailure(std::string("cannot flush: ") + sqlite3_errstr(rc));
+    if (rc != SQLITE_OK || m_vfs->syncFailed()) {
+        distrust(std::string("cannot flush: ") + sqlite3_errstr(rc != SQLITE_OK ? rc : SQLITE_IOERR_FSYNC));
         return false;
     }
-    m_unflushed = false;
+    m_unsynced.clear();
+    if (m_waiting.empty()) markCopiesGiven();
     return true;
 }
 
 void VXPreferencesStore::retry() {
     m_changed = false;
     m_lastRetry = VXRunLoop::main().getRefreshCount();
-    if (!m_db) {
-        if (!m_reopen) return;
-        Values fresh;
-        std::string detail;
-        const Failure failure = openAndRead(&fresh, &detail);
-        if (failure == Failure::Damage || failure == Failure::Foreign) {
-            // Found damaged only now: this run's values (read from it at the launch) go into a
-            // new file in its place.
-            std::string movedTo, again;
-            if (!moveAside(m_file, &movedTo) || openAndRead(&fresh, &again) != Failure::None) {
-                noteFailure(detail);
-                return;
-            }
-            VXLog("preferences database %s cannot be used (%s): moved aside to %s, where it stays; a new one holds "
-                  "this run's %s",
-                  m_file.c_str(), detail.c_str(), movedTo.c_str(), valuesText(m_values.size()).c_str());
-            for (const auto& entry : m_values) m_waiting.insert(entry.first);
-        } else if (failure != Failure::None) {
-            noteFailure(detail);
-            return;
-        }
-        // The file holds the truth for everything this run has not changed.
-        for (const std::string& key : m_waiting) {
-            auto it = m_values.find(key);
-            if (it != m_values.end()) {
-                fresh[key] = it->second;
-            } else {
-                fresh.erase(key);
-            }
-        }
-        m_values.swap(fresh);
+    if (m_db) {
+        save();
+    } else {
+        connect();
     }
-    if (!m_waiting.empty()) save(m_waiting);
 }
 
-void VXPreferencesStore::noteFailure(const std::string& what) {
-    if (m_failure.empty()) m_failure = what;
-}
-
-void VXPreferencesStore::reportFailure() {
-    if (m_failure.empty()) return;
-    const bool behind = !m_waiting.empty() || m_unflushed || !m_db;
-    if (behind && !m_reported) {
+void VXPreferencesStore::reportTrouble() {
+    if (m_trouble.what.empty()) return;
+    const bool behind = !m_waiting.empty() || !m_unsynced.empty() || !m_db;
+    if (behind && !m_trouble.said) {
         // Once per failure, however many values it holds back.
-        VXLog("cannot save preferences to %s: %s; %s waiting in memory, saved once that is mended", m_file.c_str(),
-              m_failure.c_str(), valuesText(m_waiting.size()).c_str());
-        m_reported = true;
+        VXLog("cannot save preferences to %s: %s; %s waiting in memory, saved once that is mended", m_path.c_str(),
+              m_trouble.what.c_str(), valuesText(m_waiting.size()).c_str());
+        m_trouble.said = true;
     } else if (!behind) {
-        if (m_reported) VXLog("preferences are saved to %s again: no value waits any more", m_file.c_str());
-        m_failure.clear();
-        m_reported = false;
+        if (m_trouble.said) VXLog("preferences are saved to %s again: no value waits any more", m_path.c_str());
+        m_trouble = Trouble();
     }
 }
 
 void VXPreferencesStore::onRefresh() {
+    if (m_state != State::Read) return;
     const long now = VXRunLoop::main().getRefreshCount();
     if (!m_waiting.empty() && (m_changed || now - m_lastRetry >= kRetryRefreshes)) retry();
-    if (m_unflushed) sync();
-    reportFailure();
+    if (!m_unsynced.empty()) sync();
+    reportTrouble();
 }
 
 bool VXPreferencesStore::flush() {
+    if (m_state != State::Read) return m_state == State::MemoryOnly;
     if (!m_waiting.empty()) retry();
-    const bool synced = !m_unflushed || sync();
-    reportFailure();
-    return synced && m_waiting.empty() && (m_db || !m_reopen);
+    const bool synced = m_unsynced.empty() || sync();
+    reportTrouble();
+    return synced && m_waiting.empty() && m_db;
 }
 
 bool VXPreferencesStore::getInteger(const char* key, int64_t* value) {
@@ -723,15 +932,21 @@ bool VXPreferencesStore::getText(const char* key, std::string* value) {
 bool VXPreferencesStore::setInteger(const char* key, int64_t value) {
     Value v;
     v.integer = value;
-    return set(key, std::move(v));
+    return change(key, &v);
 }
 
 bool VXPreferencesStore::setText(const char* key, const std::string& value) {
+    if (key && value.size() > static_cast<size_t>(INT32_MAX)) {
+        VXLog("cannot save preference \"%s\": the text is too long", key);
+        return false;
+    }
     Value v;
     v.isText = true;
     v.text = value;
-    return set(key, std::move(v));
+    return change(key, &v);
 }
+
+bool VXPreferencesStore::remove(const char* key) { return change(key, nullptr); }
 
 void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     if (!key) return;
@@ -740,40 +955,34 @@ void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     auto it = m_values.find(key);
     if (it != m_values.end() && it->second == v) return;
     m_values[key] = std::move(v);
-    if (!m_db && !m_reopen) return;
+    if (m_state != State::Read) return;
     m_waiting.insert(key);
     m_changed = true;
 }
 
-bool VXPreferencesStore::remove(const char* key) {
+bool VXPreferencesStore::change(const char* key, const Value* value) {
     if (!key) return false;
     auto it = m_values.find(key);
-    if (it == m_values.end() && !m_waiting.count(key)) return true;
-    if (it != m_values.end()) m_values.erase(it);
-    if (!m_db && !m_reopen) return true;
+    const bool same = value ? it != m_values.end() && it->second == *value : it == m_values.end();
+    if (!same) {
+        if (value) {
+            m_values[key] = *value;
+        } else {
+            m_values.erase(it);
+        }
+    }
+    switch (m_state) {
+        case State::NotYetRead:
+            return false;  // in memory: the file is never written in this run
+        case State::MemoryOnly:
+            return true;
+        case State::Read:
+            break;
+    }
+    if (same && !m_waiting.count(key)) return true;
     m_waiting.insert(key);
     m_changed = true;
-    return save({key});
-}
-
-bool VXPreferencesStore::set(const char* key, Value value) {
-    if (!key) return false;
-    if (value.isText && value.text.size() > static_cast<size_t>(INT32_MAX)) {
-        VXLog("cannot save preference \"%s\": the text is too long", key);
-        return false;
-    }
-    auto it = m_values.find(key);
-    const bool waiting = m_waiting.count(key) != 0;
-    if (it != m_values.end() && it->second == value && !waiting) return true;
-    if (it != m_values.end()) {
-        it->second = std::move(value);
-    } else {
-        m_values.emplace(key, std::move(value));
-    }
-    if (!m_db && !m_reopen) return true;
-    m_waiting.insert(key);
-    m_changed = true;
-    return save({key});
+    return save();
 }
 
 NS_VX_END

@@ -5,24 +5,34 @@
 // together with one flush at the start of the next (or at `flush`, or when the store closes), so
 // a power cut loses at most that last burst.
 // The values are held in memory, so a get never touches the disk and setting a value that is
-// already there costs nothing. A value that cannot be written (a full disk, an I/O error) stays
-// in memory and waits: every later burst writes the waiting values again, in one transaction,
-// until they are in; the failure is logged once, with the count of values waiting.
-// Only damage that SQLite itself reports (not a database, a failed integrity check, someone
-// else's tables) moves the file aside, renamed with a ".corrupt-<time>" suffix and never deleted;
-// the rows on its intact pages are read back into a new one (VXPreferencesRescue). A store found
-// empty takes the rows of the copies moved aside earlier. A file that is not a regular file at
-// the database's or its log's path is moved aside unopened. A file this process may not write
-// (permissions, a read-only disk, in use by another process) is left as it is: its values are
-// read for the run and kept in memory. Limitations: main thread only; no float values.
-// Dependencies: SQLite 3, VXRunLoop, VXPreferencesRescue.
+// already there costs nothing. Every commit carries every value not yet in the file. A value that
+// cannot be written (a full disk, an I/O error, a failed flush, after which the system may have
+// dropped what it held) stays in memory and waits: the connection is opened afresh and every later
+// burst writes the waiting values again, in one transaction, until they are in and flushed; the
+// failure is logged once, with the count of values waiting.
+// One routine (connect) opens the file, reads it and decides, at the launch and at every retry.
+// Only damage SQLite itself reports (not a database, a failed integrity check, someone else's
+// tables, a table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
+// and never deleted; a new file takes the rows on its intact pages (VXPreferencesRescue). A copy
+// aside gives its values once, to the file that replaces it (or, after a failed replacement, to
+// the next one found empty), and is then renamed with ".rescued" added and never read again. Anything
+// but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
+// outside the data folder is ever renamed or written) is moved aside unopened, and the store's
+// VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (permissions, a
+// read-only disk, in use by another process) is left as it is: its values are read for the run
+// and kept in memory. A launch that can read nothing of a file that is there writes nothing to it
+// in that run. Limitations: main thread only; no float values.
+// Dependencies: SQLite 3, VXRunLoop, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/VXPlatformMacros.h"
 
@@ -31,8 +41,23 @@ struct sqlite3_stmt;
 
 NS_VX_BEGIN
 
+class VXPreferencesVfs;
+
 class VXPreferencesStore {
 public:
+    /** What the run knows of the file and does with it. */
+    enum class State {
+        /** Nothing of the file could be read (it is there, but neither SQLite nor the page scan
+         *  could read it): the run starts without its values and never writes it. */
+        NotYetRead,
+        /** The file's values are in memory (or there is no file yet); changes go to it, at once or
+         *  once it opens again. */
+        Read,
+        /** The file's values are in memory (or there is none); this run cannot write it, so
+         *  changes stay in memory. */
+        MemoryOnly,
+    };
+
     /** Opens the store at `path`, creating the file and its folder when missing. An empty path
      *  keeps the values in memory. */
     explicit VXPreferencesStore(const std::string& path);
@@ -50,6 +75,10 @@ public:
      *  none is set. */
     static std::string cachesFolder();
 
+    State state() const { return m_state; }
+    /** False while the run holds nothing of a file that is there (State::NotYetRead): nothing
+     *  may then be written on the strength of what the run reads. */
+    bool isRead() const { return m_state != State::NotYetRead; }
     /** True while the database file is open; false when the values live in memory only (for
      *  the run, or until a failed open succeeds on a later burst). */
     bool isPersistent() const { return m_db != nullptr; }
@@ -63,7 +92,8 @@ public:
 
     /** Stores `value` under `key`: it reads back at once; true once it is in the file too (or
      *  at once for a store that keeps its values in memory for the run). False when it waits
-     *  for a later burst (logged once per failure), or for a null key or an over-long text. */
+     *  for a later burst (logged once per failure), when the run has not read the file, or for
+     *  a null key or an over-long text. */
     bool setInteger(const char* key, int64_t value);
     bool setText(const char* key, const std::string& value);
     /** Deletes the entry under `key`; true once it is gone from the file too (or there was none). */
@@ -91,43 +121,77 @@ private:
 
     typedef std::unordered_map<std::string, Value> Values;
 
-    // Why an open failed, and so what is done with the file.
-    enum class Failure { None, Damage, Foreign, Busy, Denied, Transient };
+    // Why the file cannot be used as it is, and so what is done with it.
+    enum class Failure {
+        None,
+        Damage,     // SQLite finds it damaged: replaced, its intact pages read back
+        Foreign,    // someone else's database: replaced
+        Layout,     // our table in a layout this program cannot write: replaced, its rows carried over
+        Busy,       // another process holds it
+        Denied,     // this user or this disk may not write it, or something odd is in the way
+        Transient,  // a full disk, an I/O error, no descriptors left: nothing said about the file
+    };
 
-    Failure open(std::string* detail);
-    Failure openAndRead(Values* into, std::string* detail);
-    void closeDatabase();
-    bool clearObstacles();
-    void openOrRescue();
-    void keepForMemory(const char* why, const std::string& detail);
-    size_t recoverFromAside(std::string* sources);
-    bool set(const char* key, Value value);
-    bool save(const std::set<std::string>& keys);
+    struct Opened {
+        Failure failure = Failure::None;
+        std::string detail;  // why, in one line
+        bool read = false;   // `rows` is what SQLite read of the file
+        Values rows;
+    };
+
+    // A failure not yet mended, logged once.
+    struct Trouble {
+        std::string what;   // "" when there is none
+        bool said = false;  // logged
+    };
+
+    void connect();
+    Opened openAndRead();
+    Failure clearObstacles(std::string* detail);
+    bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
+    // What the copies aside gave a file that held nothing.
+    struct Taken {
+        size_t count = 0;     // values added
+        std::string sources;  // the copies read, ", "-separated
+        std::string unread;   // a copy that could not be read
+        std::string why;      // ... and why
+    };
+
+    bool adopt(Values rows, bool fileOpen, Taken* taken);
+    void readNothing(const std::string& replaced, const Taken& taken);
+    std::vector<std::string> unrescuedCopies() const;
+    bool takeCopies(Taken* taken);
+    void markCopiesGiven();
+    bool scanInto(const std::string& path, Values* into, std::string* error);
+    void closeDatabase(bool checkpoint);
+    void distrust(const std::string& what);
+    bool save();
     bool writeRow(const std::string& key);
     bool sync();
     void retry();
-    void noteFailure(const std::string& what);
-    void reportFailure();
+    void reportTrouble();
     void onRefresh();
+    bool change(const char* key, const Value* value);
+    std::string unwritable(const std::string& file) const;
     static bool readRow(sqlite3_stmt* stmt, std::string* key, Value* value);
     static Failure classify(int rc, int systemErrno);
-    // Adds the rows the rescue finds in the file at `path` (and its log) to `into`, keeping keys
-    // already there; false, with the reason in `error`, when the file cannot be read.
-    static bool scanInto(const std::string& path, Values* into, std::string* error = nullptr);
 
-    sqlite3* m_db = nullptr;  // null: values live in memory only
+    std::unique_ptr<VXPreferencesVfs> m_vfs;
+    sqlite3* m_db = nullptr;  // open while the file can be written
     sqlite3_stmt* m_set = nullptr;
     sqlite3_stmt* m_remove = nullptr;
+    State m_state = State::NotYetRead;
     Values m_values;
-    std::set<std::string> m_waiting;  // keys whose value (or absence) in memory is not in the file
-    std::string m_path;               // as given
-    std::string m_file;               // the database file itself (a symbolic link resolved)
-    bool m_reopen = false;            // no database open, but one should be: tried on later bursts
-    bool m_unflushed = false;         // committed to the log since the last flush
-    bool m_changed = false;           // set since the last retry
-    long m_lastRetry = 0;             // refresh count of the last retry
-    std::string m_failure;            // why the last write failed, "" once everything is in
-    bool m_reported = false;          // m_failure was logged
+    std::set<std::string> m_waiting;   // keys whose value (or absence) in memory is not in the file
+    std::set<std::string> m_unsynced;  // keys committed since the last good flush
+    // Copies aside whose values are in memory for the file, marked ".rescued" once they are on
+    // the disk there; with the rows SQLite read of a copy of another layout (the scan reads none).
+    std::map<std::string, Values> m_copies;
+    std::set<std::string> m_given;
+    std::string m_path;
+    bool m_changed = false;  // set since the last retry
+    long m_lastRetry = 0;    // refresh count of the last retry
+    Trouble m_trouble;
     int m_runLoopSource = 0;
 };
 

@@ -1,0 +1,175 @@
+// The game as a program on a data folder where odd files lie beside a returning player's store:
+// each launch starts, plays its frames and ends (a watchdog kills one that hangs), says what it
+// found in one line, and the next launch finds every saved value.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "VXCommandRun.h"
+#include "VXTempDirs.h"
+#include "platform/linux/VXPreferencesStore.h"
+
+using namespace vexa;
+using namespace vexa::testkit;
+
+namespace {
+
+const char* const kStore = "UserDefault.sqlite";
+
+// A headless launch of 120 frames on `data`, killed when it has not ended after a minute (far more
+// than a launch takes on a loaded machine under the sanitizers); `as` runs it as another user.
+int launch(const TempDirs& dirs, const std::string& data, const std::string& as, std::string* output) {
+    return runCommand("timeout -s KILL 60 " + as + " env -u TAMBER_STAT_SERVER HOME=/nonexistent " +
+                          quoted(besideSelf("tamber")) + " --headless --frames 120 --data " + quoted(data) +
+                          " --bundle " + quoted(dirs.bundle()),
+                      output);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+int64_t integerIn(const std::string& store, const char* key) {
+    VXPreferencesStore prefs(store);
+    int64_t value = -1;
+    prefs.getInteger(key, &value);
+    return value;
+}
+
+// A returning player's store: what the first launch saved, and gold earned since.
+std::string returningStore(const TempDirs& dirs) {
+    const std::string first = dirs.mkdirs("first");
+    std::string output;
+    EXPECT_EQ(launch(dirs, first, "", &output), 0) << output;
+    VXPreferencesStore(first + kStore).setInteger("GoldNumber", 123456);
+    return TempDirs::read(first + kStore);
+}
+
+// A rollback journal of another database, hot: a change too big for its cache spilled it.
+std::string foreignJournal(const TempDirs& dirs) {
+    const std::string other = dirs.root() + "other.sqlite";
+    sqlite3* db = nullptr;
+    std::string sql = "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1;"
+                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; BEGIN;";
+    for (int i = 0; i < 3000; ++i) sql += "INSERT INTO prefs VALUES('GoldNumber" + std::to_string(i) + "', 1);";
+    sql += "COMMIT; BEGIN; UPDATE prefs SET value = 2;";
+    std::string journal;
+    if (sqlite3_open(other.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        journal = TempDirs::read(other + "-journal");
+    }
+    sqlite3_close(db);
+    return journal;
+}
+
+}  // namespace
+
+TEST(SavedDataFaults, OddFilesBesideTheStoreNeitherHangTheGameNorCostValues) {
+    TempDirs dirs;
+    const std::string store = returningStore(dirs);
+    ASSERT_FALSE(store.empty());
+    const std::string journal = foreignJournal(dirs);
+    ASSERT_GT(journal.size(), 4u * 4096);
+    const std::string elsewhere = dirs.root() + "notes.txt";
+    const std::string notes = "a text of the player's, in no data folder\n";
+
+    enum Odd { JournalFifo, JournalFolder, ForeignJournal, LinkToText };
+    struct Case {
+        const char* name;
+        Odd odd;
+        const char* said;  // after the odd file's path, once in the output
+    };
+    const Case cases[] = {
+        {"fifo", JournalFifo, "-journal is a FIFO, not a file the preferences can use: moved aside to"},
+        {"folder", JournalFolder, "-journal is a directory, not a file the preferences can use: moved aside to"},
+        {"hot", ForeignJournal, "-journal is not this store's, which keeps a write-ahead log: moved aside unread to"},
+        {"link", LinkToText, " is a symbolic link, not a file the preferences can use: moved aside to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dirs.mkdirs(c.name);
+        const std::string path = data + kStore;
+        switch (c.odd) {
+            case JournalFifo:
+                dirs.write(std::string(c.name) + "/" + kStore, store);
+                ASSERT_EQ(::mkfifo((path + "-journal").c_str(), 0644), 0);
+                break;
+            case JournalFolder:
+                dirs.write(std::string(c.name) + "/" + kStore, store);
+                dirs.mkdirs(std::string(c.name) + "/" + kStore + "-journal");
+                break;
+            case ForeignJournal:
+                dirs.write(std::string(c.name) + "/" + kStore, store);
+                dirs.write(std::string(c.name) + "/" + kStore + "-journal", journal);
+                break;
+            case LinkToText:
+                dirs.write("notes.txt", notes);
+                ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+                break;
+        }
+        std::string output;
+        EXPECT_EQ(launch(dirs, data, "", &output), 0) << output;
+        EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
+        EXPECT_EQ(count(output, path + c.said), 1u) << output;
+
+        struct stat st;
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        if (c.odd == LinkToText) {
+            // A new player's store in the data folder; the file elsewhere as it was, where it was.
+            EXPECT_EQ(integerIn(path, "init"), 1);
+            EXPECT_EQ(TempDirs::read(elsewhere), notes);
+        } else {
+            EXPECT_EQ(integerIn(path, "GoldNumber"), 123456);
+            EXPECT_NE(::lstat((path + "-journal").c_str(), &st), 0);
+        }
+    }
+}
+
+// A log another user left in the player's folder (a killed run with sudo) holds saved changes:
+// the launch, as the player, names it with its owner and mode and what to do, keeps its values for
+// the run, and leaves both files as they are. Needs root, to be two users.
+TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a log of another user's";
+    TempDirs dirs;
+    const std::string store = returningStore(dirs);
+    ASSERT_FALSE(store.empty());
+    const std::string data = dirs.mkdirs("player");
+    const std::string path = data + kStore;
+    dirs.write(std::string("player/") + kStore, store);
+    // Changes of root's, still in the log: the process was killed before its checkpoint.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 654321 WHERE key = 'GoldNumber';"
+                           "UPDATE prefs SET value = 7 WHERE key = 'LifeNumber';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string file = TempDirs::read(path);
+    const std::string wal = TempDirs::read(path + "-wal");
+    sqlite3_close(db);
+    ASSERT_FALSE(wal.empty());
+    dirs.write(std::string("player/") + kStore, file);
+    dirs.write(std::string("player/") + kStore + "-wal", wal);
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((path + "-wal").c_str(), 0644), 0);
+
+    std::string output;
+    EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output), 0) << output;
+    EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
+    const std::string said = "its log " + path + "-wal belongs to root (uid 0) with mode 0644 and cannot be written by "
+                             "this user (uid 65534): it holds saved changes, so keep it and give it back with `sudo "
+                             "chown 65534 " + path + "-wal`";
+    EXPECT_EQ(count(output, said), 1u) << output;
+    EXPECT_EQ(TempDirs::read(path), file);
+    EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
+    EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
+    EXPECT_EQ(integerIn(path, "LifeNumber"), 7);
+}

@@ -1,0 +1,262 @@
+#include "platform/linux/VXPreferencesVfs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+NS_VX_BEGIN
+
+// The layer's part of an open file; the file of the VFS below lives in a block of its own, as that
+// VFS may be another one at the next open.
+struct VXPreferencesVfs::File {
+    sqlite3_file base;
+    VXPreferencesVfs* owner;
+    sqlite3_file* real;
+};
+
+namespace {
+
+VXPreferencesVfs::File* wrapper(sqlite3_file* f) { return reinterpret_cast<VXPreferencesVfs::File*>(f); }
+sqlite3_file* real(sqlite3_file* f) { return wrapper(f)->real; }
+
+// Closes and frees a file of the VFS below.
+void release(sqlite3_file* file) {
+    if (!file) return;
+    if (file->pMethods) file->pMethods->xClose(file);
+    sqlite3_free(file);
+}
+
+}  // namespace
+
+struct PreferencesFileMethods {
+    static int close(sqlite3_file* f) {
+        sqlite3_file* inner = real(f);
+        const int rc = inner->pMethods->xClose(inner);
+        sqlite3_free(inner);
+        return rc;
+    }
+    static int read(sqlite3_file* f, void* buffer, int n, sqlite3_int64 at) {
+        const int rc = real(f)->pMethods->xRead(real(f), buffer, n, at);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) wrapper(f)->owner->m_readFailed = true;
+        return rc;
+    }
+    static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
+        return real(f)->pMethods->xWrite(real(f), buffer, n, at);
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+    static int sync(sqlite3_file* f, int flags) {
+        const int rc = real(f)->pMethods->xSync(real(f), flags);
+        // The system marks what it could not write as clean: a later sync succeeds without it.
+        if (rc != SQLITE_OK) wrapper(f)->owner->m_syncFailed = true;
+        return rc;
+    }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+    static int lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
+    static int unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
+    static int checkReservedLock(sqlite3_file* f, int* out) {
+        return real(f)->pMethods->xCheckReservedLock(real(f), out);
+    }
+    static int fileControl(sqlite3_file* f, int op, void* arg) {
+        return real(f)->pMethods->xFileControl(real(f), op, arg);
+    }
+    static int sectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+    static int deviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+    static int shmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+    }
+    static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    }
+    static void shmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
+    static int shmUnmap(sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); }
+
+    static const sqlite3_io_methods kMethods;
+};
+
+const sqlite3_io_methods PreferencesFileMethods::kMethods = {
+    2, close, read, write, truncate, sync, fileSize, lock, unlock, checkReservedLock, fileControl, sectorSize,
+    deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap, nullptr, nullptr};
+
+VXPreferencesVfs::VXPreferencesVfs() {
+    char name[48];
+    std::snprintf(name, sizeof name, "vexa-preferences-%p", static_cast<void*>(this));
+    m_name = name;
+    sqlite3_vfs* base = below();
+    std::memset(&m_vfs, 0, sizeof m_vfs);
+    m_vfs.iVersion = 2;
+    m_vfs.szOsFile = static_cast<int>(sizeof(File));
+    m_vfs.mxPathname = base ? base->mxPathname : 512;
+    m_vfs.zName = m_name.c_str();
+    m_vfs.pAppData = this;
+    m_vfs.xOpen = xOpen;
+    m_vfs.xDelete = xDelete;
+    m_vfs.xAccess = xAccess;
+    m_vfs.xFullPathname = xFullPathname;
+    m_vfs.xDlOpen = xDlOpen;
+    m_vfs.xDlError = xDlError;
+    m_vfs.xDlSym = xDlSym;
+    m_vfs.xDlClose = xDlClose;
+    m_vfs.xRandomness = xRandomness;
+    m_vfs.xSleep = xSleep;
+    m_vfs.xCurrentTime = xCurrentTime;
+    m_vfs.xGetLastError = xGetLastError;
+    m_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
+    sqlite3_vfs_register(&m_vfs, 0);
+}
+
+VXPreferencesVfs::~VXPreferencesVfs() { sqlite3_vfs_unregister(&m_vfs); }
+
+void VXPreferencesVfs::reset() {
+    m_readFailed = false;
+    m_syncFailed = false;
+    m_readOnly.clear();
+    m_refusal.clear();
+    m_refusedErrno = 0;
+}
+
+const char* VXPreferencesVfs::kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "no regular file";
+}
+
+sqlite3_vfs* VXPreferencesVfs::below() { return sqlite3_vfs_find(nullptr); }
+
+bool VXPreferencesVfs::admits(const char* path) {
+    // O_PATH opens for neither reading nor writing: no FIFO waits for a writer, no device acts.
+    const int fd = ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return true;  // nothing there, or nothing this user may look at: the real open decides
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (regular) return true;
+    m_refusal = std::string(path) + " is " + kindOf(st.st_mode);
+    m_refusedErrno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+}
+
+int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    VXPreferencesVfs* me = self(vfs);
+    file->pMethods = nullptr;
+    me->m_refusedErrno = 0;
+    if (name && !me->admits(name)) return SQLITE_CANTOPEN;
+    sqlite3_vfs* base = below();
+    sqlite3_file* inner = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
+    if (!inner) return SQLITE_NOMEM;
+    std::memset(inner, 0, static_cast<size_t>(base->szOsFile));
+    int out = 0;
+    const int rc = base->xOpen(base, name, inner, flags, &out);
+    if (rc != SQLITE_OK) {
+        release(inner);
+        return rc;
+    }
+    if (outFlags) *outFlags = out;
+    // The system's open falls back to read-only for a file this user may not write.
+    if (name && (flags & SQLITE_OPEN_READWRITE) && (out & SQLITE_OPEN_READONLY)) me->m_readOnly.push_back(name);
+    File* f = wrapper(file);
+    f->owner = me;
+    f->real = inner;
+    file->pMethods = &PreferencesFileMethods::kMethods;
+    return SQLITE_OK;
+}
+
+int VXPreferencesVfs::xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return below()->xDelete(below(), name, syncDir);
+}
+
+int VXPreferencesVfs::xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    // A FIFO or folder at the path of a journal SQLite merely looks for is no journal: SQLite would
+    // otherwise open it to read its header.
+    struct stat st;
+    if (flags == SQLITE_ACCESS_EXISTS && ::lstat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+        *out = 0;
+        return SQLITE_OK;
+    }
+    return below()->xAccess(below(), name, flags, out);
+}
+
+int VXPreferencesVfs::xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return below()->xFullPathname(below(), name, n, out);
+}
+void* VXPreferencesVfs::xDlOpen(sqlite3_vfs*, const char* name) { return below()->xDlOpen(below(), name); }
+void VXPreferencesVfs::xDlError(sqlite3_vfs*, int n, char* out) { below()->xDlError(below(), n, out); }
+void (*VXPreferencesVfs::xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+    return below()->xDlSym(below(), handle, symbol);
+}
+void VXPreferencesVfs::xDlClose(sqlite3_vfs*, void* handle) { below()->xDlClose(below(), handle); }
+int VXPreferencesVfs::xRandomness(sqlite3_vfs*, int n, char* out) { return below()->xRandomness(below(), n, out); }
+int VXPreferencesVfs::xSleep(sqlite3_vfs*, int us) { return below()->xSleep(below(), us); }
+int VXPreferencesVfs::xCurrentTime(sqlite3_vfs*, double* out) { return below()->xCurrentTime(below(), out); }
+int VXPreferencesVfs::xGetLastError(sqlite3_vfs* vfs, int n, char* out) {
+    VXPreferencesVfs* me = self(vfs);
+    return me->m_refusedErrno ? me->m_refusedErrno : below()->xGetLastError(below(), n, out);
+}
+int VXPreferencesVfs::xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return below()->xCurrentTimeInt64(below(), out);
+}
+
+bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
+    bytes->clear();
+    auto fail = [error](int err, const std::string& why) {
+        *error = why;
+        errno = err;
+        return false;
+    };
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return fail(errno, std::strerror(errno));
+    if (!admits(path.c_str())) {
+        const int err = m_refusedErrno;
+        m_refusal.clear();
+        m_refusedErrno = 0;
+        return fail(err, std::string("it is ") + kindOf(st.st_mode));
+    }
+    sqlite3_vfs* base = below();
+    // What the system said, when the VFS below knows it.
+    auto reason = [base](int rc) {
+        char ignored[1] = {0};
+        const int err = base->xGetLastError(base, 0, ignored);
+        std::string text = sqlite3_errstr(rc);
+        if (err > 0) text += std::string(" (") + std::strerror(err) + ")";
+        return std::make_pair(err > 0 ? err : EIO, text);
+    };
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
+    if (!file) return fail(ENOMEM, "out of memory");
+    std::memset(file, 0, static_cast<size_t>(base->szOsFile));
+    int out = 0;
+    int rc = base->xOpen(base, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
+    if (rc != SQLITE_OK) {
+        const auto why = reason(rc);
+        release(file);
+        return fail(why.first, why.second);
+    }
+    if (static_cast<uint64_t>(size) > limit) {
+        release(file);
+        return fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
+    }
+    bytes->resize(static_cast<size_t>(size));
+    const size_t kChunk = 64 * 1024;
+    for (size_t at = 0; rc == SQLITE_OK && at < bytes->size(); at += kChunk) {
+        const int n = static_cast<int>(std::min(kChunk, bytes->size() - at));
+        rc = file->pMethods->xRead(file, &(*bytes)[at], n, static_cast<sqlite3_int64>(at));
+    }
+    if (rc != SQLITE_OK) {
+        const auto why = rc == SQLITE_IOERR_SHORT_READ ? std::make_pair(EIO, std::string("it shrank while read"))
+                                                       : reason(rc);
+        release(file);
+        bytes->clear();
+        return fail(why.first, why.second);
+    }
+    release(file);
+    return true;
+}
+
+NS_VX_END

@@ -1,0 +1,91 @@
+// The preferences store's own SQLite VFS: a thin layer over the VFS that is the default when a file
+// is opened. Every path SQLite asks for (the database, its log, a journal it looks for, whatever
+// else) is looked at before it is opened, through a handle that neither reads nor writes (so that
+// neither a FIFO nor a device can block or act): anything but a regular file is refused, and SQLite
+// is told it is not there when it only asks whether it exists. It also tells the store what SQLite
+// keeps to itself: a read that failed (SQLite's integrity check reports the pages it could not read
+// as damage), a sync that failed anywhere (the system may have dropped the data it held, and a
+// later sync would not say so), and a file SQLite had to open read-only though it asked to write it
+// (a log another user owns). The store's reads of whole files (the page scan) go through it too, so
+// that every file the store reads meets the same rules and the same disk.
+// Limitations: main thread only; each instance is registered under a name of its own while it lives.
+// Dependencies: SQLite 3.
+#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
+#define VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+class VXPreferencesVfs {
+public:
+    VXPreferencesVfs();
+    ~VXPreferencesVfs();
+    VXPreferencesVfs(const VXPreferencesVfs&) = delete;
+    VXPreferencesVfs& operator=(const VXPreferencesVfs&) = delete;
+
+    /** The name to give sqlite3_open_v2. */
+    const char* name() const { return m_name.c_str(); }
+
+    /** Forgets what was noted so far. */
+    void reset();
+    /** A read of any file opened through this VFS failed since the last reset (its end reached
+     *  does not count). */
+    bool readFailed() const { return m_readFailed; }
+    /** A sync of any file opened through this VFS failed since the last reset. */
+    bool syncFailed() const { return m_syncFailed; }
+    /** Files opened read-only since the last reset, though SQLite asked to write them. */
+    const std::vector<std::string>& readOnlyFiles() const { return m_readOnly; }
+    /** Why the last open was refused ("<path> is a FIFO"), "" when it was not. */
+    const std::string& refusal() const { return m_refusal; }
+
+    /** Reads the whole regular file at `path` (at most `limit` bytes) through the default VFS.
+     *  False with the reason in `error`; `errno` is left set (ENOENT for a missing file). */
+    bool readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
+
+    /** What a file of `mode` is, in words ("a FIFO", "a directory", ...). */
+    static const char* kindOf(mode_t mode);
+
+    struct File;
+
+private:
+    static int xOpen(sqlite3_vfs*, sqlite3_filename, sqlite3_file*, int, int*);
+    static int xDelete(sqlite3_vfs*, const char*, int);
+    static int xAccess(sqlite3_vfs*, const char*, int, int*);
+    static int xFullPathname(sqlite3_vfs*, const char*, int, char*);
+    static void* xDlOpen(sqlite3_vfs*, const char*);
+    static void xDlError(sqlite3_vfs*, int, char*);
+    static void (*xDlSym(sqlite3_vfs*, void*, const char*))(void);
+    static void xDlClose(sqlite3_vfs*, void*);
+    static int xRandomness(sqlite3_vfs*, int, char*);
+    static int xSleep(sqlite3_vfs*, int);
+    static int xCurrentTime(sqlite3_vfs*, double*);
+    static int xGetLastError(sqlite3_vfs*, int, char*);
+    static int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64*);
+
+    static VXPreferencesVfs* self(sqlite3_vfs* vfs) { return static_cast<VXPreferencesVfs*>(vfs->pAppData); }
+    // The VFS under this one: the default at the time of the call.
+    static sqlite3_vfs* below();
+    // False, with the reason noted, when something other than a regular file is at `path`.
+    bool admits(const char* path);
+
+    friend struct PreferencesFileMethods;
+
+    sqlite3_vfs m_vfs;
+    std::string m_name;
+    bool m_readFailed = false;
+    bool m_syncFailed = false;
+    std::vector<std::string> m_readOnly;
+    std::string m_refusal;
+    int m_refusedErrno = 0;
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
