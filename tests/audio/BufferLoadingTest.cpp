@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "VXAllocationProbe.h"
+#include "VXAllocationMeter.h"
 #include "VSAudioData.h"
 
 using namespace audiotest;
@@ -179,15 +179,13 @@ TEST_F(BufferLoadingTest, EffectsPastTenSecondsAreRefusedInBoundedMemory) {
     } cases[] = {{"silence.flac", "decodes to"}, {"long.wav", "holds"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AllocationProbe probe;
+        AllocationMeter meter;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(decode(bundle(c.name)).ok);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "Vexa: sound effect " + bundle(c.name) + " refused: it " + c.what +
                       " more than 1920000 bytes of samples (10 s of 48 kHz stereo); long sounds play as music\n");
-        if (AllocationProbe::available()) {
-            EXPECT_LT(probe.largest(), 4u << 20);
-        }
+        EXPECT_LT(meter.largestBlock(), 4u << 20);
     }
     // Ten seconds is an effect still.
     ASSERT_TRUE(engine->loadBuffer(0, sound("ten.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 48000, 480000)));

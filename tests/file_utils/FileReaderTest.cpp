@@ -12,7 +12,7 @@
 #include <string>
 
 #include "FileUtilsTestSupport.h"
-#include "VXAllocationProbe.h"
+#include "VXAllocationMeter.h"
 #include "VXFifo.h"
 #include "foundation/VXDictionary.h"
 #include "platform/VXFileReader.h"
@@ -65,7 +65,7 @@ TEST_F(FileReaderTest, NoFilesAndFilesTooLargeForTheirKindAreRefusedBeforeTheyAr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = b + c.name;
-        AllocationProbe probe;
+        AllocationMeter meter;
         testing::internal::CaptureStdout();
         unsigned long size = 99;
         unsigned char* data = files->getFileData(path.c_str(), "rb", &size);
@@ -78,9 +78,7 @@ TEST_F(FileReaderTest, NoFilesAndFilesTooLargeForTheirKindAreRefusedBeforeTheyAr
         EXPECT_EQ(files->createVXDictionaryWithContentsOfFile(path), nullptr);
         out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, "Vexa: cannot read property list " + path + ": " + c.plistWhy + "\n");
-        if (AllocationProbe::available()) {
-            EXPECT_LT(probe.largest(), 1u << 20);
-        }
+        EXPECT_LT(meter.largestBlock(), 1u << 20);
         delete[] data;
     }
 

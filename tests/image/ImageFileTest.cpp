@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "ImageFixtures.h"
-#include "VXAllocationProbe.h"
+#include "VXAllocationMeter.h"
 #include "VXBundle.h"
 #include "VXTempDirs.h"
 #include "platform/VXFileUtils.h"
@@ -109,16 +109,14 @@ TEST_F(ImageFileTest, ImagesPastTheLimitAreRefusedFromTheirHeader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         vxImageMaxTextureSide() = c.gpuSide;
-        AllocationProbe probe;
+        AllocationMeter meter;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(image->initWithImageFile(c.name));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind("Vexa: cannot load image ", 0), 0u) << out;
         EXPECT_NE(out.find(std::string(c.name) + ": " + c.why + "\n"), std::string::npos) << out;
         EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
-        if (AllocationProbe::available()) {
-            EXPECT_LT(probe.largest(), 1u << 20);
-        }
+        EXPECT_LT(meter.largestBlock(), 1u << 20);
     }
     // The largest image the game ships decodes.
     vxImageMaxTextureSide() = 0;

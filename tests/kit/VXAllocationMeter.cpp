@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<long long> s_live{0};
 std::atomic<long long> s_peak{0};
+std::atomic<size_t> s_largest{0};
 thread_local size_t t_allocated = 0;
 
 void noteAllocated(size_t size) {
@@ -26,6 +27,9 @@ void noteAllocated(size_t size) {
                            static_cast<long long>(size);
     long long peak = s_peak.load(std::memory_order_relaxed);
     while (live > peak && !s_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+    size_t largest = s_largest.load(std::memory_order_relaxed);
+    while (size > largest && !s_largest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
     }
 }
 
@@ -93,12 +97,15 @@ namespace testkit {
 AllocationMeter::AllocationMeter() {
     m_baseline = s_live.load();
     s_peak.store(m_baseline);
+    s_largest.store(0);
 }
 
 size_t AllocationMeter::peakGrowth() const {
     const long long growth = s_peak.load() - m_baseline;
     return growth > 0 ? static_cast<size_t>(growth) : 0;
 }
+
+size_t AllocationMeter::largestBlock() const { return s_largest.load(); }
 
 size_t AllocationMeter::threadAllocated() { return t_allocated; }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TMXFixtures.h"
-#include "VXAllocationProbe.h"
+#include "VXAllocationMeter.h"
 #include "foundation/VXArray.h"
 #include "foundation/VXDictionary.h"
 #include "foundation/VXString.h"
@@ -18,7 +18,7 @@
 #include "tilemap_parallax_nodes/VXTMXTilesetInfo.h"
 
 using namespace vexa;
-using vexa::testkit::AllocationProbe;
+using vexa::testkit::AllocationMeter;
 
 namespace {
 
@@ -207,7 +207,7 @@ TEST_F(MapInfoTest, LayersInflatingPastTheirSizeOrPastTheLimitGetNoTiles) {
                              tmx::layer("wide", 2048, 1024, zlibZeros(2048 * 1024 * 4)) +
                              tmx::layer("limit", 1024, 1024, zlibZeros(1024 * 1024 * 4));
     const std::string path = bundle.write("maps/bomb.tmx", tmx::map("orthogonal", 60, 18, 27, 27, body));
-    AllocationProbe probe;
+    AllocationMeter meter;
     testing::internal::CaptureStdout();
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("maps/bomb.tmx");
     const std::string out = testing::internal::GetCapturedStdout();
@@ -219,9 +219,7 @@ TEST_F(MapInfoTest, LayersInflatingPastTheirSizeOrPastTheLimitGetNoTiles) {
     EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
     EXPECT_EQ(layerAt(info, 1)->m_pTiles, nullptr);
     EXPECT_NE(layerAt(info, 2)->m_pTiles, nullptr);
-    if (AllocationProbe::available()) {
-        EXPECT_LT(probe.largest(), 16u << 20);
-    }
+    EXPECT_LT(meter.largestBlock(), 16u << 20);
 }
 
 TEST_F(MapInfoTest, ObjectsAreFlippedAndOffset) {

@@ -240,9 +240,12 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path) : m_vfs(new VXPr
     if (path.empty()) {
         m_state = State::MemoryOnly;
         const char* memory = std::getenv("VEXA_PREFERENCES_IN_MEMORY");
-        VXLog("preferences are kept in memory for this run only (%s)",
-              memory && std::strcmp(memory, "1") == 0 ? "VEXA_PREFERENCES_IN_MEMORY=1"
-                                                     : "no data folder: no $XDG_DATA_HOME, $HOME or home folder");
+        std::string why = "VEXA_PREFERENCES_IN_MEMORY=1";
+        if (!memory || std::strcmp(memory, "1") != 0) {
+            const std::string noFolder = VXLaunchOptions::noDataFolderReason();
+            why = noFolder.empty() ? std::string("no file named") : "no data folder: " + noFolder;
+        }
+        VXLog("preferences are kept in memory for this run only (%s)", why.c_str());
         return;
     }
     connect();

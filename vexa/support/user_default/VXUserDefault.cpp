@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/VXCommon.h"
-#include "platform/linux/VXAtomicFile.h"
+#include "platform/VXFileReader.h"
 #include "platform/linux/VXPreferencesStore.h"
 #include "platform/linux/VXRunLoop.h"
 
@@ -39,7 +40,9 @@ std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value"
 
 // Whether the store's file has been read in this run: only then may legacy values be laid over
 // its rows, and the mark that they are in be set.
-bool storeWasRead(const VXPreferencesStore& store) { return store.isPersistent(); }
+bool storeWasRead(const VXPreferencesStore& store) {
+    return store.state() == VXPreferencesStore::State::Read && store.isPersistent();
+}
 
 struct LegacyValue {
     std::string key;
@@ -49,14 +52,17 @@ struct LegacyValue {
 // The legacy file's values in document order (an entry without text gives none; of several
 // entries of one key the first counts); false, logged, when the file cannot be read or parsed.
 bool readLegacyFile(const std::string& path, std::vector<LegacyValue>* values) {
-    std::string bytes;
-    if (!vxReadWholeFile(path, &bytes)) {
+    // Through the one bounded reader: a caches folder is the user's (and its tools') to fill.
+    unsigned long size = 0;
+    std::string why;
+    std::unique_ptr<unsigned char[]> bytes(VXFileReader::read(path, VXFileReader::kData, &size, nullptr, &why));
+    if (!bytes) {
         VXLog("can not read xml file %s (%s): left as it is and not read in this run", path.c_str(),
-              std::strerror(errno));
+              why.empty() ? "no such file" : why.c_str());
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    document.Parse(bytes.data(), bytes.size());
+    document.Parse(reinterpret_cast<const char*>(bytes.get()), size);
     const tinyxml2::XMLElement* root = document.Error() ? nullptr : document.RootElement();
     if (!root) {
         VXLog("read root node error: %s is no whole XML document; left as it is and not read", path.c_str());
