@@ -2,8 +2,8 @@
 // fuzz/regressions/<target>/ (each one once crashed, hung or leaked a reader) fed through the
 // same entry points the fuzzers use. The sanitizers of this build fail the test on any fault; a
 // folder named after no target fails it, and so do a target that could not run its reader (no
-// GL) or saw a fault of its own, and any one allocation over 512 MB (the campaign's limit; with
-// AddressSanitizer its allocator reports every allocation, without it malloc is wrapped here).
+// GL) or saw a fault of its own, and any one allocation over 512 MB (the campaign's limit; the
+// kit's allocation meter sees every allocation asked for, with or without AddressSanitizer).
 // VEXA_FUZZ_CORPUS may name a folder of further corpora (one sub-folder per target) to replay.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "FuzzEnv.h"
+#include "VXAllocationMeter.h"
 
 #define VX_FUZZ_TARGET(NAME, EXTENSIONS, MAX_LEN) \
     VX_FUZZ_RUN(NAME);                            \
@@ -28,59 +28,11 @@
 #include "FuzzTargets.def"
 #undef VX_FUZZ_TARGET
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_FUZZ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_FUZZ_ASAN 1
-#endif
-#endif
-
 namespace {
 
 const size_t kLargestAllocation = 512u << 20;
-std::atomic<size_t> s_largest{0};
-
-void noteAllocation(size_t size) {
-    size_t seen = s_largest.load(std::memory_order_relaxed);
-    while (size > seen && !s_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-}
 
 }  // namespace
-
-#if VX_FUZZ_ASAN
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                        void (*onFree)(const volatile void*));
-namespace {
-void noteMalloc(const volatile void*, size_t size) { noteAllocation(size); }
-void noteFree(const volatile void*) {}
-const int s_hooked = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree);
-}  // namespace
-#else
-// Without the sanitizer's hooks: the C library's allocator behind a wrapper that notes each size
-// (operator new and the libraries' own allocations come here too). Memory stays the C library's,
-// so its free, memalign and the rest need no wrapper.
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-
-void* malloc(size_t size) noexcept {
-    noteAllocation(size);
-    return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) noexcept {
-    size_t bytes = 0;
-    noteAllocation(__builtin_mul_overflow(count, size, &bytes) ? SIZE_MAX : bytes);
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, size_t size) noexcept {
-    noteAllocation(size);
-    return __libc_realloc(block, size);
-}
-}
-#endif
 
 namespace {
 
@@ -123,10 +75,10 @@ std::string readFile(const std::string& path) {
 }
 
 void feed(const Target& target, const std::string& bytes) {
-    s_largest = 0;
+    const vexa::testkit::AllocationMeter meter;
     target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     vexa::fuzz::FuzzEnv::drainPool();
-    EXPECT_LE(s_largest.load(), kLargestAllocation) << "one allocation of " << s_largest.load() << " bytes";
+    EXPECT_LE(meter.largestBlock(), kLargestAllocation) << "one allocation of " << meter.largestBlock() << " bytes";
     std::string faults;
     for (const std::string& fault : vexa::fuzz::FuzzEnv::takeFaults()) faults += fault + "\n";
     // Fatal: a target that cannot run its reader would say so for every input.

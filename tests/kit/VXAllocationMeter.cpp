@@ -28,6 +28,10 @@ void noteAllocated(size_t size) {
     long long peak = s_peak.load(std::memory_order_relaxed);
     while (live > peak && !s_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
     }
+}
+
+// The size asked for, before the allocator answers: a request too large to be granted counts too.
+void noteRequested(size_t size) {
     size_t largest = s_largest.load(std::memory_order_relaxed);
     while (size > largest && !s_largest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
     }
@@ -43,7 +47,10 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 
 namespace {
-void onMalloc(const volatile void*, size_t size) { noteAllocated(size); }
+void onMalloc(const volatile void*, size_t size) {
+    noteRequested(size);
+    noteAllocated(size);
+}
 // Called before the block is released, while the allocator still knows its size.
 void onFree(const volatile void* p) {
     if (p) noteFreed(__sanitizer_get_allocated_size(p));
@@ -67,9 +74,17 @@ static void* counted(void* block) {
     return block;
 }
 
-void* malloc(size_t size) noexcept { return counted(__libc_malloc(size)); }
-void* calloc(size_t count, size_t size) noexcept { return counted(__libc_calloc(count, size)); }
+void* malloc(size_t size) noexcept {
+    noteRequested(size);
+    return counted(__libc_malloc(size));
+}
+void* calloc(size_t count, size_t size) noexcept {
+    size_t bytes = 0;
+    noteRequested(__builtin_mul_overflow(count, size, &bytes) ? SIZE_MAX : bytes);
+    return counted(__libc_calloc(count, size));
+}
 void* realloc(void* block, size_t size) noexcept {
+    noteRequested(size);
     const size_t before = block ? malloc_usable_size(block) : 0;
     void* moved = __libc_realloc(block, size);
     if (moved || size == 0) noteFreed(before);
@@ -79,10 +94,17 @@ void free(void* block) noexcept {
     if (block) noteFreed(malloc_usable_size(block));
     __libc_free(block);
 }
-void* memalign(size_t alignment, size_t size) noexcept { return counted(__libc_memalign(alignment, size)); }
-void* aligned_alloc(size_t alignment, size_t size) noexcept { return counted(__libc_memalign(alignment, size)); }
+void* memalign(size_t alignment, size_t size) noexcept {
+    noteRequested(size);
+    return counted(__libc_memalign(alignment, size));
+}
+void* aligned_alloc(size_t alignment, size_t size) noexcept {
+    noteRequested(size);
+    return counted(__libc_memalign(alignment, size));
+}
 int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
     if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    noteRequested(size);
     void* block = counted(__libc_memalign(alignment, size));
     if (!block) return ENOMEM;
     *out = block;
