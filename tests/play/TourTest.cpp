@@ -59,31 +59,6 @@ bool closeWith(PlayDriver& play, const char* window, const char* closer) {
                     [&] { return play.openWindow(window) == nullptr; }, 900, window);
 }
 
-/** Opens the window, closes it by its button; opens it again, presses back over it and answers
- *  the exit question "no"; closes it. */
-void visitWindow(PlayDriver& play, const WindowVisit& v) {
-    SCOPED_TRACE(v.window);
-    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
-    VXNode* window = play.openWindow(v.window);
-    ASSERT_TRUE(play.waitFor(std::string("the close button of ") + v.window, [&] {
-        window = play.openWindow(v.window);
-        ui::Widget* w = window ? play.widget(v.closer, window) : nullptr;
-        return w && PlayDriver::shown(w) && w->isTouchEnabled();
-    }, 600));
-    ASSERT_TRUE(tapBlankOfWindow(play, v.window));
-    ASSERT_TRUE(closeWith(play, v.window, v.closer));
-    EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
-
-    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
-    play.back();
-    ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
-    ASSERT_TRUE(play.waitWidget("nobtn", 600));
-    ASSERT_TRUE(closeWith(play, "ExitWindow", "nobtn"));
-    EXPECT_NE(play.openWindow(v.window), nullptr) << "the window stays under the exit question";
-    window = play.openWindow(v.window);
-    ASSERT_TRUE(closeWith(play, v.window, v.closer));
-}
-
 /** Opens the window, taps its blank, closes it by its button. */
 void glanceAtWindow(PlayDriver& play, const WindowVisit& v) {
     SCOPED_TRACE(v.window);
@@ -96,6 +71,20 @@ void glanceAtWindow(PlayDriver& play, const WindowVisit& v) {
     ASSERT_TRUE(tapBlankOfWindow(play, v.window));
     ASSERT_TRUE(closeWith(play, v.window, v.closer));
     EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
+}
+
+/** Glances at the window; opens it again, presses back over it and answers the exit question
+ *  "no"; closes it. */
+void visitWindow(PlayDriver& play, const WindowVisit& v) {
+    ASSERT_NO_FATAL_FAILURE(glanceAtWindow(play, v));
+    SCOPED_TRACE(v.window);
+    ASSERT_TRUE(tapUntil(play, v.opener, std::string("the ") + v.window, [&] { return play.openWindow(v.window) != nullptr; }));
+    play.back();
+    ASSERT_TRUE(play.waitFor("the exit question", [&] { return play.openWindow("ExitWindow") != nullptr; }, 60));
+    ASSERT_TRUE(play.waitWidget("nobtn", 600));
+    ASSERT_TRUE(closeWith(play, "ExitWindow", "nobtn"));
+    EXPECT_NE(play.openWindow(v.window), nullptr) << "the window stays under the exit question";
+    ASSERT_TRUE(closeWith(play, v.window, v.closer));
 }
 
 /** A screen reached from here, `there` done on it, then the back key's exit question answered
