@@ -39,6 +39,17 @@ protected:
         dirs.write("caches/UserDefault.xml", xml + "</userDefaultRoot>\n");
     }
     std::string legacyPath() const { return dirs.caches() + "UserDefault.xml"; }
+    // No instance, no store, no kept copy: a legacy file of three keys beside a store that holds
+    // values of its own. The legacy file's text.
+    std::string startOver() {
+        VXUserDefault::purgeSharedUserDefault();
+        for (const char* name : {"UserDefault.sqlite", "caches/UserDefault.xml.migrated"}) {
+            std::remove((dirs.root() + name).c_str());
+        }
+        writeLegacy(3);
+        writeStore();
+        return legacyText();
+    }
     std::string legacyText() const { return TempDirs::read(legacyPath()); }
     // A store a launch of the old version left: one value of its own.
     void writeStore() {
@@ -110,13 +121,7 @@ TEST_F(MigrationTest, TheWholeFileMovesInOneCommitAndOneFlushAtTheFirstOpen) {
 TEST_F(MigrationTest, TheFileStaysUntilTheMarkAndTheValuesAreOnTheDisk) {
     for (bool healsInTheRun : {true, false}) {
         SCOPED_TRACE(healsInTheRun ? "the disk heals during the run" : "the run ends with the disk full");
-        VXUserDefault::purgeSharedUserDefault();
-        for (const char* name : {"UserDefault.sqlite", "caches/UserDefault.xml.migrated"}) {
-            std::remove((dirs.root() + name).c_str());
-        }
-        writeLegacy(3);
-        writeStore();
-        const std::string xml = legacyText();
+        const std::string xml = startOver();
         vfs.arm(fullDisk());
         VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
         EXPECT_EQ(prefs->getIntegerForKey("Key2"), 6);
@@ -178,13 +183,7 @@ TEST_F(MigrationTest, AKillBeforeTheMoveBringsBackNothingStale) {
 TEST_F(MigrationTest, ALaunchThatCannotReadTheStoreLeavesTheFileForOneThatCan) {
     for (bool opensLater : {true, false}) {
         SCOPED_TRACE(opensLater ? "the store opens later in the run" : "the store never opens in the run");
-        VXUserDefault::purgeSharedUserDefault();
-        for (const char* name : {"UserDefault.sqlite", "caches/UserDefault.xml.migrated"}) {
-            std::remove((dirs.root() + name).c_str());
-        }
-        writeLegacy(3);
-        writeStore();
-        const std::string xml = legacyText();
+        const std::string xml = startOver();
         FaultVfs::Plan noOpen;
         noOpen.op = FaultVfs::Open;
         noOpen.at = 1;
