@@ -20,7 +20,8 @@ using vexa::VXPreferencesStore;
 
 namespace {
 
-// While positive, the allocations of this thread still allowed before one throws bad_alloc.
+// The program's allocations go through these (the sanitizer sees malloc and free): while positive,
+// the allocations of this thread still allowed before one fails.
 thread_local long t_allocationsLeft = 0;
 
 void* allocate(std::size_t n) {
@@ -43,6 +44,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
