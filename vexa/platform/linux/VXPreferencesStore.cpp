@@ -895,8 +895,9 @@ bool VXPreferencesStore::rewrite() {
     m_vfs->reset();
     sqlite3* db = nullptr;
     sqlite3_stmt* set = nullptr;
-    std::string mode;
-    int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
+    std::string mode, why;
+    int rc = makeFolders(folderOf(m_path), &why) ? SQLITE_OK : SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
     // In the store's own layout and mode, so that it opens as the store with nothing to change.
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode=WAL", &mode);
@@ -921,10 +922,10 @@ bool VXPreferencesStore::rewrite() {
     sqlite3_file* file = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
     if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    std::string what;
-    if (rc != SQLITE_OK) {
+    std::string what = why;
+    if (what.empty() && rc != SQLITE_OK) {
         what = failureText(db, rc);
-    } else if (m_vfs->syncFailed()) {
+    } else if (what.empty() && m_vfs->syncFailed()) {
         what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
     }
     sqlite3_close_v2(db);
