@@ -54,7 +54,8 @@ public:
     bool fired(int which) const { return m_fired[which]; }
     /** Called after every sync that succeeded: what was committed so far is durable now. */
     void onSynced(std::function<void()> callback) { m_onSynced = std::move(callback); }
-    /** Called after a sync failed: what that file held since its last good sync is gone. */
+    /** Called after a sync failed: what that file was given since its last good sync never
+     *  reaches the disk, though it still reads back. */
     void onSyncFailed(std::function<void()> callback) { m_onSyncFailed = std::move(callback); }
     /** While `full`, every write fails as on a full disk (counted as any call; no planned fault). */
     void setFull(bool full) { m_full = full; }
