@@ -1,14 +1,19 @@
-// Every open, read, write, sync and truncate of a launch, of bursts of saves, of a settlement and of
-// a rescue is made to fail in turn (a full disk, an I/O error, a permission error), or the power is
-// cut there; then every pair of passing faults, the second at the calls the first one's recovery
-// makes. The next launch on the same folder must open the store, find every value that was
-// acknowledged (after a cut: every value a sync had made durable), no removed key back, nothing
-// that a run which read nothing set, and nothing more moved aside than the damaged file.
+// Every open, read, write, sync and truncate of a launch, of bursts of saves, of a settlement, of
+// a rescue and of a new file written after a failed flush is made to fail in turn (a full disk, an
+// I/O error, a permission error), or the power is cut there; then every pair of passing faults, the
+// second at the calls the first one's recovery makes. The disk follows the page cache (FaultVfs),
+// and every run ends with a power cut. The next launch on the same folder must open the store, find
+// every value a sync or a flush had made durable (all of them after a clean exit), no removed key
+// back, nothing that a run which read nothing set, and nothing more moved aside than the damaged
+// file; a run that ended with values unsaved is also launched again on its files as they were
+// before the cut, which must hold every value that was acknowledged.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
@@ -39,6 +44,12 @@ struct Session {
         settled();
     }
     void burst() { refresh(1); }
+    // A flush that answers true puts every value set so far on the disk.
+    void flush() {
+        if (!store->flush()) return;
+        settled();
+        durable();
+    }
     void refresh(int n) {
         vexa::VXRunLoop::main().runRefreshes(n);
         settled();
@@ -114,6 +125,20 @@ const Scenario kScenarios[] = {
          s.set("GoldNumber", integer(99));
          s.burst();
      }},
+    {"a flush that fails, and the new file that replaces the log", true, false,
+     [](Session& s) {
+         s.set("GoldNumber", integer(250));
+         s.burst();
+         for (int i = 1; i <= 4; ++i) s.set("Level" + std::to_string(i) + "StarNum", integer(i % 4));
+         s.set("AppearCount1", "");
+         s.vfs->failSyncs(1);
+         s.burst();
+         // The next frame that saves anything writes the store anew from memory.
+         s.set("LifeNumber", integer(36));
+         s.burst();
+         s.set("DailyTaskNum", integer(4));
+         s.flush();
+     }},
 };
 
 // For every pair of faults: a launch, a burst, and the retry of values a full disk held back; a
@@ -169,12 +194,29 @@ std::string brief(const std::string& value) {
     return value.empty() ? "(none)" : "\"" + value.substr(0, 24) + (value.size() > 24 ? "…\"" : "\"");
 }
 
-void clearFolder(const std::string& folder) {
-    for (const std::string& name : {std::string(kStore), std::string(kStore) + "-wal", std::string(kStore) + "-shm",
-                                    std::string(kStore) + "-journal"}) {
-        ::unlink((folder + name).c_str());
+// The store's files in `folder`: its own, its log's, journal's and copies aside.
+std::vector<std::string> storeNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strncmp(e->d_name, kStore, std::strlen(kStore)) == 0) names.push_back(e->d_name);
+        }
+        ::closedir(d);
     }
-    for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
+    return names;
+}
+
+// Files moved aside in `folder`. A power cut can bring back the rollback journal of a new file's
+// first transaction, whose removal no folder sync had made durable; it holds no saved value, and
+// where the next launch puts it is not counted here.
+size_t copiesAside(const std::string& folder) {
+    size_t n = 0;
+    for (const std::string& name : asideNames(folder)) n += name.find("-journal.corrupt-") == std::string::npos;
+    return n;
+}
+
+void clearFolder(const std::string& folder) {
+    for (const std::string& name : storeNames(folder)) ::unlink((folder + name).c_str());
 }
 
 // How a run ended, for what the next launch may hold.
@@ -189,6 +231,7 @@ class FaultLoopTest : public vexa::testkit::TempDirTest {
 protected:
     void SetUp() override {
         base = playerValues(150);
+        vfs.watchFolder(dirs.root());
         const std::string path = dirs.root() + "template.sqlite";
         writeStore(path, base);
         returning = readFile(path);
@@ -218,9 +261,9 @@ protected:
         return held(&first, keysOf(base));
     }
 
-    // One run of `play` under the planned faults, then a launch on the same folder without faults:
-    // what that launch holds of `keys`.
-    Values runAndRelaunch(const Scenario& s, std::function<void(Session&)> play, const FaultVfs::Plan& first,
+    // One run of `play` under the planned faults, ended by a power cut, then a launch on the same
+    // folder without faults: what that launch holds of `keys`.
+    Values runAndRelaunch(const Scenario& s, const Values& old, const FaultVfs::Plan& first,
                           const FaultVfs::Plan& second, Session* session, Outcome* outcome) {
         const std::string folder = dirs.root();
         lay(s, folder);
@@ -229,7 +272,7 @@ protected:
         vfs.onSyncFailed([session] { session->dropped(); });
         session->vfs = &vfs;
         session->store.reset(new VXPreferencesStore(folder + kStore));
-        play(*session);
+        s.play(*session);
         outcome->read = session->store->isRead();
         outcome->memoryOnly = session->store->state() == VXPreferencesStore::State::MemoryOnly;
         const long firedInPlay = firedCount();
@@ -241,7 +284,6 @@ protected:
             const long firedInClose = firedCount() - firedInPlay;
             const bool onePassing = firedInClose == 1 && !(firedInPlay == 0 ? first : second).persist;
             outcome->clean = !cutFired(first, second) && (firedInClose == 0 || onePassing);
-            vfs.heal();
         } else {
             // Room again: the next burst writes what waits, and the closing keeps it.
             vfs.heal();
@@ -253,9 +295,28 @@ protected:
         vfs.onSynced(nullptr);
         vfs.onSyncFailed(nullptr);
         for (int op = 0; op <= FaultVfs::Any; ++op) calls[op] = vfs.count(FaultVfs::Op(op));
+        if (!outcome->cut) {
+            vfs.heal();
+            if (!outcome->clean) {
+                // What a launch right after the run finds: every value the store acknowledged.
+                const std::string live = dirs.mkdirs("live");
+                for (const std::string& name : storeNames(folder)) writeFile(live + name, readFile(folder + name));
+                {
+                    VXPreferencesStore relaunched(live + kStore);
+                    EXPECT_TRUE(relaunched.isPersistent());
+                    EXPECT_EQ(copiesAside(live), s.damaged ? 1u : 0u) << "only the damaged file lies aside";
+                    check(*session, old, held(&relaunched, keys), *outcome);
+                }
+                for (const std::string& name : storeNames(live)) ::unlink((live + name).c_str());
+            }
+            // Then the power goes: only what is on the disk is left.
+            vfs.cutPowerNow();
+            outcome->cut = true;
+        }
+        vfs.heal();
         VXPreferencesStore again(folder + kStore);
         EXPECT_TRUE(again.isPersistent());
-        EXPECT_EQ(asideNames(folder).size(), s.damaged ? 1u : 0u) << "only the damaged file lies aside";
+        EXPECT_EQ(copiesAside(folder), s.damaged ? 1u : 0u) << "only the damaged file lies aside";
         return held(&again, keys);
     }
 
@@ -323,7 +384,7 @@ TEST_F(FaultLoopTest, EveryFaultAtEveryPointKeepsWhatWasAcknowledged) {
         {
             Session clean;
             Outcome o;
-            check(clean, old, runAndRelaunch(s, s.play, FaultVfs::Plan(), FaultVfs::Plan(), &clean, &o), o);
+            check(clean, old, runAndRelaunch(s, old, FaultVfs::Plan(), FaultVfs::Plan(), &clean, &o), o);
             std::copy(calls, calls + FaultVfs::kOps, each);
         }
         ASSERT_GT(each[FaultVfs::Write], 0);
@@ -344,7 +405,7 @@ TEST_F(FaultLoopTest, EveryFaultAtEveryPointKeepsWhatWasAcknowledged) {
                 plan.powerCut = f.powerCut;
                 Session session;
                 Outcome o;
-                const Values after = runAndRelaunch(s, s.play, plan, FaultVfs::Plan(), &session, &o);
+                const Values after = runAndRelaunch(s, old, plan, FaultVfs::Plan(), &session, &o);
                 ASSERT_TRUE(vfs.fired(0));
                 check(session, old, after, o);
             }
@@ -369,7 +430,7 @@ TEST_F(FaultLoopTest, EveryPairOfFaultsKeepsWhatWasAcknowledged) {
         {
             Session clean;
             Outcome o;
-            check(clean, old, runAndRelaunch(s, s.play, FaultVfs::Plan(), FaultVfs::Plan(), &clean, &o), o);
+            check(clean, old, runAndRelaunch(s, old, FaultVfs::Plan(), FaultVfs::Plan(), &clean, &o), o);
             points = calls[FaultVfs::Any];
         }
         ASSERT_GT(points, 20);
@@ -383,7 +444,7 @@ TEST_F(FaultLoopTest, EveryPairOfFaultsKeepsWhatWasAcknowledged) {
             {
                 Session session;
                 Outcome o;
-                const Values after = runAndRelaunch(s, s.play, one, FaultVfs::Plan(), &session, &o);
+                const Values after = runAndRelaunch(s, old, one, FaultVfs::Plan(), &session, &o);
                 ASSERT_TRUE(vfs.fired(0));
                 check(session, old, after, o);
                 reached = calls[FaultVfs::Any];
@@ -397,7 +458,7 @@ TEST_F(FaultLoopTest, EveryPairOfFaultsKeepsWhatWasAcknowledged) {
                 two.powerCut = (first + second) % 2 == 0;
                 Session session;
                 Outcome o;
-                const Values after = runAndRelaunch(s, s.play, one, two, &session, &o);
+                const Values after = runAndRelaunch(s, old, one, two, &session, &o);
                 ASSERT_TRUE(vfs.fired(1));
                 check(session, old, after, o);
             }

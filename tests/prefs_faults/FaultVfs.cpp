@@ -1,8 +1,11 @@
 #include "FaultVfs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +22,27 @@ std::unique_ptr<std::string> contentOf(const std::string& path) {
     return bytes;
 }
 
+const sqlite3_int64 kPage = 4096;
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The regular files in `folder`, by name, with their inodes.
+std::map<std::string, ino_t> listing(const std::string& folder) {
+    std::map<std::string, ino_t> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            struct stat st;
+            const std::string name = entry->d_name;
+            if (::lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names[name] = st.st_ino;
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
 }  // namespace
 
 // The wrapper's own part of an open file; SQLite's default file follows it in the same block.
@@ -26,6 +50,9 @@ struct FaultVfs::File {
     sqlite3_file base;
     FaultVfs* vfs;
     std::string* path;
+    long node;     // -1: opened only to read
+    bool folder;   // a folder opened to be synced
+    bool dirSync;  // SQLite syncs the folder at this file's first good sync (a new log or journal)
 };
 
 namespace {
@@ -54,21 +81,51 @@ struct FileMethods {
             vfs->m_lastErrno = ENOSPC;
             return SQLITE_FULL;
         }
-        return real(f)->pMethods->xWrite(real(f), buffer, n, at);
+        const int rc = real(f)->pMethods->xWrite(real(f), buffer, n, at);
+        if (rc == SQLITE_OK && n > 0 && wrapper(f)->node >= 0) {
+            FaultVfs::Node& node = vfs->m_nodes[wrapper(f)->node];
+            for (sqlite3_int64 p = at / kPage; p <= (at + n - 1) / kPage; ++p) node.dirty.insert(long(p));
+        }
+        return rc;
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) {
-        if (const int rc = wrapper(f)->vfs->fails(FaultVfs::Truncate)) return rc;
-        return real(f)->pMethods->xTruncate(real(f), size);
+        FaultVfs* vfs = wrapper(f)->vfs;
+        if (const int rc = vfs->fails(FaultVfs::Truncate)) return rc;
+        sqlite3_int64 was = 0;
+        real(f)->pMethods->xFileSize(real(f), &was);
+        const int rc = real(f)->pMethods->xTruncate(real(f), size);
+        // The pages cut off read as zeros should the file grow again.
+        if (rc == SQLITE_OK && wrapper(f)->node >= 0) {
+            FaultVfs::Node& node = vfs->m_nodes[wrapper(f)->node];
+            for (sqlite3_int64 p = size / kPage; p * kPage < was; ++p) node.dirty.insert(long(p));
+        }
+        return rc;
     }
     static int sync(sqlite3_file* f, int flags) {
         FaultVfs* vfs = wrapper(f)->vfs;
-        if (const int rc = vfs->fails(FaultVfs::Sync)) {
-            if (!vfs->m_dead) vfs->dropUnsynced(*wrapper(f)->path);
+        int rc = vfs->fails(FaultVfs::Sync);
+        int* built = wrapper(f)->folder && vfs->m_folderFailures > 0 ? &vfs->m_folderFailures
+                     : vfs->m_syncFailures > 0                         ? &vfs->m_syncFailures
+                                                                       : nullptr;
+        if (rc == SQLITE_OK && built) {
+            --*built;
+            vfs->m_lastErrno = EIO;
+            rc = SQLITE_IOERR_FSYNC;
+        }
+        if (rc != SQLITE_OK) {
+            // The pages it could not write are marked clean: a later sync does not write them.
+            if (!vfs->m_dead && wrapper(f)->node >= 0) vfs->m_nodes[wrapper(f)->node].dirty.clear();
+            if (!vfs->m_dead && vfs->m_onSyncFailed) vfs->m_onSyncFailed();
             return rc;
         }
         // Durability is this VFS's own model: the disk itself is not asked to flush.
         (void)flags;
-        vfs->synced(*wrapper(f)->path);
+        if (wrapper(f)->folder) {
+            vfs->folderSynced(*wrapper(f)->path);
+        } else {
+            vfs->synced(wrapper(f));
+        }
+        if (vfs->m_onSynced) vfs->m_onSynced();
         return SQLITE_OK;
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -133,15 +190,33 @@ void FaultVfs::arm(const Plan& plan, const Plan& second) {
     for (long& n : m_counts) n = 0;
     m_total = 0;
     m_fired[0] = m_fired[1] = m_failing[0] = m_failing[1] = m_dead = m_full = false;
+    m_folderFailures = m_syncFailures = 0;
     m_lastErrno = 0;
-    m_durable.clear();
+    m_nodes.clear();
+    m_inodes.clear();
+    m_folderSyncs = 0;
+    for (auto& folder : m_folders) folderSynced(folder.first);
+    m_folderSyncs = 0;
 }
 
 void FaultVfs::heal() {
     m_plans[0] = m_plans[1] = Plan();
-    m_failing[0] = m_failing[1] = m_dead = m_full = false;
+    m_failing[0] = m_failing[1] = m_full = false;
+    m_folderFailures = m_syncFailures = 0;
     m_lastErrno = 0;
-    m_durable.clear();
+    if (!m_dead) return;
+    // After a power cut the files are their images, and the folders hold their durable names.
+    m_dead = false;
+    m_nodes.clear();
+    m_inodes.clear();
+    for (auto& folder : m_folders) folderSynced(folder.first);
+}
+
+void FaultVfs::watchFolder(const std::string& folder) {
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    m_folders[name];
+    folderSynced(name);
 }
 
 int FaultVfs::fails(Op op) {
@@ -166,20 +241,59 @@ int FaultVfs::fails(Op op) {
     return SQLITE_OK;
 }
 
-void FaultVfs::track(const std::string& path) {
-    std::unique_ptr<std::string>& durable = m_durable[path];
-    if (!durable) durable = contentOf(path);
+long FaultVfs::nodeOf(const std::string& path, bool created) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    auto known = m_inodes.find(st.st_ino);
+    long id = created || known == m_inodes.end() ? m_nextNode++ : known->second;
+    Node& node = m_nodes[id];
+    node.inode = st.st_ino;
+    node.path = path;
+    m_inodes[st.st_ino] = id;
+    // What it holds before this process writes it is on the disk.
+    if (!node.image) node.image = created ? std::unique_ptr<std::string>(new std::string) : contentOf(path);
+    return id;
 }
 
-void FaultVfs::synced(const std::string& path) {
-    if (!path.empty()) m_durable[path] = contentOf(path);
-    if (m_onSynced) m_onSynced();
+void FaultVfs::synced(File* file) {
+    if (file->node < 0) return;
+    Node& node = m_nodes[file->node];
+    sqlite3_file* f = real(&file->base);
+    sqlite3_int64 size = 0;
+    f->pMethods->xFileSize(f, &size);
+    if (!node.image) node.image.reset(new std::string);
+    std::string& image = *node.image;
+    image.resize(static_cast<size_t>(size), '\0');
+    for (long p : node.dirty) {
+        const sqlite3_int64 at = p * kPage;
+        if (at >= size) break;
+        const int n = static_cast<int>(std::min(kPage, size - at));
+        f->pMethods->xRead(f, &image[static_cast<size_t>(at)], n, at);
+    }
+    node.dirty.clear();
+    if (file->dirSync) {
+        file->dirSync = false;
+        folderSynced(folderOf(*file->path));
+    }
 }
 
-void FaultVfs::dropUnsynced(const std::string& path) {
-    auto it = m_durable.find(path);
-    if (!path.empty() && it != m_durable.end() && it->second) restore(path, *it->second);
-    if (m_onSyncFailed) m_onSyncFailed();
+void FaultVfs::folderSynced(const std::string& folder) {
+    auto watched = m_folders.find(folder);
+    if (watched == m_folders.end()) return;
+    std::map<std::string, long> names;
+    for (const auto& entry : listing(folder)) {
+        auto known = m_inodes.find(entry.second);
+        long id = known != m_inodes.end() ? known->second : -1;
+        if (id < 0) {
+            id = m_nextNode++;
+            m_nodes[id].inode = entry.second;
+            m_inodes[entry.second] = id;
+        }
+        m_nodes[id].path = folder + "/" + entry.first;
+        names[entry.first] = id;
+    }
+    watched->second.swap(names);
+    ++m_folderSyncs;
 }
 
 void FaultVfs::restore(const std::string& path, const std::string& bytes) {
@@ -196,14 +310,43 @@ void FaultVfs::restore(const std::string& path, const std::string& bytes) {
 void FaultVfs::cutPower() {
     m_dead = true;
     m_lastErrno = EIO;
-    for (const auto& file : m_durable) {
-        if (!file.second) {
-            ::unlink(file.first.c_str());
-            continue;
+    std::set<long> placed;
+    for (const auto& folder : m_folders) {
+        // What each durable name holds, read before anything is put back.
+        const std::map<std::string, ino_t> now = listing(folder.first);
+        std::map<std::string, std::unique_ptr<std::string>> put;
+        std::set<std::string> keep;
+        for (const auto& durable : folder.second) {
+            const Node& node = m_nodes[durable.second];
+            placed.insert(durable.second);
+            if (node.image) {
+                put[durable.first].reset(new std::string(*node.image));
+                continue;
+            }
+            // Never written: the same file, wherever it is now (gone for good once unlinked).
+            for (const auto& entry : now) {
+                if (entry.second != node.inode) continue;
+                if (entry.first == durable.first) {
+                    keep.insert(durable.first);
+                } else {
+                    put[durable.first] = contentOf(folder.first + "/" + entry.first);
+                }
+                break;
+            }
         }
-        // Renamed away by the program: like a file's existence, its name is durable at once.
-        if (::access(file.first.c_str(), F_OK) != 0) continue;
-        restore(file.first, *file.second);
+        for (const auto& entry : now) {
+            if (!keep.count(entry.first)) ::unlink((folder.first + "/" + entry.first).c_str());
+        }
+        for (const auto& file : put) {
+            if (file.second) restore(folder.first + "/" + file.first, *file.second);
+        }
+    }
+    // Elsewhere a file keeps its name, and goes back to its image.
+    for (const auto& entry : m_nodes) {
+        const Node& node = entry.second;
+        if (placed.count(entry.first) || !node.image || m_folders.count(folderOf(node.path))) continue;
+        struct stat st;
+        if (::stat(node.path.c_str(), &st) == 0 && st.st_ino == node.inode) restore(node.path, *node.image);
     }
 }
 
@@ -219,19 +362,25 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
         // As the system's open falls back when this user may not write the file.
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }
+    struct stat st;
+    const bool folder = name && ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
     // A file made by this open starts empty, whatever lay at its path before (a file renamed
     // away by the store, say). Only files opened for writing can lose writes: a file only read
     // keeps what it holds.
-    const bool writing = name && (flags & SQLITE_OPEN_READWRITE);
-    if (writing && ::access(name, F_OK) != 0) me->m_durable[name].reset(new std::string);
+    const bool writing = name && !folder && (flags & SQLITE_OPEN_READWRITE);
+    const bool created = writing && ::access(name, F_OK) != 0;
     const int rc = me->m_real->xOpen(me->m_real, name, inner, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (inner->pMethods) inner->pMethods->xClose(inner);
         return rc;
     }
-    wrapper(file)->vfs = me;
-    wrapper(file)->path = new std::string(name ? name : "");
-    if (writing) me->track(name);
+    File* w = wrapper(file);
+    w->vfs = me;
+    w->path = new std::string(path);
+    w->folder = folder;
+    w->node = writing ? me->nodeOf(path, created) : -1;
+    w->dirSync = writing && (flags & SQLITE_OPEN_CREATE) &&
+                 (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL));
     file->pMethods = &FileMethods::kMethods;
     return SQLITE_OK;
 }
@@ -240,7 +389,7 @@ int FaultVfs::xDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     FaultVfs* me = self(vfs);
     if (me->m_dead) return SQLITE_IOERR_DELETE;
     const int rc = me->m_real->xDelete(me->m_real, name, syncDir);
-    if (rc == SQLITE_OK && me->m_durable.count(name)) me->m_durable[name].reset();
+    if (rc == SQLITE_OK && (syncDir & 1)) me->folderSynced(folderOf(name));
     return rc;
 }
 

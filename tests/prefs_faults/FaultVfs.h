@@ -1,19 +1,25 @@
 // An SQLite VFS over the default one, installed as the default while it lives, that counts the
 // calls that reach files (open, read, write, sync, truncate) and makes the chosen ones fail as a
 // full or broken disk would, or cuts the power there: that call and every later one then fail, and
-// each file goes back to what its last sync made durable (a file's existence and name are durable
-// at once).
-// A sync that fails loses that file's writes since its last good sync, as Linux drops the pages
-// it could not write and marks them clean (a later sync then succeeds without them). Syncs are
-// recorded, not passed to the disk: durability here is the VFS's model.
+// each file goes back to its disk image.
+// The disk image follows Linux's page cache: a write dirties the pages it touches; a good sync
+// writes the dirty pages (and the file's size) to the image; a failed one marks them clean without
+// writing them, so they stay readable and a later sync succeeds without them (pages never written
+// read back as zeros). In a watched folder the names are durable only once the folder is synced (a
+// sync of the folder opened through the VFS, or SQLite's own the first time a new log or journal is
+// synced): a power cut puts back the names and files of the last good folder sync. Elsewhere a
+// file's name is durable at once. Syncs are recorded, not passed to the disk: durability here is
+// the VFS's model.
 #ifndef VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 #define VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class FaultVfs {
@@ -37,7 +43,8 @@ public:
     /** Counts from zero again and follows `plan` (and `second`) from now on. */
     void arm(const Plan& plan);
     void arm(const Plan& plan, const Plan& second);
-    /** The disk works again: no call fails any more (after a power cut, the machine is back). */
+    /** The disk works again: no call fails any more. After a power cut the machine is back, and
+     *  what the files hold is their disk image; else the images stay as they are. */
     void heal();
     /** Calls of `op` (Any: of every kind) since the last arm(). */
     long count(Op op) const { return op == Any ? m_total : m_counts[op]; }
@@ -47,13 +54,25 @@ public:
     bool fired(int which) const { return m_fired[which]; }
     /** Called after every sync that succeeded: what was committed so far is durable now. */
     void onSynced(std::function<void()> callback) { m_onSynced = std::move(callback); }
-    /** Called after a sync failed: what that file held since its last good sync is gone. */
+    /** Called after a sync failed: what that file was given since its last good sync never
+     *  reaches the disk, though it still reads back. */
     void onSyncFailed(std::function<void()> callback) { m_onSyncFailed = std::move(callback); }
     /** While `full`, every write fails as on a full disk (counted as any call; no planned fault). */
     void setFull(bool full) { m_full = full; }
     /** Files whose path ends with `suffix` ("" for none) are opened read-only, as the system's
      *  open does for a file this user may not write. Kept across arm() and heal(). */
     void denyWriting(const std::string& suffix) { m_denied = suffix; }
+    /** Names in `folder` are durable only once it is synced (see above). Kept across arm() and
+     *  heal(); arm() takes its names as they are then for durable. */
+    void watchFolder(const std::string& folder);
+    /** The power goes now: every file goes back to its disk image, every later call fails. */
+    void cutPowerNow() { cutPower(); }
+    /** Good syncs of a watched folder since the last arm(). */
+    long folderSyncs() const { return m_folderSyncs; }
+    /** The next `n` syncs of a folder fail with an I/O error (counted as any sync; no planned fault). */
+    void failFolderSyncs(int n) { m_folderFailures = n; }
+    /** The next `n` syncs of any kind fail with an I/O error (counted as any sync; no planned fault). */
+    void failSyncs(int n) { m_syncFailures = n; }
 
     struct File;
 
@@ -76,10 +95,16 @@ private:
     // The code this call of `op` must fail with (and counts it), SQLITE_OK when it goes through;
     // after a power cut every call fails.
     int fails(Op op);
-    void track(const std::string& path);
-    void synced(const std::string& path);
-    // A failed sync: the file goes back to what its last good sync made durable.
-    void dropUnsynced(const std::string& path);
+    // One file as the disk holds it, whatever its name now.
+    struct Node {
+        std::unique_ptr<std::string> image;  // null: what the file holds now (never written since)
+        std::set<long> dirty;                // pages written since its last sync
+        std::string path;                    // where it was last opened
+        ino_t inode = 0;
+    };
+    long nodeOf(const std::string& path, bool created);
+    void synced(File* file);
+    void folderSynced(const std::string& folder);
     void cutPower();
     void restore(const std::string& path, const std::string& bytes);
 
@@ -96,8 +121,14 @@ private:
     int m_lastErrno = 0;
     std::string m_denied;
     bool m_full = false;
-    // Per file: its durable content (absent: the file is gone).
-    std::map<std::string, std::unique_ptr<std::string>> m_durable;
+    std::map<long, Node> m_nodes;
+    std::map<ino_t, long> m_inodes;  // the node of each file seen
+    long m_nextNode = 0;
+    // Per watched folder: its durable names and the node each leads to.
+    std::map<std::string, std::map<std::string, long>> m_folders;
+    long m_folderSyncs = 0;
+    int m_folderFailures = 0;
+    int m_syncFailures = 0;
     std::function<void()> m_onSynced;
     std::function<void()> m_onSyncFailed;
 };

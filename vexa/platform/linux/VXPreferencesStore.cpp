@@ -30,6 +30,8 @@ namespace {
 const char* const kFileName = "UserDefault.sqlite";
 const char* const kAside = ".corrupt-";
 const char* const kRescued = ".rescued";
+// A new file written from memory, before it is renamed over the store.
+const char* const kFresh = ".fresh";
 // Refreshes between two retries of waiting values while nothing new is set: two seconds.
 const long kRetryRefreshes = 2 * VXRunLoop::kRefreshRate;
 
@@ -65,6 +67,10 @@ bool makeFolders(const std::string& folder, std::string* why) {
     }
     return true;
 }
+
+// Makes the names in `folder` durable (a rename, a new or removed file); false, with errno set,
+// when the system could not. Through the store's VFS layer, so that it meets the same disk.
+bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder(folder); }
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -829,11 +835,15 @@ bool VXPreferencesStore::writeRow(const std::string& key) {
     return rc == SQLITE_DONE;
 }
 
-void VXPreferencesStore::distrust(const std::string& what) {
+void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
     if (m_trouble.what.empty()) m_trouble.what = what;
     // What was committed since the last good flush may be gone with a failed one: written again.
     m_waiting.insert(m_unsynced.begin(), m_unsynced.end());
     m_unsynced.clear();
+    m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
+    // The pages a failed flush dropped still read back, and a later flush succeeds without them:
+    // anything appended to this log would stand behind a hole.
+    if (flushFailed) m_rewrite = true;
     // The connection is not trusted with the next write either: opened afresh at the next burst,
     // without a checkpoint now, as the log may no longer hold what this connection thinks it does.
     if (m_db && !sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");
@@ -841,7 +851,7 @@ void VXPreferencesStore::distrust(const std::string& what) {
 }
 
 bool VXPreferencesStore::save() {
-    if (!m_db) return false;
+    if (!m_db || m_rewrite) return false;
     if (m_waiting.empty()) return true;
     // Every waiting value in one commit: the file never holds a later change without an earlier one.
     const std::vector<std::string> keys(m_waiting.begin(), m_waiting.end());
@@ -852,7 +862,8 @@ bool VXPreferencesStore::save() {
     // A flush of SQLite's own (a checkpoint's) that failed leaves the log in doubt as well.
     if (!ok || m_vfs->syncFailed()) {
         distrust(ok ? std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC)
-                    : failureText(m_db, sqlite3_extended_errcode(m_db)));
+                    : failureText(m_db, sqlite3_extended_errcode(m_db)),
+                 m_vfs->syncFailed());
         return false;
     }
     m_unsynced.insert(keys.begin(), keys.end());
@@ -868,7 +879,7 @@ bool VXPreferencesStore::sync() {
     int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
     if (rc != SQLITE_OK || m_vfs->syncFailed()) {
-        distrust(std::string("cannot flush: ") + sqlite3_errstr(rc != SQLITE_OK ? rc : SQLITE_IOERR_FSYNC));
+        distrust(std::string("cannot flush: ") + sqlite3_errstr(rc != SQLITE_OK ? rc : SQLITE_IOERR_FSYNC), true);
         return false;
     }
     m_unsynced.clear();
@@ -876,10 +887,83 @@ bool VXPreferencesStore::sync() {
     return true;
 }
 
+bool VXPreferencesStore::rewrite() {
+    closeDatabase(false);
+    const std::string fresh = m_path + kFresh;
+    // A leftover of a run that ended halfway through.
+    for (const char* part : {"", "-wal", "-journal"}) ::unlink((fresh + part).c_str());
+    m_vfs->reset();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* set = nullptr;
+    std::string mode, why;
+    int rc = makeFolders(folderOf(m_path), &why) ? SQLITE_OK : SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+    // In the store's own layout and mode, so that it opens as the store with nothing to change.
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) rc = exec(db, kSchema);
+    if (rc == SQLITE_OK) rc = exec(db, "BEGIN");
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSet, -1, &set, nullptr);
+    for (auto it = m_values.begin(); rc == SQLITE_OK && it != m_values.end(); ++it) {
+        sqlite3_bind_text(set, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+        if (it->second.isText) {
+            sqlite3_bind_text(set, 2, it->second.text.data(), static_cast<int>(it->second.text.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(set, 2, it->second.integer);
+        }
+        rc = sqlite3_step(set) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+        sqlite3_reset(set);
+    }
+    sqlite3_finalize(set);
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    // Everything in the file itself, flushed, and its own log emptied.
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_file* file = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    std::string what = why;
+    if (what.empty() && rc != SQLITE_OK) {
+        what = failureText(db, rc);
+    } else if (what.empty() && m_vfs->syncFailed()) {
+        what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
+    }
+    sqlite3_close_v2(db);
+    // The new file takes the store's place; the suspect log goes with the old one, and so does
+    // the journal of a first transaction that failed (left beside the new file, SQLite would lay
+    // either over it); the folder is flushed so that all of it stays.
+    if (what.empty() && std::rename(fresh.c_str(), m_path.c_str()) != 0) {
+        what = "cannot put a new copy in its place: " + std::string(std::strerror(errno));
+    }
+    for (const char* part : {"-wal", "-journal"}) {
+        if (what.empty() && ::unlink((m_path + part).c_str()) != 0 && errno != ENOENT) {
+            what = "cannot remove " + m_path + part + ": " + std::strerror(errno);
+        }
+    }
+    if (what.empty() && !syncFolder(folderOf(m_path))) {
+        what = "cannot flush its folder " + folderOf(m_path) + ": " + std::strerror(errno);
+    }
+    if (!what.empty()) {
+        if (m_trouble.what.empty()) m_trouble.what = what;
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    m_rewrite = false;
+    m_waiting.clear();
+    m_unsynced.clear();
+    markCopiesGiven();
+    // Opened again for the changes to come; its values are the run's already.
+    connect();
+    return true;
+}
+
 void VXPreferencesStore::retry() {
     m_changed = false;
     m_lastRetry = VXRunLoop::main().getRefreshCount();
-    if (m_db) {
+    if (!m_trouble.what.empty()) m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
+    if (m_rewrite) {
+        rewrite();
+    } else if (m_db) {
         save();
     } else {
         connect();
@@ -888,32 +972,42 @@ void VXPreferencesStore::retry() {
 
 void VXPreferencesStore::reportTrouble() {
     if (m_trouble.what.empty()) return;
-    const bool behind = !m_waiting.empty() || !m_unsynced.empty() || !m_db;
+    const bool behind = !m_waiting.empty() || !m_unsynced.empty() || !m_db || m_rewrite;
+    m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
     if (behind && !m_trouble.said) {
         // Once per failure, however many values it holds back.
         VXLog("cannot save preferences to %s: %s; %s waiting in memory, saved once that is mended", m_path.c_str(),
               m_trouble.what.c_str(), valuesText(m_waiting.size()).c_str());
         m_trouble.said = true;
     } else if (!behind) {
-        if (m_trouble.said) VXLog("preferences are saved to %s again: no value waits any more", m_path.c_str());
+        if (m_trouble.said) {
+            VXLog("preferences are saved to %s again: no value waits any more", m_path.c_str());
+        } else {
+            // Mended before the end of the frame that met it: still said, once.
+            VXLog("cannot save preferences to %s: %s; saved again since (%s had waited)", m_path.c_str(),
+                  m_trouble.what.c_str(), valuesText(m_trouble.waiting).c_str());
+        }
         m_trouble = Trouble();
     }
 }
 
 void VXPreferencesStore::onRefresh() {
     if (m_state != State::Read) return;
+    // A flush failed while the file was opened: what it shows may not be what the disk holds.
+    if (!m_db && m_vfs->syncFailed()) m_rewrite = true;
     const long now = VXRunLoop::main().getRefreshCount();
-    if (!m_waiting.empty() && (m_changed || now - m_lastRetry >= kRetryRefreshes)) retry();
+    if ((!m_waiting.empty() || m_rewrite) && (m_changed || now - m_lastRetry >= kRetryRefreshes)) retry();
     if (!m_unsynced.empty()) sync();
     reportTrouble();
 }
 
 bool VXPreferencesStore::flush() {
-    if (m_state != State::Read) return m_state == State::MemoryOnly;
-    if (!m_waiting.empty()) retry();
+    if (m_state != State::Read) return false;
+    if (!m_db && m_vfs->syncFailed()) m_rewrite = true;
+    if (!m_waiting.empty() || m_rewrite) retry();
     const bool synced = m_unsynced.empty() || sync();
     reportTrouble();
-    return synced && m_waiting.empty() && m_db;
+    return synced && m_waiting.empty() && !m_rewrite && m_db;
 }
 
 bool VXPreferencesStore::getInteger(const char* key, int64_t* value) {
@@ -957,10 +1051,15 @@ void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     v.integer = value;
     auto it = m_values.find(key);
     if (it != m_values.end() && it->second == v) return;
-    m_values[key] = std::move(v);
-    if (m_state != State::Read) return;
-    m_waiting.insert(key);
-    m_changed = true;
+    // Marked first: should the value's own allocation throw, the mark only writes again what
+    // memory holds.
+    if (m_state == State::Read) m_waiting.insert(key);
+    if (it != m_values.end()) {
+        it->second = std::move(v);
+    } else {
+        m_values.emplace(key, std::move(v));
+    }
+    if (m_state == State::Read) m_changed = true;
 }
 
 bool VXPreferencesStore::change(const char* key, const Value* value) {
@@ -968,10 +1067,17 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
     auto it = m_values.find(key);
     const bool same = value ? it != m_values.end() && it->second == *value : it == m_values.end();
     if (!same) {
-        if (value) {
-            m_values[key] = *value;
-        } else {
+        // The waiting mark before the value, and the value built before it is put in: a throw
+        // (no memory) on the way leaves no value the game reads but the file never gets; at worst
+        // a mark that writes again what memory holds.
+        if (m_state == State::Read) m_waiting.insert(key);
+        if (!value) {
             m_values.erase(it);
+        } else if (it != m_values.end()) {
+            Value copy = *value;
+            it->second = std::move(copy);
+        } else {
+            m_values.emplace(key, *value);
         }
     }
     switch (m_state) {

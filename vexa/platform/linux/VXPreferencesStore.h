@@ -6,10 +6,13 @@
 // a power cut loses at most that last burst.
 // The values are held in memory, so a get never touches the disk and setting a value that is
 // already there costs nothing. Every commit carries every value not yet in the file. A value that
-// cannot be written (a full disk, an I/O error, a failed flush, after which the system may have
-// dropped what it held) stays in memory and waits: the connection is opened afresh and every later
-// burst writes the waiting values again, in one transaction, until they are in and flushed; the
-// failure is logged once, with the count of values waiting.
+// cannot be written (a full disk, an I/O error, a failed flush) stays in memory and waits: the
+// connection is opened afresh and every later burst writes the waiting values again, in one
+// transaction, until they are in and flushed; the failure is logged once, with the count of values
+// waiting. After a failed flush (of the file, its log or its folder) the system may have dropped
+// pages it still shows, and the log's commits are chained, so nothing is appended behind them: a
+// new file is written from memory, flushed, renamed over the old one (the folder flushed too), and
+// the old log is dropped.
 // One routine (connect) opens the file, reads it and decides, at the launch and at every retry.
 // Only damage SQLite itself reports (not a database, a failed integrity check, someone else's
 // tables, a table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
@@ -106,7 +109,8 @@ public:
     size_t waitingCount() const { return m_waiting.size(); }
 
     /** Writes the waiting values and flushes the sets not yet flushed to the disk, so that they
-     *  survive a power cut; true when all of them are on the disk (a failure is logged once). */
+     *  survive a power cut; true when all of them are on the disk (a failure is logged once);
+     *  false while they are in memory only, for the run or until the disk accepts them. */
     bool flush();
 
 private:
@@ -143,6 +147,7 @@ private:
     struct Trouble {
         std::string what;   // "" when there is none
         bool said = false;  // logged
+        size_t waiting = 0; // the most values it held back
     };
 
     void connect();
@@ -164,7 +169,8 @@ private:
     void markCopiesGiven();
     bool scanInto(const std::string& path, Values* into, std::string* error);
     void closeDatabase(bool checkpoint);
-    void distrust(const std::string& what);
+    void distrust(const std::string& what, bool flushFailed);
+    bool rewrite();
     bool save();
     bool writeRow(const std::string& key);
     bool sync();
@@ -190,6 +196,7 @@ private:
     std::set<std::string> m_given;
     std::string m_path;
     bool m_changed = false;  // set since the last retry
+    bool m_rewrite = false;  // a flush failed: the file is written anew from memory before anything else
     long m_lastRetry = 0;    // refresh count of the last retry
     Trouble m_trouble;
     int m_runLoopSource = 0;

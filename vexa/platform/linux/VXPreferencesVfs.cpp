@@ -259,4 +259,23 @@ bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::stri
     return true;
 }
 
+bool VXPreferencesVfs::syncFolder(const std::string& folder) {
+    sqlite3_vfs* base = below();
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
+    if (!file) {
+        errno = ENOMEM;
+        return false;
+    }
+    std::memset(file, 0, static_cast<size_t>(base->szOsFile));
+    int out = 0;
+    // A folder opens read-only like a file, and syncing it makes its entries durable.
+    int rc = base->xOpen(base, folder.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
+    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    char ignored[1] = {0};
+    const int err = rc == SQLITE_OK ? 0 : base->xGetLastError(base, 0, ignored);
+    release(file);
+    errno = rc == SQLITE_OK ? 0 : (err > 0 ? err : EIO);
+    return rc == SQLITE_OK;
+}
+
 NS_VX_END

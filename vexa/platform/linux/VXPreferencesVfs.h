@@ -84,6 +84,11 @@ private:
     std::vector<std::string> m_readOnly;
     std::string m_refusal;
     int m_refusedErrno = 0;
+
+public:
+    /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS
+     *  below. False when the system could not, with errno set. */
+    static bool syncFolder(const std::string& folder);
 };
 
 NS_VX_END

@@ -1,0 +1,247 @@
+// What a store does after a flush that failed (of its log, its file or its folder): the next
+// flush that answers true has put a new file on the disk, which a power cut keeps; what it says
+// about it; and a change that meets no memory halfway.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "FaultVfs.h"
+#include "PrefsSupport.h"
+#include "VXTempDirs.h"
+#include "platform/linux/VXRunLoop.h"
+
+using namespace prefstest;
+using vexa::VXPreferencesStore;
+
+namespace {
+
+// The program's allocations go through these (the sanitizer sees malloc and free): while positive,
+// the allocations of this thread still allowed before one fails.
+thread_local long t_allocationsLeft = 0;
+
+void* allocate(std::size_t n) {
+    if (t_allocationsLeft > 0 && --t_allocationsLeft == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+// The `n`-th allocation of this thread from now throws, while it lives.
+struct AllocationFailure {
+    explicit AllocationFailure(long n) { t_allocationsLeft = n; }
+    ~AllocationFailure() { t_allocationsLeft = 0; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+class StoreFolderTest : public vexa::testkit::TempDirTest {
+protected:
+    void SetUp() override {
+        folder = dirs.mkdirs("data");
+        path = folder + "UserDefault.sqlite";
+    }
+
+    void clearFolder() {
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                if (e->d_name[0] != '.') ::unlink((folder + e->d_name).c_str());
+            }
+            ::closedir(d);
+        }
+    }
+
+    static bool exists(const std::string& file) {
+        struct stat st;
+        return ::lstat(file.c_str(), &st) == 0;
+    }
+
+    // A returning player's store, on the disk, no log beside it.
+    void lay() {
+        VXPreferencesStore first(path);
+        ASSERT_TRUE(first.setInteger("GoldNumber", 100));
+        ASSERT_TRUE(first.flush());
+    }
+
+    std::string folder, path;
+};
+
+class DurabilityTest : public StoreFolderTest {
+protected:
+    void SetUp() override {
+        StoreFolderTest::SetUp();
+        vfs.watchFolder(folder);
+    }
+
+    // The power goes with `store` open; what the next launch reads of `keys`.
+    Values afterPowerCut(std::unique_ptr<VXPreferencesStore> store, const std::vector<std::string>& keys) {
+        vfs.cutPowerNow();
+        logLinesOf([&] { store.reset(); });
+        vfs.heal();
+        VXPreferencesStore again(path);
+        EXPECT_TRUE(again.isPersistent());
+        return held(&again, keys);
+    }
+
+    FaultVfs vfs;
+};
+
+// Without the fault VFS, whose own allocations must not throw through SQLite.
+typedef StoreFolderTest MemoryTest;
+
+// The log's sync fails once (and then, in one case, the folder's, as the new file is put in place):
+// flush() answers false until a new file holds every value, then true, and a power cut keeps them.
+// Appending to the log after its failed sync lost them (the pages the failed sync dropped still
+// read back, so the later sync succeeds, and recovery stops at the first frame lost).
+TEST_F(DurabilityTest, AValueFlushedAfterAFailedFlushSurvivesAPowerCut) {
+    struct Case {
+        const char* name;
+        long sync;           // the sync that fails
+        int folderFailures;  // ... and then those of the folder
+        int falseFlushes;    // flushes that answer false
+    };
+    const Case cases[] = {
+        {"the sync of the new log's header fails", 1, 0, 0},
+        {"the log's sync at the flush fails", 2, 0, 1},
+        {"the log's sync, then the folder's fail", 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        lay();
+        FaultVfs::Plan logSync;
+        logSync.op = FaultVfs::Sync;
+        logSync.at = c.sync;
+        logSync.rc = SQLITE_IOERR_FSYNC;
+        logSync.sysErrno = EIO;
+        vfs.arm(logSync);
+        std::unique_ptr<VXPreferencesStore> store(new VXPreferencesStore(path));
+        Values set{{"GoldNumber", integer(250)}};
+        for (int i = 0; i < 30; ++i) set["Text" + std::to_string(i)] = text(std::string(200, char('a' + i % 26)));
+        std::vector<std::string> log = logLinesOf([&] {
+            for (const auto& v : set) put(store.get(), v.first, v.second);
+            vfs.failFolderSyncs(c.folderFailures);
+            for (int i = 0; i < c.falseFlushes; ++i) EXPECT_FALSE(store->flush()) << "flush " << i + 1;
+            EXPECT_TRUE(store->flush());
+        });
+        EXPECT_TRUE(vfs.fired());
+        EXPECT_GE(vfs.folderSyncs(), 1);
+        EXPECT_FALSE(exists(path + ".fresh"));
+        EXPECT_EQ(afterPowerCut(std::move(store), keysOf(set)), set);
+        // Said once; then, when that was before the values were saved, that they are.
+        EXPECT_EQ(log.size(), c.falseFlushes > 0 ? 2u : 1u);
+        if (log.empty()) continue;
+        EXPECT_NE(log[0].find("cannot save preferences to " + path + ": "), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("31 values"), std::string::npos) << log[0];
+        EXPECT_NE(log.back().find(" again"), std::string::npos) << log.back();
+    }
+}
+
+// A change refused and then accepted within one frame, at the exit: one line says so (with a
+// failed flush at the exit too, the usual pair), and the clean exit leaves no log behind.
+TEST_F(DurabilityTest, ARefusalMendedWithinTheFrameIsSaidOnceAndTheExitLeavesNoLog) {
+    for (bool flushFails : {false, true}) {
+        SCOPED_TRACE(flushFails ? "one failed write, one failed flush at the exit" : "one failed write");
+        clearFolder();
+        lay();
+        FaultVfs::Plan write;
+        write.op = FaultVfs::Write;
+        write.at = 1;
+        write.rc = SQLITE_IOERR_WRITE;
+        write.sysErrno = EIO;
+        FaultVfs::Plan sync = write;
+        sync.op = FaultVfs::Sync;
+        sync.rc = SQLITE_IOERR_FSYNC;
+        vfs.arm(write, flushFails ? sync : FaultVfs::Plan());
+        std::unique_ptr<VXPreferencesStore> store(new VXPreferencesStore(path));
+        const std::vector<std::string> log = logLinesOf([&] {
+            EXPECT_FALSE(store->setInteger("GoldNumber", 250));
+            store.reset();
+        });
+        EXPECT_TRUE(vfs.fired());
+        ASSERT_EQ(log.size(), flushFails ? 2u : 1u);
+        EXPECT_NE(log[0].find("cannot save preferences to " + path + ": "), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("1 value"), std::string::npos) << log[0];
+        if (flushFails) {
+            EXPECT_NE(log[1].find("saved to " + path + " again"), std::string::npos) << log[1];
+        }
+        EXPECT_FALSE(exists(path + "-wal"));
+        vfs.heal();
+        VXPreferencesStore again(path);
+        EXPECT_EQ(held(&again, {"GoldNumber"}), (Values{{"GoldNumber", integer(250)}}));
+    }
+}
+
+// flush() answers whether the values are on the disk: never for a store kept in memory.
+TEST_F(DurabilityTest, AStoreInMemoryNeverSaysItFlushed) {
+    VXPreferencesStore memory("");
+    EXPECT_TRUE(memory.setInteger("GoldNumber", 5));
+    EXPECT_FALSE(memory.flush());
+}
+
+// No memory at any allocation of a change: what the game reads afterwards is what the next launch
+// reads, so no value is held that is never saved.
+TEST_F(MemoryTest, AChangeThatRunsOutOfMemoryLeavesNothingUnsaved) {
+    struct Case {
+        const char* name;
+        std::function<void(VXPreferencesStore*)> change;
+    };
+    const Case cases[] = {
+        {"a new value of a key", [](VXPreferencesStore* s) { s->setInteger("GoldNumber", 250); }},
+        {"a new key, with a long name", [](VXPreferencesStore* s) { s->setInteger("Pet3_Attribute_3_Level_Max", 7); }},
+        {"a text", [](VXPreferencesStore* s) { s->setText("GoldNumber", std::string(300, 'x')); }},
+        {"a removal", [](VXPreferencesStore* s) { s->remove("GoldNumber"); }},
+        {"a deferred value", [](VXPreferencesStore* s) { s->deferInteger("Pet3_Attribute_3_Level_Max", 9); }},
+    };
+    const std::vector<std::string> keys{"GoldNumber", "Pet3_Attribute_3_Level_Max"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool done = false;
+        for (long n = 1; !done && n < 200; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            clearFolder();
+            lay();
+            std::unique_ptr<VXPreferencesStore> store(new VXPreferencesStore(path));
+            logLinesOf([&] {
+                try {
+                    AllocationFailure failure(n);
+                    c.change(store.get());
+                    done = t_allocationsLeft > 0;
+                } catch (const std::bad_alloc&) {
+                }
+            });
+            const Values read = held(store.get(), keys);
+            logLinesOf([&] {
+                EXPECT_TRUE(store->flush());
+                store.reset();
+            });
+            VXPreferencesStore again(path);
+            ASSERT_EQ(held(&again, keys), read);
+        }
+        EXPECT_TRUE(done);
+    }
+}
+
+}  // namespace
