@@ -211,6 +211,12 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     FaultVfs* me = self(vfs);
     file->pMethods = nullptr;
     if (const int rc = me->fails(Open)) return rc;
+    if (me->m_openFailAt && name && std::strstr(name, me->m_openPart.c_str()) &&
+        (++me->m_opens == me->m_openFailAt || me->m_openFailAt < 0)) {
+        me->m_lastErrno = EIO;
+        if (!(flags & SQLITE_OPEN_READWRITE)) return SQLITE_CANTOPEN;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     sqlite3_file* inner = real(file);
     const std::string path = name ? name : "";
     if (!me->m_denied.empty() && path.size() >= me->m_denied.size() &&

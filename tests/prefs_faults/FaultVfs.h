@@ -100,6 +100,21 @@ private:
     std::map<std::string, std::unique_ptr<std::string>> m_durable;
     std::function<void()> m_onSynced;
     std::function<void()> m_onSyncFailed;
+
+public:
+    /** The n-th open from now on (0: none; -1: every one) of a path that holds `part` fails as the
+     *  system's does on an I/O error: one for writing falls back to reading, as SQLite's own open
+     *  does then; any other fails. */
+    void failOpenAt(long n, const std::string& part = "") {
+        m_openFailAt = n;
+        m_opens = 0;
+        m_openPart = part;
+    }
+
+private:
+    long m_openFailAt = 0;
+    long m_opens = 0;
+    std::string m_openPart;
 };
 
 #endif  // VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H

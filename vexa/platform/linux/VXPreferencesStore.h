@@ -50,12 +50,15 @@ public:
         /** Nothing of the file could be read (it is there, but neither SQLite nor the page scan
          *  could read it): the run starts without its values and never writes it. */
         NotYetRead,
-        /** The file's values are in memory (or there is no file yet); changes go to it, at once or
-         *  once it opens again. */
+        /** The file's values are in memory (or there is no file yet) and the file is open:
+         *  changes go to it at once. */
         Read,
         /** The file's values are in memory (or there is none); this run cannot write it, so
          *  changes stay in memory. */
         MemoryOnly,
+        /** The file's values are in memory, but the file is not open now (a passing failure):
+         *  changes wait in memory and go to it once it opens again. */
+        ReadNotOpen,
     };
 
     /** Opens the store at `path`, creating the file and its folder when missing. An empty path
@@ -75,9 +78,9 @@ public:
      *  none is set. */
     static std::string cachesFolder();
 
-    State state() const { return m_state; }
-    /** False while the run holds nothing of a file that is there (State::NotYetRead): nothing
-     *  may then be written on the strength of what the run reads. */
+    State state() const { return m_state == State::Read && !m_db ? State::ReadNotOpen : m_state; }
+    /** True once the run holds the file's values (or found no file): false only in
+     *  State::NotYetRead, when nothing may be written on the strength of what the run reads. */
     bool isRead() const { return m_state != State::NotYetRead; }
     /** True while the database file is open; false when the values live in memory only (for
      *  the run, or until a failed open succeeds on a later burst). */
@@ -153,8 +156,9 @@ private:
     struct Taken {
         size_t count = 0;     // values added
         std::string sources;  // the copies read, ", "-separated
-        std::string unread;   // a copy that could not be read
+        std::string unread;   // a copy that could not be read for a passing reason, read again next launch
         std::string why;      // ... and why
+        int tries = 0;        // the launches that have tried it so far
     };
 
     bool adopt(Values rows, bool fileOpen, Taken* taken);
@@ -163,6 +167,8 @@ private:
     bool takeCopies(Taken* taken);
     void markCopiesGiven();
     bool scanInto(const std::string& path, Values* into, std::string* error);
+    void giveUp(const std::string& copy, const std::string& why, int err);
+    void finishMoves();
     void closeDatabase(bool checkpoint);
     void distrust(const std::string& what);
     bool save();

@@ -42,6 +42,8 @@ public:
     bool syncFailed() const { return m_syncFailed; }
     /** Files opened read-only since the last reset, though SQLite asked to write them. */
     const std::vector<std::string>& readOnlyFiles() const { return m_readOnly; }
+    /** What the system said when the last of them could not be opened for writing (0: unknown). */
+    int readOnlyErrno() const { return m_readOnlyErrno; }
     /** Why the last open was refused ("<path> is a FIFO"), "" when it was not. */
     const std::string& refusal() const { return m_refusal; }
 
@@ -51,6 +53,17 @@ public:
 
     /** What a file of `mode` is, in words ("a FIFO", "a directory", ...). */
     static const char* kindOf(mode_t mode);
+
+    /** The store's changes to its folder (renames, links, unlinks), as the system calls: 0 or -1
+     *  with errno set. */
+    static int rename(const std::string& from, const std::string& to);
+    static int link(const std::string& from, const std::string& to);
+    static int unlink(const std::string& path);
+    /** Tests: called before each change to the folder ("rename", "link", "unlink", and "delete"
+     *  for SQLite's own) with the path it changes, to stop the process there as a kill would.
+     *  Null for none. */
+    typedef void (*FolderObserver)(const char* call, const char* path);
+    static void setFolderObserver(FolderObserver observer);
 
     struct File;
 
@@ -82,6 +95,7 @@ private:
     bool m_readFailed = false;
     bool m_syncFailed = false;
     std::vector<std::string> m_readOnly;
+    int m_readOnlyErrno = 0;
     std::string m_refusal;
     int m_refusedErrno = 0;
 };
