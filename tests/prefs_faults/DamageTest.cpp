@@ -225,7 +225,9 @@ TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
         // A link to a file of something else: the copy moved aside gives nothing, and says so.
         ASSERT_EQ(log.size(), c.kind == LinkToText ? 2u : 1u) << log.back();
         EXPECT_NE(log[0].find(odd + " " + c.said), std::string::npos) << log[0];
-        if (c.kind == LinkToText) EXPECT_NE(log[1].find(path + " held no values, nor does " + path + ".corrupt-"), std::string::npos) << log[1];
+        if (c.kind == LinkToText) {
+            EXPECT_NE(log[1].find(path + " held no values, nor does " + path + ".corrupt-"), std::string::npos) << log[1];
+        }
 
         // Saves go on to the file and the next launch finds them.
         store->setInteger("LifeNumber", 5);
@@ -288,7 +290,9 @@ TEST_F(DamageTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
     // Another user's store (a run with sudo, umask 077): its owner, mode and the command that gives it back.
     EXPECT_NE(log[0].find(path + " belongs to "), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("with mode 0000 and cannot be read by this user"), std::string::npos) << log[0];
-    if (geteuid() == 0) EXPECT_NE(log[0].find("`sudo chown 65534 " + path + "`"), std::string::npos) << log[0];
+    if (geteuid() == 0) {
+        EXPECT_NE(log[0].find("`sudo chown 65534 " + path + "`"), std::string::npos) << log[0];
+    }
 
     EXPECT_TRUE(asideNames(folder).empty());
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
@@ -656,9 +660,15 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
             if (::rmdir((folder + name).c_str()) != 0) ::unlink((folder + name).c_str());
         }
         writeFile(copy, whole);
-        if (c.kind == NoReading) ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
-        if (c.kind == FolderAsLog) ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
-        if (c.kind == TooLarge) ASSERT_EQ(::truncate(copy.c_str(), 65 << 20), 0);
+        if (c.kind == NoReading) {
+            ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
+        }
+        if (c.kind == FolderAsLog) {
+            ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
+        }
+        if (c.kind == TooLarge) {
+            ASSERT_EQ(::truncate(copy.c_str(), 65 << 20), 0);
+        }
         struct stat before;
         ASSERT_EQ(::stat(copy.c_str(), &before), 0);
 
@@ -687,8 +697,12 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_EQ(after.st_mode, before.st_mode);
-        if (c.kind != TooLarge) EXPECT_EQ(readFile(copy + ".unreadable"), whole);
-        if (c.kind == FolderAsLog) EXPECT_EQ(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode), true);
+        if (c.kind != TooLarge) {
+            EXPECT_EQ(readFile(copy + ".unreadable"), whole);
+        }
+        if (c.kind == FolderAsLog) {
+            EXPECT_TRUE(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode));
+        }
         EXPECT_NE(::lstat(copy.c_str(), &after), 0);
     }
 }

@@ -714,7 +714,9 @@ void VXPreferencesStore::connect() {
         m_state = State::Read;
         if (!replaced.empty()) {
             VXLog("%s; %s", replaced.c_str(),
-                  launch ? ("starting a new one with " + valuesText(taken.count) + " read back from " + taken.sources).c_str()
+                  launch ? (taken.sources.empty() ? std::string("starting a new one without its values (the copy is given up)")
+                                                  : "starting a new one with " + valuesText(taken.count) + " read back from " +
+                                                        taken.sources).c_str()
                          : ("a new one holds this run's " + valuesText(m_values.size())).c_str());
         } else {
             if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());

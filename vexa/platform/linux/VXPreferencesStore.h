@@ -15,12 +15,21 @@
 // tables, a table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
 // and never deleted; a new file takes the rows on its intact pages (VXPreferencesRescue). A copy
 // aside gives its values once, to the file that replaces it (or, after a failed replacement, to
-// the next one found empty), and is then renamed with ".rescued" added and never read again. Anything
+// the next one found empty), and is then renamed with ".rescued" added and never read again. A copy
+// that cannot be read never holds the store hostage: one that never can be (its permissions, its
+// size, what it or its log is) is given up at once, one that failed for a reason that may pass (an
+// I/O error, no memory or descriptors) at the third launch that tries it (the launches are counted
+// in its name, ".tried1", ".tried2"); given up, it is renamed with ".unreadable" added, kept, never
+// read again, and the store saves as usual. A file moves with its log beside it so that no kill or
+// power cut separates them (hard links where the disk has them; a move cut short is completed at
+// the next launch, before SQLite opens anything). Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
-// VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (permissions, a
-// read-only disk, in use by another process) is left as it is: its values are read for the run
-// and kept in memory. A launch that can read nothing of a file that is there writes nothing to it
+// VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
+// its folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it
+// does after any failed open; or in use by another process) is left as it is: its values are read
+// for the run and kept in memory. Any other failure to open it for writing passes: the values wait
+// and are retried like any refused change. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H

@@ -6,8 +6,10 @@
 // keeps to itself: a read that failed (SQLite's integrity check reports the pages it could not read
 // as damage), a sync that failed anywhere (the system may have dropped the data it held, and a
 // later sync would not say so), and a file SQLite had to open read-only though it asked to write it
-// (a log another user owns). The store's reads of whole files (the page scan) go through it too, so
-// that every file the store reads meets the same rules and the same disk.
+// (a log another user owns, or after a passing failure: the store tells which, with the reason the
+// system gave). The store's reads of whole files (the page scan) go through it too, so
+// that every file the store reads meets the same rules and the same disk; its renames, links and
+// unlinks go through it as well, where a test can stop the process at any one of them.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
 // Dependencies: SQLite 3.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
