@@ -195,16 +195,26 @@ bool modeAllows(const struct stat& st, mode_t what) {
     return st.st_mode & (group ? what >> 3 : what >> 6);
 }
 
-// What a person can do about a file (or folder) this user may not read: "" when it may.
-std::string unreadable(const std::string& file) {
+// What a person can do about a file (or folder) this user may not read: "" when it may. A link
+// is named with the file it leads to, which is the one to give back.
+std::string unreadable(const std::string& path) {
     struct stat st;
-    if (::stat(file.c_str(), &st) != 0 || (modeAllows(st, S_IRUSR) && ::faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0)) {
+    if (::stat(path.c_str(), &st) != 0 ||
+        (modeAllows(st, S_IRUSR) && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0)) {
         return std::string();
+    }
+    std::string file = path, named = path;
+    struct stat link;
+    char* real = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? ::realpath(path.c_str(), nullptr) : nullptr;
+    if (real) {
+        named = real;
+        file = path + " leads to " + named + ", which";
+        std::free(real);
     }
     const uid_t me = ::geteuid();
     std::string text = file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
-    if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + file + "`";
-    return text + ": make it readable with `chmod u+r " + file + "`";
+    if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + named + "`";
+    return text + ": make it readable with `chmod u+r " + named + "`";
 }
 
 // A message of SQLite's or the system's on one log line, however many it had.
