@@ -173,3 +173,35 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
     EXPECT_EQ(integerIn(path, "LifeNumber"), 7);
 }
+
+// A copy aside the player cannot read (a store moved aside by a run as root, mode 000) beside an
+// empty store: the first launch gives it up in one line and saves, the next ones save as well, and
+// the copy lies there as it was. Needs root, to be two users.
+TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadHoldsNoLaunchHostage) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a copy the player cannot read";
+    TempDirs dirs;
+    const std::string store = returningStore(dirs);
+    ASSERT_FALSE(store.empty());
+    const std::string data = dirs.mkdirs("player");
+    const std::string path = data + kStore;
+    const std::string copy = path + ".corrupt-20240101-000000";
+    dirs.write(std::string("player/") + kStore + ".corrupt-20240101-000000", store);
+    dirs.write(std::string("player/") + kStore, "");
+    ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        std::string output;
+        EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output), 0) << output;
+        EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
+        EXPECT_EQ(count(output, "preferences copy " + copy + " cannot be read"), n == 1 ? 1u : 0u) << output;
+        EXPECT_EQ(count(output, "keeps its changes in memory only"), 0u) << output;
+        // Saved, by the player: the empty store holds the game's rows now (read as root only at the end).
+        EXPECT_FALSE(TempDirs::read(path).empty());
+    }
+    EXPECT_EQ(integerIn(path, "init"), 1);
+    EXPECT_EQ(TempDirs::read(copy + ".unreadable"), store);
+}

@@ -16,6 +16,7 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "VXTempDirs.h"
+#include "platform/linux/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
 using namespace prefstest;
@@ -221,8 +222,12 @@ TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
         const std::vector<std::string> log = launch(&store);
         EXPECT_TRUE(store->isPersistent());
         EXPECT_EQ(kept(store.get()), c.database ? all : 0);
-        ASSERT_EQ(log.size(), 1u);
+        // A link to a file of something else: the copy moved aside gives nothing, and says so.
+        ASSERT_EQ(log.size(), c.kind == LinkToText ? 2u : 1u) << log.back();
         EXPECT_NE(log[0].find(odd + " " + c.said), std::string::npos) << log[0];
+        if (c.kind == LinkToText) {
+            EXPECT_NE(log[1].find(path + " held no values, nor does " + path + ".corrupt-"), std::string::npos) << log[1];
+        }
 
         // Saves go on to the file and the next launch finds them.
         store->setInteger("LifeNumber", 5);
@@ -282,6 +287,12 @@ TEST_F(DamageTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
     EXPECT_NE(log[0].find("cannot read preferences database " + path), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("the file is left as it is"), std::string::npos) << log[0];
+    // Another user's store (a run with sudo, umask 077): its owner, mode and the command that gives it back.
+    EXPECT_NE(log[0].find(path + " belongs to "), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("with mode 0000 and cannot be read by this user"), std::string::npos) << log[0];
+    if (geteuid() == 0) {
+        EXPECT_NE(log[0].find("`sudo chown 65534 " + path + "`"), std::string::npos) << log[0];
+    }
 
     EXPECT_TRUE(asideNames(folder).empty());
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
@@ -595,6 +606,305 @@ TEST_F(DamageTest, ALogThisUserMayNotWriteIsNamedWithItsOwnerAndMode) {
     EXPECT_EQ(readFile(path), file);
     EXPECT_EQ(readFile(path + "-wal"), wal);
     EXPECT_TRUE(asideNames(folder).empty());
+}
+
+
+// Runs `body` in a child process (as user 65534 when the tests run as root, whom permissions do not
+// stop); its exit code, 0 for success, with the log lines it wrote.
+int inChild(bool otherUser, std::function<int()> body, std::vector<std::string>* log) {
+    std::fflush(stdout);
+    int status = 0;
+    *log = logLinesOf([&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (otherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+            const int code = body();
+            std::fflush(stdout);
+            _exit(code);
+        }
+        waitpid(pid, &status, 0);
+    });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// One launch of a run that saves: a value of its own set and flushed; 0 when it is on the disk.
+int savingLaunch(const std::string& path, int n) {
+    VXPreferencesStore store(path);
+    if (!store.isRead() || !store.isPersistent()) return 20 + n;
+    if (!store.setInteger(("Launch" + std::to_string(n)).c_str(), n) || !store.flush()) return 30 + n;
+    return 0;
+}
+
+// A copy aside that can never be read never holds the store hostage: the first launch gives it up
+// in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
+TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
+    enum Kind { NoReading, FolderAsLog, TooLarge };
+    struct Case {
+        const char* what;
+        Kind kind;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"mode 000, read by another user", NoReading, "with mode 0000 and cannot be read by this user"},
+        {"a directory as its log", FolderAsLog, "its log: it is a directory"},
+        {"larger than the reader reads", TooLarge, "larger than"},
+    };
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string copy = path + ".corrupt-20240101-000000";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path.c_str());
+        ::unlink((path + "-wal").c_str());
+        for (const std::string& name : asideNames(folder)) {
+            if (::rmdir((folder + name).c_str()) != 0) ::unlink((folder + name).c_str());
+        }
+        writeFile(copy, whole);
+        if (c.kind == NoReading) {
+            ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
+        }
+        if (c.kind == FolderAsLog) {
+            ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
+        }
+        if (c.kind == TooLarge) {
+            ASSERT_EQ(::truncate(copy.c_str(), 65 << 20), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+
+        for (int n = 1; n <= 3; ++n) {
+            std::vector<std::string> log;
+            EXPECT_EQ(inChild(c.kind == NoReading, [&] { return savingLaunch(path, n); }, &log), 0) << n;
+            if (n == 1) {
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_NE(log[0].find("preferences copy " + copy + " cannot be read ("), std::string::npos) << log[0];
+                EXPECT_NE(log[0].find(c.said), std::string::npos) << log[0];
+                EXPECT_NE(log[0].find("given up, kept as " + copy + ".unreadable and never read again"), std::string::npos)
+                    << log[0];
+                if (c.kind == NoReading && geteuid() == 0) {
+                    EXPECT_NE(log[0].find("`sudo chown 65534 " + copy + ".unreadable`"), std::string::npos) << log[0];
+                }
+            } else {
+                EXPECT_TRUE(log.empty()) << log[0];
+            }
+        }
+        VXPreferencesStore store(path);
+        int64_t value = 0;
+        for (int n = 1; n <= 3; ++n) EXPECT_TRUE(store.getInteger(("Launch" + std::to_string(n)).c_str(), &value)) << n;
+        EXPECT_FALSE(store.getInteger("GoldNumber", &value));
+        struct stat after;
+        ASSERT_EQ(::stat((copy + ".unreadable").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (c.kind != TooLarge) {
+            EXPECT_EQ(readFile(copy + ".unreadable"), whole);
+        }
+        if (c.kind == FolderAsLog) {
+            EXPECT_TRUE(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode));
+        }
+        EXPECT_NE(::lstat(copy.c_str(), &after), 0);
+    }
+}
+
+// A copy aside that fails for a reason that may pass (an I/O error) is read again at the next
+// launches, at most two: read once it can be, its values come back; still unreadable at the third
+// launch, it is given up there and that launch saves.
+TEST_F(DamageTest, ACopyAsideThatFailsForAPassingReasonIsTriedAtTwoMoreLaunches) {
+    FaultVfs vfs;
+    const std::string copy = path + ".corrupt-20240101-000000";
+    for (int failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(std::to_string(failing) + " launches cannot read it");
+        for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
+        ::unlink(path.c_str());
+        ::unlink((path + "-wal").c_str());
+        writeFile(copy, whole);
+        for (int n = 1; n <= failing; ++n) {
+            vfs.arm(FaultVfs::Plan());
+            vfs.failOpenAt(-1, ".corrupt-");
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            ASSERT_EQ(log.size(), 1u);
+            store->setInteger(("Launch" + std::to_string(n)).c_str(), n);
+            vexa::VXRunLoop::main().runRefreshes(2);
+            if (n < 3) {
+                EXPECT_FALSE(store->flush()) << "a launch that may lack the copy's values saves nothing";
+                // Named where it lies now: its name counts the launches that tried it.
+                EXPECT_NE(log[0].find("the copy aside " + copy + ".tried" + std::to_string(n) + " cannot be read ("),
+                          std::string::npos) << log[0];
+                EXPECT_NE(log[0].find(", which may pass)"), std::string::npos) << log[0];
+                EXPECT_NE(log[0].find(n == 1 ? "at the next 2 launches" : "at the next launch"), std::string::npos) << log[0];
+            } else {
+                EXPECT_TRUE(store->flush()) << "the third launch gives the copy up and saves";
+                EXPECT_NE(log[0].find(", at 3 launches): given up, kept as " + copy + ".unreadable"), std::string::npos)
+                    << log[0];
+            }
+        }
+        vfs.failOpenAt(0);
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        int64_t value = 0;
+        if (failing < 3) {
+            // Read at last: every value of the copy is back, and it is marked.
+            EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+            vexa::VXRunLoop::main().runRefreshes(1);
+            EXPECT_EQ(asideNames(folder), std::vector<std::string>{"UserDefault.sqlite.corrupt-20240101-000000.rescued"});
+        } else {
+            EXPECT_EQ(kept(store.get()), 0);
+            EXPECT_TRUE(store->getInteger("Launch3", &value) && value == 3);
+            EXPECT_EQ(readFile(copy + ".unreadable"), whole);
+        }
+    }
+}
+
+// SQLite opens the store read-only whenever its open for writing fails, an I/O error too: that is
+// no verdict that this user may not write it. At whichever open of the launch it happens, the
+// run's values reach the file once the disk accepts them, and the line names a passing failure.
+TEST_F(DamageTest, AFailedOpenForWritingAtLaunchIsAPassingFailure) {
+    FaultVfs vfs;
+    writeFile(path, whole);
+    {
+        vfs.arm(FaultVfs::Plan());
+        VXPreferencesStore clean(path);
+        ASSERT_TRUE(clean.isPersistent());
+    }
+    const long opens = vfs.count(FaultVfs::Open);
+    ASSERT_GE(opens, 2);
+    for (long at = 1; at <= opens; ++at) {
+        SCOPED_TRACE("open " + std::to_string(at));
+        writeFile(path, whole);
+        ::unlink((path + "-wal").c_str());
+        vfs.arm(FaultVfs::Plan());
+        vfs.failOpenAt(at);
+        std::unique_ptr<VXPreferencesStore> store;
+        std::vector<std::string> log = launch(&store);
+        EXPECT_TRUE(store->isRead());
+        EXPECT_NE(store->state(), VXPreferencesStore::State::MemoryOnly);
+        log.push_back("");
+        const std::vector<std::string> later = logLinesOf([&] {
+            store->setInteger("RunDays", 1000 + at);
+            vexa::VXRunLoop::main().runRefreshes(2 * vexa::VXRunLoop::kRefreshRate + 1);
+            EXPECT_TRUE(store->flush());
+        });
+        log.insert(log.end(), later.begin(), later.end());
+        std::string all;
+        for (const std::string& line : log) all += line + "\n";
+        EXPECT_EQ(all.find("cannot be written by this user"), std::string::npos) << all;
+        if (all.find("opened only for reading") != std::string::npos) {
+            EXPECT_NE(all.find("opened only for reading (Input/output error), though this user may write it: a passing "
+                               "failure"), std::string::npos) << all;
+        }
+        store.reset();
+        vfs.failOpenAt(0);
+        VXPreferencesStore again(path);
+        int64_t days = 0;
+        EXPECT_TRUE(again.getInteger("RunDays", &days) && days == 1000 + at) << all;
+        EXPECT_EQ(kept(&again), static_cast<int>(values.size()));
+    }
+}
+
+// A kill at any change to the folder while a damaged store with committed changes in its log is
+// moved aside: the copy and its log stay together, and the next launches keep every commit.
+int killAt = 0;
+int folderCalls = 0;
+bool killAtCall(const char*, const char*) {
+    if (++folderCalls == killAt) _exit(42);
+    return true;
+}
+
+TEST_F(DamageTest, AKillWhileADamagedStoreIsMovedAsideKeepsItsLog) {
+    writeFile(path, whole);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';"
+                           "INSERT INTO prefs VALUES('FromTheLog', 'yes');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string file = readFile(path);
+    const std::string wal = readFile(path + "-wal");
+    sqlite3_close(db);
+    ASSERT_FALSE(wal.empty());
+    Values withLog = values;
+    withLog["GoldNumber"] = integer(77);
+    withLog["FromTheLog"] = text("yes");
+    file[3] = 'X';  // the header's magic: SQLite refuses the file, the page scan reads it with its log
+    bool finished = false;
+    for (killAt = 1; !finished && killAt < 40; ++killAt) {
+        SCOPED_TRACE("killed at folder change " + std::to_string(killAt));
+        for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
+        writeFile(path, file);
+        writeFile(path + "-wal", wal);
+        std::vector<std::string> log;
+        const int code = inChild(false, [&] {
+            folderCalls = 0;
+            vexa::VXPreferencesVfs::setFolderObserver(killAtCall);
+            VXPreferencesStore store(path);
+            vexa::VXPreferencesVfs::setFolderObserver(nullptr);
+            return 0;
+        }, &log);
+        ASSERT_TRUE(code == 0 || code == 42) << code;
+        finished = code == 0;
+        for (int launchNo = 1; launchNo <= 2; ++launchNo) {
+            std::unique_ptr<VXPreferencesStore> store;
+            launch(&store);
+            const Values got = held(store.get(), keysOf(withLog));
+            EXPECT_EQ(got.size(), withLog.size()) << launchNo;
+            EXPECT_TRUE(got == withLog) << launchNo << ": GoldNumber " << got.at("GoldNumber");
+        }
+        // Each copy aside has its log beside it, none without.
+        for (const std::string& name : asideNames(folder)) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) {
+                EXPECT_TRUE(::access((folder + name.substr(0, name.size() - 4)).c_str(), F_OK) == 0) << name;
+            }
+        }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(killAt, 4) << "the move makes several changes to the folder";
+}
+
+// A first launch killed after its new file switched to the log but before its journal of that
+// switch was removed: the next launch rolls that journal back like SQLite would, without calling it
+// someone else's, and saves.
+TEST_F(DamageTest, AFirstLaunchsOwnJournalIsNotCalledSomeoneElses) {
+    std::vector<std::string> log;
+    const int code = inChild(false, [&] {
+        vexa::VXPreferencesVfs::setFolderObserver([](const char* call, const char* name) {
+            const std::string n = name;
+            if (std::string(call) == "delete" && n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0) _exit(42);
+            return true;
+        });
+        VXPreferencesStore store(path);
+        return 0;
+    }, &log);
+    ASSERT_EQ(code, 42) << "the first launch removes a journal";
+    ASSERT_EQ(::access((path + "-journal").c_str(), F_OK), 0);
+    std::unique_ptr<VXPreferencesStore> store;
+    log = launch(&store);
+    for (const std::string& line : log) EXPECT_EQ(line.find("not this store's"), std::string::npos) << line;
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_TRUE(store->setInteger("GoldNumber", 9));
+    store = relaunched(std::move(store));
+    int64_t gold = 0;
+    EXPECT_TRUE(store->getInteger("GoldNumber", &gold) && gold == 9);
+    EXPECT_TRUE(asideNames(folder).empty());
+}
+
+// A data folder this user may not write is named as the cause of a store that cannot be made.
+TEST_F(DamageTest, AReadOnlyDataFolderIsNamed) {
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    std::vector<std::string> log;
+    EXPECT_EQ(inChild(true, [&] {
+        VXPreferencesStore store(path);
+        return store.state() == VXPreferencesStore::State::MemoryOnly ? 0 : 11;
+    }, &log), 0);
+    ASSERT_EQ(log.size(), 1u);
+    const std::string dir = folder.substr(0, folder.size() - 1);
+    EXPECT_NE(log[0].find("the data folder " + dir + " belongs to "), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("with mode 0555 and cannot be written by this user"), std::string::npos) << log[0];
+    ::chmod(folder.c_str(), 0755);
 }
 
 }  // namespace

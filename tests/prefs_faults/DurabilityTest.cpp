@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -156,6 +157,78 @@ TEST_F(DurabilityTest, AValueFlushedAfterAFailedFlushSurvivesAPowerCut) {
         EXPECT_NE(log[0].find("cannot save preferences to " + path + ": "), std::string::npos) << log[0];
         EXPECT_NE(log[0].find("31 values"), std::string::npos) << log[0];
         EXPECT_NE(log.back().find(" again"), std::string::npos) << log.back();
+    }
+}
+
+// The new file's switch into the store's place after a failed flush, stopped at each of its changes
+// to the folder, by a kill (the names stay as they are) or a power cut (they go back to the last
+// folder sync): the next two launches find no damage and read either what was acknowledged before
+// or every value of the rewrite, never a mix. Laid over the new file, the old log would damage it.
+TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) {
+    // Enough values over enough pages that the old log, laid over the new file, would cover a part.
+    Values before{{"GoldNumber", integer(100)}};
+    for (int i = 0; i < 300; ++i) before["Fill" + std::to_string(1000 + i)] = text(std::string(40, char('a' + i % 26)));
+    Values after = before;
+    after["GoldNumber"] = integer(250);
+    for (int i = 0; i < 10; ++i) after["Text" + std::to_string(i)] = text(std::string(300, char('a' + i)));
+    for (bool kill : {true, false}) {
+        bool finished = false;
+        for (int stopAt = 1; !finished && stopAt < 20; ++stopAt) {
+            SCOPED_TRACE(std::string(kill ? "a kill" : "a power cut") + " at folder change " + std::to_string(stopAt));
+            clearFolder();
+            {
+                // Laid in the reverse of the order a new file is written in, so their pages differ.
+                VXPreferencesStore first(path);
+                for (auto v = before.rbegin(); v != before.rend(); ++v) ASSERT_TRUE(put(&first, v->first, v->second));
+                ASSERT_TRUE(first.flush());
+            }
+            FaultVfs::Plan logSync;
+            logSync.op = FaultVfs::Sync;
+            logSync.at = 2;
+            logSync.rc = SQLITE_IOERR_FSYNC;
+            logSync.sysErrno = EIO;
+            vfs.arm(logSync);
+            // The store's whole run, in a child that a kill ends where it stands.
+            const pid_t child = ::fork();
+            if (child == 0) {
+                int changes = 0;
+                bool counting = false, stopped = false;
+                std::unique_ptr<VXPreferencesStore> store;
+                vfs.onFolderChange([&](const char*, const char*) {
+                    if (!counting || stopped || ++changes < stopAt) return !stopped;
+                    if (kill) _exit(42);
+                    stopped = true;
+                    vfs.cutPowerNow();
+                    return false;
+                });
+                logLinesOf([&] {
+                    store.reset(new VXPreferencesStore(path));
+                    for (const auto& v : after) {
+                        if (before.count(v.first) == 0 || before.at(v.first) != v.second) put(store.get(), v.first, v.second);
+                    }
+                    if (store->flush()) _exit(3);  // the failed sync is not reported
+                    counting = true;
+                    store->flush();
+                    store.reset();
+                });
+                _exit(stopped ? 42 : vfs.fired() ? 0 : 4);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const int code = WEXITSTATUS(status);
+            ASSERT_TRUE(code == 0 || code == 42) << code;
+            finished = code == 0;
+            vfs.heal();
+            for (int launchNo = 1; launchNo <= 2; ++launchNo) {
+                VXPreferencesStore again(path);
+                const Values got = held(&again, keysOf(after));
+                EXPECT_TRUE(got == before || got == after) << launchNo << ": GoldNumber " << (got.count("GoldNumber") ? got.at("GoldNumber") : "none")
+                                                           << ", " << got.size() << " values";
+            }
+            EXPECT_TRUE(asideNames(folder).empty()) << "nothing found damaged";
+        }
+        EXPECT_TRUE(finished) << "the switch ends within the changes counted";
     }
 }
 

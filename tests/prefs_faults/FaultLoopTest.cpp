@@ -207,11 +207,11 @@ std::vector<std::string> storeNames(const std::string& folder) {
 }
 
 // Files moved aside in `folder`. A power cut can bring back the rollback journal of a new file's
-// first transaction, whose removal no folder sync had made durable; it holds no saved value, and
-// where the next launch puts it is not counted here.
+// first transaction, whose removal no folder sync had made durable; the next launch knows it for
+// the store's own and leaves it to SQLite, so it is never moved aside.
 size_t copiesAside(const std::string& folder) {
     size_t n = 0;
-    for (const std::string& name : asideNames(folder)) n += name.find("-journal.corrupt-") == std::string::npos;
+    for (const std::string& name : asideNames(folder)) n += name.size() < 4 || name.compare(name.size() - 4, 4, "-wal") != 0;
     return n;
 }
 
@@ -316,7 +316,7 @@ protected:
         vfs.heal();
         VXPreferencesStore again(folder + kStore);
         EXPECT_TRUE(again.isPersistent());
-        EXPECT_EQ(copiesAside(folder), s.damaged ? 1u : 0u) << "only the damaged file lies aside";
+        EXPECT_EQ(copiesAside(folder), s.damaged ? 1u : 0u) << "only the damaged file lies aside: " << ::testing::PrintToString(asideNames(folder));
         return held(&again, keys);
     }
 

@@ -1,5 +1,7 @@
 #include "FaultVfs.h"
 
+#include "platform/linux/VXPreferencesVfs.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -157,6 +159,11 @@ const sqlite3_io_methods FileMethods::kMethods = {
     2, close, read, write, truncate, sync, fileSize, lock, unlock, checkReservedLock, fileControl, sectorSize,
     deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap, nullptr, nullptr};
 
+namespace {
+// The fault VFS whose disk the store's own folder changes (renames, links, removals) meet.
+FaultVfs* s_folderDisk = nullptr;
+}  // namespace
+
 FaultVfs::FaultVfs() : m_real(sqlite3_vfs_find(nullptr)) {
     std::memset(&m_vfs, 0, sizeof m_vfs);
     m_vfs.iVersion = 2;
@@ -178,9 +185,22 @@ FaultVfs::FaultVfs() : m_real(sqlite3_vfs_find(nullptr)) {
     m_vfs.xGetLastError = xGetLastError;
     m_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     sqlite3_vfs_register(&m_vfs, 1);
+    // After a power cut nothing reaches the disk, the store's changes to its folder included.
+    s_folderDisk = this;
+    vexa::VXPreferencesVfs::setFolderObserver([](const char* call, const char* path) {
+        if (!s_folderDisk) return true;
+        if (s_folderDisk->m_dead) return false;
+        return !s_folderDisk->m_onFolderChange || s_folderDisk->m_onFolderChange(call, path);
+    });
 }
 
-FaultVfs::~FaultVfs() { sqlite3_vfs_unregister(&m_vfs); }
+FaultVfs::~FaultVfs() {
+    if (s_folderDisk == this) {
+        s_folderDisk = nullptr;
+        vexa::VXPreferencesVfs::setFolderObserver(nullptr);
+    }
+    sqlite3_vfs_unregister(&m_vfs);
+}
 
 void FaultVfs::arm(const Plan& plan) { arm(plan, Plan()); }
 
@@ -312,33 +332,50 @@ void FaultVfs::cutPower() {
     m_lastErrno = EIO;
     std::set<long> placed;
     for (const auto& folder : m_folders) {
-        // What each durable name holds, read before anything is put back.
+        // What each durable name holds, read before anything is put back. Names of one node (a
+        // hard link made before the last folder sync) come back as names of one file.
         const std::map<std::string, ino_t> now = listing(folder.first);
-        std::map<std::string, std::unique_ptr<std::string>> put;
-        std::set<std::string> keep;
-        for (const auto& durable : folder.second) {
-            const Node& node = m_nodes[durable.second];
-            placed.insert(durable.second);
-            if (node.image) {
-                put[durable.first].reset(new std::string(*node.image));
+        std::map<long, std::vector<std::string>> names;
+        for (const auto& durable : folder.second) names[durable.second].push_back(durable.first);
+        std::map<long, std::unique_ptr<std::string>> put;
+        std::map<long, std::string> kept;
+        for (const auto& node : names) {
+            const Node& n = m_nodes[node.first];
+            placed.insert(node.first);
+            if (n.image) {
+                put[node.first].reset(new std::string(*n.image));
                 continue;
             }
             // Never written: the same file, wherever it is now (gone for good once unlinked).
             for (const auto& entry : now) {
-                if (entry.second != node.inode) continue;
-                if (entry.first == durable.first) {
-                    keep.insert(durable.first);
+                if (entry.second != n.inode) continue;
+                const auto& list = node.second;
+                if (std::find(list.begin(), list.end(), entry.first) != list.end()) {
+                    kept[node.first] = entry.first;
                 } else {
-                    put[durable.first] = contentOf(folder.first + "/" + entry.first);
+                    put[node.first] = contentOf(folder.first + "/" + entry.first);
                 }
                 break;
             }
         }
         for (const auto& entry : now) {
-            if (!keep.count(entry.first)) ::unlink((folder.first + "/" + entry.first).c_str());
+            bool keep = false;
+            for (const auto& k : kept) keep = keep || k.second == entry.first;
+            if (!keep) ::unlink((folder.first + "/" + entry.first).c_str());
         }
-        for (const auto& file : put) {
-            if (file.second) restore(folder.first + "/" + file.first, *file.second);
+        for (const auto& node : names) {
+            std::string first;
+            if (kept.count(node.first)) {
+                first = kept[node.first];
+            } else if (put.count(node.first) && put[node.first]) {
+                first = node.second.front();
+                restore(folder.first + "/" + first, *put[node.first]);
+            } else {
+                continue;
+            }
+            for (const std::string& name : node.second) {
+                if (name != first) ::link((folder.first + "/" + first).c_str(), (folder.first + "/" + name).c_str());
+            }
         }
     }
     // Elsewhere a file keeps its name, and goes back to its image.
@@ -354,6 +391,12 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     FaultVfs* me = self(vfs);
     file->pMethods = nullptr;
     if (const int rc = me->fails(Open)) return rc;
+    if (me->m_openFailAt && name && std::strstr(name, me->m_openPart.c_str()) &&
+        (++me->m_opens == me->m_openFailAt || me->m_openFailAt < 0)) {
+        me->m_lastErrno = EIO;
+        if (!(flags & SQLITE_OPEN_READWRITE)) return SQLITE_CANTOPEN;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     sqlite3_file* inner = real(file);
     const std::string path = name ? name : "";
     if (!me->m_denied.empty() && path.size() >= me->m_denied.size() &&

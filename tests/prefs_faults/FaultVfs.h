@@ -73,6 +73,9 @@ public:
     void failFolderSyncs(int n) { m_folderFailures = n; }
     /** The next `n` syncs of any kind fail with an I/O error (counted as any sync; no planned fault). */
     void failSyncs(int n) { m_syncFailures = n; }
+    /** Called before each change the store makes to its folder (a rename, link or removal, SQLite's
+     *  own removals included) while the power is on; false refuses it. Null for none. */
+    void onFolderChange(std::function<bool(const char* call, const char* path)> hook) { m_onFolderChange = std::move(hook); }
 
     struct File;
 
@@ -118,6 +121,7 @@ private:
     bool m_fired[2] = {};
     bool m_failing[2] = {};  // a persistent fault is on
     bool m_dead = false;     // the power is off
+    std::function<bool(const char*, const char*)> m_onFolderChange;
     int m_lastErrno = 0;
     std::string m_denied;
     bool m_full = false;
@@ -131,6 +135,21 @@ private:
     int m_syncFailures = 0;
     std::function<void()> m_onSynced;
     std::function<void()> m_onSyncFailed;
+
+public:
+    /** The n-th open from now on (0: none; -1: every one) of a path that holds `part` fails as the
+     *  system's does on an I/O error: one for writing falls back to reading, as SQLite's own open
+     *  does then; any other fails. */
+    void failOpenAt(long n, const std::string& part = "") {
+        m_openFailAt = n;
+        m_opens = 0;
+        m_openPart = part;
+    }
+
+private:
+    long m_openFailAt = 0;
+    long m_opens = 0;
+    std::string m_openPart;
 };
 
 #endif  // VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H

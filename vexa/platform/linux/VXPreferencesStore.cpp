@@ -32,6 +32,14 @@ const char* const kAside = ".corrupt-";
 const char* const kRescued = ".rescued";
 // A new file written from memory, before it is renamed over the store.
 const char* const kFresh = ".fresh";
+// The same file once it is whole on the disk: it replaces the store, at once or at the next launch.
+const char* const kReady = ".ready";
+// A copy aside that can never be read, or not within three launches: kept under this name, never read.
+const char* const kUnreadable = ".unreadable";
+// A copy aside a launch could not read for a passing reason: ".tried1", ".tried2" (launches so far).
+const char* const kTried = ".tried";
+// Launches that try a copy aside which fails for a passing reason, the first included.
+const int kCopyLaunches = 3;
 // Refreshes between two retries of waiting values while nothing new is set: two seconds.
 const long kRetryRefreshes = 2 * VXRunLoop::kRefreshRate;
 
@@ -75,6 +83,136 @@ bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+
+// Moves `from` to `to` with its log beside it ("-wal"; an empty one, which holds nothing, goes).
+// With hard links the new names exist before an old one goes, so a kill or a power cut at any
+// point leaves the file with its log under one name or both (finishMoves completes the move);
+// without them (some disks have none) the log goes first, and a log found without its file is
+// joined by it at the next launch. False with the reason in `why`, everything where it was.
+bool moveWithLog(const std::string& from, const std::string& to, std::string* why) {
+    const std::string fromLog = from + "-wal", toLog = to + "-wal", folder = folderOf(to);
+    struct stat st;
+    const bool log = ::lstat(fromLog.c_str(), &st) == 0;
+    const bool emptyLog = log && S_ISREG(st.st_mode) && st.st_size == 0;
+    auto failed = [why](const std::string& what) {
+        *why = what + ": " + std::strerror(errno);
+        return false;
+    };
+    if (VXPreferencesVfs::link(from, to) == 0) {
+        if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
+            (errno == EEXIST || VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
+            const int err = errno;
+            VXPreferencesVfs::unlink(to);
+            errno = err;
+            return failed("its log " + fromLog + " cannot be moved with it");
+        }
+        syncFolder(folder);
+        if (log) VXPreferencesVfs::unlink(fromLog);  // gone already when it was renamed
+        VXPreferencesVfs::unlink(from);
+        syncFolder(folder);
+        return true;
+    }
+    if (errno == EEXIST) return failed(to + " is taken");
+    if (log && emptyLog) VXPreferencesVfs::unlink(fromLog);
+    if (log && !emptyLog && VXPreferencesVfs::rename(fromLog, toLog) != 0) {
+        return failed("its log " + fromLog + " cannot be moved with it");
+    }
+    syncFolder(folder);
+    if (VXPreferencesVfs::rename(from, to) != 0) {
+        const int err = errno;
+        if (log && !emptyLog) VXPreferencesVfs::rename(toLog, fromLog);
+        errno = err;
+        return failed("cannot rename it");
+    }
+    syncFolder(folder);
+    return true;
+}
+
+// A copy aside's name without the launches that tried it, and their number.
+std::string untried(const std::string& copy, int* tries) {
+    *tries = 0;
+    for (int n = kCopyLaunches; n >= 1; --n) {
+        if (endsWith(copy, kTried + std::to_string(n))) {
+            *tries = n;
+            return copy.substr(0, copy.size() - std::strlen(kTried) - 1);
+        }
+    }
+    return copy;
+}
+
+// A copy that cannot be read for a reason that stays: its permissions, its size, what it (or its
+// log) is. Anything else (an I/O error, no memory or descriptors left) may pass.
+bool lasting(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM:
+        case EFBIG:
+        case EISDIR:
+        case EINVAL:
+        case ELOOP:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+        case EOVERFLOW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// "belongs to root (uid 0) with mode 0600".
+std::string ownerAndMode(const struct stat& st) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    std::string owner = "uid " + std::to_string(st.st_uid);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
+        owner = std::string(found->pw_name) + " (" + owner + ")";
+    }
+    return "belongs to " + owner + " with mode " + mode;
+}
+
+// Whether the mode bits let this user (as owner, group or other) do `what` (S_IWUSR, S_IRUSR):
+// root's leave aside, as a file of another user is no file this program should write as root.
+bool modeAllows(const struct stat& st, mode_t what) {
+    if (st.st_uid == ::geteuid()) return st.st_mode & what;
+    bool group = st.st_gid == ::getegid();
+    if (!group) {
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n && !group; ++i) group = groups[i] == st.st_gid;
+    }
+    return st.st_mode & (group ? what >> 3 : what >> 6);
+}
+
+// What a person can do about a file (or folder) this user may not read: "" when it may. A link
+// is named with the file it leads to, which is the one to give back.
+std::string unreadable(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 ||
+        (modeAllows(st, S_IRUSR) && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0)) {
+        return std::string();
+    }
+    std::string file = path, named = path;
+    struct stat link;
+    char* real = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? ::realpath(path.c_str(), nullptr) : nullptr;
+    if (real) {
+        named = real;
+        file = path + " leads to " + named + ", which";
+        std::free(real);
+    }
+    const uid_t me = ::geteuid();
+    std::string text = file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
+    if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + named + "`";
+    return text + ": make it readable with `chmod u+r " + named + "`";
 }
 
 // A message of SQLite's or the system's on one log line, however many it had.
@@ -305,32 +443,48 @@ VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno
 }
 
 std::string VXPreferencesStore::unwritable(const std::string& file) const {
-    struct stat st;
-    if (::stat(file.c_str(), &st) != 0) return file + " cannot be written (" + std::strerror(errno) + ")";
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    std::string owner = "uid " + std::to_string(st.st_uid);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[1024];
-    if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
-        owner = std::string(found->pw_name) + " (" + owner + ")";
+    // Decided from the disk, the owner and the mode: SQLite's falling back to reading says nothing,
+    // as it does so after any failed open for writing.
+    struct statvfs disk;
+    const std::string folder = folderOf(file);
+    if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) {
+        return file + " is on a disk mounted read-only: it can be written once that disk is mounted for writing";
     }
     const uid_t me = ::geteuid();
-    std::string text = file + " belongs to " + owner + " with mode " + mode + " and cannot be written by this user (uid " +
-                       std::to_string(me) + ")";
-    struct statvfs disk;
-    if (st.st_uid != me) {
-        text += ": it holds saved changes, so keep it and give it back with `sudo chown " + std::to_string(me) + " " + file + "`";
-    } else if (!(st.st_mode & S_IWUSR)) {
-        text += ": make it writable with `chmod u+w " + file + "`";
-    } else if (::statvfs(file.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) {
-        text += ": the disk it is on is mounted read-only";
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0) {
+        const bool folderItself = S_ISDIR(st.st_mode);
+        const bool allowed = modeAllows(st, S_IWUSR) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+        if (!allowed) {
+            std::string text = (folderItself ? "the data folder " : "") + file + " " + ownerAndMode(st) +
+                               " and cannot be written by this user (uid " + std::to_string(me) + ")";
+            if (st.st_uid != me) {
+                text += folderItself ? ": give it back with `sudo chown " + std::to_string(me) + " " + file + "`"
+                                     : ": it holds saved changes, so keep it and give it back with `sudo chown " +
+                                           std::to_string(me) + " " + file + "`";
+            } else if (!(st.st_mode & S_IWUSR)) {
+                text += ": make it writable with `chmod u+w " + file + "`";
+            }
+            return text;
+        }
+        if (folderItself) return std::string();
+    } else if (errno != ENOENT) {
+        return std::string();  // nothing known: not a verdict
     }
-    return text;
+    // A file that is not there yet, or a log that is not, is made in the folder.
+    const bool made = !exists(file) || (!exists(file + "-wal") && file == m_path);
+    if (made && folder != file) {
+        const std::string inFolder = unwritable(folder);
+        if (!inFolder.empty()) return inFolder;
+    }
+    return std::string();
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* detail) {
+    if (m_state == State::NotYetRead) {
+        takeReadyCopy();
+        finishMoves();
+    }
     struct stat st;
     if (::lstat(m_path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !moveObstacle(m_path, st.st_mode, detail)) return Failure::Denied;
@@ -368,7 +522,19 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
             if (!moveObstacle(journal, st.st_mode, detail)) return Failure::Denied;
         } else {
             const std::string header = headOf(m_path, 20);
-            if (header.size() == 20 && header[18] == 2 && header[19] == 2) {
+            // Only a journal SQLite would roll back counts: one with its header whole. And of those
+            // one is its own: the journal of the first change to a new file (the switch to the log),
+            // which a launch killed before removing it leaves beside a file of one page. It began on
+            // an empty file; rolled back, that file is new again.
+            const std::string begun = headOf(journal, 28);
+            const unsigned char* j = reinterpret_cast<const unsigned char*>(begun.data());
+            bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
+            struct stat file;
+            if (!harmless && begun.size() == 28 && (j[16] | j[17] | j[18] | j[19]) == 0 && ::lstat(m_path.c_str(), &file) == 0) {
+                const uint32_t page = uint32_t(j[24]) << 24 | uint32_t(j[25]) << 16 | uint32_t(j[26]) << 8 | j[27];
+                harmless = static_cast<uint64_t>(file.st_size) <= page;
+            }
+            if (header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless) {
                 const std::string target = asideName(journal);
                 if (std::rename(journal.c_str(), target.c_str()) != 0) {
                     *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
@@ -405,20 +571,39 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
         } else {
             o.detail = failureText(m_db, code);
             o.failure = classify(code, m_db ? sqlite3_system_errno(m_db) : 0);
+            // A file or folder this user may not write is the cause, not what SQLite could not open
+            // (it tries to read a file it cannot make: "no such file").
+            const bool unopened = (code & 0xff) == SQLITE_CANTOPEN || o.failure == Failure::Denied;
+            const std::string denied = unopened ? unwritable(m_path) : std::string();
+            if (!denied.empty()) {
+                o.detail = denied;
+                o.failure = Failure::Denied;
+            }
+        }
+        closeDatabase(false);
+        return o;
+    };
+    // SQLite opens a file read-only whenever its open for writing fails: this store would fail at
+    // every change (and SQLite cannot read a file with a log this way: the page scan does). Whether
+    // this user may write it is told by the disk, the owner and the mode; any other failure passes.
+    auto readOnly = [&](const std::string& file, const char* what) {
+        const std::string why = unwritable(file);
+        if (why.empty()) {
+            const int err = m_vfs->readOnlyErrno();
+            o.detail = std::string(what) + file + " opened only for reading (" +
+                       (err > 0 ? std::strerror(err) : "the open for writing failed") +
+                       "), though this user may write it: a passing failure";
+            o.failure = Failure::Transient;
+        } else {
+            o.detail = what + why;
+            o.failure = Failure::Denied;
         }
         closeDatabase(false);
         return o;
     };
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
     if (rc != SQLITE_OK) return fail(rc);
-    // SQLite opens a file it may not write read-only; this store would fail at every change (and
-    // SQLite cannot read a file with a log this way: the page scan does).
-    if (sqlite3_db_readonly(m_db, "main") == 1) {
-        o.detail = unwritable(m_path);
-        o.failure = Failure::Denied;
-        closeDatabase(false);
-        return o;
-    }
+    if (sqlite3_db_readonly(m_db, "main") == 1) return readOnly(m_path, "");
     // Another process that holds the file is not waited for long: it keeps it for its whole run.
     sqlite3_busy_timeout(m_db, 200);
     // This process alone holds the file, so the log's index lives in memory: no "-shm" file that
@@ -469,9 +654,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     // change would fail.
     auto refused = [&]() {
         if (m_vfs->readOnlyFiles().empty()) return false;
-        o.detail = "its log " + unwritable(m_vfs->readOnlyFiles().front());
-        o.failure = Failure::Denied;
-        closeDatabase(false);
+        readOnly(m_vfs->readOnlyFiles().front(), "its log ");
         return true;
     };
     if (refused()) return o;
@@ -542,13 +725,20 @@ void VXPreferencesStore::connect() {
         m_state = State::Read;
         if (!replaced.empty()) {
             VXLog("%s; %s", replaced.c_str(),
-                  launch ? ("starting a new one with " + valuesText(taken.count) + " read back from " + taken.sources).c_str()
+                  launch ? (taken.sources.empty() ? std::string("starting a new one without its values (the copy is given up)")
+                                                  : "starting a new one with " + valuesText(taken.count) + " read back from " +
+                                                        taken.sources).c_str()
                          : ("a new one holds this run's " + valuesText(m_values.size())).c_str());
         } else {
             if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
+            // A copy that gave nothing (random bytes, someone else's file) is said too: it is marked.
             if (taken.count > 0) {
                 VXLog("preferences database %s held no values: %s read back from %s", m_path.c_str(),
                       valuesText(taken.count).c_str(), taken.sources.c_str());
+            } else if (!taken.sources.empty()) {
+                VXLog("preferences database %s held no values, nor does %s: kept as it is, with \"%s\" added once "
+                      "this run saves, and never read again",
+                      m_path.c_str(), taken.sources.c_str(), kRescued);
             }
         }
         if (!m_waiting.empty()) save();
@@ -579,9 +769,10 @@ void VXPreferencesStore::connect() {
         read = true;  // no file: nothing to read
     }
     if (!read) {
+        const std::string denied = unreadable(m_path);
         VXLog("cannot read preferences database %s (%s; nor its pages: %s): this run starts without its values and "
               "keeps its changes in memory only; the file is left as it is for the next launch",
-              m_path.c_str(), opened.detail.c_str(), unread.c_str());
+              m_path.c_str(), denied.empty() ? opened.detail.c_str() : denied.c_str(), unread.c_str());
         return;
     }
     Taken taken;
@@ -621,16 +812,19 @@ void VXPreferencesStore::connect() {
 
 void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& taken) {
     // Nothing is known of what the store holds, so nothing may be written over it: the run plays
-    // without it, and the next launch reads it.
+    // without it, and the next launch reads it. Only for a few launches: then the copy is given up.
     closeDatabase(false);
     m_values.clear();
     m_waiting.clear();
     m_given.clear();
     m_state = State::NotYetRead;
-    VXLog("%s%s holds no values, and the copy aside %s cannot be read (%s): this run starts without its values and "
-          "keeps its changes in memory only; the copy is read at the next launch",
+    const int left = kCopyLaunches - taken.tries;
+    VXLog("%s%s holds no values, and the copy aside %s cannot be read (%s, which may pass): this run starts without "
+          "its values and keeps its changes in memory only; the copy is read again at the next %s, and given up if it "
+          "still cannot be read",
           replaced.empty() ? "" : (replaced + "; the new one").c_str(),
-          replaced.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str());
+          replaced.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str(),
+          left == 1 ? "launch" : (std::to_string(left) + " launches").c_str());
 }
 
 bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
@@ -662,16 +856,21 @@ std::vector<std::string> VXPreferencesStore::unrescuedCopies() const {
         std::time_t modified;
     };
     std::vector<Copy> copies;
+    struct stat store;
+    const bool storeThere = ::stat(m_path.c_str(), &store) == 0;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             if (name.compare(0, prefix.size(), prefix) != 0) continue;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) continue;
+            if (endsWith(name, "-wal")) continue;
             if (name.find(kRescued, prefix.size()) != std::string::npos) continue;
+            if (name.find(kUnreadable, prefix.size()) != std::string::npos) continue;
             const std::string path = folder + "/" + name;
             struct stat link, st;
             // A file, or a link moved aside that leads to one.
-            if (::lstat(path.c_str(), &link) == 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            // A link that leads back to the store is no copy of it.
+            if (::lstat(path.c_str(), &link) == 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                !(storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
                 copies.push_back(Copy{path, link.st_mtime});
             }
         }
@@ -687,14 +886,35 @@ std::vector<std::string> VXPreferencesStore::unrescuedCopies() const {
 }
 
 bool VXPreferencesStore::takeCopies(Taken* taken) {
+    const bool launch = m_state == State::NotYetRead;
     for (const std::string& copy : unrescuedCopies()) {
         Values rows;
         auto known = m_copies.find(copy);
         if (known != m_copies.end()) {
             rows = known->second;
         } else if (!scanInto(copy, &rows, &taken->why)) {
-            // Left unmarked, to give its values to the next launch.
-            taken->unread = copy;
+            const int err = errno;
+            int tries = 0;
+            const std::string base = untried(copy, &tries);
+            // A copy never holds the store hostage: one that cannot be read for good is given up at
+            // once, one that failed for a passing reason after its last launch.
+            // Permissions count as told by the owner and the mode, not by one refused open.
+            const bool denied = err == EACCES || err == EPERM;
+            if ((denied ? !unreadable(copy).empty() : lasting(err)) || tries + 1 >= kCopyLaunches) {
+                giveUp(copy, taken->why, err);
+                continue;
+            }
+            if (!launch) continue;  // a retry within the run: the next launch tries it
+            // The launches that tried it are kept in its name, so that they count across launches.
+            std::string why;
+            taken->unread = base + kTried + std::to_string(tries + 1);
+            if (!moveWithLog(copy, taken->unread, &why)) {
+                VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.c_str(),
+                      why.c_str());
+                giveUp(copy, taken->why, err);
+                continue;
+            }
+            taken->tries = tries + 1;
             return false;
         }
         taken->sources += (taken->sources.empty() ? "" : ", ") + copy;
@@ -709,17 +929,43 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
     return true;
 }
 
+void VXPreferencesStore::giveUp(const std::string& copy, const std::string& why, int err) {
+    int tries = 0;
+    const std::string base = untried(copy, &tries);
+    std::string target = base + kUnreadable;
+    for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = base + kUnreadable + "-" + std::to_string(n);
+    // What a person can do, when it is a matter of permissions.
+    std::string advice = unreadable(copy);
+    const bool passing = advice.empty() && !lasting(err);
+    const std::string cause = why + (passing ? ", at " + std::to_string(tries + 1) + " launches" : "");
+    std::string moveWhy;
+    const bool moved = moveWithLog(copy, target, &moveWhy);
+    if (moved && !advice.empty()) advice = unreadable(target);
+    if (!moved) {
+        VXLog("preferences copy %s cannot be read (%s) and is given up for this run, but cannot be marked so (%s); the "
+              "store saves as usual%s%s",
+              copy.c_str(), cause.c_str(), moveWhy.c_str(), advice.empty() ? "" : "; ", advice.c_str());
+        return;
+    }
+    VXLog("preferences copy %s cannot be read (%s): given up, kept as %s and never read again; the store saves as "
+          "usual without its values%s%s",
+          copy.c_str(), cause.c_str(), target.c_str(), advice.empty() ? "" : "; ",
+          advice.empty() ? "" : (advice + ", to read it by hand").c_str());
+}
+
 void VXPreferencesStore::markCopiesGiven() {
     // Their values are on the disk in the file: they are never read again, and never deleted.
     for (const std::string& copy : m_given) {
-        std::string target = copy + kRescued;
-        for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = copy + kRescued + "-" + std::to_string(n);
-        if (std::rename(copy.c_str(), target.c_str()) != 0) {
+        int tries = 0;
+        const std::string base = untried(copy, &tries);
+        std::string target = base + kRescued;
+        for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = base + kRescued + "-" + std::to_string(n);
+        std::string why;
+        if (!moveWithLog(copy, target, &why)) {
             VXLog("preferences copy %s gave its values to %s but cannot be renamed %s (%s): it may give them again",
-                  copy.c_str(), m_path.c_str(), target.c_str(), std::strerror(errno));
+                  copy.c_str(), m_path.c_str(), target.c_str(), why.c_str());
             continue;
         }
-        if (exists(copy + "-wal")) std::rename((copy + "-wal").c_str(), (target + "-wal").c_str());
         m_copies.erase(copy);
     }
     m_given.clear();
@@ -743,8 +989,8 @@ bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::st
     // Pages without the commits of a log that is there would be older values: no read at all.
     if (!m_vfs->readFile(file + "-wal", VXPreferencesRescue::kMaxFileSize, &wal, &walError)) {
         if (errno != ENOENT) {
+            // errno stays the log's: whether it may pass is the log's too.
             *error = "its log: " + walError;
-            errno = EIO;
             return false;
         }
         wal.clear();
@@ -760,30 +1006,106 @@ bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::st
 }
 
 bool VXPreferencesStore::moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why) {
-    // The file with its write-ahead log, which holds committed data: nothing in it is lost.
+    // The file with its write-ahead log, which holds committed data: nothing in it is lost, and
+    // no kill leaves the log at the store's path, where the new file's SQLite would delete it.
     const std::string target = asideName(m_path);
-    if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    const std::string log = m_path + "-wal";
-    struct stat st;
-    if (::lstat(log.c_str(), &st) == 0) {
-        // An empty log (SQLite leaves one after merely reading) holds nothing worth keeping.
-        if (S_ISREG(st.st_mode) && st.st_size == 0) {
-            std::remove(log.c_str());
-        } else if (std::rename(log.c_str(), (target + "-wal").c_str()) != 0) {
-            // Left here, that log would be laid over the new file.
-            *why = "its log " + log + " cannot be moved with it: " + std::strerror(errno);
-            std::rename(target.c_str(), m_path.c_str());
-            return false;
-        }
-    }
+    if (!moveWithLog(m_path, target, why)) return false;
     // A shared-memory index left by an older version can go.
-    if (::lstat((m_path + "-shm").c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove((m_path + "-shm").c_str());
+    struct stat st;
+    if (::lstat((m_path + "-shm").c_str(), &st) == 0 && S_ISREG(st.st_mode)) VXPreferencesVfs::unlink(m_path + "-shm");
     if (failure == Failure::Layout) m_copies[target] = rows;
     *copy = target;
     return true;
+}
+
+void VXPreferencesStore::finishMoves() {
+    // A move of the store or of a copy aside that a kill or a power cut cut short: its file under
+    // two names (hard links), or its log under the new name alone (renames). Completed towards the
+    // new name before SQLite can touch anything: a log left at the store's path would be deleted.
+    const std::string folder = folderOf(m_path);
+    const std::string prefix = baseName(m_path);
+    // How far along a move a name is: the store, a copy, a copy tried, a copy marked.
+    auto stage = [&](const std::string& name) {
+        if (name == prefix) return 0;
+        int tries = 0;
+        const std::string base = untried(name, &tries);
+        if (tries > 0) return 1 + tries;
+        if (name.find(kRescued, prefix.size()) != std::string::npos) return 9;
+        if (name.find(kUnreadable, prefix.size()) != std::string::npos) return 9;
+        return name.find(kAside, prefix.size()) == prefix.size() ? 1 : -1;
+    };
+    struct Entry {
+        std::string name;
+        int stage;
+    };
+    std::map<std::pair<dev_t, ino_t>, std::vector<Entry>> files;
+    std::vector<std::string> logs;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (endsWith(name, "-wal")) {
+            logs.push_back(name.substr(0, name.size() - 4));
+            continue;
+        }
+        struct stat st;
+        const int at = stage(name);
+        if (at < 0 || ::lstat((folder + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        files[std::make_pair(st.st_dev, st.st_ino)].push_back(Entry{name, at});
+    }
+    ::closedir(dir);
+    std::string why;
+    for (auto& same : files) {
+        std::vector<Entry>& names = same.second;
+        if (names.size() < 2) continue;
+        std::sort(names.begin(), names.end(), [](const Entry& a, const Entry& b) { return a.stage < b.stage; });
+        const std::string to = folder + "/" + names.back().name;
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            const std::string from = folder + "/" + names[i].name;
+            if (names[i].stage == names.back().stage) continue;
+            struct stat a, b;
+            const bool fromLog = ::lstat((from + "-wal").c_str(), &a) == 0;
+            const bool toLog = ::lstat((to + "-wal").c_str(), &b) == 0;
+            if (fromLog && toLog && (a.st_dev != b.st_dev || a.st_ino != b.st_ino)) continue;  // not of one move
+            if (fromLog && !toLog && VXPreferencesVfs::link(from + "-wal", to + "-wal") != 0 &&
+                VXPreferencesVfs::rename(from + "-wal", to + "-wal") != 0) {
+                continue;
+            }
+            syncFolder(folder);
+            if (exists(from + "-wal")) VXPreferencesVfs::unlink(from + "-wal");
+            VXPreferencesVfs::unlink(from);
+            syncFolder(folder);
+            VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
+        }
+    }
+    // A log without its file: the file it was moved with comes after it, from the name before.
+    for (const std::string& name : logs) {
+        const int at = stage(name);
+        const std::string to = folder + "/" + name;
+        if (at < 1 || exists(to)) continue;
+        int tries = 0;
+        const std::string base = untried(name, &tries);
+        std::vector<std::string> before;
+        if (at == 1) before.push_back(prefix);
+        if (at >= 2 || at == 9) {
+            const std::string plain = at == 9 ? name.substr(0, name.rfind('.')) : base;
+            int t = 0;
+            const std::string root = untried(plain, &t);
+            for (int n = kCopyLaunches; n >= 1; --n) before.push_back(root + kTried + std::to_string(n));
+            before.push_back(root);
+        }
+        for (const std::string& b : before) {
+            const std::string from = folder + "/" + b;
+            if (b == name || !exists(from) || exists(from + "-wal")) continue;
+            if (VXPreferencesVfs::rename(from, to) == 0) {
+                syncFolder(folder);
+                VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(),
+                      to.c_str());
+            }
+            break;
+        }
+    }
 }
 
 void VXPreferencesStore::closeDatabase(bool checkpoint) {
@@ -887,11 +1209,39 @@ bool VXPreferencesStore::sync() {
     return true;
 }
 
+std::string VXPreferencesStore::putReadyInPlace() {
+    // The suspect log goes with the old file, and so does the journal of a first transaction that
+    // failed (left beside the new file, SQLite would lay either over it); the folder is flushed so
+    // that all of it stays.
+    for (const char* part : {"-wal", "-journal"}) {
+        if (VXPreferencesVfs::unlink(m_path + part) != 0 && errno != ENOENT) {
+            return "cannot remove " + m_path + part + ": " + std::strerror(errno);
+        }
+    }
+    if (VXPreferencesVfs::rename(m_path + kReady, m_path) != 0) {
+        return "cannot put a new copy in its place: " + std::string(std::strerror(errno));
+    }
+    if (!syncFolder(folderOf(m_path))) return "cannot flush its folder " + folderOf(m_path) + ": " + std::strerror(errno);
+    return std::string();
+}
+
+void VXPreferencesStore::takeReadyCopy() {
+    struct stat st;
+    const std::string ready = m_path + kReady;
+    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const std::string what = putReadyInPlace();
+    if (what.empty()) {
+        VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
+    } else {
+        VXLog("preferences: the copy written after a failed flush, %s, %s", ready.c_str(), what.c_str());
+    }
+}
+
 bool VXPreferencesStore::rewrite() {
     closeDatabase(false);
     const std::string fresh = m_path + kFresh;
     // A leftover of a run that ended halfway through.
-    for (const char* part : {"", "-wal", "-journal"}) ::unlink((fresh + part).c_str());
+    for (const char* part : {"", "-wal", "-journal"}) VXPreferencesVfs::unlink(fresh + part);
     m_vfs->reset();
     sqlite3* db = nullptr;
     sqlite3_stmt* set = nullptr;
@@ -929,23 +1279,25 @@ bool VXPreferencesStore::rewrite() {
         what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
     }
     sqlite3_close_v2(db);
-    // The new file takes the store's place; the suspect log goes with the old one, and so does
-    // the journal of a first transaction that failed (left beside the new file, SQLite would lay
-    // either over it); the folder is flushed so that all of it stays.
-    if (what.empty() && std::rename(fresh.c_str(), m_path.c_str()) != 0) {
+    // Named ready only once it is whole on the disk, so that a launch after a kill or a power cut
+    // at any later step finishes the switch (takeReadyCopy) instead of reading the old file with
+    // a suspect log, or the new file with the old log laid over it.
+    const std::string ready = m_path + kReady;
+    if (what.empty() && VXPreferencesVfs::rename(fresh, ready) != 0) {
         what = "cannot put a new copy in its place: " + std::string(std::strerror(errno));
-    }
-    for (const char* part : {"-wal", "-journal"}) {
-        if (what.empty() && ::unlink((m_path + part).c_str()) != 0 && errno != ENOENT) {
-            what = "cannot remove " + m_path + part + ": " + std::strerror(errno);
-        }
     }
     if (what.empty() && !syncFolder(folderOf(m_path))) {
         what = "cannot flush its folder " + folderOf(m_path) + ": " + std::strerror(errno);
     }
     if (!what.empty()) {
         if (m_trouble.what.empty()) m_trouble.what = what;
-        ::unlink(fresh.c_str());
+        VXPreferencesVfs::unlink(fresh);
+        return false;
+    }
+    what = putReadyInPlace();
+    if (!what.empty()) {
+        // The ready copy stays: it may be the only whole one now.
+        if (m_trouble.what.empty()) m_trouble.what = what;
         return false;
     }
     m_rewrite = false;
@@ -1086,6 +1438,7 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
         case State::MemoryOnly:
             return true;
         case State::Read:
+        case State::ReadNotOpen:
             break;
     }
     if (same && !m_waiting.count(key)) return true;

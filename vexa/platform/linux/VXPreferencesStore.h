@@ -18,12 +18,21 @@
 // tables, a table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
 // and never deleted; a new file takes the rows on its intact pages (VXPreferencesRescue). A copy
 // aside gives its values once, to the file that replaces it (or, after a failed replacement, to
-// the next one found empty), and is then renamed with ".rescued" added and never read again. Anything
+// the next one found empty), and is then renamed with ".rescued" added and never read again. A copy
+// that cannot be read never holds the store hostage: one that never can be (its permissions, its
+// size, what it or its log is) is given up at once, one that failed for a reason that may pass (an
+// I/O error, no memory or descriptors) at the third launch that tries it (the launches are counted
+// in its name, ".tried1", ".tried2"); given up, it is renamed with ".unreadable" added, kept, never
+// read again, and the store saves as usual. A file moves with its log beside it so that no kill or
+// power cut separates them (hard links where the disk has them; a move cut short is completed at
+// the next launch, before SQLite opens anything). Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
-// VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (permissions, a
-// read-only disk, in use by another process) is left as it is: its values are read for the run
-// and kept in memory. A launch that can read nothing of a file that is there writes nothing to it
+// VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
+// its folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it
+// does after any failed open; or in use by another process) is left as it is: its values are read
+// for the run and kept in memory. Any other failure to open it for writing passes: the values wait
+// and are retried like any refused change. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
@@ -53,12 +62,15 @@ public:
         /** Nothing of the file could be read (it is there, but neither SQLite nor the page scan
          *  could read it): the run starts without its values and never writes it. */
         NotYetRead,
-        /** The file's values are in memory (or there is no file yet); changes go to it, at once or
-         *  once it opens again. */
+        /** The file's values are in memory (or there is no file yet) and the file is open:
+         *  changes go to it at once. */
         Read,
         /** The file's values are in memory (or there is none); this run cannot write it, so
          *  changes stay in memory. */
         MemoryOnly,
+        /** The file's values are in memory, but the file is not open now (a passing failure):
+         *  changes wait in memory and go to it once it opens again. */
+        ReadNotOpen,
     };
 
     /** Opens the store at `path`, creating the file and its folder when missing. An empty path
@@ -78,9 +90,9 @@ public:
      *  none is set. */
     static std::string cachesFolder();
 
-    State state() const { return m_state; }
-    /** False while the run holds nothing of a file that is there (State::NotYetRead): nothing
-     *  may then be written on the strength of what the run reads. */
+    State state() const { return m_state == State::Read && !m_db ? State::ReadNotOpen : m_state; }
+    /** True once the run holds the file's values (or found no file): false only in
+     *  State::NotYetRead, when nothing may be written on the strength of what the run reads. */
     bool isRead() const { return m_state != State::NotYetRead; }
     /** True while the database file is open; false when the values live in memory only (for
      *  the run, or until a failed open succeeds on a later burst). */
@@ -158,8 +170,9 @@ private:
     struct Taken {
         size_t count = 0;     // values added
         std::string sources;  // the copies read, ", "-separated
-        std::string unread;   // a copy that could not be read
+        std::string unread;   // a copy that could not be read for a passing reason, read again next launch
         std::string why;      // ... and why
+        int tries = 0;        // the launches that have tried it so far
     };
 
     bool adopt(Values rows, bool fileOpen, Taken* taken);
@@ -168,9 +181,15 @@ private:
     bool takeCopies(Taken* taken);
     void markCopiesGiven();
     bool scanInto(const std::string& path, Values* into, std::string* error);
+    void giveUp(const std::string& copy, const std::string& why, int err);
+    void finishMoves();
     void closeDatabase(bool checkpoint);
     void distrust(const std::string& what, bool flushFailed);
     bool rewrite();
+    // Puts a whole new copy (written by rewrite) in the store's place, dropping the old log; the
+    // reason it could not, or empty.
+    std::string putReadyInPlace();
+    void takeReadyCopy();
     bool save();
     bool writeRow(const std::string& key);
     bool sync();

@@ -23,6 +23,15 @@ namespace {
 VXPreferencesVfs::File* wrapper(sqlite3_file* f) { return reinterpret_cast<VXPreferencesVfs::File*>(f); }
 sqlite3_file* real(sqlite3_file* f) { return wrapper(f)->real; }
 
+VXPreferencesVfs::FolderObserver folderObserver = nullptr;
+
+// False when the observer refuses the change, as a disk that has gone would.
+bool observe(const char* call, const std::string& path) {
+    if (!folderObserver || folderObserver(call, path.c_str())) return true;
+    errno = EIO;
+    return false;
+}
+
 // Closes and frees a file of the VFS below.
 void release(sqlite3_file* file) {
     if (!file) return;
@@ -114,6 +123,7 @@ void VXPreferencesVfs::reset() {
     m_readFailed = false;
     m_syncFailed = false;
     m_readOnly.clear();
+    m_readOnlyErrno = 0;
     m_refusal.clear();
     m_refusedErrno = 0;
 }
@@ -153,13 +163,20 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     std::memset(inner, 0, static_cast<size_t>(base->szOsFile));
     int out = 0;
     const int rc = base->xOpen(base, name, inner, flags, &out);
+    // Still what made the open for writing fail, when it fell back to reading.
+    char ignored[1] = {0};
+    const int err = rc == SQLITE_OK && (out & SQLITE_OPEN_READONLY) ? base->xGetLastError(base, 0, ignored) : 0;
     if (rc != SQLITE_OK) {
         release(inner);
         return rc;
     }
     if (outFlags) *outFlags = out;
-    // The system's open falls back to read-only for a file this user may not write.
-    if (name && (flags & SQLITE_OPEN_READWRITE) && (out & SQLITE_OPEN_READONLY)) me->m_readOnly.push_back(name);
+    // SQLite's open falls back to read-only whenever the open for writing fails: for a file this
+    // user may not write, and for a passing failure (an I/O error, no descriptors) as well.
+    if (name && (flags & SQLITE_OPEN_READWRITE) && (out & SQLITE_OPEN_READONLY)) {
+        me->m_readOnly.push_back(name);
+        me->m_readOnlyErrno = err;
+    }
     File* f = wrapper(file);
     f->owner = me;
     f->real = inner;
@@ -168,6 +185,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
 }
 
 int VXPreferencesVfs::xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (!observe("delete", name)) return SQLITE_IOERR_DELETE;
     return below()->xDelete(below(), name, syncDir);
 }
 
@@ -277,5 +295,19 @@ bool VXPreferencesVfs::syncFolder(const std::string& folder) {
     errno = rc == SQLITE_OK ? 0 : (err > 0 ? err : EIO);
     return rc == SQLITE_OK;
 }
+
+int VXPreferencesVfs::rename(const std::string& from, const std::string& to) {
+    if (!observe("rename", from)) return -1;
+    return ::rename(from.c_str(), to.c_str());
+}
+int VXPreferencesVfs::link(const std::string& from, const std::string& to) {
+    if (!observe("link", from)) return -1;
+    return ::link(from.c_str(), to.c_str());
+}
+int VXPreferencesVfs::unlink(const std::string& path) {
+    if (!observe("unlink", path)) return -1;
+    return ::unlink(path.c_str());
+}
+void VXPreferencesVfs::setFolderObserver(FolderObserver observer) { folderObserver = observer; }
 
 NS_VX_END

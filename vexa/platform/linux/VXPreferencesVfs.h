@@ -6,8 +6,10 @@
 // keeps to itself: a read that failed (SQLite's integrity check reports the pages it could not read
 // as damage), a sync that failed anywhere (the system may have dropped the data it held, and a
 // later sync would not say so), and a file SQLite had to open read-only though it asked to write it
-// (a log another user owns). The store's reads of whole files (the page scan) go through it too, so
-// that every file the store reads meets the same rules and the same disk.
+// (a log another user owns, or after a passing failure: the store tells which, with the reason the
+// system gave). The store's reads of whole files (the page scan) go through it too, so
+// that every file the store reads meets the same rules and the same disk; its renames, links and
+// unlinks go through it as well, where a test can stop the process at any one of them.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
 // Dependencies: SQLite 3.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
@@ -42,6 +44,8 @@ public:
     bool syncFailed() const { return m_syncFailed; }
     /** Files opened read-only since the last reset, though SQLite asked to write them. */
     const std::vector<std::string>& readOnlyFiles() const { return m_readOnly; }
+    /** What the system said when the last of them could not be opened for writing (0: unknown). */
+    int readOnlyErrno() const { return m_readOnlyErrno; }
     /** Why the last open was refused ("<path> is a FIFO"), "" when it was not. */
     const std::string& refusal() const { return m_refusal; }
 
@@ -51,6 +55,17 @@ public:
 
     /** What a file of `mode` is, in words ("a FIFO", "a directory", ...). */
     static const char* kindOf(mode_t mode);
+
+    /** The store's changes to its folder (renames, links, unlinks), as the system calls: 0 or -1
+     *  with errno set. */
+    static int rename(const std::string& from, const std::string& to);
+    static int link(const std::string& from, const std::string& to);
+    static int unlink(const std::string& path);
+    /** Tests: called before each change to the folder ("rename", "link", "unlink", and "delete"
+     *  for SQLite's own) with the path it changes, to stop the process there as a kill would, or
+     *  to refuse it (false: the change fails with EIO, as on a disk that has gone). Null for none. */
+    typedef bool (*FolderObserver)(const char* call, const char* path);
+    static void setFolderObserver(FolderObserver observer);
 
     struct File;
 
@@ -82,6 +97,7 @@ private:
     bool m_readFailed = false;
     bool m_syncFailed = false;
     std::vector<std::string> m_readOnly;
+    int m_readOnlyErrno = 0;
     std::string m_refusal;
     int m_refusedErrno = 0;
 

@@ -38,10 +38,10 @@ int clampToInt(long long v) {
 
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
-// Whether the store's file has been read in this run: only then may legacy values be laid over
-// its rows, and the mark that they are in be set.
-bool storeWasRead(const VXPreferencesStore& store) {
-    return store.state() == VXPreferencesStore::State::Read && store.isPersistent();
+// Whether the store's file has been read in this run and is open: only then may legacy values be
+// laid over its rows, and the mark that they are in be set.
+bool storeIsReadAndOpen(const VXPreferencesStore& store) {
+    return store.state() == VXPreferencesStore::State::Read;
 }
 
 struct LegacyValue {
@@ -138,7 +138,7 @@ bool VXUserDefault::isXMLFileExist() {
 
 void VXUserDefault::advanceLegacy() {
     if (m_legacy == Legacy::Waiting) {
-        if (!storeWasRead(*m_store)) return;
+        if (!storeIsReadAndOpen(*m_store)) return;
         int64_t moved = 0;
         if (!isXMLFileExist()) {
             m_legacy = Legacy::Done;
