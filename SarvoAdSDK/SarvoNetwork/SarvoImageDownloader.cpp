@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "SarvoNetwork/SarvoCacheFile.h"
@@ -21,6 +23,19 @@
 #include "platform/linux/VXHttpTransport.h"
 #include "platform/linux/VXPreferencesStore.h"
 #include "textures/VXTexture2D.h"
+
+struct SarvoImageDownloader::TextureJob {
+    std::string url;
+    unsigned wide = 0, high = 0;
+    TextureFit fit = kFitInside;
+    std::vector<std::pair<unsigned long, TextureCompletion>> waiting;  // main thread
+    std::atomic<bool> abandoned{false};  // nobody waits any more: the worker skips it
+    Picture bytes;                        // set before the job goes to the worker
+    vexa::VXImage* image = nullptr;       // the worker's result (retained), null when it failed
+};
+
+std::atomic<unsigned long> SarvoImageDownloader::s_decoded{0};
+std::atomic<unsigned long> SarvoImageDownloader::s_uploaded{0};
 
 namespace {
 
@@ -92,8 +107,16 @@ void SarvoImageDownloader::forget(const std::string& url, const std::string& pat
 }
 
 void SarvoImageDownloader::remember(const std::string& url, const Picture& picture) {
-    if (m_memory.size() >= 64) m_memory.clear();
+    if (!picture) return;
+    auto it = m_memory.find(url);
+    if (it != m_memory.end()) {
+        m_memoryBytes -= it->second->size();
+        m_memory.erase(it);
+    }
+    // Many large pictures must not add up in memory: the disk keeps them.
+    if (m_memory.size() >= 64 || m_memoryBytes + picture->size() > kMemoryBytes) clearMemory();
     m_memory[url] = picture;
+    m_memoryBytes += picture->size();
 }
 
 void SarvoImageDownloader::downloadImage(const std::string& url, Completion completion, bool toDisk) {
@@ -225,5 +248,254 @@ void SarvoImageDownloader::clearDisk() {
             if (e->d_name[0] != '.') std::remove((dir + "/" + e->d_name).c_str());
         }
         closedir(d);
+    }
+}
+
+void SarvoImageDownloader::scaledSize(unsigned width, unsigned height, unsigned wide, unsigned high, TextureFit fit,
+                                      unsigned* outWide, unsigned* outHigh, unsigned crop[4]) {
+    wide = std::max(1u, std::min(wide, kLargestBox));
+    high = std::max(1u, std::min(high, kLargestBox));
+    crop[0] = crop[1] = 0;
+    crop[2] = width;
+    crop[3] = height;
+    *outWide = width;
+    *outHigh = height;
+    if (width == 0 || height == 0 || (width <= wide && height <= high)) return;
+    const double sx = static_cast<double>(wide) / width, sy = static_cast<double>(high) / height;
+    auto round = [](double v) { return static_cast<unsigned>(std::max(1.0, std::floor(v + 0.5))); };
+    if (fit == kStretch) {
+        *outWide = std::min(width, wide);
+        *outHigh = std::min(height, high);
+    } else if (fit == kFitInside) {
+        const double s = std::min(sx, sy);
+        *outWide = std::min(width, round(width * s));
+        *outHigh = std::min(height, round(height * s));
+    } else {
+        // Only the middle part that covers the box is drawn: keep that, at the box's size.
+        const double s = std::max(sx, sy);
+        crop[2] = std::min(width, round(wide / s));
+        crop[3] = std::min(height, round(high / s));
+        crop[0] = (width - crop[2]) / 2;
+        crop[1] = (height - crop[3]) / 2;
+        const double k = std::min(1.0, s);
+        *outWide = std::min(crop[2], round(crop[2] * k));
+        *outHigh = std::min(crop[3], round(crop[3] * k));
+    }
+}
+
+namespace {
+
+/** The part `crop` of `image` averaged down to `wide` × `high` pixels, in straight alpha;
+ *  null when it cannot be made. */
+vexa::VXImage* boxFiltered(vexa::VXImage* image, const unsigned crop[4], unsigned wide, unsigned high) {
+    const unsigned width = image->getWidth();
+    const unsigned char* src = image->getData();
+    const bool premultiplied = image->isPremultipliedAlpha();
+    std::vector<unsigned> x0(wide + 1);
+    for (unsigned x = 0; x <= wide; ++x) x0[x] = crop[0] + static_cast<unsigned>(uint64_t(x) * crop[2] / wide);
+    std::vector<unsigned char> out(size_t(wide) * high * 4);
+    std::vector<uint64_t> sums(size_t(wide) * 4);
+    for (unsigned y = 0; y < high; ++y) {
+        const unsigned ya = crop[1] + static_cast<unsigned>(uint64_t(y) * crop[3] / high);
+        const unsigned yb = std::max(ya + 1, crop[1] + static_cast<unsigned>(uint64_t(y + 1) * crop[3] / high));
+        std::fill(sums.begin(), sums.end(), 0);
+        for (unsigned sy = ya; sy < yb; ++sy) {
+            const unsigned char* row = src + size_t(sy) * width * 4;
+            for (unsigned x = 0; x < wide; ++x) {
+                const unsigned xb = std::max(x0[x] + 1, x0[x + 1]);
+                uint64_t* sum = &sums[size_t(x) * 4];
+                for (unsigned sx = x0[x]; sx < xb; ++sx) {
+                    const unsigned char* p = row + size_t(sx) * 4;
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                    sum[3] += p[3];
+                }
+            }
+        }
+        for (unsigned x = 0; x < wide; ++x) {
+            const uint64_t count = uint64_t(yb - ya) * (std::max(x0[x] + 1, x0[x + 1]) - x0[x]);
+            const uint64_t* sum = &sums[size_t(x) * 4];
+            unsigned char* p = &out[(size_t(y) * wide + x) * 4];
+            const unsigned a = static_cast<unsigned>((sum[3] + count / 2) / count);
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = static_cast<unsigned>((sum[c] + count / 2) / count);
+                // The texture is made from straight alpha: undo a premultiplied decode.
+                if (premultiplied && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
+                p[c] = static_cast<unsigned char>(v);
+            }
+            p[3] = static_cast<unsigned char>(a);
+        }
+    }
+    vexa::VXImage* scaled = new vexa::VXImage();
+    if (!scaled->_initWithRawData(out.data(), static_cast<long>(out.size()), static_cast<int>(wide),
+                                  static_cast<int>(high), 8, false)) {
+        scaled->release();
+        return nullptr;
+    }
+    return scaled;
+}
+
+std::string jobKey(const std::string& url, unsigned wide, unsigned high, int fit) {
+    return std::to_string(wide) + "x" + std::to_string(high) + "/" + std::to_string(fit) + " " + url;
+}
+
+}  // namespace
+
+unsigned long SarvoImageDownloader::loadTexture(const std::string& url, unsigned wide, unsigned high, TextureFit fit,
+                                                bool toDisk, TextureCompletion done) {
+    wide = std::max(1u, std::min(wide, kLargestBox));
+    high = std::max(1u, std::min(high, kLargestBox));
+    const unsigned long ticket = ++m_nextTicket;
+    const std::string key = jobKey(url, wide, high, fit);
+    m_tickets[ticket] = key;
+    auto found = m_jobs.find(key);
+    if (found != m_jobs.end()) {
+        found->second->waiting.emplace_back(ticket, std::move(done));
+        return ticket;
+    }
+    auto job = std::make_shared<TextureJob>();
+    job->url = url;
+    job->wide = wide;
+    job->high = high;
+    job->fit = fit;
+    job->waiting.emplace_back(ticket, std::move(done));
+    m_jobs[key] = job;
+    // The kept picture is read here (its bytes, checked, not decoded): the caches are the main
+    // thread's.
+    if (Picture held = isImageCached(url) ? cachedImage(url) : nullptr) {
+        job->bytes = held;
+        decodeLater(job);
+        return ticket;
+    }
+    downloadImage(
+        url,
+        [this, job](const Picture& picture, const SarvoError*, const std::string&) {
+            if (job->abandoned) return;
+            if (!picture) {
+                finish(job, nullptr);
+                return;
+            }
+            job->bytes = picture;
+            decodeLater(job);
+        },
+        toDisk);
+    return ticket;
+}
+
+void SarvoImageDownloader::cancelTexture(unsigned long ticket) {
+    auto t = m_tickets.find(ticket);
+    if (t == m_tickets.end()) return;
+    const std::string key = t->second;
+    m_tickets.erase(t);
+    auto found = m_jobs.find(key);
+    if (found == m_jobs.end()) return;
+    std::shared_ptr<TextureJob> job = found->second;
+    auto& waiting = job->waiting;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [ticket](const std::pair<unsigned long, TextureCompletion>& w) { return w.first == ticket; }),
+                  waiting.end());
+    if (waiting.empty()) {
+        job->abandoned = true;
+        m_jobs.erase(found);
+    }
+}
+
+void SarvoImageDownloader::decodeLater(const std::shared_ptr<TextureJob>& job) {
+    std::lock_guard<std::mutex> lock(m_workMutex);
+    if (!m_workerStarted) {
+        m_workerStarted = true;
+        std::thread([this] { decodeLoop(); }).detach();
+    }
+    m_toDecode.push_back(job);
+    m_workReady.notify_one();
+}
+
+void SarvoImageDownloader::decodeLoop() {
+    for (;;) {
+        std::shared_ptr<TextureJob> job;
+        {
+            std::unique_lock<std::mutex> lock(m_workMutex);
+            m_workReady.wait(lock, [this] { return !m_toDecode.empty(); });
+            job = std::move(m_toDecode.front());
+            m_toDecode.pop_front();
+        }
+        if (!job->abandoned) {
+            vexa::VXImage* image = new vexa::VXImage();
+            if (image->initWithImageData(job->bytes->data(), static_cast<long>(job->bytes->size()))) {
+                ++s_decoded;
+                unsigned wide = 0, high = 0, crop[4];
+                scaledSize(image->getWidth(), image->getHeight(), job->wide, job->high, job->fit, &wide, &high, crop);
+                if (wide != image->getWidth() || high != image->getHeight()) {
+                    vexa::VXImage* scaled = boxFiltered(image, crop, wide, high);
+                    image->release();
+                    image = scaled;
+                }
+            } else {
+                vexa::VXLog("sarvo: the picture of %s does not decode", job->url.c_str());
+                image->release();
+                image = nullptr;
+            }
+            job->image = image;
+        }
+        job->bytes.reset();
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_decoded.push_back(std::move(job));
+        if (!m_uploadPosted) {
+            m_uploadPosted = true;
+            SarvoMainQueue::sharedInstance()->post([this] { uploadNext(); });
+        }
+    }
+}
+
+void SarvoImageDownloader::uploadNext() {
+    // One picture per drain: what was decoded meanwhile waits for the next frame.
+    for (;;) {
+        std::shared_ptr<TextureJob> job;
+        {
+            std::lock_guard<std::mutex> lock(m_workMutex);
+            if (m_decoded.empty()) {
+                m_uploadPosted = false;
+                return;
+            }
+            job = std::move(m_decoded.front());
+            m_decoded.pop_front();
+        }
+        if (job->abandoned) {
+            VX_SAFE_RELEASE_NULL(job->image);
+            continue;  // costs nothing: take the next one in this drain
+        }
+        vexa::VXTexture2D* texture = nullptr;
+        if (job->image) {
+            texture = new vexa::VXTexture2D();
+            if (texture->initWithImage(job->image)) {
+                texture->autorelease();
+                ++s_uploaded;
+            } else {
+                texture->release();
+                texture = nullptr;
+            }
+            VX_SAFE_RELEASE_NULL(job->image);
+        }
+        finish(job, texture);
+        break;
+    }
+    std::lock_guard<std::mutex> lock(m_workMutex);
+    if (m_decoded.empty()) {
+        m_uploadPosted = false;
+    } else {
+        SarvoMainQueue::sharedInstance()->post([this] { uploadNext(); });
+    }
+}
+
+void SarvoImageDownloader::finish(const std::shared_ptr<TextureJob>& job, vexa::VXTexture2D* texture) {
+    job->abandoned = true;
+    auto found = m_jobs.find(jobKey(job->url, job->wide, job->high, job->fit));
+    if (found != m_jobs.end() && found->second == job) m_jobs.erase(found);
+    std::vector<std::pair<unsigned long, TextureCompletion>> waiting;
+    waiting.swap(job->waiting);
+    for (auto& w : waiting) m_tickets.erase(w.first);
+    for (auto& w : waiting) {
+        if (w.second) w.second(texture);
     }
 }
