@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
+
+#include <csetjmp>
+#include <cstring>
 
 #include <algorithm>
 #include <cinttypes>
@@ -19,6 +23,7 @@
 #include "Tools/SarvoURLOpener.h"
 #include "platform/VXCommon.h"
 #include "platform/VXImage.h"
+#include "platform/VXImageLimits.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
 #include "platform/linux/VXPreferencesStore.h"
@@ -285,38 +290,38 @@ void SarvoImageDownloader::scaledSize(unsigned width, unsigned height, unsigned 
 
 namespace {
 
-/** The part `crop` of `image` averaged down to `wide` × `high` pixels, in straight alpha;
- *  null when it cannot be made. */
-vexa::VXImage* boxFiltered(vexa::VXImage* image, const unsigned crop[4], unsigned wide, unsigned high) {
-    const unsigned width = image->getWidth();
-    const unsigned char* src = image->getData();
-    const bool premultiplied = image->isPremultipliedAlpha();
-    std::vector<unsigned> x0(wide + 1);
-    for (unsigned x = 0; x <= wide; ++x) x0[x] = crop[0] + static_cast<unsigned>(uint64_t(x) * crop[2] / wide);
-    std::vector<unsigned char> out(size_t(wide) * high * 4);
-    std::vector<uint64_t> sums(size_t(wide) * 4);
-    for (unsigned y = 0; y < high; ++y) {
-        const unsigned ya = crop[1] + static_cast<unsigned>(uint64_t(y) * crop[3] / high);
-        const unsigned yb = std::max(ya + 1, crop[1] + static_cast<unsigned>(uint64_t(y + 1) * crop[3] / high));
-        std::fill(sums.begin(), sums.end(), 0);
-        for (unsigned sy = ya; sy < yb; ++sy) {
-            const unsigned char* row = src + size_t(sy) * width * 4;
-            for (unsigned x = 0; x < wide; ++x) {
-                const unsigned xb = std::max(x0[x] + 1, x0[x + 1]);
-                uint64_t* sum = &sums[size_t(x) * 4];
-                for (unsigned sx = x0[x]; sx < xb; ++sx) {
-                    const unsigned char* p = row + size_t(sx) * 4;
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                    sum[3] += p[3];
-                }
+// Averages the rows of a picture, given one after the other from the top, down to the output
+// size: a box filter over the part `crop`, so the whole picture never has to be held at once.
+// The output is only ever smaller than the part, so each output pixel takes a box of at least
+// one source pixel, and the boxes tile the part.
+struct BoxScaler {
+    BoxScaler(unsigned width, const unsigned part[4], unsigned wide, unsigned high, bool premultiplied)
+        : crop{part[0], part[1], part[2], part[3]}, outWide(wide), outHigh(high), premultiplied(premultiplied),
+          x0(wide + 1), sums(size_t(wide) * 4), out(size_t(wide) * high * 4) {
+        (void)width;
+        for (unsigned x = 0; x <= wide; ++x) x0[x] = crop[0] + static_cast<unsigned>(uint64_t(x) * crop[2] / wide);
+    }
+    unsigned rowEnd(unsigned oy) const { return crop[1] + static_cast<unsigned>(uint64_t(oy + 1) * crop[3] / outHigh); }
+    /** True once every output row is made (the rest of the picture is not needed). */
+    bool done() const { return outRow >= outHigh; }
+    void addRow(unsigned y, const unsigned char* rgba) {
+        if (done() || y < crop[1] || y >= crop[1] + crop[3]) return;
+        for (unsigned x = 0; x < outWide; ++x) {
+            uint64_t* sum = &sums[size_t(x) * 4];
+            for (unsigned sx = x0[x]; sx < x0[x + 1]; ++sx) {
+                const unsigned char* p = rgba + size_t(sx) * 4;
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                sum[3] += p[3];
             }
         }
-        for (unsigned x = 0; x < wide; ++x) {
-            const uint64_t count = uint64_t(yb - ya) * (std::max(x0[x] + 1, x0[x + 1]) - x0[x]);
-            const uint64_t* sum = &sums[size_t(x) * 4];
-            unsigned char* p = &out[(size_t(y) * wide + x) * 4];
+        ++rowsIn;
+        if (y + 1 < rowEnd(outRow)) return;
+        for (unsigned x = 0; x < outWide; ++x) {
+            const uint64_t count = uint64_t(rowsIn) * (x0[x + 1] - x0[x]);
+            uint64_t* sum = &sums[size_t(x) * 4];
+            unsigned char* p = &out[(size_t(outRow) * outWide + x) * 4];
             const unsigned a = static_cast<unsigned>((sum[3] + count / 2) / count);
             for (int c = 0; c < 3; ++c) {
                 unsigned v = static_cast<unsigned>((sum[c] + count / 2) / count);
@@ -325,15 +330,117 @@ vexa::VXImage* boxFiltered(vexa::VXImage* image, const unsigned crop[4], unsigne
                 p[c] = static_cast<unsigned char>(v);
             }
             p[3] = static_cast<unsigned char>(a);
+            sum[0] = sum[1] = sum[2] = sum[3] = 0;
         }
+        rowsIn = 0;
+        ++outRow;
     }
-    vexa::VXImage* scaled = new vexa::VXImage();
-    if (!scaled->_initWithRawData(out.data(), static_cast<long>(out.size()), static_cast<int>(wide),
-                                  static_cast<int>(high), 8, false)) {
-        scaled->release();
+    /** The output as an image (straight alpha), or null. */
+    vexa::VXImage* image() {
+        vexa::VXImage* made = new vexa::VXImage();
+        if (!done() || !made->_initWithRawData(out.data(), static_cast<long>(out.size()), static_cast<int>(outWide),
+                                                static_cast<int>(outHigh), 8, false)) {
+            made->release();
+            return nullptr;
+        }
+        return made;
+    }
+
+    const unsigned crop[4];
+    const unsigned outWide, outHigh;
+    const bool premultiplied;
+    std::vector<unsigned> x0;
+    std::vector<uint64_t> sums;
+    std::vector<unsigned char> out;
+    unsigned outRow = 0, rowsIn = 0;
+};
+
+struct PngSource {
+    const unsigned char* data;
+    size_t size, offset;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > src->size - src->offset) png_error(png, "cut off");
+    std::memcpy(out, src->data + src->offset, length);
+    src->offset += length;
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+/** A PNG decoded a row at a time straight into its scaled size; `*handled` false (and null)
+ *  for what is no PNG or is interlaced (whose rows do not come in order), which the caller
+ *  decodes whole instead. */
+vexa::VXImage* scaledPng(const std::string& bytes, unsigned wide, unsigned high, SarvoImageDownloader::TextureFit fit,
+                         bool* handled) {
+    *handled = false;
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
-    return scaled;
+    PngSource src{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
+    std::vector<unsigned char> row;
+    std::unique_ptr<BoxScaler> scaler;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *handled = true;
+        return nullptr;
+    }
+    png_set_read_fn(png, &src, pngRead);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (interlace != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    *handled = true;
+    if (!vexa::vxImageSizeAllowed(width, height)) png_error(png, "size");
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour;
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparentColour) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if (!alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
+    unsigned outWide = 0, outHigh = 0, crop[4];
+    SarvoImageDownloader::scaledSize(width, height, wide, high, fit, &outWide, &outHigh, crop);
+    scaler.reset(new BoxScaler(width, crop, outWide, outHigh, false));
+    row.resize(static_cast<size_t>(width) * 4);
+    for (png_uint_32 y = 0; y < height && !scaler->done(); ++y) {
+        png_read_row(png, row.data(), nullptr);
+        scaler->addRow(y, row.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return scaler->image();
+}
+
+/** The picture decoded whole, then scaled down for the box; null when it does not decode. */
+vexa::VXImage* scaledWhole(const std::string& bytes, unsigned wide, unsigned high, SarvoImageDownloader::TextureFit fit) {
+    vexa::VXImage* image = new vexa::VXImage();
+    if (!image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()))) {
+        image->release();
+        return nullptr;
+    }
+    unsigned outWide = 0, outHigh = 0, crop[4];
+    SarvoImageDownloader::scaledSize(image->getWidth(), image->getHeight(), wide, high, fit, &outWide, &outHigh, crop);
+    if (outWide == image->getWidth() && outHigh == image->getHeight()) return image;
+    BoxScaler scaler(image->getWidth(), crop, outWide, outHigh, image->isPremultipliedAlpha());
+    const unsigned char* pixels = image->getData();
+    for (unsigned y = 0; y < image->getHeight() && !scaler.done(); ++y) {
+        scaler.addRow(y, pixels + size_t(y) * image->getWidth() * 4);
+    }
+    image->release();
+    return scaler.image();
 }
 
 std::string jobKey(const std::string& url, unsigned wide, unsigned high, int fit) {
@@ -421,20 +528,14 @@ void SarvoImageDownloader::decodeLoop() {
             m_toDecode.pop_front();
         }
         if (!job->abandoned) {
-            vexa::VXImage* image = new vexa::VXImage();
-            if (image->initWithImageData(job->bytes->data(), static_cast<long>(job->bytes->size()))) {
+            // A PNG never needs its whole picture in memory; other formats are decoded whole.
+            bool handled = false;
+            vexa::VXImage* image = scaledPng(*job->bytes, job->wide, job->high, job->fit, &handled);
+            if (!handled) image = scaledWhole(*job->bytes, job->wide, job->high, job->fit);
+            if (image) {
                 ++s_decoded;
-                unsigned wide = 0, high = 0, crop[4];
-                scaledSize(image->getWidth(), image->getHeight(), job->wide, job->high, job->fit, &wide, &high, crop);
-                if (wide != image->getWidth() || high != image->getHeight()) {
-                    vexa::VXImage* scaled = boxFiltered(image, crop, wide, high);
-                    image->release();
-                    image = scaled;
-                }
             } else {
                 vexa::VXLog("sarvo: the picture of %s does not decode", job->url.c_str());
-                image->release();
-                image = nullptr;
             }
             job->image = image;
         }

@@ -311,3 +311,37 @@ TEST_F(SarvoPlacementTest, BannerOfManyLargePicturesHoldsOnlyThePagesInViewAtThe
     banner()->mBannerView->removeFromSuperview();
     EXPECT_LT(spy.textureBytes(), page) << "the pictures leave with the banner";
 }
+
+// A picture larger than its page is made at the page's size in pixels and cut as it is drawn
+// (aspect fill: the middle band of a wide picture), so the page looks as before.
+TEST_F(SarvoPlacementTest, ALargePictureIsMadeAtThePagesSizeAndCutAsDrawn) {
+    SarvoDevice::sharedInstance()->clearScreenSize();
+    const std::string url = "http://pictures.invalid/halves.png";
+    const int w = 1024, h = 512;
+    std::string rgba;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool band = y < 64 || y >= h - 64;  // cut away by the page's proportions
+            rgba += band ? std::string{char(20), char(200), char(20), char(255)}
+                         : x < w / 2 ? std::string{char(230), char(20), char(20), char(255)}
+                                     : std::string{char(20), char(20), char(230), char(255)};
+        }
+    }
+    ASSERT_TRUE(SarvoImageDownloader::sharedInstance()->keepOnDisk(url, vexa::testkit::encodePng(w, h, rgba)));
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, list({1}, url));
+    SarvoConfig::sharedInstance()->mBannerAdSize = {400, 60};
+    SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
+    frame();
+    ASSERT_TRUE(framesUntilPicturesShown());
+    vexa::VXObject* child;
+    VXARRAY_FOREACH(banner()->mBannerView->mCollectionView->getChildren(), child) {
+        if (auto* cell = dynamic_cast<ADAutoPlayViewCell*>(child)) {
+            EXPECT_EQ(cell->showImageView->getTexture()->getPixelsWide(), 400u);
+            EXPECT_EQ(cell->showImageView->getTexture()->getPixelsHigh(), 60u);
+        }
+    }
+    // Page x 200..600, GL rows 420..480: red left of the middle, blue right of it, no green.
+    vexa::testkit::Frame shot = vexa::testkit::readFrame();
+    EXPECT_TRUE(vexa::testkit::regionNear(shot, 204, 422, 190, 56, RGBA{230, 20, 20, 255}, 3));
+    EXPECT_TRUE(vexa::testkit::regionNear(shot, 406, 422, 150, 56, RGBA{20, 20, 230, 255}, 3));
+}
