@@ -1,5 +1,6 @@
 #include "SarvoAdSDK.h"
 
+#include <algorithm>
 #include <set>
 
 #include "ADView/SarvoBannerView.h"
@@ -9,6 +10,7 @@
 #include "SarvoNetwork/SarvoImageDownloader.h"
 #include "SarvoNetwork/SarvoWallOfferPointsRequest.h"
 #include "Tools/PublicExtensions.h"
+#include "Tools/SarvoDevice.h"
 #include "Tools/SarvoMainQueue.h"
 #include "UI/SarvoModalPresenter.h"
 #include "WallOffer/WallOfferViewController.h"
@@ -106,7 +108,17 @@ void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
             return;
         }
         SarvoConfig* config = SarvoConfig::sharedInstance();
-        if (bw >= 1) config->mBannerAdSize = {static_cast<double>(bw), static_cast<double>(bh)};
+        if (bw >= 1) {
+            // The banner is drawn within the screen: a larger size only makes views and GL
+            // buffers nobody sees (or cannot be made at all).
+            const vexa::VXSize screen = SarvoDevice::sharedInstance()->screenSize();
+            const double w = std::min<double>(bw, screen.width), h = std::max(0.0, std::min<double>(bh, screen.height));
+            if (w != bw || h != bh) {
+                vexa::VXLog("sarvo: the banner size %d x %d from the ad server is outside the screen's %g x %g; %g x %g is used",
+                            bw, bh, static_cast<double>(screen.width), static_cast<double>(screen.height), w, h);
+            }
+            config->mBannerAdSize = {w, h};
+        }
         if (iw >= 1 && ih >= 1) config->mInterCutAdSize = {static_cast<double>(iw), static_cast<double>(ih)};
         if (scroll >= 3 && scroll <= 119) config->mAutoScrollTime = scroll;
     }

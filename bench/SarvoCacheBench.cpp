@@ -5,25 +5,39 @@
 // that answer is the entry's body, read before the request's start returns.
 // The files are written through the client itself (replies stored, pictures downloaded from a
 // local server), so the program measures whichever format the client it is built with keeps.
+// BM_BannerShownThreeTimes (run it alone, --benchmark_filter=Banner, for its memory figure)
+// shows the banner over 25 pictures of 4096² downloaded from a local server, three times, each
+// time until its pictures are drawn and once more after an advance, on a headless director; it
+// reports the longest frame and the process's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ADView/ADAutoPlayView.h"
+#include "ADView/ADAutoPlayViewCell.h"
+#include "ADView/SarvoBannerView.h"
 #include "BenchSupport.h"
+#include "SarvoAdSDK.h"
 #include "SarvoNetwork/SarvoImageDownloader.h"
 #include "SarvoNetwork/SarvoRequestDataCache.h"
 #include "SarvoNetwork/SarvoResponseObject.h"
+#include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMainQueue.h"
+#include "UI/SarvoImageView.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "vexa.h"
 
 using namespace vexa;
 
@@ -38,6 +52,7 @@ const int kPictureSide = 512;
 class PictureServer {
 public:
     explicit PictureServer(std::string png) : m_png(std::move(png)) {
+        setenv("no_proxy", "127.0.0.1", 1);
         m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -229,5 +244,157 @@ void BM_AnswerFromTwoEntries(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnswerFromTwoEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+
+// The banner's bench: a director drawing on the program's headless surface.
+class BenchView : public VXEGLViewProtocol {
+public:
+    void end() override { delete this; }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override { bench::surface()->swapBuffers(); }
+    void setIMEKeyboardState(bool) override {}
+};
+
+std::string squarePicture(int side) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 230;
+        rgba[i + 1] = 120;
+        rgba[i + 2] = 20;
+        rgba[i + 3] = 255;
+    }
+    return bench::encodePng(side, side, rgba.data());
+}
+
+long residentKb() {
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) std::sscanf(line, "VmRSS: %ld kB", &kb);
+        std::fclose(status);
+    }
+    return kb;
+}
+
+bool bannerPicturesShown() {
+    ADAutoPlayView* shown = SarvoBannerView::sharedInstance()->mBannerView;
+    if (!shown || !shown->isRunning()) return false;
+    VXObject* child;
+    VXARRAY_FOREACH(shown->mCollectionView->getChildren(), child) {
+        if (auto* cell = dynamic_cast<ADAutoPlayViewCell*>(child)) {
+            if (cell->showImageView->isLoadingPicture() || !cell->showImageView->getTexture()) return false;
+        }
+    }
+    return true;
+}
+
+void BM_BannerShownThreeTimes(benchmark::State& state) {
+    const int kBannerAds = 25, kSide = 4096;
+    if (!bench::surface()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    const std::string folder = bench::makeTempFolder();
+    VXLaunchOptions::shared().dataDir = folder;
+    VXLaunchOptions::shared().cacheDir = folder + "caches/";
+    VXDirector* director = VXDirector::sharedDirector();
+    BenchView* view = new BenchView();
+    view->setFrameSize(800, 480);
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(800, 480, kResolutionExactFit);
+    SarvoMainQueue::sharedInstance()->attachToDirector();
+    director->runWithScene(VXScene::create());
+
+    // Kept as the prefetch keeps them: downloaded one after the other from a local server onto
+    // the disk.
+    PictureServer server{squarePicture(kSide)};
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    std::string ads;
+    for (int i = 0; i < kBannerAds; ++i) {
+        const std::string url = server.url(1000 + i);
+        ads += std::string(i ? "," : "[") + "{\"ad_id\":" + std::to_string(i + 1) +
+               ",\"layout_type\":1,\"picture_url\":\"" + url + "\"}";
+        bool done = false;
+        downloader->downloadImage(url, [&](const SarvoImageDownloader::Picture&, const SarvoError*, const std::string&) {
+            done = true;
+        });
+        while (!done) {
+            SarvoMainQueue::sharedInstance()->drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    downloader->clearMemory();
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, ads + "]");
+
+    double longest = 0, longestCpu = 0;
+    long peakKb = 0;
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    auto frame = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuMs();
+        director->mainLoop();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longestCpu = std::max(longestCpu, cpuMs() - startCpu);
+        peakKb = std::max(peakKb, residentKb());
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame, for the decoder
+    };
+    auto untilShown = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do frame();
+        while (!bannerPicturesShown() && std::chrono::steady_clock::now() < end);
+    };
+    for (int f = 0; f < 10; ++f) frame();  // the director's first frames
+    longest = longestCpu = 0;
+    const long beforeKb = residentKb();
+    peakKb = beforeKb;
+    double firstShowLongest = 0, firstShowLongestCpu = 0;
+    // The peak from here on: the set-up's downloads decode every picture once to check it.
+    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+    for (auto _ : state) {
+        for (int show = 0; show < 3; ++show) {
+            SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
+            frame();
+            untilShown();
+            SarvoBannerView::sharedInstance()->mBannerView->autoPlayAD();
+            for (int f = 0; f < 30; ++f) frame();
+            untilShown();
+            if (show == 0) {
+                // The first show also draws the close button's picture and meets new shaders.
+                firstShowLongest = longest;
+                firstShowLongestCpu = longestCpu;
+                longest = longestCpu = 0;
+            }
+        }
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    long shownPeakKb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) std::sscanf(line, "VmHWM: %ld kB", &shownPeakKb);
+        std::fclose(status);
+    }
+    state.counters["first_show_longest_frame_ms"] = firstShowLongest;
+    state.counters["first_show_longest_frame_cpu_ms"] = firstShowLongestCpu;
+    state.counters["later_longest_frame_ms"] = longest;
+    state.counters["later_longest_frame_cpu_ms"] = longestCpu;
+    state.counters["rss_before_MB"] = beforeKb / 1024.0;
+    state.counters["peak_rss_MB"] = std::max(peakKb, shownPeakKb) / 1024.0;
+    state.counters["peak_rss_with_setup_MB"] = usage.ru_maxrss / 1024.0;
+    if (const char* shot = std::getenv("SARVO_BANNER_SHOT")) {
+        std::vector<unsigned char> rgba(800 * 480 * 4), flipped(rgba.size());
+        glReadPixels(0, 0, 800, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (int y = 0; y < 480; ++y) std::copy_n(&rgba[(479 - y) * 800 * 4], 800 * 4, &flipped[y * 800 * 4]);
+        bench::writeFile(shot, bench::encodePng(800, 480, flipped.data()));
+    }
+}
+BENCHMARK(BM_BannerShownThreeTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ADView/ADAutoPlayView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ADView/ADAutoPlayTimerTool.h"
@@ -7,6 +8,7 @@
 #include "ADView/SarvoCloseButton.h"
 #include "SarvoNetwork/SarvoADStatistics.h"
 #include "Tools/SarvoMainQueue.h"
+#include "UI/SarvoImageView.h"
 #include "UI/SarvoPageControl.h"
 #include "actions/VXActionEase.h"
 #include "actions/VXActionInterval.h"
@@ -50,6 +52,7 @@ void ADAutoPlayView::showCloseButton(bool show) {
 
 void ADAutoPlayView::initViews() {
     const float W = m_frame.size.width, H = m_frame.size.height;
+    m_building = true;
     setBackgroundColor(vxColor4B{0, 0, 0, 0});
     mADDataSource.clear();
     isADFromLocal = false;
@@ -68,15 +71,14 @@ void ADAutoPlayView::initViews() {
 
     if (adDelegate && adDelegate->answersAdSourceOrigin()) isADFromLocal = adDelegate->adSourceOrigin() != 0;
 
-    // The strip: one page per padded entry, clipped to the carousel.
+    // The strip: one page per padded entry, clipped to the carousel; its cells come with the
+    // offset.
+    removeAllCells();
     if (mCollectionView) mCollectionView->removeFromSuperview();
     mCollectionView = SarvoView::createWithFrame(VXRect(0, 0, W, H));
     mCollectionView->setBackgroundColor(vxColor4B{255, 255, 255, 255});
     setClipsToBounds(true);
     addSubview(mCollectionView);
-    for (int row = 0; row < numberOfItemsInSection(); ++row) {
-        if (ADAutoPlayViewCell* cell = cellForItemAtIndexPath(row)) mCollectionView->addSubview(cell);
-    }
 
     if (closeButton) closeButton->removeFromSuperview();
     closeButton = SarvoCloseButton::create();
@@ -100,10 +102,10 @@ void ADAutoPlayView::initViews() {
     m_offset = 0;
     m_animating = false;
     applyOffset(0);
-    if (list.size() >= 2) {
-        setContentOffset(W, false);
-        if (mADDataSource.size() > 1) SarvoADStatistics::showADData(mADDataSource[1]);
-    }
+    if (list.size() >= 2) setContentOffset(W, false);
+    m_building = false;
+    showCellsInView();
+    if (list.size() >= 2 && mADDataSource.size() > 1) SarvoADStatistics::showADData(mADDataSource[1]);
 
     scrollDirection = 1;
     if (adDelegate && adDelegate->answersADScrollDirction()) scrollDirection = adDelegate->getADScrollDirction();
@@ -238,7 +240,81 @@ void ADAutoPlayView::applyOffset(float x) {
         f.size.width = std::max(pageWidth(), numberOfItemsInSection() * pageWidth());
         mCollectionView->setFrame(f);
     }
+    showCellsInView();
     scrollViewDidScroll();
+}
+
+int ADAutoPlayView::twinOf(int row) const {
+    const int n = numberOfItemsInSection();
+    if (n < 4) return -1;  // no padding below two ads
+    if (row == 0) return n - 2;
+    if (row == n - 2) return 0;
+    if (row == 1) return n - 1;
+    if (row == n - 1) return 1;
+    return -1;
+}
+
+void ADAutoPlayView::showCellsInView() {
+    if (m_building || !mCollectionView) return;
+    const float W = pageWidth();
+    const int n = numberOfItemsInSection();
+    if (!isRunning() || W <= 0 || n == 0) {
+        removeAllCells();
+        return;
+    }
+    // The pages in view, the next one the advance brings, the one behind; each padding copy
+    // comes with the ad it copies, so that the wrap to it finds its picture there.
+    const int first = static_cast<int>(std::floor(m_offset / W));
+    const int last = static_cast<int>(std::ceil(m_offset / W));
+    std::vector<int> rows;
+    auto want = [&](int row) {
+        if (row >= 0 && row < n && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    };
+    want(first);
+    want(last);
+    want(last + 1);
+    want(first - 1);
+    for (size_t i = 0, count = rows.size(); i < count; ++i) want(twinOf(rows[i]));
+
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (std::find(rows.begin(), rows.end(), it->first) == rows.end()) {
+            it->second->removeFromSuperview();
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int row : rows) {
+        if (m_cells.count(row)) continue;
+        ADAutoPlayViewCell* cell = cellForItemAtIndexPath(row);
+        if (!cell) continue;
+        auto twin = m_cells.find(twinOf(row));
+        if (twin != m_cells.end()) cell->showImageView->sharePictureOf(twin->second->showImageView);
+        mCollectionView->addSubview(cell);
+        m_cells[row] = cell;
+    }
+}
+
+void ADAutoPlayView::removeAllCells() {
+    for (auto& cell : m_cells) cell.second->removeFromSuperview();
+    m_cells.clear();
+}
+
+std::vector<int> ADAutoPlayView::rowsWithCells() const {
+    std::vector<int> rows;
+    for (const auto& cell : m_cells) rows.push_back(cell.first);
+    return rows;
+}
+
+void ADAutoPlayView::onEnter() {
+    SarvoView::onEnter();
+    showCellsInView();
+}
+
+void ADAutoPlayView::onExit() {
+    // Off the scene, the pictures go at once (an owner or a pending wrap may keep the carousel).
+    removeAllCells();
+    SarvoView::onExit();
 }
 
 // Nothing schedules the carousel itself, so that only its owners keep it alive: an animated

@@ -2,10 +2,14 @@
 // pictures that advances by itself, can be dragged, loops both ways (a copy of the last ad
 // before the first and of the first after the last), shows a page indicator and an optional
 // close button, counts a show for each ad it brings into view and a click for each tap.
+// Only the pages in view and their neighbours have cells (and pictures) while the carousel is
+// on the running scene: a page that scrolls away lets its picture go, and a carousel taken off
+// the scene keeps none.
 #ifndef SARVO_ADVIEW_ADAUTOPLAYVIEW_H
 #define SARVO_ADVIEW_ADAUTOPLAYVIEW_H
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "ADView/ADAutoPlayViewDelegate.h"
@@ -55,6 +59,11 @@ public:
     /** Moves an animated scroll along to the engine clock's present. */
     void stepAnimation();
     void visit() override;
+    void onEnter() override;
+    void onExit() override;
+
+    /** The rows that have a cell now, in ascending order. */
+    std::vector<int> rowsWithCells() const;
 
     bool mIsUserHanderDrag = false;
     bool isADFromLocal = false;
@@ -75,6 +84,11 @@ private:
     ADAutoPlayView() = default;
     void applyOffset(float x);
     void endDrag();
+    /** Gives the pages in view and their neighbours a cell and takes the others' away. */
+    void showCellsInView();
+    void removeAllCells();
+    /** The row showing the same ad as `row` (the padding copies and their originals), or -1. */
+    int twinOf(int row) const;
     float pageWidth() const { return m_frame.size.width; }
 
     float m_offset = 0;
@@ -85,6 +99,8 @@ private:
     vexa::VXPoint m_touchStart;
     float m_dragStartOffset = 0;
     bool m_touching = false;
+    bool m_building = false;
+    std::map<int, ADAutoPlayViewCell*> m_cells;  // children of the strip
 };
 
 #endif  // SARVO_ADVIEW_ADAUTOPLAYVIEW_H

@@ -25,6 +25,8 @@ void ADAutoPlayViewCell::layoutSubviews() {
 }
 
 void ADAutoPlayViewCell::setDataOfAD(const std::string& picture, bool isFromLocal) {
+    // Laid out first: the picture is decoded at the size the image view has.
+    layoutSubviews();
     if (isFromLocal) {
         showImageView->setImageNamed(picture);
     } else {

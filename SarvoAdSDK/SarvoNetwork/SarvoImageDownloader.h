@@ -7,15 +7,25 @@
 // The folder is checked before each write like the reply cache's (whatever stands there that is
 // no folder, a link above all, is moved aside with a line), and the kept pictures take at most
 // a bounded size on disk, the oldest going first. Completions run on the main thread. Limits: no
-// progress reports, no placeholder, the memory cache is emptied when it holds 64 pictures.
-// Dependencies: SarvoHTTPClient, the engine's image decoder.
+// progress reports, no placeholder, the memory cache is emptied when it holds 64 pictures or
+// would hold more than kMemoryBytes.
+// Textures for views are made at the size they are drawn: the picture is decoded and scaled
+// down on the downloader's own worker, one picture at a time, and uploaded on the main thread,
+// at most one picture per drain of the main queue (once a frame), so a view showing many
+// pictures never makes a frame decode or upload them all.
+// Dependencies: SarvoHTTPClient, SarvoMainQueue, the engine's image decoder.
 #ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 #define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "SarvoNetwork/SarvoError.h"
 
@@ -49,6 +59,31 @@ public:
     /** A texture of the picture (autoreleased), or null when it does not decode. */
     static vexa::VXTexture2D* textureFromPicture(const Picture& picture);
 
+    /** How a picture fills the box it is drawn in: inside it with its proportions kept, cut to
+     *  cover it with its proportions kept (the middle stays), or stretched to it. */
+    enum TextureFit { kFitInside, kFillBox, kStretch };
+    /** The texture (autoreleased, null when the picture cannot be had or does not decode). */
+    typedef std::function<void(vexa::VXTexture2D* texture)> TextureCompletion;
+    /** Makes a texture of the picture of `url` for a box of `wide` × `high` pixels: from the
+     *  caches when held, else downloaded (kept on disk too when `toDisk`). The picture is
+     *  decoded off the main thread and scaled down to what the box shows (never up); `done` runs
+     *  later on the main thread, never within this call. Asking again for the same address and
+     *  box while one is on its way shares its decode. Returns a ticket for `cancelTexture`. */
+    unsigned long loadTexture(const std::string& url, unsigned wide, unsigned high, TextureFit fit, bool toDisk,
+                              TextureCompletion done);
+    /** `done` of the ticket will not run; a picture nobody waits for any more is not decoded or
+     *  uploaded. Main thread. */
+    void cancelTexture(unsigned long ticket);
+    /** Largest side, in pixels, of a box asked for (a larger one is taken as this). */
+    static constexpr unsigned kLargestBox = 2048;
+    /** Pictures decoded for textures, and textures made of them, since the process started. */
+    static unsigned long texturesDecoded() { return s_decoded.load(); }
+    static unsigned long texturesUploaded() { return s_uploaded.load(); }
+    /** The pixel size a picture of `width` × `height` gets for a box of `wide` × `high`, and
+     *  the part of the picture it shows (x, y, width, height). */
+    static void scaledSize(unsigned width, unsigned height, unsigned wide, unsigned high, TextureFit fit,
+                           unsigned* outWide, unsigned* outHigh, unsigned crop[4]);
+
     std::string diskPath(const std::string& url) const;
     /** Seconds a download may take. */
     void setTimeout(double seconds) { m_timeout = seconds; }
@@ -56,11 +91,25 @@ public:
     /** The most the kept pictures may take on disk: a new one pushes the oldest out. */
     void setMaxKeptBytes(size_t bytes) { m_maxKeptBytes = bytes; }
     static constexpr size_t kDefaultMaxKeptBytes = 64 * 1024 * 1024;
-    void clearMemory() { m_memory.clear(); }
+    /** Encoded bytes the memory cache holds at most (a single larger picture is kept alone). */
+    static constexpr size_t kMemoryBytes = 16 * 1024 * 1024;
+    void clearMemory() {
+        m_memory.clear();
+        m_memoryBytes = 0;
+    }
     void clearDisk();
 
 private:
+    struct TextureJob;
     SarvoImageDownloader() = default;
+    /** Hands a job whose bytes are here to the worker. */
+    void decodeLater(const std::shared_ptr<TextureJob>& job);
+    /** Worker: decodes and scales the jobs as they come. */
+    void decodeLoop();
+    /** Main thread: uploads one decoded job, and asks for the next at the next drain. */
+    void uploadNext();
+    /** Runs the job's completions with `texture` and forgets the job. */
+    void finish(const std::shared_ptr<TextureJob>& job, vexa::VXTexture2D* texture);
     void remember(const std::string& url, const Picture& picture);
     /** Deletes the damaged kept file `path` of `url`, with a log line. */
     static void forget(const std::string& url, const std::string& path);
@@ -73,6 +122,20 @@ private:
     static void trimKept(const std::string& dir, const std::string& justKept, size_t maxKeptBytes);
     std::string folder() const;
     std::map<std::string, Picture> m_memory;
+    size_t m_memoryBytes = 0;
+    // Texture jobs by address and box (main thread), and which job each ticket waits on.
+    std::map<std::string, std::shared_ptr<TextureJob>> m_jobs;
+    std::map<unsigned long, std::string> m_tickets;
+    unsigned long m_nextTicket = 0;
+    // Between the main thread and the worker.
+    std::mutex m_workMutex;
+    std::condition_variable m_workReady;
+    std::deque<std::shared_ptr<TextureJob>> m_toDecode;
+    std::deque<std::shared_ptr<TextureJob>> m_decoded;
+    bool m_workerStarted = false;
+    bool m_uploadPosted = false;
+    static std::atomic<unsigned long> s_decoded;
+    static std::atomic<unsigned long> s_uploaded;
     double m_timeout = kDefaultTimeout;
     size_t m_maxKeptBytes = kDefaultMaxKeptBytes;
 };

@@ -1,6 +1,10 @@
 #include "UI/SarvoImageView.h"
 
+#include <cmath>
+
 #include "SarvoNetwork/SarvoImageDownloader.h"
+#include "VXDirector.h"
+#include "platform/VXEGLViewProtocol.h"
 #include "sprite_nodes/VXSprite.h"
 #include "textures/VXTexture2D.h"
 #include "textures/VXTextureCache.h"
@@ -17,7 +21,15 @@ SarvoImageView* SarvoImageView::create() {
     return nullptr;
 }
 
-SarvoImageView::~SarvoImageView() { VX_SAFE_RELEASE(m_texture); }
+SarvoImageView::~SarvoImageView() {
+    cancelPicture();
+    VX_SAFE_RELEASE(m_texture);
+}
+
+void SarvoImageView::cancelPicture() {
+    if (m_ticket) SarvoImageDownloader::sharedInstance()->cancelTexture(m_ticket);
+    m_ticket = 0;
+}
 
 void SarvoImageView::setContentMode(ContentMode mode) {
     m_mode = mode;
@@ -44,26 +56,42 @@ void SarvoImageView::setTexture(VXTexture2D* texture) {
 }
 
 void SarvoImageView::setImageNamed(const std::string& name) {
+    cancelPicture();
     m_url.clear();
     setTexture(VXTextureCache::sharedTextureCache()->addImage(name.c_str()));
 }
 
 void SarvoImageView::setImageURL(const std::string& url, bool toDisk) {
+    cancelPicture();
     m_url = url;
-    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
-    if (SarvoImageDownloader::Picture held = downloader->isImageCached(url) ? downloader->cachedImage(url) : nullptr) {
-        setTexture(SarvoImageDownloader::textureFromPicture(held));
-        return;
-    }
     setTexture(nullptr);
-    retain();  // until the picture arrives
-    downloader->downloadImage(
-        url,
-        [this](const SarvoImageDownloader::Picture& picture, const SarvoError*, const std::string& asked) {
-            if (picture && asked == m_url) setTexture(SarvoImageDownloader::textureFromPicture(picture));
-            release();
-        },
-        toDisk);
+    // The box in the screen's pixels; before the view has a size, a bounded one.
+    float scale = 1;
+    if (vexa::VXEGLViewProtocol* view = VXDirector::sharedDirector()->getOpenGLView()) {
+        scale = std::max(1.f, std::max(view->getScaleX(), view->getScaleY()));
+    }
+    const VXSize box = m_frame.size;
+    const bool sized = box.width >= 1 && box.height >= 1;
+    const unsigned largest = SarvoImageDownloader::kLargestBox;
+    auto pixels = [&](float points) {
+        return static_cast<unsigned>(std::min<float>(static_cast<float>(largest), std::ceil(points * scale)));
+    };
+    const unsigned wide = sized ? pixels(box.width) : largest / 2;
+    const unsigned high = sized ? pixels(box.height) : largest / 2;
+    SarvoImageDownloader::TextureFit fit = SarvoImageDownloader::kFitInside;
+    if (sized && m_mode == kScaleAspectFill) fit = SarvoImageDownloader::kFillBox;
+    if (sized && m_mode == kScaleToFill) fit = SarvoImageDownloader::kStretch;
+    m_ticket = SarvoImageDownloader::sharedInstance()->loadTexture(url, wide, high, fit, toDisk, [this](VXTexture2D* texture) {
+        m_ticket = 0;
+        if (texture) setTexture(texture);
+    });
+}
+
+bool SarvoImageView::sharePictureOf(SarvoImageView* other) {
+    if (!other || other == this || !other->m_texture || other->m_url.empty() || other->m_url != m_url) return false;
+    cancelPicture();
+    setTexture(other->m_texture);
+    return true;
 }
 
 void SarvoImageView::relayoutPicture() {

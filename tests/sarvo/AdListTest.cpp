@@ -112,6 +112,38 @@ TEST_F(SarvoAdListTest, ConfigurationTakesOnlyValuesInRange) {
     EXPECT_EQ(config->mBannerAdSize.width, 480);
 }
 
+TEST_F(SarvoAdListTest, BannerSizeIsHeldToTheScreenWithALineForAValueOutsideIt) {
+    SarvoConfig* config = SarvoConfig::sharedInstance();
+    const struct {
+        const char* w;
+        const char* h;
+        double bw, bh;
+        bool line;
+    } cases[] = {
+        {"0", "90", 200, 40, false},  // a width below 1 leaves the size as it was
+        {"-300", "50", 200, 40, false},
+        {"-2147483648", "-2147483648", 200, 40, false},
+        {"300", "50", 300, 50, false},
+        {"480", "320", 480, 320, false},  // the screen itself
+        {"300", "0", 300, 0, false},
+        {"481", "50", 480, 50, true},
+        {"300", "321", 300, 320, true},
+        {"300", "-7", 300, 0, true},
+        {"2147483647", "2147483647", 480, 320, true},
+    };
+    for (const auto& c : cases) {
+        const std::string json = std::string(R"({"state":"success","config":{"bannerAdSizeW":)") + c.w +
+                                 R"(,"bannerAdSizeH":)" + c.h + "}}";
+        config->mBannerAdSize = {200, 40};
+        testing::internal::CaptureStdout();
+        SarvoAdSDK::processingResponseData(json);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(config->mBannerAdSize.width, c.bw) << json;
+        EXPECT_EQ(config->mBannerAdSize.height, c.bh) << json;
+        EXPECT_EQ(log.find("banner size") != std::string::npos, c.line) << json << "\n" << log;
+    }
+}
+
 TEST_F(SarvoAdListTest, StartStoresTheListsAndPrefetchesEveryPictureOnce) {
     SarvoJSON::store(SarvoAdSDK::kBannerDataKey, "[" + ad(99, 1, pic("old.png")) + "]");
     adReply = reply({ad(1, 1, pic("a.png")), ad(2, 2, pic("b.png")), ad(3, 1, pic("c.png")), ad(4, 3, pic("d.png")),

@@ -1,12 +1,18 @@
 // Banner and intercut placements, the close picture, and a banner drawn headless and read back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ADView/ADAutoPlayView.h"
+#include "ADView/ADAutoPlayViewCell.h"
 #include "ADView/SarvoCloseButton.h"
 #include "ADView/SarvoPartScreen.h"
 #include "SarvoAdSDK.h"
 #include "SarvoViewSupport.h"
+#include "UI/SarvoImageView.h"
 #include "VXFileBytes.h"
+#include "VXGLSpy.h"
 #include "WallOffer/WallOfferDialogContent.h"
 
 using namespace sarvotest;
@@ -49,6 +55,30 @@ protected:
     void placeAt(double x, double y) {
         SarvoAdSDK::displayBannerAD(scene, x, y);
         frame();
+    }
+    /** True when every cell of the banner has its picture. */
+    bool picturesShown() {
+        ADAutoPlayView* shown = banner()->mBannerView;
+        if (!shown || !shown->isRunning() || !shown->mCollectionView->getChildren()) return false;
+        vexa::VXObject* child;
+        VXARRAY_FOREACH(shown->mCollectionView->getChildren(), child) {
+            if (auto* cell = dynamic_cast<ADAutoPlayViewCell*>(child)) {
+                if (cell->showImageView->isLoadingPicture() || !cell->showImageView->getTexture()) return false;
+            }
+        }
+        return true;
+    }
+    /** Steps frames until the banner's pictures are shown (the pictures are decoded on another
+     *  thread: real time bounds a hang only), running `each` after every frame. */
+    ::testing::AssertionResult framesUntilPicturesShown(const std::function<void()>& each = nullptr) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        do {
+            frame();
+            if (each) each();
+            if (picturesShown()) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (std::chrono::steady_clock::now() < end);
+        return ::testing::AssertionFailure() << "the banner's pictures did not arrive";
     }
 };
 
@@ -188,7 +218,7 @@ TEST_F(SarvoPlacementTest, BannerDrawsItsPictureAndTheCloseButtonAppears) {
     SarvoConfig::sharedInstance()->mBannerAdSize = {400, 60};
     SarvoAdSDK::displayBannerAD(nullptr, 0, 0);  // over every scene
     frame();
-    frame();
+    ASSERT_TRUE(framesUntilPicturesShown());
     vexa::testkit::Frame shot = vexa::testkit::readFrame();
     // Centred at the top: x 200..600, y 0..60 from the top, i.e. GL rows 420..480.
     EXPECT_TRUE(vexa::testkit::regionNear(shot, 202, 422, 396, 56, RGBA{230, 20, 20, 255}, 3));
@@ -201,4 +231,117 @@ TEST_F(SarvoPlacementTest, BannerDrawsItsPictureAndTheCloseButtonAppears) {
     EXPECT_TRUE(vexa::testkit::pixelNear(shot, 600 - 16, 480 - 10 - 15, RGBA{255, 255, 255, 255}, 8));
     EXPECT_LT(shot.at(600 - 16, 480 - 10 - 6).r, 120);  // the dark disc over the picture
     EXPECT_TRUE(vexa::testkit::pixelNear(shot, 560, 430, RGBA{230, 20, 20, 255}, 3));
+}
+
+// Many large pictures kept: the banner decodes only the pages in view and their neighbours, off
+// the main thread, at the size it draws them, uploads at most one a frame, lets a page's picture
+// go when it scrolls away, and a new show lets the last show's pictures go.
+TEST_F(SarvoPlacementTest, BannerOfManyLargePicturesHoldsOnlyThePagesInViewAtTheirDrawnSize) {
+    // Each picture is many pages' worth of pixels (a 4096² one costs seconds to decode under
+    // the sanitizers, and 1024² proves the same); the benchmark shows 25 of 4096².
+    const int kAds = 8, kSide = 1024;
+    auto square = [kSide](RGBA c) {
+        std::string row, rgba;
+        for (int x = 0; x < kSide; ++x) row += std::string{char(c.r), char(c.g), char(c.b), char(c.a)};
+        for (int y = 0; y < kSide; ++y) rgba += row;
+        return vexa::testkit::encodePng(kSide, kSide, rgba);
+    };
+    const std::string red = square(RGBA{230, 20, 20, 255}), blue = square(RGBA{20, 20, 230, 255});
+    std::string ads;
+    for (int i = 1; i <= kAds; ++i) {
+        ads += std::string(i > 1 ? "," : "") + "{\"ad_id\":" + std::to_string(i) + ",\"layout_type\":1,\"picture_url\":\"" +
+               server.base() + "/ad" + std::to_string(i) + ".png\"}";
+    }
+    const std::string reply = R"({"state":"success","data":[)" + ads + "]}";
+    server.setHandler([&](const HttpRequest& r) {
+        if (r.path == "/ga.php") return scrambledReply(reply);
+        HttpReply out;
+        out.contentType = "image/png";
+        out.body = r.path == "/ad1.png" ? red : blue;
+        return out;
+    });
+    SarvoImageDownloader::sharedInstance()->clearDisk();
+    SarvoAdSDK::initSarvoAdSDKWithAppid("162621430", "", "09671940");
+    ASSERT_TRUE(pumpUntil([] {  // the reply stored and every picture kept
+        return hasKey(SarvoAdSDK::kBannerDataKey) && !hasKey(SarvoAdSDK::kAdDataKey);
+    }, 120));
+
+    SarvoDevice::sharedInstance()->clearScreenSize();
+    SarvoConfig::sharedInstance()->mBannerAdSize = {400, 60};
+    SarvoConfig::sharedInstance()->mAutoScrollTime = 1000;  // the test moves the banner itself
+    const long long page = 400 * 60 * 4;  // one picture at the size the banner draws it
+    vexa::testkit::GLSpy spy;
+    const unsigned long decodedBefore = SarvoImageDownloader::texturesDecoded();
+    int mostUploadsInAFrame = 0;
+    int uploads = spy.count("TexImage2D");
+    auto countUploads = [&] {
+        mostUploadsInAFrame = std::max(mostUploadsInAFrame, spy.count("TexImage2D") - uploads);
+        uploads = spy.count("TexImage2D");
+    };
+    long long heldAfterShow[3] = {0, 0, 0};
+    for (int show = 0; show < 3; ++show) {
+        SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
+        ASSERT_TRUE(framesUntilPicturesShown(countUploads)) << "show " << show;
+        heldAfterShow[show] = spy.textureBytes();
+        if (show == 0) {
+            // The first ad fills the page (400 x 60, centred at the top; the page indicator and the
+            // close button aside).
+            EXPECT_TRUE(vexa::testkit::regionNear(vexa::testkit::readFrame(), 202, 432, 350, 46, RGBA{230, 20, 20, 255}, 3));
+            EXPECT_EQ(banner()->mBannerView->rowsWithCells(), (std::vector<int>{0, 1, 2, kAds, kAds + 1}));
+        }
+        // One advance: the pages no longer next to the one in view go, with their pictures (the
+        // copy of the first ad behind the last stays, sharing the first's).
+        banner()->mBannerView->autoPlayAD();
+        for (int f = 0; f < (ADAutoPlayView::kScrollAnimationTime + 0.05) * 60; ++f) {
+            frame();
+            countUploads();
+        }
+        ASSERT_TRUE(framesUntilPicturesShown(countUploads)) << "show " << show;
+        EXPECT_EQ(banner()->mBannerView->rowsWithCells(), (std::vector<int>{1, 2, 3, kAds + 1})) << "show " << show;
+        EXPECT_LE(spy.textureBytes(), 3 * page + 8192) << "show " << show;
+    }
+    EXPECT_LE(mostUploadsInAFrame, 1);
+    // Each show: the three pages around the first, then one for the advance (and the close
+    // button's picture once).
+    EXPECT_LE(spy.count("TexImage2D"), 3 * 4 + 1);
+    EXPECT_LE(SarvoImageDownloader::texturesDecoded() - decodedBefore, 3u * 4);
+    EXPECT_LE(spy.peakTextureBytes(), 4 * page + 8192);
+    EXPECT_LE(heldAfterShow[2], heldAfterShow[0]);
+
+    banner()->mBannerView->removeFromSuperview();
+    EXPECT_LT(spy.textureBytes(), page) << "the pictures leave with the banner";
+}
+
+// A picture larger than its page is made at the page's size in pixels and cut as it is drawn
+// (aspect fill: the middle band of a wide picture), so the page looks as before.
+TEST_F(SarvoPlacementTest, ALargePictureIsMadeAtThePagesSizeAndCutAsDrawn) {
+    SarvoDevice::sharedInstance()->clearScreenSize();
+    const std::string url = "http://pictures.invalid/halves.png";
+    const int w = 1024, h = 512;
+    std::string rgba;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool band = y < 64 || y >= h - 64;  // cut away by the page's proportions
+            rgba += band ? std::string{char(20), char(200), char(20), char(255)}
+                         : x < w / 2 ? std::string{char(230), char(20), char(20), char(255)}
+                                     : std::string{char(20), char(20), char(230), char(255)};
+        }
+    }
+    ASSERT_TRUE(SarvoImageDownloader::sharedInstance()->keepOnDisk(url, vexa::testkit::encodePng(w, h, rgba)));
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, list({1}, url));
+    SarvoConfig::sharedInstance()->mBannerAdSize = {400, 60};
+    SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
+    frame();
+    ASSERT_TRUE(framesUntilPicturesShown());
+    vexa::VXObject* child;
+    VXARRAY_FOREACH(banner()->mBannerView->mCollectionView->getChildren(), child) {
+        if (auto* cell = dynamic_cast<ADAutoPlayViewCell*>(child)) {
+            EXPECT_EQ(cell->showImageView->getTexture()->getPixelsWide(), 400u);
+            EXPECT_EQ(cell->showImageView->getTexture()->getPixelsHigh(), 60u);
+        }
+    }
+    // Page x 200..600, GL rows 420..480: red left of the middle, blue right of it, no green.
+    vexa::testkit::Frame shot = vexa::testkit::readFrame();
+    EXPECT_TRUE(vexa::testkit::regionNear(shot, 204, 422, 190, 56, RGBA{230, 20, 20, 255}, 3));
+    EXPECT_TRUE(vexa::testkit::regionNear(shot, 406, 422, 150, 56, RGBA{20, 20, 230, 255}, 3));
 }
