@@ -294,7 +294,7 @@ void LevelScene::completeVedio() {
         snprintf(text, sizeof(text), "今日剩余次数:%d次", 3 - watched);
         mFreeVideoLabel->setText(text);
     }
-    const int lives = prefs()->getIntegerForKey("LifeNumber", 0) + 2;
+    const int lives = Tools::savedSum(prefs()->getIntegerForKey("LifeNumber", 0), 2);
     prefs()->setIntegerForKey("LifeNumber", lives);
     showAmount(mLifeImage, prefs()->getIntegerForKey("LifeNumber", 0));
 }

@@ -419,7 +419,7 @@ void ModeScene::completeVedio() {
         std::snprintf(text, sizeof(text), "今日剩余次数:%d次", 3 - count);
         mFreeVideoLabel->setText(text);
     }
-    prefs()->setIntegerForKey("LifeNumber", Tools::getCurrentHealthNumber() + 2);
+    prefs()->setIntegerForKey("LifeNumber", Tools::savedSum(Tools::getCurrentHealthNumber(), 2));
     showAmount(mLifeImage, Tools::getCurrentHealthNumber());
 }
 
@@ -447,7 +447,7 @@ void ModeScene::synchronousActivitiesPrize() {
             case 5:
             case 6: {
                 const char* key = kPropKeys[kind - 3];
-                prefs()->setIntegerForKey(key, prefs()->getIntegerForKey(key, 0) + amount);
+                prefs()->setIntegerForKey(key, Tools::savedSum(prefs()->getIntegerForKey(key, 0), amount));
                 break;
             }
             default:

@@ -248,8 +248,9 @@ void BaseScene::initWealth() {
 
 void BaseScene::changeAmount(const char* key, Widget* image) {
     VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
-    // No bound either way: the callers that spend compare with the balance first.
-    prefs->setIntegerForKey(key, prefs->getIntegerForKey(key, 0) + nCalc);
+    // No bound either way but the int range's: the callers that spend compare with the balance
+    // first, and an award of a server's may be anything.
+    prefs->setIntegerForKey(key, Tools::savedSum(prefs->getIntegerForKey(key, 0), nCalc));
     showAmount(image, prefs->getIntegerForKey(key, 0));
 }
 

@@ -1,5 +1,6 @@
 #include "Public/Tools.h"
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -108,13 +109,20 @@ int Tools::getCurrentHealthNumber() { return prefs()->getIntegerForKey("LifeNumb
 int Tools::getCurrentGoldNumber() { return prefs()->getIntegerForKey("GoldNumber"); }
 int Tools::getCurrentDiamondNumber() { return prefs()->getIntegerForKey("DiamondNumber"); }
 
+int Tools::savedSum(int value, int change) {
+    const long long sum = static_cast<long long>(value) + change;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
 void Tools::saveAndAdd(const char* key, int amount) {
-    prefs()->setIntegerForKey(key, prefs()->getIntegerForKey(key) + amount);
+    prefs()->setIntegerForKey(key, savedSum(prefs()->getIntegerForKey(key), amount));
 }
 
 bool Tools::saveAndRes(const char* key, int amount) {
     if (amount < 0) return false;
-    prefs()->setIntegerForKey(key, prefs()->getIntegerForKey(key) - amount);
+    prefs()->setIntegerForKey(key, savedSum(prefs()->getIntegerForKey(key), -amount));
     return true;
 }
 

@@ -72,10 +72,13 @@ public:
     static int getCurrentHealthNumber();
     static int getCurrentGoldNumber();
     static int getCurrentDiamondNumber();
-    /** Adds the amount to the saved integer. */
+    /** value + change held to the int range: a saved amount or count stops at the range's ends
+     *  instead of wrapping, whatever a server has awarded into it. */
+    static int savedSum(int value, int change);
+    /** Adds the amount to the saved integer (savedSum). */
     static void saveAndAdd(const char* key, int amount);
     /** False, changing nothing, for a negative amount; otherwise subtracts it (the saved value
-     *  may fall below 0: callers test first) and returns true. */
+     *  may fall below 0: callers test first; held to the int range) and returns true. */
     static bool saveAndRes(const char* key, int amount);
 
     /** Plays the effect once when "isSound" is on. */

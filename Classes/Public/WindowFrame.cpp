@@ -5,6 +5,7 @@
 
 #include "Public/BaseScene.h"
 #include "Public/GlobalValues.h"
+#include "Public/Tools.h"
 #include "VexaExtensions.h"
 #include "vexa.h"
 
@@ -108,7 +109,7 @@ bool WindowFrame::grant(VXNode* window, Enumerate::GoodsClasses goods, int amoun
     BaseScene* scene = hostScene(window);
     if (!scene) {
         VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
-        prefs->setIntegerForKey(key, prefs->getIntegerForKey(key, 0) + amount);
+        prefs->setIntegerForKey(key, Tools::savedSum(prefs->getIntegerForKey(key, 0), amount));
         return false;
     }
     nCalc = amount;

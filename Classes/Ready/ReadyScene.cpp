@@ -214,7 +214,7 @@ void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType ki
     nCalc = -price;
     changeGoldNumber();
 
-    const int owned = atlasNumber(item, "propsNum") + count;
+    const int owned = Tools::savedSum(atlasNumber(item, "propsNum"), count);
     prefs()->setIntegerForKey(row->key, owned);
     Tools::VirtualGoods_Statistical(static_cast<Enumerate::Statistical_VirtualGoods>(row->statistics), 1);
     if (LabelAtlas* label = WindowFrame::childAs<LabelAtlas>(item, "propsNum")) {

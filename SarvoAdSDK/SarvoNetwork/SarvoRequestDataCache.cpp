@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "SarvoNetwork/SarvoCacheFile.h"
@@ -168,9 +169,19 @@ bool SarvoRequestDataCache::lookUp(const std::string& path) {
 
 bool SarvoRequestDataCache::readEntry(const std::string& path, SarvoResponseObject* value) {
     std::string tag, body, why = "damaged, cut short or foreign cached reply";
-    const SarvoCacheFile::Check check = SarvoCacheFile::read(path, kFormat, kLargestBody, &tag, &body);
-    if (check == SarvoCacheFile::kMissing) return false;
-    if (check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), "sarvo: " + path, value, &why)) return true;
+    SarvoCacheFile::Check check;
+    bool decoded = false;
+    // A kept reply is as large as a reply: without the memory to read it, it is no answer (and
+    // stays, undamaged).
+    try {
+        check = SarvoCacheFile::read(path, kFormat, kLargestBody, &tag, &body);
+        if (check == SarvoCacheFile::kMissing) return false;
+        decoded = check == SarvoCacheFile::kWhole && decodeBody(tag, std::move(body), "sarvo: " + path, value, &why);
+    } catch (const std::bad_alloc&) {
+        vexa::VXLog("sarvo: no memory to read the cached reply %s; not used", path.c_str());
+        return false;
+    }
+    if (decoded) return true;
     setAside(path, why.c_str());
     return false;
 }
@@ -192,9 +203,13 @@ void SarvoRequestDataCache::setObject(const SarvoResponseObject& value, const st
     if (path.empty()) return;
     // A damaged entry is kept aside rather than written over.
     lookUp(path);
-    const std::string archive = encodeEntry(value);
-    if (!vexa::vxWriteFileAtomically(path, archive.data(), archive.size())) {
-        vexa::VXLog("缓存数据写入失败");
+    try {
+        const std::string archive = encodeEntry(value);
+        if (!vexa::vxWriteFileAtomically(path, archive.data(), archive.size())) {
+            vexa::VXLog("缓存数据写入失败");
+        }
+    } catch (const std::bad_alloc&) {
+        vexa::VXLog("sarvo: no memory to keep the reply (%zu bytes) in the cache; not kept", value.bytes.size());
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <sys/mman.h>
 
 #include <cctype>
 #include <climits>
@@ -62,25 +61,9 @@ private:
     rapidjson::Document& m_doc;
 };
 
-// The JSON library writes through the null its allocator returns when memory runs out, so the
-// address space a document may take is asked for first: at most 16 bytes per byte of text (a
-// value, and as much again on the reader's stack, for every two bytes of "[0,0,..."), mapped and
-// given back untouched.
-bool roomToRead(size_t textBytes) {
-    const size_t need = textBytes * 16 + (1u << 20);
-    void* room = ::mmap(nullptr, need, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) return false;
-    ::munmap(room, need);
-    return true;
-}
-
 }  // namespace
 
 std::shared_ptr<rapidjson::Document> SarvoJSON::parse(const std::string& text, const std::string& source) {
-    if (!roomToRead(text.size())) {
-        vexa::VXLog("%s: not read: no memory for a document of %zu bytes of JSON", source.c_str(), text.size());
-        return nullptr;
-    }
     auto doc = std::make_shared<rapidjson::Document>();
     if (!vexa::VXJsonReader::parse(doc.get(), text.data(), text.size(), source)) return nullptr;
     return doc;

@@ -16,8 +16,9 @@ typedef std::shared_ptr<const rapidjson::Value> SarvoAdRecord;
 
 class SarvoJSON {
 public:
-    /** The value of `text`; null when it is not JSON or nests too deeply (never throws, never
-     *  asserts, never recurses), with a log line naming `source`, where the text came from. */
+    /** The value of `text`; null when it is not JSON, nests too deeply or would take more
+     *  memory than a parse may or the system gives (never throws, never asserts, never
+     *  recurses), with a log line naming `source`, where the text came from. */
     static std::shared_ptr<rapidjson::Document> parse(const std::string& text,
                                                       const std::string& source = "sarvo: JSON text");
     /** Compact UTF-8 text of `value`. */

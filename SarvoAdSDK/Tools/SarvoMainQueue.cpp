@@ -1,7 +1,5 @@
 #include "Tools/SarvoMainQueue.h"
 
-#include <new>
-
 #include "VXDirector.h"
 #include "VXScheduler.h"
 #include "platform/VXClock.h"
@@ -44,15 +42,10 @@ int SarvoMainQueue::drain() {
         for (Item& item : m_items) (item.due <= t ? due : waiting).push_back(std::move(item));
         m_items.swap(waiting);
     }
-    for (Item& item : due) {
-        // Work that runs out of memory (a reply's handling, a list's rewrite) is dropped with a
-        // line; the work after it still runs.
-        try {
-            item.work();
-        } catch (const std::bad_alloc&) {
-            vexa::VXLog("sarvo: no memory for the work handed to the main queue; dropped");
-        }
-    }
+    // No catch here: work that failed half-way would leave what it changed half-changed. The
+    // code that allocates by a reply's size (reading, unscrambling, keeping it) catches a lack of
+    // memory itself and refuses the reply.
+    for (Item& item : due) item.work();
     return static_cast<int>(due.size());
 }
 

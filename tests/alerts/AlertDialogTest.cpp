@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -461,4 +463,40 @@ TEST_F(AlertDialogTest, ARedeemCodeTypedIntoTheInputAlertIsExchanged) {
     Tamber::Tools::mActivitiesType.clear();
     Tamber::Tools::priceNumber.clear();
     counter->release();
+}
+
+TEST_F(AlertDialogTest, AMegabyteNoteIsLaidOutOnlyAsFarAsTheDialogCanShowIt) {
+    // A note a server sent (a redeem's): more than the dialog can show at its smallest size, then
+    // 4 MB more. The labels are given no more than the dialog can show, and the dialog looks as it
+    // does for the same note cut a little past what it shows.
+    std::string note;
+    for (int i = 0; i < 60; ++i) note += "The advertisement is still loading, please try again later. ";
+    const size_t sentences = note.size();
+    note += std::string(4 << 20, 'x');
+    const auto longestLabelText = [] {
+        size_t longest = 0;
+        std::function<void(VXNode*)> visit = [&](VXNode* node) {
+            if (VXLabelTTF* label = dynamic_cast<VXLabelTTF*>(node)) longest = std::max(longest, std::strlen(label->getString()));
+            VXArray* children = node->getChildren();
+            for (unsigned i = 0; children && i < children->count(); ++i) visit(static_cast<VXNode*>(children->objectAtIndex(i)));
+        };
+        visit(VXAlertDialog::current());
+        return longest;
+    };
+    Frame frames[2];
+    size_t laidOut[2] = {0, 0};
+    const std::string notes[2] = {note, note.substr(0, 20000)};
+    for (int i = 0; i < 2; ++i) {
+        show("兑换成功", {"确定"}, false, notes[i]);
+        ASSERT_NE(VXAlertDialog::current(), nullptr);
+        laidOut[i] = longestLabelText();
+        frames[i] = shot();
+        tapAt(buttonCentre(0));
+        ASSERT_EQ(VXAlertDialog::current(), nullptr);
+    }
+    EXPECT_LE(laidOut[0], 16000u) << "the dialog shows a few thousand characters at most";
+    EXPECT_GT(laidOut[0], sentences) << "and lays out all it may show";
+    EXPECT_EQ(laidOut[0], laidOut[1]);
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba) << frames[0].save("alert-huge-note") << "\n"
+                                                  << frames[1].save("alert-cut-note");
 }

@@ -3,18 +3,22 @@
 // again with the back key pressed over it (the exit question, answered "no"); the redeem button
 // without a statistics server; the shop's purchase with and without the diamonds; the lottery,
 // role and pet screens and back; the settings' music switch heard through OpenAL's file output;
-// and the exit question answered "yes", which ends the program. The relaunch play-through quits
+// redeem codes against a local server whose awards lie at the int range's ends; and the exit
+// question answered "yes", which ends the program. The relaunch play-through quits
 // in the middle of the same tour.
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "PlayFlows.h"
 #include "Public/GlobalValues.h"
+#include "Public/StatUtils.h"
 #include "Public/Tools.h"
 #include "SimpleAudioEngine.h"
 #include "SoundTap.h"
 #include "VXTempDirs.h"
+#include "VXTestHttpServer.h"
 #include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXRunLoop.h"
 
@@ -253,6 +257,42 @@ TEST(Play, TourOfTheMenus) {
         ASSERT_TRUE(tapUntil(play, "ms_1_0", "the mode screen", [&] { return play.onScreen("ModeScene"); }));
         EXPECT_EQ(PlayDriver::backStack(), "[2, 1, 5]");
 
+        // Redeem codes against a statistics server whose awards lie at the int range's ends: the
+        // saved amounts stop at the range's ends instead of wrapping (the sanitizer stops the
+        // play at any overflow), and a negative award takes from the balance as the game has it.
+        testkit::TestHttpServer server;
+        StatUtils::setServerAddress(server.address());
+        const struct {
+            const char* code;
+            int gold, diamonds, shields, revives;
+        } redeems[] = {
+            {"022147483647|032147483647|052147483647|042147483647|062147483647", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+            {"0210|0399999999999|051|0610", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+            {"02-2147483648|03-5|05-2147483648|04-2147483648", -1, INT_MAX - 5, -1, -1},
+            {"02-2147483648|03-99999999999|03-99999999999|05-2147483648|06-2147483648", INT_MIN, INT_MIN, INT_MIN,
+             INT_MIN},
+            {"02-1|0220", INT_MIN + 20, INT_MIN, INT_MIN, INT_MIN},
+        };
+        for (const auto& r : redeems) {
+            SCOPED_TRACE(r.code);
+            server.setReply(std::string(R"({"status":"1","code":")") + r.code + R"(","note":"x"})");
+            ASSERT_TRUE(tapUntil(play, "huodong_btn", "the code input", [] { return VXAlertDialog::current() != nullptr; }));
+            ASSERT_TRUE(VXAlertDialog::current()->alert().digitsField);
+            play.type("1234");
+            ASSERT_TRUE(play.tapAlertButton(1));
+            ASSERT_TRUE(play.waitFor("the redeem's answer", [] {
+                return VXAlertDialog::current() && VXAlertDialog::current()->alert().title == "兑换成功";
+            }, 1800));
+            EXPECT_EQ(PlayDriver::savedInt("GoldNumber"), r.gold);
+            EXPECT_EQ(PlayDriver::savedInt("DiamondNumber"), r.diamonds);
+            EXPECT_EQ(PlayDriver::savedInt("Sheild"), r.shields);
+            EXPECT_EQ(PlayDriver::savedInt("DeadChange"), r.revives);
+            ASSERT_TRUE(play.tapAlertButton(0));
+            EXPECT_EQ(VXAlertDialog::current(), nullptr);
+        }
+        play.shot("redeemed-to-the-range");
+        StatUtils::setServerAddress("");
+
         // Exit: "yes" ends the director, and with it the main loop.
         play.back();
         ASSERT_TRUE(play.waitWidget("yesbtn", 600));
@@ -260,7 +300,10 @@ TEST(Play, TourOfTheMenus) {
         ASSERT_TRUE(tapBlankOfWindow(play, "ExitWindow"));
         ASSERT_TRUE(tapUntil(play, "yesbtn", "the end", [&] { return play.director()->getRunningScene() == nullptr; }, 200));
         EXPECT_EQ(VXRunLoop::main().getDisplayLinkCount(), 0u) << "the main loop has nothing left to run";
-        play.expectNoLoadFailures();
+        // Nothing failed to load; the redeem page, which Linux cannot show, says so.
+        for (const std::string& line : play.log().loadFailures()) {
+            EXPECT_NE(line.find("cannot be shown on Linux; its code input opens instead"), std::string::npos) << line;
+        }
         play.shutdown();
     });
 }

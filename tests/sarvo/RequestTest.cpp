@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "SarvoNetwork/SarvoADDataRequest.h"
 #include "SarvoNetwork/SarvoHTTPClient.h"
 #include "SarvoNetwork/SarvoRequest.h"
 #include "SarvoSupport.h"
+#include "support/VXJsonReader.h"
 
 using namespace sarvotest;
 
@@ -334,37 +336,59 @@ TEST_F(SarvoRequestTest, RepliesOverTheLimitFailAndAreNotReadToTheEnd) {
     }
 }
 
+namespace {
+
+// A request whose reply is read as JSON.
+class JsonRequest : public SarvoRequest {
+public:
+    std::string requestUrl() const override { return "/list.php"; }
+    int responseSerializerType() const override { return SarvoResponseSerializerTypeJSON; }
+};
+
+// The system's memory as the JSON reader sees it: none for a block over 16 KiB.
+void* noLargeBlocks(void* block, size_t size) { return size > 16 * 1024 ? nullptr : std::realloc(block, size); }
+
+}  // namespace
+
 TEST_F(SarvoRequestTest, RunningOutOfMemoryRefusesTheReplyWithALineAndTheQueueGoesOn) {
-    // What the client does with a reply on the worker, and on the main queue, finds no memory.
-    server.setReply("ok");
-    bool decoded = false;
-    SarvoHTTPRequest request;
-    request.url = server.base() + "/ga.php?deviceID=123";
+    // A list whose parse takes more than the reader may, or than the system gives: the reply is
+    // refused with the reader's line, and the client, the queue and the next reply go on.
+    std::string list = "[";
+    for (int i = 0; i < 32 * 1024; ++i) list += "0,";
+    list.back() = ']';
+    server.setReply(list);
+    const struct {
+        const char* name;
+        size_t budget;
+        vexa::VXJsonReader::Reallocate reallocate;
+        const char* line;
+    } cases[] = {
+        {"over the budget", 640 * 1024, nullptr, "/list.php: not read: 65537 bytes of JSON would take 1025 KiB, more than the 640 KiB a parse may take"},
+        {"no memory", vexa::VXJsonReader::kBudgetBytes, noLargeBlocks, "/list.php: not read: no memory left for its parse"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa::VXJsonReader::setBudget(c.budget);
+        vexa::VXJsonReader::setReallocate(c.reallocate);
+        Outcome out;
+        bool laterWorkRan = false;
+        testing::internal::CaptureStdout();
+        startWith(std::make_shared<JsonRequest>(), &out);
+        const bool answered = pumpUntil([&] { return out.done(); });
+        SarvoMainQueue::sharedInstance()->post([&] { laterWorkRan = true; });
+        SarvoMainQueue::sharedInstance()->drain();
+        const std::string log = testing::internal::GetCapturedStdout();
+        vexa::VXJsonReader::setBudget(vexa::VXJsonReader::kBudgetBytes);
+        vexa::VXJsonReader::setReallocate(nullptr);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(out.failures, 1);
+        EXPECT_EQ(out.error.code, 3840) << "the reply is not JSON";
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_TRUE(laterWorkRan);
+    }
     Outcome out;
-    testing::internal::CaptureStdout();
-    SarvoHTTPClient::sharedInstance()->startTask(
-        std::move(request), [&](const std::shared_ptr<SarvoHTTPTask>&, const SarvoHTTPResponse&) { ++out.successes; },
-        [&](const std::shared_ptr<SarvoHTTPTask>&, const SarvoError& error) {
-            ++out.failures;
-            out.error = error;
-        },
-        [&](SarvoHTTPResponse&, SarvoError*) -> bool {
-            decoded = true;
-            throw std::bad_alloc();
-        });
-    const bool answered = pumpUntil([&] { return out.done(); });
-    bool laterWorkRan = false;
-    SarvoMainQueue::sharedInstance()->post([] { throw std::bad_alloc(); });
-    SarvoMainQueue::sharedInstance()->post([&] { laterWorkRan = true; });
-    SarvoMainQueue::sharedInstance()->drain();
-    const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(answered);
-    EXPECT_TRUE(decoded);
-    EXPECT_EQ(out.failures, 1);
-    EXPECT_EQ(out.error.code, SarvoHTTPClient::kErrorOutOfMemory);
-    EXPECT_NE(log.find("sarvo: no memory to read the reply from " + server.base() + "/ga.php (2 bytes); refused"),
-              std::string::npos)
-        << log;
-    EXPECT_TRUE(laterWorkRan);
-    EXPECT_NE(log.find("sarvo: no memory for the work handed to the main queue; dropped"), std::string::npos) << log;
+    startWith(std::make_shared<JsonRequest>(), &out);
+    ASSERT_TRUE(pumpUntil([&] { return out.done(); }));
+    EXPECT_EQ(out.successes, 1) << "within the budget the same reply reads";
+    EXPECT_EQ(out.reply, list);
 }

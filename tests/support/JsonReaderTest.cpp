@@ -2,8 +2,12 @@
 // line naming where the text came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <string>
 
+#include "VXAllocationMeter.h"
 #include "VXStackThread.h"
 #include "support/VXJsonReader.h"
 
@@ -137,4 +141,157 @@ TEST(JsonReader, ValuesReadAsWritten) {
     ASSERT_TRUE(VXJsonReader::parse(&doc, padded, sizeof padded, "test source"));
     EXPECT_EQ(doc["k"].GetInt(), 1);
     EXPECT_FALSE(VXJsonReader::parse(&doc, static_cast<const char*>(nullptr), "test source"));
+}
+
+namespace {
+
+// The budget and the system's memory as the reader sees them, put back however a test ends.
+struct MemoryAsSet {
+    MemoryAsSet(size_t budget, VXJsonReader::Reallocate reallocate) {
+        VXJsonReader::setBudget(budget);
+        VXJsonReader::setReallocate(reallocate);
+    }
+    ~MemoryAsSet() {
+        VXJsonReader::setBudget(VXJsonReader::kBudgetBytes);
+        VXJsonReader::setReallocate(nullptr);
+    }
+};
+
+std::string zeros(size_t count) {
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i) text += "0,";
+    text.back() = ']';
+    return text;
+}
+
+// Strings long and short, objects and arrays in each other: every stack and block of a parse.
+std::string varied(size_t records) {
+    std::string text = "{\"list\":[";
+    for (size_t i = 0; i < records; ++i) {
+        if (i) text += ",";
+        text += "{\"id\":" + std::to_string(i) + ",\"name\":\"" + std::string(40 + i % 7, 'a' + i % 26) +
+                "\",\"tags\":[\"x\",\"a tag long enough to be copied\",[1.5,true,null]],\"s\":\"s\"}";
+    }
+    return text + "],\"text\":\"" + std::string(70000, 'q') + "\"}";
+}
+
+// Fails the n-th call for memory from now on (0: none).
+std::atomic<int> g_callsToFailure{0};
+void* failingOnCue(void* block, size_t size) {
+    if (g_callsToFailure.load() > 0 && --g_callsToFailure == 0) return nullptr;
+    return std::realloc(block, size);
+}
+
+struct Parsed {
+    bool read = false;
+    bool null = false;
+    std::string log;
+};
+
+Parsed parse(const std::string& text) {
+    Parsed out;
+    rapidjson::Document doc;
+    doc.SetObject();
+    testing::internal::CaptureStdout();
+    out.read = VXJsonReader::parse(&doc, text.data(), text.size(), "test source");
+    out.log = testing::internal::GetCapturedStdout();
+    out.null = doc.IsNull();
+    return out;
+}
+
+// The text read as RapidJSON reads it on its own, to compare with.
+bool readsAsRapidJson(const std::string& text) {
+    rapidjson::Document mine, plain;
+    if (!VXJsonReader::parse(&mine, text.data(), text.size(), "test source")) return false;
+    plain.Parse(text.data(), text.size());
+    return !plain.HasParseError() && mine == plain;
+}
+
+}  // namespace
+
+TEST(JsonReader, MemoryRunningOutRefusesTheParseWithOneLineAndTheNextParseReads) {
+    const std::string list = zeros(32 * 1024);  // 65,537 bytes: 512 KiB of values, as much on the stack
+    const std::string size = std::to_string(list.size());
+    const struct {
+        const char* name;
+        std::string text;
+        size_t budget;
+        VXJsonReader::Reallocate reallocate;
+        std::string line;
+    } cases[] = {
+        {"values over the budget", list, 640 * 1024, nullptr,
+         "test source: not read: " + size + " bytes of JSON would take 1025 KiB, more than the 640 KiB a parse may take"},
+        {"a string over the budget", "\"" + std::string(100000, 'x') + "\"", 150 * 1024, nullptr,
+         "test source: not read: its parse would take more than the 150 KiB a parse may take (at byte "},
+        {"no memory for the stack", list, VXJsonReader::kBudgetBytes,
+         [](void* block, size_t bytes) { return bytes > 16 * 1024 ? nullptr : std::realloc(block, bytes); },
+         "test source: not read: no memory left for its parse (at byte "},
+        {"no memory for a long string", "\"" + std::string(100000, 'x') + "\"", VXJsonReader::kBudgetBytes,
+         [](void* block, size_t bytes) { return bytes > 64 * 1024 ? nullptr : std::realloc(block, bytes); },
+         "test source: not read: no memory left for its parse (at byte "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            MemoryAsSet memory(c.budget, c.reallocate);
+            const Parsed out = parse(c.text);
+            EXPECT_FALSE(out.read);
+            EXPECT_TRUE(out.null);
+            EXPECT_EQ(out.log.rfind("Vexa: " + c.line, 0), 0u) << out.log;
+            EXPECT_EQ(std::count(out.log.begin(), out.log.end(), '\n'), 1) << out.log;
+        }
+        EXPECT_TRUE(readsAsRapidJson(c.text)) << "within the budget, with memory, the same text reads";
+    }
+}
+
+TEST(JsonReader, AFailureAtEachCallForMemoryEndsTheParseCleanly) {
+    // Under the sanitizers: no write through a null block, no leak, whichever call fails.
+    const std::string text = varied(300);
+    MemoryAsSet memory(VXJsonReader::kBudgetBytes, failingOnCue);
+    int failures = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        g_callsToFailure = call;
+        const Parsed out = parse(text);
+        const bool failed = g_callsToFailure.load() == 0;
+        g_callsToFailure = 0;
+        if (!failed) {
+            EXPECT_TRUE(out.read) << out.log;
+            break;
+        }
+        ++failures;
+        EXPECT_FALSE(out.read);
+        EXPECT_TRUE(out.null);
+        EXPECT_EQ(out.log.rfind("Vexa: test source: not read: no memory left for its parse (at byte ", 0), 0u) << out.log;
+        ASSERT_TRUE(readsAsRapidJson(text));
+        ASSERT_LT(call, 200) << "the parse asks for memory a bounded number of times";
+    }
+    EXPECT_GE(failures, 5) << "the reader's stack and the builder's both grow";
+}
+
+TEST(JsonReader, TheMostCostlyShapesOfTextReadWithinTheirBlockAndTheLongestReplyWithinTheBudget) {
+    // The values of each shape fill most of the block sized for them, and none outgrows it.
+    std::string members = "{", empties = "[", strings = "[", numbers = zeros(200000);
+    for (int i = 0; i < 100000; ++i) {
+        members += std::string(i ? "," : "") + "\"\":0";
+        empties += std::string(i ? "," : "") + "[]";
+        strings += std::string(i ? "," : "") + "\"abcdefghijklmn\"";
+    }
+    members += "}";
+    empties += "]";
+    strings += "]";
+    for (const std::string* text : {&members, &empties, &strings, &numbers}) {
+        SCOPED_TRACE(text->substr(0, 20));
+        const Parsed out = parse(*text);
+        EXPECT_TRUE(out.read) << out.log;
+    }
+
+    // A reply as long as a reply may be, of the shape that costs the most, reads; its parse holds
+    // at most the budget at once.
+    const std::string longest = zeros((VXJsonReader::kLargestReply - 1) / 2);
+    ASSERT_LE(longest.size(), VXJsonReader::kLargestReply);
+    vexa::testkit::AllocationMeter meter;
+    const Parsed out = parse(longest);
+    EXPECT_TRUE(out.read) << out.log;
+    EXPECT_LE(meter.peakGrowth(), VXJsonReader::kBudgetBytes);
 }

@@ -271,6 +271,15 @@ bool GameDriver::tapUntilScene(const std::string& screen, float x, float y, int 
     return waitScene(screen, 1);
 }
 
+void GameDriver::type(const std::string& text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof(e.text.text), "%s", text.c_str());
+    SDL_PushEvent(&e);
+    step(1);
+}
+
 void GameDriver::back() {
     SDL_Event e;
     SDL_zero(e);

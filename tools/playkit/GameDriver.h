@@ -79,6 +79,8 @@ public:
     /** Taps button `index` of the alert on screen (0: its cancel button) and steps one frame;
      *  false when no alert is up. */
     bool tapAlertButton(int index = 0);
+    /** Text typed on the keyboard (at most 31 bytes), then one frame. */
+    void type(const std::string& text);
     /** The back key, then one frame. */
     void back();
     /** Taps the widget (inside the open window of class `within`, when given) every 20 frames

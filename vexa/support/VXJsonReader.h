@@ -1,6 +1,8 @@
 // JSON from outside the program (files of the bundle, server replies, stored values) read into a
 // RapidJSON document without recursion and with a bound on nesting, so that no input can exhaust
-// the stack of the thread that reads it, nor of code that walks the document afterwards.
+// the stack of the thread that reads it, nor of code that walks the document afterwards; and
+// within a memory budget, so that no input can take more than that, nor crash the reader when the
+// system has less.
 #ifndef VEXA_SUPPORT_VXJSONREADER_H
 #define VEXA_SUPPORT_VXJSONREADER_H
 
@@ -20,11 +22,30 @@ public:
      *  walks a document recursively (copies, writers) needs well under a megabyte at this depth. */
     static const unsigned kMaxDepth = 1024;
 
-    /** Reads `length` bytes of UTF-8 JSON into `doc`. On failure `doc` is null and one line is
-     *  logged naming `source` (a file or a server) and the reason; returns false. Any thread. */
+    /** The longest server reply there is: the HTTP transport cuts every reply at 4 MiB. */
+    static constexpr size_t kLargestReply = 4u << 20;
+    /** What one parse may take. The worst text costs 8 bytes of values per byte (an array of
+     *  one-digit numbers), as much again for the stack they are built on while their array is
+     *  open, and its longest string on the reader's own stack, which grows by half at a time (at
+     *  most 2.5 bytes per byte while it moves): 18.5, so 20 bytes per byte, 80 MiB for the
+     *  longest reply. */
+    static constexpr size_t kBudgetBytes = 20 * kLargestReply;
+
+    /** Reads `length` bytes of UTF-8 JSON into `doc`, which takes a new allocator of its own
+     *  holding the values. On failure (not JSON, nested too deeply, more memory than the budget
+     *  or than the system gives) `doc` is null and one line is logged naming `source` (a file or
+     *  a server) and the reason; returns false. Any thread. */
     static bool parse(rapidjson::Document* doc, const char* bytes, size_t length, const std::string& source);
     /** The same for text that ends at its first NUL byte, as padded files are read. */
     static bool parse(rapidjson::Document* doc, const char* text, const std::string& source);
+
+    /** The budget of the parses that start from now on (kBudgetBytes by default; tests). */
+    static void setBudget(size_t bytes);
+    /** Where the reader's and the builder's stacks take their memory (realloc's contract: null
+     *  when there is none, the block untouched); null for the C library's. Tests put one in that
+     *  fails. Set it while no parse runs. */
+    typedef void* (*Reallocate)(void* block, size_t size);
+    static void setReallocate(Reallocate reallocate);
 };
 
 NS_VX_END

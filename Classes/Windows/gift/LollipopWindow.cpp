@@ -6,6 +6,7 @@
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
+#include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 
 using namespace vexa;
@@ -142,7 +143,7 @@ void LollipopWindow::showResults(int kind, int price) {
     if (offer.unlock) {
         prefs->setBoolForKey(offer.key, true);
     } else {
-        prefs->setIntegerForKey(offer.key, prefs->getIntegerForKey(offer.key, 0) + offer.amount);
+        prefs->setIntegerForKey(offer.key, Tools::savedSum(prefs->getIntegerForKey(offer.key, 0), offer.amount));
     }
 
     prefs->setIntegerForKey("Lollipop", count - price);

@@ -85,9 +85,26 @@ void addRoundedRect(VXDrawNode* node, const VXRect& r, float radius, const vxCol
     node->drawPolygon(points.data(), static_cast<unsigned int>(points.size()), fill, border, edge);
 }
 
+// The part of a text that a box `width` wide and `maxHeight` high can show at kMinTextSize: no
+// more lines than that height holds (a line is at least the size high), each of no more
+// characters than the width in units (every glyph but the zero-width ones advances at least
+// one). What lies past it is never seen, so it is cut on a character's boundary before any
+// layout, whose cost would otherwise grow with the text (a server's note may be megabytes).
+std::string shownPart(const std::string& text, float width, float maxHeight) {
+    const size_t lines = static_cast<size_t>(std::max(0.0f, maxHeight) / kMinTextSize) + 1;
+    const size_t most = lines * (static_cast<size_t>(std::max(0.0f, width)) + 1);
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && chars++ == most) return text.substr(0, i);
+    }
+    return text;
+}
+
 // A centred label `width` wide, set smaller (down to kMinTextSize) until it is at most
 // `maxHeight` high; a text still too high is cut to the lines that fit.
-VXLabelTTF* fittedLabel(const std::string& text, const char* font, float size, float width, float maxHeight) {
+VXLabelTTF* fittedLabel(const std::string& whole, const char* font, float size, float width, float maxHeight) {
+    const std::string text = shownPart(whole, width, maxHeight);
     VXLabelTTF* label = nullptr;
     for (; size >= kMinTextSize; size -= 2) {
         label = VXLabelTTF::create(text.c_str(), font, size, VXSize(width, 0), kVXTextAlignmentCenter);

@@ -8,8 +8,12 @@
 #include <new>
 
 #include "platform/VXCommon.h"
+#include "support/VXJsonReader.h"
 
 NS_VX_BEGIN
+
+// A reply is read as JSON within a budget sized for the longest one.
+static_assert(VXHttpTransport::kDefaultMaxReplyBytes <= VXJsonReader::kLargestReply, "replies outgrow the JSON budget");
 
 namespace {
 
