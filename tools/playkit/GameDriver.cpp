@@ -41,6 +41,26 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+/** A window that opens by itself, and the buttons a player answers it by, in the order looked
+ *  for at each tap: the result panel that closes it after a reward, the reward, the close
+ *  button. A window the game comes to open by itself belongs here. */
+struct PopUp {
+    const char* window;
+    const char* buttons[3];
+};
+
+const PopUp kPopUps[] = {
+    {"DailyWindow", {"Panel_106", "btn_lingqu", nullptr}},
+    {"CarnivalWindow", {"Panel_20", "btn", "closeBtn"}},
+};
+
+bool holds(VXNode* window, VXNode* node) {
+    for (; node; node = node->getParent()) {
+        if (node == window) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void makeFolders(const std::string& path) {
@@ -224,7 +244,33 @@ void GameDriver::tapAt(float x, float y) {
     pushMouse(false, x, y);
 }
 
+bool GameDriver::settle(VXNode* target) {
+    for (const PopUp& p : kPopUps) {
+        VXNode* window = openWindow(p.window);
+        if (!window || holds(window, target)) continue;
+        for (int frame = 0; window; frame += 20) {
+            if (frame >= 900) {
+                fail(std::string("the ") + p.window + " that opened by itself did not close to its buttons");
+                return false;
+            }
+            for (const char* name : p.buttons) {
+                ui::Widget* w = name ? shownWidget(name, window) : nullptr;
+                if (pressable(w)) {
+                    const VXPoint at = centreOf(w);
+                    tapAt(at.x, at.y);
+                    break;
+                }
+            }
+            step(20);
+            window = openWindow(p.window);
+        }
+    }
+    return true;
+}
+
 bool GameDriver::tap(const std::string& widgetName, VXNode* root) {
+    ui::Widget* target = shownWidget(widgetName, root);
+    if (!settle(target ? target : root)) return false;
     ui::Widget* w = shownWidget(widgetName, root);
     if (!w) {
         fail("no widget \"" + widgetName + "\" to tap");
@@ -251,6 +297,10 @@ bool GameDriver::tapUntil(const std::string& widgetName, const std::string& what
         if (done()) return true;
         VXNode* root = within.empty() ? nullptr : openWindow(within);
         ui::Widget* w = within.empty() || root ? shownWidget(widgetName, root) : nullptr;
+        if (!settle(w ? w : root)) return false;
+        // What lay under an answered window may have moved on.
+        root = within.empty() ? nullptr : openWindow(within);
+        w = within.empty() || root ? shownWidget(widgetName, root) : nullptr;
         if (w && shown(w)) {
             const VXPoint at = centreOf(w);
             tapAt(at.x, at.y);
@@ -265,6 +315,7 @@ bool GameDriver::tapUntil(const std::string& widgetName, const std::string& what
 bool GameDriver::tapUntilScene(const std::string& screen, float x, float y, int maxFrames) {
     for (int frame = 0; frame < maxFrames; frame += 20) {
         if (onScreen(screen)) return true;
+        if (!settle()) return false;
         tapAt(x, y);
         step(20);
     }

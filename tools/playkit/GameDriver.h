@@ -88,6 +88,13 @@ public:
                   int maxFrames = 900, const std::string& within = "");
     /** Taps (x, y) every 20 frames until the screen is `screen`. */
     bool tapUntilScene(const std::string& screen, float x = 400, float y = 100, int maxFrames = 900);
+    /** Answers the windows that open by themselves over a screen (the day's sign-in over the
+     *  cover, the carnival over the mode screen) by their own buttons, as a player does before
+     *  tapping what lies behind them: the reward taken where one is offered, then the window
+     *  closed. A window that holds `target` is left alone: the flow means to tap in it. tap,
+     *  tapUntil and tapUntilScene run it before each tap. False (a failure reported) when a
+     *  window does not close. */
+    bool settle(vexa::VXNode* target = nullptr);
 
     // What there is to see.
 
