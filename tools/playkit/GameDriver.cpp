@@ -170,6 +170,8 @@ void GameDriver::shutdown() {
         director()->end();
         step(1);
     }
+    forgetWindows();
+    m_screen = nullptr;
     if (m_controller) m_controller->applicationWillTerminate();
     onShutdown();
     if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();
@@ -189,6 +191,7 @@ void GameDriver::step(int frames) {
         VXRunLoop::main().runRefreshes(1);
         ++m_frames;
         afterFrame();
+        noteWindows();
     }
 }
 
@@ -236,17 +239,64 @@ void GameDriver::pushMouse(bool down, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-void GameDriver::touchDown(float x, float y) { pushMouse(true, x, y); }
+void GameDriver::touchDown(float x, float y) {
+    m_screenTapped = true;
+    pushMouse(true, x, y);
+}
 void GameDriver::touchUp(float x, float y) { pushMouse(false, x, y); }
 
 void GameDriver::tapAt(float x, float y) {
+    m_screenTapped = true;
     pushMouse(true, x, y);
     pushMouse(false, x, y);
 }
 
+void GameDriver::noteWindows() {
+    VXScene* scene = director()->getRunningScene();
+    if (scene != m_screen) {
+        forgetWindows();
+        m_screen = scene;
+        m_screenTapped = false;
+    }
+    if (!scene || m_screenTapped) return;
+    // The windows lie on a screen's layer: the scene's children and theirs.
+    const auto note = [&](VXObject* object) {
+        VXNode* node = dynamic_cast<ui::TouchGroup*>(object);
+        if (!node || node->getChildrenCount() == 0) return;
+        if (std::find(m_selfOpened.begin(), m_selfOpened.end(), node) != m_selfOpened.end()) return;
+        for (const PopUp& p : kPopUps) {
+            if (sameType(typeNameOf(node), p.window)) {
+                node->retain();
+                m_selfOpened.push_back(node);
+                return;
+            }
+        }
+    };
+    VXArray* layers = scene->getChildren();
+    for (unsigned int i = 0; layers && i < layers->count(); ++i) {
+        VXNode* layer = static_cast<VXNode*>(layers->objectAtIndex(i));
+        note(layer);
+        VXArray* children = layer->getChildren();
+        for (unsigned int j = 0; children && j < children->count(); ++j) note(children->objectAtIndex(j));
+    }
+}
+
+void GameDriver::forgetWindows() {
+    for (VXNode* window : m_selfOpened) window->release();
+    m_selfOpened.clear();
+}
+
+VXNode* GameDriver::selfOpened(const char* typeName) {
+    for (VXNode* window : m_selfOpened) {
+        if (window->getParent() && window->getChildrenCount() > 0 && sameType(typeNameOf(window), typeName))
+            return window;
+    }
+    return nullptr;
+}
+
 bool GameDriver::settle(VXNode* target) {
     for (const PopUp& p : kPopUps) {
-        VXNode* window = openWindow(p.window);
+        VXNode* window = selfOpened(p.window);
         if (!window || holds(window, target)) continue;
         for (int frame = 0; window; frame += 20) {
             if (frame >= 900) {
@@ -262,7 +312,7 @@ bool GameDriver::settle(VXNode* target) {
                 }
             }
             step(20);
-            window = openWindow(p.window);
+            window = selfOpened(p.window);
         }
     }
     return true;
