@@ -124,16 +124,17 @@ bool startRun(playkit::GameDriver& game, const std::string& button, unsigned see
     }, 900);
 }
 
-/** Plays until `won`, a death that opens the revive window, or the frame bound. */
 bool s_trace = false;
+int s_runFrames = kRunFrames;
 
+/** Plays until `won`, a death that opens the revive window, or the frame bound. */
 Outcome play(playkit::GameDriver& game, unsigned seed, const std::function<bool()>& won, const std::string& shots) {
     Outcome out;
     playkit::HumanBot bot(game, seed);
     bot.setTrace(s_trace);
     const int revives = Player::sharePlayer()->getFreeRevives();
     if (!shots.empty()) setDrawing(true);
-    for (int f = 0; f < kRunFrames && game.onScreen("GameScene"); ++f) {
+    for (int f = 0; f < s_runFrames && game.onScreen("GameScene"); ++f) {
         if (!shots.empty() && f % 120 == 0) {
             char name[64];
             std::snprintf(name, sizeof(name), "level1-%05d.png", f);
@@ -199,6 +200,8 @@ std::string row(const std::vector<Outcome>& outcomes, bool metres) {
 
 int runFairness(const FairnessOptions& o) {
     s_trace = o.trace;
+    const bool cut = o.runFrames > 0 && o.runFrames < kRunFrames;
+    s_runFrames = cut ? o.runFrames : kRunFrames;
     char scratch[] = "/tmp/vexa-fairness-XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     playkit::GameDriver game(o.bundle, std::string(scratch) + "/data");
@@ -266,6 +269,11 @@ int runFairness(const FairnessOptions& o) {
                     ends.empty() ? 0 : ends[ends.size() / 2], list.c_str(), kEndlessMetres);
     }
     if (!ok) std::printf("\nbench_game --fairness: the play did not get through (see above)\n");
+    if (cut) {
+        std::printf("\nbars not judged: every run was left after %d frames; every run %s\n", s_runFrames,
+                    ok ? "was entered and left through the menus" : "was NOT played");
+        return ok ? 0 : 1;
+    }
     std::printf("\nbars (levels 1-4 won in at least 9 of 10 seeds, 1,000 m in at least half): %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

@@ -20,11 +20,13 @@ struct FairnessOptions {
     int seeds = 10;
     std::string shots;  // folder for the pictures of the first level-1 run, when set
     bool trace = false;  // the player's sightings, presses and deaths on stderr
+    int runFrames = 0;   // > 0: every run is left after so many frames; the flows are checked, not the bars
 };
 
 /** Plays and prints the table. 0 when levels 1 to 4 were won in at least 9 of 10 seeds each
  *  and the standard run reached 1,000 m in at least half, for both players; 1 otherwise, or
- *  when the play did not get through. */
+ *  when the play did not get through. With runs cut short (runFrames), 0 when every run was
+ *  entered and left through the menus. */
 int runFairness(const FairnessOptions& options);
 
 }  // namespace gamebench

@@ -14,11 +14,12 @@
 // Usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus]
 //                   [--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME]
 //                   [--plain-sprites]
-//        bench_game --fairness [--seeds N] [--bundle DIR] [--shots DIR] [--trace]
+//        bench_game --fairness [--seeds N] [--run-frames F] [--bundle DIR] [--shots DIR] [--trace]
 // --frames-csv writes every frame's figures; --keep-quads leaves the last stretch written down
 // for bench_raw_quads; --tree prints the scene and its draw calls at that frame of each run;
 // --plain-sprites turns the game's quad batcher off (every plain sprite one draw call).
-// --fairness plays the fairness table instead (see FairnessTable.h).
+// --fairness plays the fairness table instead (see FairnessTable.h); --run-frames leaves each of
+// its runs after F frames, for a quick check that every flow gets through.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -399,6 +400,8 @@ int main(int argc, char** argv) {
             fair = true;
         } else if (a == "--seeds" && i + 1 < argc) {
             fairness.seeds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--run-frames" && i + 1 < argc) {
+            fairness.runFrames = std::atoi(argv[++i]);
         } else if (a == "--trace") {
             fairness.trace = true;
         } else if (a == "--shots" && i + 1 < argc) {
@@ -430,7 +433,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: bench_game [--frames F] [--bundle DIR] [--modes level,standard,advance,versus] "
                          "[--no-ceiling] [--frames-csv FILE] [--keep-quads FILE] [--tree FRAME] [--plain-sprites]\n"
-                         "       bench_game --fairness [--seeds N] [--bundle DIR] [--shots DIR] [--trace]\n");
+                         "       bench_game --fairness [--seeds N] [--run-frames F] [--bundle DIR] [--shots DIR] [--trace]\n");
             return 2;
         }
     }

@@ -41,6 +41,26 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+/** A window that opens by itself, and the buttons a player answers it by, in the order looked
+ *  for at each tap: the result panel that closes it after a reward, the reward, the close
+ *  button. A window the game comes to open by itself belongs here. */
+struct PopUp {
+    const char* window;
+    const char* buttons[3];
+};
+
+const PopUp kPopUps[] = {
+    {"DailyWindow", {"Panel_106", "btn_lingqu", nullptr}},
+    {"CarnivalWindow", {"Panel_20", "btn", "closeBtn"}},
+};
+
+bool holds(VXNode* window, VXNode* node) {
+    for (; node; node = node->getParent()) {
+        if (node == window) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void makeFolders(const std::string& path) {
@@ -150,6 +170,8 @@ void GameDriver::shutdown() {
         director()->end();
         step(1);
     }
+    forgetWindows();
+    m_screen = nullptr;
     if (m_controller) m_controller->applicationWillTerminate();
     onShutdown();
     if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();
@@ -169,6 +191,7 @@ void GameDriver::step(int frames) {
         VXRunLoop::main().runRefreshes(1);
         ++m_frames;
         afterFrame();
+        noteWindows();
     }
 }
 
@@ -216,15 +239,88 @@ void GameDriver::pushMouse(bool down, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-void GameDriver::touchDown(float x, float y) { pushMouse(true, x, y); }
+void GameDriver::touchDown(float x, float y) {
+    m_screenTapped = true;
+    pushMouse(true, x, y);
+}
 void GameDriver::touchUp(float x, float y) { pushMouse(false, x, y); }
 
 void GameDriver::tapAt(float x, float y) {
+    m_screenTapped = true;
     pushMouse(true, x, y);
     pushMouse(false, x, y);
 }
 
+void GameDriver::noteWindows() {
+    VXScene* scene = director()->getRunningScene();
+    if (scene != m_screen) {
+        forgetWindows();
+        m_screen = scene;
+        m_screenTapped = false;
+    }
+    if (!scene || m_screenTapped) return;
+    // The windows lie on a screen's layer: the scene's children and theirs.
+    const auto note = [&](VXObject* object) {
+        VXNode* node = dynamic_cast<ui::TouchGroup*>(object);
+        if (!node || node->getChildrenCount() == 0) return;
+        if (std::find(m_selfOpened.begin(), m_selfOpened.end(), node) != m_selfOpened.end()) return;
+        for (const PopUp& p : kPopUps) {
+            if (sameType(typeNameOf(node), p.window)) {
+                node->retain();
+                m_selfOpened.push_back(node);
+                return;
+            }
+        }
+    };
+    VXArray* layers = scene->getChildren();
+    for (unsigned int i = 0; layers && i < layers->count(); ++i) {
+        VXNode* layer = static_cast<VXNode*>(layers->objectAtIndex(i));
+        note(layer);
+        VXArray* children = layer->getChildren();
+        for (unsigned int j = 0; children && j < children->count(); ++j) note(children->objectAtIndex(j));
+    }
+}
+
+void GameDriver::forgetWindows() {
+    for (VXNode* window : m_selfOpened) window->release();
+    m_selfOpened.clear();
+}
+
+VXNode* GameDriver::selfOpened(const char* typeName) {
+    for (VXNode* window : m_selfOpened) {
+        if (window->getParent() && window->getChildrenCount() > 0 && sameType(typeNameOf(window), typeName))
+            return window;
+    }
+    return nullptr;
+}
+
+bool GameDriver::settle(VXNode* target) {
+    for (const PopUp& p : kPopUps) {
+        VXNode* window = selfOpened(p.window);
+        if (!window || holds(window, target)) continue;
+        for (int frame = 0; window; frame += 20) {
+            if (frame >= 900) {
+                fail(std::string("the ") + p.window + " that opened by itself did not close to its buttons");
+                return false;
+            }
+            for (const char* name : p.buttons) {
+                ui::Widget* w = name ? shownWidget(name, window) : nullptr;
+                if (pressable(w)) {
+                    const VXPoint at = centreOf(w);
+                    tapAt(at.x, at.y);
+                    break;
+                }
+            }
+            step(20);
+            window = selfOpened(p.window);
+        }
+    }
+    return true;
+}
+
 bool GameDriver::tap(const std::string& widgetName, VXNode* root) {
+    ui::Widget* target = shownWidget(widgetName, root);
+    if (!settle(target ? target : root)) return false;
     ui::Widget* w = shownWidget(widgetName, root);
     if (!w) {
         fail("no widget \"" + widgetName + "\" to tap");
@@ -251,6 +347,10 @@ bool GameDriver::tapUntil(const std::string& widgetName, const std::string& what
         if (done()) return true;
         VXNode* root = within.empty() ? nullptr : openWindow(within);
         ui::Widget* w = within.empty() || root ? shownWidget(widgetName, root) : nullptr;
+        if (!settle(w ? w : root)) return false;
+        // What lay under an answered window may have moved on.
+        root = within.empty() ? nullptr : openWindow(within);
+        w = within.empty() || root ? shownWidget(widgetName, root) : nullptr;
         if (w && shown(w)) {
             const VXPoint at = centreOf(w);
             tapAt(at.x, at.y);
@@ -265,6 +365,7 @@ bool GameDriver::tapUntil(const std::string& widgetName, const std::string& what
 bool GameDriver::tapUntilScene(const std::string& screen, float x, float y, int maxFrames) {
     for (int frame = 0; frame < maxFrames; frame += 20) {
         if (onScreen(screen)) return true;
+        if (!settle()) return false;
         tapAt(x, y);
         step(20);
     }

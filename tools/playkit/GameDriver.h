@@ -90,6 +90,14 @@ public:
                   int maxFrames = 900, const std::string& within = "");
     /** Taps (x, y) every 20 frames until the screen is `screen`. */
     bool tapUntilScene(const std::string& screen, float x = 400, float y = 100, int maxFrames = 900);
+    /** Answers the windows that opened by themselves over the screen (the day's sign-in over
+     *  the cover, the carnival over the mode screen) by their own buttons, as a player does
+     *  before tapping what lies behind them: the reward taken where one is offered, then the
+     *  window closed. A window counts as opened by itself when it came before any tap on the
+     *  screen it lies on; one a tap opened is the flow's own, and a window that holds `target`
+     *  is left alone too (the flow means to tap in it). tap, tapUntil and tapUntilScene run it
+     *  before each tap. False (a failure reported) when a window does not close. */
+    bool settle(vexa::VXNode* target = nullptr);
 
     // What there is to see.
 
@@ -182,6 +190,14 @@ private:
     long m_frames = 0;
     bool m_grab = false;
     std::vector<uint8_t> m_pixels;
+    // The screen of the last frame, whether the driver has tapped it since it came, and the
+    // windows that opened on it before that (held, so that no later window takes their address).
+    void noteWindows();
+    void forgetWindows();
+    vexa::VXNode* selfOpened(const char* typeName);
+    vexa::VXScene* m_screen = nullptr;
+    bool m_screenTapped = false;
+    std::vector<vexa::VXNode*> m_selfOpened;
 };
 
 }  // namespace playkit

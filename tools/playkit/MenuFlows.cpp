@@ -8,20 +8,11 @@ using namespace vexa;
 namespace playkit {
 
 bool takeSignIn(GameDriver& game) {
-    if (!game.waitFor("the sign-in window", [&] { return game.findNode("DailyWindow") != nullptr; }, 900)) return false;
+    if (!game.waitFor("the sign-in window", [&] { return game.openWindow("DailyWindow") != nullptr; }, 900)) return false;
     if (!game.waitWidget("btn_lingqu")) return false;
     // The window flies in: its button takes touches before it has arrived.
     game.step(90);
-    if (!game.tapUntil("btn_lingqu", "the sign-in reward", [&] {
-            ui::Widget* result = game.shownWidget("Panel_106");
-            return result && GameDriver::shown(result) && result->isTouchEnabled();
-        }))
-        return false;
-    if (!game.waitWidget("Panel_106")) return false;
-    return game.tapUntil("Panel_106", "the sign-in window's closing", [&] {
-        VXNode* window = game.findNode("DailyWindow");
-        return !window || window->getChildrenCount() == 0;
-    });
+    return game.settle();
 }
 
 bool onMenu(GameDriver& game) {

@@ -7,7 +7,8 @@ namespace playkit {
 
 class GameDriver;
 
-/** On the cover of a new day: takes the sign-in window's reward and closes the window. */
+/** On the cover of a new day: waits for the sign-in window, takes its reward and closes it
+ *  (GameDriver::settle). */
 bool takeSignIn(GameDriver& game);
 
 /** Leaves a run, at its end or through the pause board (the back key, then "leave"), tapping
