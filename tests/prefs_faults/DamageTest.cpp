@@ -90,6 +90,20 @@ protected:
         return static_cast<int>(got.size());
     }
 
+    // The fixture's store with a commit of `sql` in its log, as a killed run leaves it: the file
+    // and its log's bytes.
+    void withCommittedLog(const char* sql, std::string* file, std::string* wal) {
+        writeFile(path, whole);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string all = std::string("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;") + sql;
+        ASSERT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        *file = readFile(path);
+        *wal = readFile(path + "-wal");
+        sqlite3_close(db);
+        ASSERT_FALSE(wal->empty());
+    }
+
     Values values;
     std::string whole;
     std::vector<size_t> leaves;
@@ -565,18 +579,8 @@ TEST_F(DamageTest, AJournalThatIsNotTheStoresIsNeverRolledIntoIt) {
 // the log, its owner and mode and what to do; the run keeps the values, the log's commit included,
 // in memory, and both files stay as they are.
 TEST_F(DamageTest, ALogThisUserMayNotWriteIsNamedWithItsOwnerAndMode) {
-    writeFile(path, whole);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                           "UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    const std::string file = readFile(path);
-    const std::string wal = readFile(path + "-wal");
-    sqlite3_close(db);
-    ASSERT_FALSE(wal.empty());
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';", &file, &wal));
     writeFile(path, file);
     writeFile(path + "-wal", wal);
     // SQLite run as root gives a log the owner of its database: both are another user's then.
@@ -813,19 +817,10 @@ bool killAtCall(const char*, const char*) {
 }
 
 TEST_F(DamageTest, AKillWhileADamagedStoreIsMovedAsideKeepsItsLog) {
-    writeFile(path, whole);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                           "UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';"
-                           "INSERT INTO prefs VALUES('FromTheLog', 'yes');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::string file = readFile(path);
-    const std::string wal = readFile(path + "-wal");
-    sqlite3_close(db);
-    ASSERT_FALSE(wal.empty());
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog(
+        "UPDATE prefs SET value = 77 WHERE key = 'GoldNumber'; INSERT INTO prefs VALUES('FromTheLog', 'yes');", &file,
+        &wal));
     Values withLog = values;
     withLog["GoldNumber"] = integer(77);
     withLog["FromTheLog"] = text("yes");
