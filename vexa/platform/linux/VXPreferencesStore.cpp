@@ -232,15 +232,20 @@ std::string oneLine(const std::string& text) {
 }
 
 // "<path><kind><time>", with a number added when that name (or its log's) is taken.
+// `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds.
+std::string freeName(const std::string& stem) {
+    std::string name = stem;
+    for (int n = 2; exists(name) || exists(name + "-wal"); ++n) name = stem + "-" + std::to_string(n);
+    return name;
+}
+
 std::string asideName(const std::string& path, const char* kind = kAside) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string target = path + kind + stamp;
-    for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = path + kind + stamp + "-" + std::to_string(n);
-    return target;
+    return freeName(path + kind + stamp);
 }
 
 // Something other than a regular file where SQLite would open one (a symbolic link too: nothing
@@ -932,8 +937,7 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
 void VXPreferencesStore::giveUp(const std::string& copy, const std::string& why, int err) {
     int tries = 0;
     const std::string base = untried(copy, &tries);
-    std::string target = base + kUnreadable;
-    for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = base + kUnreadable + "-" + std::to_string(n);
+    const std::string target = freeName(base + kUnreadable);
     // What a person can do, when it is a matter of permissions.
     std::string advice = unreadable(copy);
     const bool passing = advice.empty() && !lasting(err);
@@ -958,8 +962,7 @@ void VXPreferencesStore::markCopiesGiven() {
     for (const std::string& copy : m_given) {
         int tries = 0;
         const std::string base = untried(copy, &tries);
-        std::string target = base + kRescued;
-        for (int n = 2; exists(target) || exists(target + "-wal"); ++n) target = base + kRescued + "-" + std::to_string(n);
+        const std::string target = freeName(base + kRescued);
         std::string why;
         if (!moveWithLog(copy, target, &why)) {
             VXLog("preferences copy %s gave its values to %s but cannot be renamed %s (%s): it may give them again",
@@ -1028,7 +1031,7 @@ void VXPreferencesStore::finishMoves() {
     auto stage = [&](const std::string& name) {
         if (name == prefix) return 0;
         int tries = 0;
-        const std::string base = untried(name, &tries);
+        untried(name, &tries);
         if (tries > 0) return 1 + tries;
         if (name.find(kRescued, prefix.size()) != std::string::npos) return 9;
         if (name.find(kUnreadable, prefix.size()) != std::string::npos) return 9;
@@ -1139,22 +1142,23 @@ bool VXPreferencesStore::readRow(sqlite3_stmt* stmt, std::string* key, Value* va
     }
 }
 
-bool VXPreferencesStore::writeRow(const std::string& key) {
-    auto it = m_values.find(key);
-    sqlite3_stmt* stmt = it == m_values.end() ? m_remove : m_set;
+int VXPreferencesStore::stepRow(sqlite3_stmt* stmt, const std::string& key, const Value* value) {
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (it != m_values.end()) {
-        const Value& value = it->second;
-        if (value.isText) {
-            sqlite3_bind_text(stmt, 2, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(stmt, 2, value.integer);
-        }
+    if (value && value->isText) {
+        sqlite3_bind_text(stmt, 2, value->text.data(), static_cast<int>(value->text.size()), SQLITE_STATIC);
+    } else if (value) {
+        sqlite3_bind_int64(stmt, 2, value->integer);
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    return rc == SQLITE_DONE;
+    return rc;
+}
+
+bool VXPreferencesStore::writeRow(const std::string& key) {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return stepRow(m_remove, key, nullptr) == SQLITE_DONE;
+    return stepRow(m_set, key, &it->second) == SQLITE_DONE;
 }
 
 void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
@@ -1256,14 +1260,7 @@ bool VXPreferencesStore::rewrite() {
     if (rc == SQLITE_OK) rc = exec(db, "BEGIN");
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSet, -1, &set, nullptr);
     for (auto it = m_values.begin(); rc == SQLITE_OK && it != m_values.end(); ++it) {
-        sqlite3_bind_text(set, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
-        if (it->second.isText) {
-            sqlite3_bind_text(set, 2, it->second.text.data(), static_cast<int>(it->second.text.size()), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(set, 2, it->second.integer);
-        }
-        rc = sqlite3_step(set) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
-        sqlite3_reset(set);
+        rc = stepRow(set, it->first, &it->second) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
     }
     sqlite3_finalize(set);
     if (rc == SQLITE_OK) rc = exec(db, "COMMIT");

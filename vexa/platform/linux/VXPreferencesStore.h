@@ -191,6 +191,8 @@ private:
     std::string putReadyInPlace();
     void takeReadyCopy();
     bool save();
+    // Binds a key (and its value, for a set) to `stmt`, steps it once and resets it: SQLite's answer.
+    static int stepRow(sqlite3_stmt* stmt, const std::string& key, const Value* value);
     bool writeRow(const std::string& key);
     bool sync();
     void retry();
