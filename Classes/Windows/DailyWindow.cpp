@@ -212,7 +212,7 @@ void DailyWindow::close() {
 }
 
 void DailyWindow::addSaved(const char* key, int amount) {
-    prefs()->setIntegerForKey(key, Tools::savedSum(prefs()->getIntegerForKey(key, 0), amount));
+    Tools::saveAndAdd(key, amount);
 }
 
 void DailyWindow::grantWealth(bool diamonds, int amount) {

@@ -143,7 +143,7 @@ void CarnivalWindow::receivePrize() {
     if (days < 0) days = 0;  // a damaged count starts the event again rather than granting nothing
     g_bReceiveCarnival = false;
     const DayReward& reward = kRewards[days];
-    prefs->setIntegerForKey(reward.key, Tools::savedSum(prefs->getIntegerForKey(reward.key, 0), reward.amount));
+    Tools::saveAndAdd(reward.key, reward.amount);
     prefs->setIntegerForKey("CarnivalDays", days + 1);
     showResults(days + 1);
 }

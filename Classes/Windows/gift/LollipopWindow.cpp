@@ -143,7 +143,7 @@ void LollipopWindow::showResults(int kind, int price) {
     if (offer.unlock) {
         prefs->setBoolForKey(offer.key, true);
     } else {
-        prefs->setIntegerForKey(offer.key, Tools::savedSum(prefs->getIntegerForKey(offer.key, 0), offer.amount));
+        Tools::saveAndAdd(offer.key, offer.amount);
     }
 
     prefs->setIntegerForKey("Lollipop", count - price);

@@ -148,8 +148,8 @@ void OnLineWindow::receivePrize(int reward) {
             grant("LifeNumber", 5, &ModeScene::changeLifeNumber);
             break;
         case 3:
-            prefs->setIntegerForKey("Sheild", Tools::savedSum(prefs->getIntegerForKey("Sheild", 0), 2));
-            prefs->setIntegerForKey("DeadChange", Tools::savedSum(prefs->getIntegerForKey("DeadChange", 0), 2));
+            Tools::saveAndAdd("Sheild", 2);
+            Tools::saveAndAdd("DeadChange", 2);
             break;
         case 4:
             grant("DiamondNumber", 25, &ModeScene::changeDiamondNumber);
@@ -166,8 +166,7 @@ void OnLineWindow::grant(const char* key, int amount, void (ModeScene::*change)(
         nCalc = amount;
         (scene->*change)();
     } else {
-        VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
-        prefs->setIntegerForKey(key, Tools::savedSum(prefs->getIntegerForKey(key, 0), amount));
+        Tools::saveAndAdd(key, amount);
     }
 }
 
