@@ -3,8 +3,8 @@
 #include "platform/VXCommon.h"
 
 ShopConfigManager::ShopConfigManager() {
-    m_petPrices.emplace(Enumerate::kPetType2, ShopConfig(0, 0, 0, 0, 0, 0, 300));
-    m_petPrices.emplace(Enumerate::kPetType3, ShopConfig(0, 0, 0, 0, 0, 0, 600));
+    for (Enumerate::PetType pet : {Enumerate::kPetType2, Enumerate::kPetType3})
+        m_petPrices.emplace(pet, ShopConfig(0, 0, 0, 0, 0, 0, petPrice(pet)));
 }
 
 ShopConfigManager* ShopConfigManager::getInstance() {

@@ -1,17 +1,21 @@
 // Every character map holds every character the game prints through it. The characters come
 // from the game's own sources: each text handed to a digit label (a layout's LabelAtlas, or a
 // VXLabelAtlas the code makes) is traced back to the format that wrote it, in the same function
-// or, for a helper handed the text, at the helper's callers; a format's conversions print digits
-// (the game prints counts, never below zero), its other characters print as they are. The maps
-// are read back from the generated files, and each character needed must have a cell with ink.
+// or, for a helper handed the text, at the helper's callers; a format's conversions print digits,
+// and a minus sign when the value can be below zero, its other characters print as they are.
+// The game's own counts never are, but a value the preferences store hands back can be: a
+// server's redeem award may take a balance or a count below zero. The maps are read back from
+// the generated files, and each character needed must have a cell with ink.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -140,10 +144,13 @@ bool literal(const std::string& arg, std::string* text) {
     return true;
 }
 
-// What a printf format can print: conversions of integers print digits; "%%" a '%'. Anything
-// else ("%s", "%c", "%f") prints what no table can tell and is reported.
-std::string printable(const std::string& format, std::string* unknown) {
+// What a printf format can print: conversions of integers print digits, and "%d" and "%i" a
+// minus sign when `negative` says the value converted (by its place among the conversions) can
+// be below zero; "%%" a '%'. Anything else ("%s", "%c", "%f") prints what no table can tell and is
+// reported.
+std::string printable(const std::string& format, const std::function<bool(size_t)>& negative, std::string* unknown) {
     std::string chars;
+    size_t values = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
             chars += format[i];
@@ -157,6 +164,8 @@ std::string printable(const std::string& format, std::string* unknown) {
             chars += '%';
         } else if (conv == 'd' || conv == 'i' || conv == 'u') {
             chars += "0123456789";
+            if (conv != 'u' && negative(values)) chars += '-';
+            ++values;
         } else {
             *unknown += format.substr(i, j - i + 1);
         }
@@ -257,7 +266,12 @@ private:
                     if (args.empty() || args[0] != arg) continue;
                     const size_t at = std::strcmp(writer, "snprintf") == 0 ? 2 : 1;
                     std::string format;
-                    if (args.size() > at && literal(args[at], &format)) return printable(format, unknown);
+                    if (args.size() > at && literal(args[at], &format)) {
+                        const auto negative = [&](size_t value) {
+                            return args.size() > at + 1 + value && mayBeNegative(args[at + 1 + value], k, 0);
+                        };
+                        return printable(format, negative, unknown);
+                    }
                     *unknown += " a format that is not a literal (" + where(k) + ")";
                     return "";
                 }
@@ -296,6 +310,61 @@ private:
         return "";
     }
 
+    // Whether the value `expr`, used at line `n`, can be below zero: it is read from the
+    // preferences store, or it is a local last set from such a value, or a parameter that a
+    // caller in this file hands such a value or that no caller in this file hands anything (it may
+    // come from anywhere). Members, globals and what the code computes are the game's own counts.
+    bool mayBeNegative(const std::string& expr, size_t n, int depth) const {
+        static const char* const kSavedReads[] = {"getIntegerForKey", "getCurrentHealthNumber", "getCurrentGoldNumber",
+                                                  "getCurrentDiamondNumber", "savedInt", "savedSum"};
+        for (const char* read : kSavedReads) {
+            if (!callsOf(expr, read).empty()) return true;
+        }
+        if (expr.empty() || !std::all_of(expr.begin(), expr.end(), identifierChar) || depth > 2) return false;
+        const size_t start = functionStart(n);
+        for (size_t k = n; k-- > start;) {
+            const std::string& l = m_lines[k];
+            for (size_t at = l.find(expr); at != std::string::npos; at = l.find(expr, at + 1)) {
+                size_t i = at + expr.size();
+                if ((at > 0 && identifierChar(l[at - 1])) || (i < l.size() && identifierChar(l[i]))) continue;
+                while (i < l.size() && l[i] == ' ') ++i;
+                if (i + 1 < l.size() && l[i] == '=' && l[i + 1] != '=') {
+                    return mayBeNegative(trimmed(l.substr(i + 1, l.find(';', i) - i - 1)), k, depth + 1);
+                }
+            }
+        }
+        const std::string& header = m_lines[start];
+        const size_t open = header.find('(');
+        if (open == std::string::npos) return false;
+        const std::vector<std::string> params = arguments(header, open);
+        for (size_t index = 0; index < params.size(); ++index) {
+            const std::string& p = params[index];
+            if (p.size() <= expr.size() || p.compare(p.size() - expr.size(), expr.size(), expr) != 0 ||
+                identifierChar(p[p.size() - expr.size() - 1])) {
+                continue;
+            }
+            const std::string function = identifierBefore(header, open);
+            bool called = false;
+            for (size_t k = 0; k < m_lines.size(); ++k) {
+                if (k == start) continue;
+                for (size_t call : callsOf(m_lines[k], function)) {
+                    const std::vector<std::string> args = arguments(m_lines[k], call);
+                    if (args.size() <= index) continue;
+                    called = true;
+                    if (mayBeNegative(args[index], k, depth + 1)) return true;
+                }
+            }
+            return !called;
+        }
+        return false;
+    }
+
+    static std::string trimmed(std::string s) {
+        s.erase(0, s.find_first_not_of(" \t"));
+        s.erase(s.find_last_not_of(" \t") + 1);
+        return s;
+    }
+
     std::string m_path;
     std::vector<std::string> m_lines;
 };
@@ -330,13 +399,15 @@ TEST(CharMaps, HoldEveryCharacterTheGamePrintsThroughThem) {
     // The layouts' two digit maps, as the layouts name them.
     std::map<std::string, std::string> inked;
     for (const char* map : {resgen::kDigitMapFile, resgen::kInkDigitMapFile}) {
-        inked[map] = inkedCharacters(vexa::testkit::TempDirs::read(dirs.bundle() + "Interface/" + map), resgen::kDigitCellW, '0');
+        inked[map] = inkedCharacters(vexa::testkit::TempDirs::read(dirs.bundle() + "Interface/" + map), resgen::kDigitCellW,
+                                     resgen::kDigitMapChars[0]);
     }
-    bool countdown = false, levelFigures = false;
+    bool countdown = false, levelFigures = false, sign = false;
     for (const Printed& p : printed) {
         EXPECT_FALSE(p.chars.empty()) << p.where << ": cannot tell what it prints";
         if (p.map.empty()) {
             countdown = countdown || p.chars.find(':') != std::string::npos;
+            sign = sign || p.chars.find('-') != std::string::npos;
             for (const auto& map : inked) {
                 for (char c : p.chars) {
                     EXPECT_NE(map.second.find(c), std::string::npos) << p.where << " prints '" << c << "', which " << map.first
@@ -352,9 +423,11 @@ TEST(CharMaps, HoldEveryCharacterTheGamePrintsThroughThem) {
             }
         }
     }
-    // The scan reached the texts it is for: the header's life countdown ("%d:%02d") and the
-    // role screen's level figures ("%d/%d" on a VXLabelAtlas of its own).
+    // The scan reached the texts it is for: the header's life countdown ("%d:%02d"), its saved
+    // balances, which may be below zero, and the role screen's level figures ("%d/%d" on a
+    // VXLabelAtlas of its own).
     EXPECT_TRUE(countdown) << "no digit label printing ':' found";
+    EXPECT_TRUE(sign) << "no digit label printing a saved value, and so '-', found";
     EXPECT_TRUE(levelFigures) << "no VXLabelAtlas printing '/' found";
     // The layouts' own texts of their digit labels, too.
     for (const resgen::UiLayoutPlan& plan : resgen::uiLayouts()) {

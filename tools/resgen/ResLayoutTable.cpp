@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "Public/ShopConfigManager.h"
+
 namespace resgen {
 
 namespace {
@@ -394,8 +396,7 @@ UiLayoutPlan pets() {
     const uint32_t hues[4] = {0xF19CBB, 0x4FB3A9, 0xE8C547, 0xA78BD4};
     const float cardX[4] = {90, 205, 90, 205};
     const float cardY[4] = {300, 300, 150, 150};
-    const char* about[4] = {"PET 1\n+8% points\nfree", "PET 2\nmore gold\n200 \u25C6", "PET 3\nlonger power-ups\n300 \u25C6",
-                            "PET 4\nsoon"};
+    const char* about[4] = {"PET 1\n+8% points\nfree", "PET 2\nmore gold", "PET 3\nlonger power-ups", "PET 4\nsoon"};
     std::vector<UiWidget> holder;
     for (int n = 1; n <= 4; ++n) {
         const float x = cardX[n - 1], y = cardY[n - 1];
@@ -408,15 +409,21 @@ UiLayoutPlan pets() {
         holder.push_back(with(image("Pet" + num(n), x, y, 100, 130, UiLook::Picture, hues[n - 1], "PET " + num(n)), marks));
     }
     for (int n = 1; n <= 4; ++n) {
-        std::vector<UiWidget> buttons;
+        std::vector<UiWidget> parts;
         if (n < 4) {
-            buttons = {oneOf(tagged(button("buyBtn", 330, 220, 120, 50, kBuy), 141), "action"),
-                       oneOf(tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142), "action"),
-                       oneOf(tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143), "action")};
+            parts = {oneOf(tagged(button("buyBtn", 330, 220, 120, 50, kBuy), 141), "action"),
+                     oneOf(tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142), "action"),
+                     oneOf(tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143), "action")};
+        }
+        // The price on the row under the perk, as the shop's table charges it.
+        const int price = ShopConfigManager::petPrice(static_cast<Enumerate::PetType>(n));
+        if (price > 0) {
+            parts.push_back(image("Image_diamond", 438, 256, 26, 26, UiLook::Badge, kDiamond, "\u25C6"));
+            parts.push_back(ink(anchored(atlas("AtlasLabel_price", 456, 256, num(price)), 0)));
         }
         holder.push_back(oneOf(with(rows(panel("PetInfo" + num(n), 515, 225, 500, 330, UiLook::Plate, hues[n - 1], about[n - 1]),
                                          90, 44, 160),
-                                    buttons),
+                                    parts),
                                "info"));
     }
     std::vector<UiWidget> w = header("");

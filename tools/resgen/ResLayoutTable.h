@@ -119,16 +119,17 @@ struct UiLayoutPlan {
 /** Every layout file the game opens, in a fixed order. */
 const std::vector<UiLayoutPlan>& uiLayouts();
 
-/** The digit maps of the layouts' digit labels: "0123456789:" from '0', in cells of
- *  kDigitCellW × kDigitCellH, written beside each layout folder's files; light digits with a
- *  dark edge for dark grounds, dark digits for light ones. */
+/** The digit maps of the layouts' digit labels: kDigitMapChars from its first character (the
+ *  layouts' startCharMap), in cells of kDigitCellW × kDigitCellH, written beside each layout
+ *  folder's files; light digits with a dark edge for dark grounds, dark digits for light ones.
+ *  They start at the minus sign: a saved balance may be below zero and shows its sign. */
 constexpr const char* kDigitMapFile = "ui_digits.png";
 constexpr const char* kInkDigitMapFile = "ui_digits_ink.png";
 constexpr uint32_t kDigitColour = 0xFFFFFF;
 constexpr uint32_t kInkDigitColour = 0x1E2228;
 /** The level map's boxes (the layout's and the menus' sheet's alike). */
 constexpr uint32_t kLevelBoxColour = 0x2F6DB5;
-constexpr const char* kDigitMapChars = "0123456789:";
+constexpr const char* kDigitMapChars = "-./0123456789:";
 constexpr int kDigitCellW = 14;
 constexpr int kDigitCellH = 22;
 

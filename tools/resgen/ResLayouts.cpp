@@ -191,7 +191,8 @@ private:
                 o += ",\"charMapFileData\":{\"path\":" + jsonString(u.inkDigits ? kInkDigitMapFile : kDigitMapFile) +
                      ",\"resourceType\":0},\"itemWidth\":" +
                      std::to_string(kDigitCellW) + ",\"itemHeight\":" + std::to_string(kDigitCellH) +
-                     ",\"startCharMap\":\"0\",\"stringValue\":" + jsonString(u.caption);
+                     ",\"startCharMap\":" + jsonString(std::string(1, kDigitMapChars[0])) +
+                     ",\"stringValue\":" + jsonString(u.caption);
                 break;
             case UiKind::Bar:
                 o += ",\"textureData\":" + resource(frameFor(u, 0, "")) + ",\"scale9Enable\":false,\"direction\":0,\"percent\":" +
@@ -312,13 +313,15 @@ private:
 
 const Rgba kInk = rgb(0x2B2F36);
 
-// The digit maps: "0123456789:" in DejaVu Sans Mono on clear, white with a dark edge for dark
-// grounds, or in dark ink for light ones.
+// The digit maps: kDigitMapChars in DejaVu Sans Mono on clear, white with a dark edge for dark
+// grounds, or in dark ink for light ones. The '-' cell holds the minus sign, as wide as a
+// digit's bar: the hyphen is a short dash that reads as a speck before a long figure.
 std::string digitMapPng(bool ink) {
     const std::string chars = kDigitMapChars;
     ResCanvas c(kDigitCellW * static_cast<int>(chars.size()), kDigitCellH);
     for (size_t i = 0; i < chars.size(); ++i) {
-        c.text(std::string(1, chars[i]), kDigitCellW * (i + 0.5f), kDigitCellH / 2.0f, kDigitCellH * 0.78f,
+        const std::string glyph = chars[i] == '-' ? "\u2212" : std::string(1, chars[i]);
+        c.text(glyph, kDigitCellW * (i + 0.5f), kDigitCellH / 2.0f, kDigitCellH * 0.78f,
                rgb(ink ? kInkDigitColour : kDigitColour), FontFace::Mono, kDigitCellW, kInk, ink ? 0.0f : 1.6f);
     }
     return c.png();
