@@ -1,7 +1,10 @@
 #include "platform/linux/VXPreferencesMoves.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <sstream>
 
 #include "platform/VXCommon.h"
 #include "platform/linux/VXPreferencesVfs.h"
@@ -28,6 +32,11 @@ const char* const kUnreadable = ".unreadable";
 // A copy aside a launch could not read for a passing reason: ".tried1", ".tried2" (launches so far).
 const char* const kTried = ".tried";
 const char* const kLog = "-wal";
+// The record of a move by renames, flushed before its first rename: the only proof, at the next
+// launch, that a log found without its file was moved there by the store.
+const char* const kRecord = ".move";
+// The bytes of a log's header kept in the record: its salts are drawn anew for every log.
+const size_t kLogHeader = 32;
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -49,6 +58,29 @@ bool endsWith(const std::string& text, const std::string& end) {
 // Makes the names in `folder` durable (a rename, a new or removed file); false, with errno set,
 // when the system could not. Through the store's VFS layer, so that it meets the same disk.
 bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder(folder); }
+
+// The first bytes of a regular file, read without blocking ("" when there is none).
+std::string headOf(const std::string& path, size_t n) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    struct stat st;
+    std::string bytes(n, '\0');
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, &bytes[0], n);
+    ::close(fd);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
 
 // `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds.
 std::string freeName(const std::string& stem) {
@@ -120,9 +152,11 @@ void VXPreferencesMoves::finishAtLaunch() {
 
 // Moves `from` to `to` with its log beside it ("-wal"; an empty one, which holds nothing, goes).
 // With hard links the new names exist before an old one goes, so a kill or a power cut at any
-// point leaves the file with its log under one name or both (finishMoves completes the move);
-// without them (some disks have none) the log goes first, and a log found without its file is
-// joined by it at the next launch. False with the reason in `why`, everything where it was.
+// point leaves the file with its log under one name or both, which only a move makes (finishMoves
+// completes it). Without them (some disks have none, and none links another user's file) the log
+// goes first, behind a record of the move flushed before it: a log found without its file is
+// joined by it at the next launch only when that record names it. False with the reason in `why`,
+// everything where it was; never onto a name or a log that is there.
 bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string& to, std::string* why) {
     const std::string fromLog = from + kLog, toLog = to + kLog;
     struct stat st;
@@ -132,6 +166,10 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
         *why = what + ": " + std::strerror(errno);
         return false;
     };
+    if (exists(to) || exists(toLog)) {
+        errno = EEXIST;
+        return failed((exists(to) ? to : toLog) + " is taken");
+    }
     if (VXPreferencesVfs::link(from, to) == 0) {
         if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
             (errno == EEXIST || VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
@@ -148,19 +186,67 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
     }
     if (errno == EEXIST) return failed(to + " is taken");
     if (log && emptyLog) VXPreferencesVfs::unlink(fromLog);
-    if (log && !emptyLog && VXPreferencesVfs::rename(fromLog, toLog) != 0) {
-        return failed("its log " + fromLog + " cannot be moved with it");
+    const bool logMoves = log && !emptyLog;
+    if (logMoves) {
+        const std::string unrecorded = record(from, to);
+        if (!unrecorded.empty()) {
+            *why = unrecorded;
+            return false;
+        }
+        if (VXPreferencesVfs::rename(fromLog, toLog) != 0) {
+            const int err = errno;
+            dropRecord();
+            syncFolder(m_folder);
+            errno = err;
+            return failed("its log " + fromLog + " cannot be moved with it");
+        }
     }
     syncFolder(m_folder);
     if (VXPreferencesVfs::rename(from, to) != 0) {
         const int err = errno;
-        if (log && !emptyLog) VXPreferencesVfs::rename(toLog, fromLog);
+        if (logMoves && VXPreferencesVfs::rename(toLog, fromLog) == 0) dropRecord();
+        syncFolder(m_folder);
         errno = err;
         return failed("cannot rename it");
     }
+    if (logMoves) dropRecord();
     syncFolder(m_folder);
     return true;
 }
+
+std::string VXPreferencesMoves::record(const std::string& from, const std::string& to) {
+    const std::string text = baseName(from) + "\n" + baseName(to) + "\n" + hex(headOf(from + kLog, kLogHeader)) + "\n";
+    const std::string path = m_store + kRecord;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!file) return "cannot record the move in " + path + ": out of memory";
+    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
+    // Through the VFS, as the store's own files, so that it meets the same disk.
+    int out = 0;
+    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
+                        &out);
+    if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
+    if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
+    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    char ignored[1] = {0};
+    const int err = rc == SQLITE_OK ? 0 : vfs->xGetLastError(vfs, 0, ignored);
+    if (file->pMethods) file->pMethods->xClose(file);
+    sqlite3_free(file);
+    std::string why;
+    if (rc != SQLITE_OK) {
+        why = "cannot record the move in " + path + ": " + sqlite3_errstr(rc) +
+              (err > 0 ? std::string(" (") + std::strerror(err) + ")" : std::string());
+    } else if (!syncFolder(m_folder)) {
+        why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
+    }
+    if (!why.empty()) {
+        dropRecord();
+        syncFolder(m_folder);
+    }
+    return why;
+}
+
+void VXPreferencesMoves::dropRecord() { VXPreferencesVfs::unlink(m_store + kRecord); }
 
 std::string VXPreferencesMoves::asideName(const std::string& path) const {
     char stamp[32];
@@ -274,27 +360,24 @@ void VXPreferencesMoves::takeReadyCopy() {
 }
 
 void VXPreferencesMoves::finishMoves() {
-    // A move of the store or of a copy aside that a kill or a power cut cut short: its file under
-    // two names (hard links), or its log under the new name alone (renames). Completed towards the
-    // new name before SQLite can touch anything: a log left at the store's path would be deleted.
+    // A move of the store or of a copy aside that a kill or a power cut cut short, completed
+    // towards the new name before SQLite can touch anything (a log left at the store's path would
+    // be deleted): its file under two names (hard links), or its log moved and its file not yet
+    // (renames), as the record of the move says. Nothing else is taken for a move: a log whose file
+    // is gone (the player deleted a copy, or a restore left it) is left as it is.
     struct Entry {
         std::string name;
         int stage;
     };
     std::map<std::pair<dev_t, ino_t>, std::vector<Entry>> files;
-    std::vector<std::string> logs;
     DIR* dir = ::opendir(m_folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         const Name parsed = parse(name);
-        if (parsed.log) {
-            if (parsed.stage() >= 1) logs.push_back(name.substr(0, name.size() - std::strlen(kLog)));
-            continue;
-        }
         struct stat st;
         const int at = parsed.stage();
-        if (at < 0 || ::lstat(pathOf(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (parsed.log || at < 0 || ::lstat(pathOf(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         files[std::make_pair(st.st_dev, st.st_ino)].push_back(Entry{name, at});
     }
     ::closedir(dir);
@@ -321,29 +404,36 @@ void VXPreferencesMoves::finishMoves() {
             VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
         }
     }
-    // A log without its file: the file it was moved with comes after it, from the name before.
-    for (const std::string& name : logs) {
-        const Name parsed = parse(name);
-        const int at = parsed.stage();
-        const std::string to = pathOf(name);
-        if (exists(to)) continue;
-        std::vector<std::string> before;
-        if (at == 1) before.push_back(m_base);
-        if (at >= 2) {
-            for (int n = kCopyLaunches; n >= 1; --n) before.push_back(parsed.copy + kTried + std::to_string(n));
-            before.push_back(parsed.copy);
-        }
-        for (const std::string& b : before) {
-            const std::string from = pathOf(b);
-            if (b == name || !exists(from) || exists(from + kLog)) continue;
+    finishRecordedMove();
+}
+
+void VXPreferencesMoves::finishRecordedMove() {
+    const std::string path = m_store + kRecord;
+    if (!exists(path)) return;
+    std::string text, error;
+    if (m_vfs->readFile(path, 4096, &text, &error)) {
+        std::istringstream in(text);
+        std::string fromName, toName, header, end;
+        const bool whole = std::getline(in, fromName) && std::getline(in, toName) && std::getline(in, header) &&
+                           !std::getline(in, end) && !text.empty() && text.back() == '\n';
+        const Name a = parse(fromName), b = parse(toName);
+        // Only the store's own names, as a move gives them: a record cut short names nothing.
+        const bool names = whole && fromName != toName && fromName.find('/') == std::string::npos &&
+                           toName.find('/') == std::string::npos && !a.log && !b.log &&
+                           (a.kind == Name::Store || a.kind == Name::Copy) && b.kind == Name::Copy;
+        const std::string from = pathOf(fromName), to = pathOf(toName);
+        // Its log moved (the very log the record names, by its header) and its file not yet.
+        if (names && !exists(to) && exists(to + kLog) && !exists(from + kLog) && exists(from) &&
+            hex(headOf(to + kLog, kLogHeader)) == header) {
             if (VXPreferencesVfs::rename(from, to) == 0) {
                 syncFolder(m_folder);
                 VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(),
                       to.c_str());
             }
-            break;
         }
     }
+    dropRecord();
+    syncFolder(m_folder);
 }
 
 NS_VX_END

@@ -3,8 +3,9 @@
 // when that name is taken); a copy aside a launch could not read for a passing reason counts the
 // launches in its name (".tried1", ".tried2"); one that gave its values is marked ".rescued", one
 // given up ".unreadable". A file always moves with its log beside it, so that no kill or power cut
-// separates them (hard links where the disk has them), and a move cut short is completed at the
-// next launch, before SQLite opens anything. A new file written from memory after a failed flush
+// separates them (hard links where the disk has them, else renames behind a record of the move
+// flushed first), and a move cut short is completed at the next launch, before SQLite opens
+// anything: only a move the launch can tell the store made (two names of one file, or the record). A new file written from memory after a failed flush
 // is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then switched
 // into the store's place with the old log removed.
 // Limitations: main thread only; one store per data folder.
@@ -95,8 +96,13 @@ private:
     bool moveWithLog(const std::string& from, const std::string& to, std::string* why);
     // `copy` (a full path) renamed to its plain name with `mark` added, at a free name.
     bool mark(const std::string& copy, const char* mark, std::string* target, std::string* why);
+    // Records the move of `from` (and its log) to `to`, flushed with its name; "" or why not.
+    std::string record(const std::string& from, const std::string& to);
+    // Removes the record; the folder is flushed by the caller.
+    void dropRecord();
     void takeReadyCopy();
     void finishMoves();
+    void finishRecordedMove();
 
     std::string m_store;   // full path
     std::string m_folder;  // without a final "/"
