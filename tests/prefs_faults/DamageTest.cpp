@@ -712,7 +712,7 @@ int savingLaunch(const std::string& path, int n) {
 // A copy aside that can never be read never holds the store hostage: the first launch gives it up
 // in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
 TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
-    enum Kind { NoReading, FolderAsLog, TooLarge };
+    enum Kind { NoReading, LogOfAnotherUser, FolderAsLog, TooLarge };
     struct Case {
         const char* what;
         Kind kind;
@@ -720,9 +720,13 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
     };
     const Case cases[] = {
         {"mode 000, read by another user", NoReading, "with mode 0000 and cannot be read by this user"},
+        // A run with sudo (umask 077) left a log of its own beside a copy the player may read.
+        {"its log another user's, mode 0600", LogOfAnotherUser, "its log: "},
         {"a directory as its log", FolderAsLog, "its log: it is a directory"},
         {"larger than the reader reads", TooLarge, "larger than"},
     };
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';", &file, &wal));
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     const std::string copy = path + ".corrupt-20240101-000000";
@@ -737,6 +741,11 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         if (c.kind == NoReading) {
             ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
         }
+        if (c.kind == LogOfAnotherUser) {
+            writeFile(copy + "-wal", wal);
+            // Not the owner's: root's, read as another user; or the tests' user's own, mode 0.
+            ASSERT_EQ(::chmod((copy + "-wal").c_str(), geteuid() == 0 ? 0600 : 0), 0);
+        }
         if (c.kind == FolderAsLog) {
             ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
         }
@@ -748,7 +757,8 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
 
         for (int n = 1; n <= 3; ++n) {
             std::vector<std::string> log;
-            EXPECT_EQ(inChild(c.kind == NoReading, [&] { return savingLaunch(path, n); }, &log), 0) << n;
+            const bool otherUser = c.kind == NoReading || c.kind == LogOfAnotherUser;
+            EXPECT_EQ(inChild(otherUser, [&] { return savingLaunch(path, n); }, &log), 0) << n;
             if (n == 1) {
                 ASSERT_EQ(log.size(), 1u);
                 EXPECT_NE(log[0].find("preferences copy " + copy + " cannot be read ("), std::string::npos) << log[0];
@@ -757,6 +767,19 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
                     << log[0];
                 if (c.kind == NoReading && geteuid() == 0) {
                     EXPECT_NE(log[0].find("`sudo chown 65534 " + copy + ".unreadable`"), std::string::npos) << log[0];
+                }
+                // The log is the file that failed: its owner, its mode and the command that gives it back.
+                if (c.kind == LogOfAnotherUser) {
+                    EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
+                    EXPECT_NE(log[0].find(copy + ".unreadable-wal belongs to "), std::string::npos) << log[0];
+                    EXPECT_NE(log[0].find(geteuid() == 0 ? "(uid 0) with mode 0600 and cannot be read by this user (uid 65534)"
+                                                         : "with mode 0000 and cannot be read by this user"),
+                              std::string::npos)
+                        << log[0];
+                    EXPECT_NE(log[0].find(geteuid() == 0 ? "`sudo chown 65534 " + copy + ".unreadable-wal`"
+                                                         : "`chmod u+r " + copy + ".unreadable-wal`"),
+                              std::string::npos)
+                        << log[0];
                 }
             } else {
                 EXPECT_TRUE(log.empty()) << log[0];
@@ -776,6 +799,10 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         }
         if (c.kind == FolderAsLog) {
             EXPECT_TRUE(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode));
+        }
+        if (c.kind == LogOfAnotherUser) {
+            EXPECT_TRUE(readFile(copy + ".unreadable-wal") == wal) << "the log kept with it, as it was";
+            ::unlink((copy + ".unreadable-wal").c_str());
         }
         EXPECT_NE(::lstat(copy.c_str(), &after), 0);
     }

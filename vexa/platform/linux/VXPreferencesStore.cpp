@@ -760,18 +760,20 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
     const bool launch = m_state == State::NotYetRead;
     for (const std::string& copy : m_moves->unrescuedCopies()) {
         Values rows;
+        std::string failed;  // the file that could not be read: the copy or its log
         auto known = m_copies.find(copy);
         if (known != m_copies.end()) {
             rows = known->second;
-        } else if (!scanInto(copy, &rows, &taken->why)) {
+        } else if (!scanInto(copy, &rows, &taken->why, &failed)) {
             const int err = errno;
             const int tries = m_moves->tries(copy);
             // A copy never holds the store hostage: one that cannot be read for good is given up at
             // once, one that failed for a passing reason after its last launch.
-            // Permissions count as told by the owner and the mode, not by one refused open.
+            // Permissions count as told by the owner and the mode of the file that failed (the copy
+            // or its log), not by one refused open.
             const bool denied = err == EACCES || err == EPERM;
-            if ((denied ? !unreadable(copy).empty() : lasting(err)) || tries + 1 >= kCopyLaunches) {
-                giveUp(copy, taken->why, err);
+            if ((denied ? !unreadable(failed).empty() : lasting(err)) || tries + 1 >= kCopyLaunches) {
+                giveUp(copy, failed, taken->why, err);
                 continue;
             }
             if (!launch) continue;  // a retry within the run: the next launch tries it
@@ -779,7 +781,7 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
             if (!m_moves->markTried(copy, &taken->unread, &why)) {
                 VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.c_str(),
                       why.c_str());
-                giveUp(copy, taken->why, err);
+                giveUp(copy, failed, taken->why, err);
                 continue;
             }
             taken->tries = tries + 1;
@@ -797,15 +799,17 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
     return true;
 }
 
-void VXPreferencesStore::giveUp(const std::string& copy, const std::string& why, int err) {
+void VXPreferencesStore::giveUp(const std::string& copy, const std::string& failed, const std::string& why, int err) {
     const int tries = m_moves->tries(copy);
-    // What a person can do, when it is a matter of permissions.
-    std::string advice = unreadable(copy);
+    // What a person can do, when it is a matter of permissions: about the file that failed.
+    std::string advice = unreadable(failed);
     const bool passing = advice.empty() && !lasting(err);
     const std::string cause = why + (passing ? ", at " + std::to_string(tries + 1) + " launches" : "");
     std::string target, moveWhy;
     const bool moved = m_moves->giveUp(copy, &target, &moveWhy);
-    if (moved && !advice.empty()) advice = unreadable(target);
+    // Named where it lies now: the copy's log moved with it (a link's file stays where it is).
+    const bool moves = failed.compare(0, copy.size(), copy) == 0;
+    if (moved && !advice.empty()) advice = unreadable(moves ? target + failed.substr(copy.size()) : failed);
     if (!moved) {
         VXLog("preferences copy %s cannot be read (%s) and is given up for this run, but cannot be marked so (%s); the "
               "store saves as usual%s%s",
@@ -832,7 +836,7 @@ void VXPreferencesStore::markCopiesGiven() {
     m_given.clear();
 }
 
-bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error) {
+bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error, std::string* failed) {
     std::string file = path;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -846,12 +850,14 @@ bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::st
         std::free(real);
     }
     std::string db, wal, walError;
+    if (failed) *failed = path;
     if (!m_vfs->readFile(file, VXPreferencesRescue::kMaxFileSize, &db, error)) return false;
     // Pages without the commits of a log that is there would be older values: no read at all.
     if (!m_vfs->readFile(file + "-wal", VXPreferencesRescue::kMaxFileSize, &wal, &walError)) {
         if (errno != ENOENT) {
             // errno stays the log's: whether it may pass is the log's too.
             *error = "its log: " + walError;
+            if (failed) *failed = file + "-wal";
             return false;
         }
         wal.clear();

@@ -180,8 +180,10 @@ private:
     void readNothing(const std::string& replaced, const Taken& taken);
     bool takeCopies(Taken* taken);
     void markCopiesGiven();
-    bool scanInto(const std::string& path, Values* into, std::string* error);
-    void giveUp(const std::string& copy, const std::string& why, int err);
+    // The rows of `path` with its log's laid over them; false with why, and the file that failed
+    // (`path` or its log) in `failed` when given.
+    bool scanInto(const std::string& path, Values* into, std::string* error, std::string* failed = nullptr);
+    void giveUp(const std::string& copy, const std::string& failed, const std::string& why, int err);
     void closeDatabase(bool checkpoint);
     void distrust(const std::string& what, bool flushFailed);
     bool rewrite();
