@@ -144,10 +144,12 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
 }
 
 std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
+std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
-void VXPreferencesMoves::finishAtLaunch() {
-    takeReadyCopy();
+VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(std::string* why) {
+    const Switch done = takeReadyCopy(why);
     finishMoves();
+    return done;
 }
 
 // Moves `from` to `to` with its log beside it ("-wal"; an empty one, which holds nothing, goes).
@@ -331,7 +333,8 @@ std::string VXPreferencesMoves::nameReady() {
     return std::string();
 }
 
-std::string VXPreferencesMoves::putReadyInPlace() {
+std::string VXPreferencesMoves::putReadyInPlace(bool* inPlace) {
+    if (inPlace) *inPlace = false;
     // The suspect log goes with the old file, and so does the journal of a first transaction that
     // failed (left beside the new file, SQLite would lay either over it); the folder is flushed so
     // that all of it stays.
@@ -343,20 +346,20 @@ std::string VXPreferencesMoves::putReadyInPlace() {
     if (VXPreferencesVfs::rename(m_store + kReady, m_store) != 0) {
         return "cannot put a new copy in its place: " + std::string(std::strerror(errno));
     }
+    if (inPlace) *inPlace = true;
     if (!syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     return std::string();
 }
 
-void VXPreferencesMoves::takeReadyCopy() {
+VXPreferencesMoves::Switch VXPreferencesMoves::takeReadyCopy(std::string* why) {
     struct stat st;
     const std::string ready = m_store + kReady;
-    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const std::string what = putReadyInPlace();
-    if (what.empty()) {
-        VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
-    } else {
-        VXLog("preferences: the copy written after a failed flush, %s, %s", ready.c_str(), what.c_str());
-    }
+    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Switch::None;
+    bool inPlace = false;
+    *why = putReadyInPlace(&inPlace);
+    if (!why->empty()) return inPlace ? Switch::Unflushed : Switch::Pending;
+    VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
+    return Switch::Done;
 }
 
 void VXPreferencesMoves::finishMoves() {

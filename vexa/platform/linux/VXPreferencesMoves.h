@@ -7,7 +7,9 @@
 // flushed first), and a move cut short is completed at the next launch, before SQLite opens
 // anything: only a move the launch can tell the store made (two names of one file, or the record). A new file written from memory after a failed flush
 // is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then switched
-// into the store's place with the old log removed.
+// into the store's place with the old log removed; a launch that finds one puts it in place first,
+// and one that cannot leaves the store's run on its values (the newest whole ones), writing
+// nothing to the old file.
 // Limitations: main thread only; one store per data folder.
 // Dependencies: VXPreferencesVfs (every rename, link and removal goes through it).
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
@@ -60,16 +62,25 @@ public:
     const std::string& folder() const { return m_folder; }
     /** The new file written from memory, while it is written. */
     std::string fresh() const;
+    /** The same, once whole on the disk, until it is in the store's place. */
+    std::string ready() const;
 
-    /** At launch, before SQLite opens anything: puts a ready copy in the store's place, then
-     *  completes the moves a kill or a power cut cut short. */
-    void finishAtLaunch();
+    /** What became of a switch to a ready copy found at launch. */
+    enum class Switch {
+        None,       // there was none
+        Done,       // the ready copy is the store now
+        Unflushed,  // ... but its folder could not be flushed: a power cut may undo the switch
+        Pending,    // it cannot be put in place: it holds the newest whole values
+    };
+    /** At launch, before SQLite opens anything: puts a ready copy in the store's place (why not,
+     *  in `why`), then completes the moves a kill or a power cut cut short. */
+    Switch finishAtLaunch(std::string* why);
 
     /** Names the fresh file ready once it is whole on the disk (flushing the folder); "" or why not. */
     std::string nameReady();
     /** Puts the ready copy in the store's place, the old log (and a journal) removed and the folder
-     *  flushed; "" or why not. */
-    std::string putReadyInPlace();
+     *  flushed; "" or why not (`inPlace` tells whether it was renamed all the same). */
+    std::string putReadyInPlace(bool* inPlace = nullptr);
 
     /** Moves the store with its log aside, to a name of its own (in `copy`); false with why. */
     bool moveAside(std::string* copy, std::string* why);
@@ -100,7 +111,7 @@ private:
     std::string record(const std::string& from, const std::string& to);
     // Removes the record; the folder is flushed by the caller.
     void dropRecord();
-    void takeReadyCopy();
+    Switch takeReadyCopy(std::string* why);
     void finishMoves();
     void finishRecordedMove();
 

@@ -392,7 +392,6 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* detail) {
-    if (m_state == State::NotYetRead) m_moves->finishAtLaunch();
     struct stat st;
     if (::lstat(m_path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !moveObstacle(m_moves.get(), m_path, st.st_mode, detail)) return Failure::Denied;
@@ -591,6 +590,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
 
 void VXPreferencesStore::connect() {
     const bool launch = m_state == State::NotYetRead;
+    if (launch && !finishMoves()) return;
     struct stat st;
     const bool emptyFile = ::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
                            !(::stat((m_path + "-wal").c_str(), &st) == 0 && st.st_size > 0);
@@ -716,6 +716,51 @@ void VXPreferencesStore::connect() {
         VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as it is",
               m_path.c_str(), why, opened.detail.c_str(), valuesText(m_values.size()).c_str());
     }
+}
+
+bool VXPreferencesStore::finishMoves() {
+    std::string why;
+    switch (m_moves->finishAtLaunch(&why)) {
+        case VXPreferencesMoves::Switch::None:
+        case VXPreferencesMoves::Switch::Done:
+            return true;
+        case VXPreferencesMoves::Switch::Unflushed:
+            // The new file is the store, but a power cut may still bring the old one back: as after
+            // any failed flush of the folder, nothing is appended before a new file is on the disk.
+            m_rewrite = true;
+            m_trouble.what = "the copy written after a failed flush is in its place, but " + why;
+            return true;
+        case VXPreferencesMoves::Switch::Pending:
+            break;
+    }
+    // The ready copy holds the newest whole values; the old file and its log are older, and the
+    // next launch that can puts the ready copy in place: anything written to them would be undone.
+    // So the run reads the ready copy and writes nothing until the switch is done (its retries
+    // write a new ready copy from memory and switch it in, as after any failed flush).
+    const std::string ready = m_moves->ready();
+    Values rows;
+    std::string unread;
+    if (!scanInto(ready, &rows, &unread)) {
+        VXLog("preferences: the copy written after a failed flush, %s, cannot be put in place (%s) nor read (%s): this "
+              "run starts without its values and keeps its changes in memory only; the files are left as they are "
+              "for the next launch",
+              ready.c_str(), why.c_str(), unread.c_str());
+        return false;
+    }
+    Taken taken;
+    if (!adopt(std::move(rows), false, &taken)) {
+        readNothing(std::string(), taken);
+        return false;
+    }
+    m_state = State::Read;
+    m_rewrite = true;
+    m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be put in place: " + why;
+    m_trouble.said = true;
+    VXLog("preferences: the copy written after a failed flush, %s, holds the newest values but cannot be put in place "
+          "of %s (%s): its %s are read from it, nothing is written to the old file, and changes wait in memory until "
+          "it is in place",
+          ready.c_str(), m_path.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
+    return false;
 }
 
 void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& taken) {

@@ -164,6 +164,10 @@ private:
     };
 
     void connect();
+    // At launch, before anything is opened: finishes the moves a kill or a power cut cut short.
+    // False when the run must not open the file: a new copy that holds the newest values could not
+    // be put in its place (the run then holds that copy's values, and waits to write them).
+    bool finishMoves();
     Opened openAndRead();
     Failure clearObstacles(std::string* detail);
     bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
