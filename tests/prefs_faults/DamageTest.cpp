@@ -940,8 +940,8 @@ TEST_F(DamageTest, AKillOrPowerCutWhileADamagedStoreIsMovedAsideKeepsItsLog) {
             writeFile(path, file);
             writeFile(path + "-wal", wal);
             vfs.arm(FaultVfs::Plan());
-            std::vector<std::string> log;
-            const int code = inChild(false, [&] {
+            // The launch that moves it; a kill ends its process where it stands.
+            auto moving = [&] {
                 int changes = 0;
                 bool stopped = false;
                 vfs.onFolderChange([&](const char* call, const char*) {
@@ -954,8 +954,16 @@ TEST_F(DamageTest, AKillOrPowerCutWhileADamagedStoreIsMovedAsideKeepsItsLog) {
                     return false;
                 });
                 { VXPreferencesStore store(path); }
+                vfs.onFolderChange(nullptr);
                 return stopped ? 42 : 0;
-            }, &log);
+            };
+            std::vector<std::string> log;
+            int code = 0;
+            if (kill) {
+                code = inChild(false, moving, &log);
+            } else {
+                log = logLinesOf([&] { code = moving(); });
+            }
             ASSERT_TRUE(code == 0 || code == 42) << code;
             finished = code == 0;
             vfs.heal();

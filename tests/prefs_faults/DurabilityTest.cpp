@@ -273,10 +273,9 @@ TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) 
             logSync.rc = SQLITE_IOERR_FSYNC;
             logSync.sysErrno = EIO;
             vfs.arm(logSync);
-            // The store's whole run, in a child that a kill ends where it stands.
-            const pid_t child = ::fork();
-            if (child == 0) {
-                int changes = 0;
+            // The store's whole run; with a kill, in a child that the kill ends where it stands.
+            auto switching = [&] {
+                int changes = 0, code = 0;
                 bool counting = false, stopped = false;
                 std::unique_ptr<VXPreferencesStore> store;
                 vfs.onFolderChange([&](const char*, const char*) {
@@ -291,17 +290,29 @@ TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) 
                     for (const auto& v : after) {
                         if (before.count(v.first) == 0 || before.at(v.first) != v.second) put(store.get(), v.first, v.second);
                     }
-                    if (store->flush()) _exit(3);  // the failed sync is not reported
+                    if (store->flush()) {
+                        code = 3;  // the failed sync is not reported
+                        return;
+                    }
                     counting = true;
                     store->flush();
                     store.reset();
                 });
-                _exit(stopped ? 42 : vfs.fired() ? 0 : 4);
+                store.reset();
+                vfs.onFolderChange(nullptr);
+                return code ? code : stopped ? 42 : vfs.fired() ? 0 : 4;
+            };
+            int code = 0;
+            if (kill) {
+                const pid_t child = ::fork();
+                if (child == 0) _exit(switching());
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                code = WEXITSTATUS(status);
+            } else {
+                code = switching();
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
-            const int code = WEXITSTATUS(status);
             ASSERT_TRUE(code == 0 || code == 42) << code;
             finished = code == 0;
             vfs.heal();
