@@ -5,11 +5,12 @@
 // given up ".unreadable". A file always moves with its log beside it, so that no kill or power cut
 // separates them (hard links where the disk has them, else renames behind a record of the move
 // flushed first), and a move cut short is completed at the next launch, before SQLite opens
-// anything: only a move the launch can tell the store made (two names of one file, or the record). A new file written from memory after a failed flush
-// is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then switched
-// into the store's place with the old log removed; a launch that finds one puts it in place first,
-// and one that cannot leaves the store's run on its values (the newest whole ones), writing
-// nothing to the old file.
+// anything; only a move the launch can tell the store made (two names of one file, or the record):
+// anything else beside the store is left as it is. A new file written from memory after a failed
+// flush is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then
+// switched into the store's place with the old log removed; a launch that finds one puts it in
+// place first, and one that cannot leaves the store's run on its values (the newest whole ones),
+// writing nothing to the old file.
 // Limitations: main thread only; one store per data folder.
 // Dependencies: VXPreferencesVfs (every rename, link and removal goes through it).
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
@@ -59,7 +60,6 @@ public:
     /** What `name` (a name in the data folder, without the folder) is. */
     Name parse(const std::string& name) const;
 
-    const std::string& folder() const { return m_folder; }
     /** The new file written from memory, while it is written. */
     std::string fresh() const;
     /** The same, once whole on the disk, until it is in the store's place. */
