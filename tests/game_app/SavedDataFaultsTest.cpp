@@ -19,11 +19,13 @@ namespace {
 
 const char* const kStore = "UserDefault.sqlite";
 
-// A headless launch of 120 frames on `data`, killed when it has not ended after a minute (far more
-// than a launch takes on a loaded machine under the sanitizers); `as` runs it as another user.
-int launch(const TempDirs& dirs, const std::string& data, const std::string& as, std::string* output) {
+// A headless launch of 120 frames (or `frames`) on `data`, killed when it has not ended after a
+// minute (far more than a launch takes on a loaded machine under the sanitizers); `as` runs it as
+// another user.
+int launch(const TempDirs& dirs, const std::string& data, const std::string& as, std::string* output, int frames = 120) {
     return runCommand("timeout -s KILL 60 " + as + " env -u TAMBER_STAT_SERVER HOME=/nonexistent " +
-                          quoted(besideSelf("tamber")) + " --headless --frames 120 --data " + quoted(data) +
+                          quoted(besideSelf("tamber")) + " --headless --frames " + std::to_string(frames) + " --data " +
+                          quoted(data) +
                           " --bundle " + quoted(dirs.bundle()),
                       output);
 }
@@ -127,6 +129,42 @@ TEST(SavedDataFaults, OddFilesBesideTheStoreNeitherHangTheGameNorCostValues) {
             EXPECT_EQ(integerIn(path, "GoldNumber"), 123456);
             EXPECT_NE(::lstat((path + "-journal").c_str(), &st), 0);
         }
+    }
+}
+
+// A log of a copy aside, its file deleted by hand, beside a returning player's clean store: the
+// launch takes it for no move of its own, renames nothing and changes no value; the log stays.
+TEST(SavedDataFaults, AStrayLogOfACopyAsideTakesNothing) {
+    TempDirs dirs;
+    const std::string store = returningStore(dirs);
+    ASSERT_FALSE(store.empty());
+    // An older commit of the same store, GoldNumber 777, as a log.
+    const std::string older = dirs.root() + "older.sqlite";
+    dirs.write("older.sqlite", store);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 777 WHERE key = 'GoldNumber';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string wal = TempDirs::read(older + "-wal");
+    sqlite3_close(db);
+    ASSERT_FALSE(wal.empty());
+    const std::string stray = std::string(kStore) + ".corrupt-20240101-000000-wal";
+    for (const std::string& bytes : {wal, std::string()}) {
+        SCOPED_TRACE(bytes.empty() ? "an empty log" : "a log with an older commit");
+        const std::string name = bytes.empty() ? "empty" : "older";
+        const std::string data = dirs.mkdirs(name);
+        dirs.write(name + "/" + kStore, store);
+        dirs.write(name + "/" + stray, bytes);
+        std::string output;
+        EXPECT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
+        EXPECT_NE(output.find("tamber: 10 frames drawn"), std::string::npos) << output;
+        EXPECT_EQ(count(output, "cut short"), 0u) << output;
+        EXPECT_EQ(integerIn(data + kStore, "GoldNumber"), 123456);
+        EXPECT_TRUE(TempDirs::read(data + stray) == bytes) << "the stray log as it was";
+        EXPECT_EQ(count(output, ".corrupt-"), 0u) << output;
+        struct stat st;
+        EXPECT_NE(::lstat((data + kStore + ".corrupt-20240101-000000").c_str(), &st), 0);
     }
 }
 

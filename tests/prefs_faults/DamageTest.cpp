@@ -1,6 +1,7 @@
 // A store met damaged, replaced by an odd file, or unreadable: what the launch keeps (every value
 // on an intact page), what it logs (one line naming the file and the reason), what it moves aside,
 // and that it returns.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "FaultVfs.h"
@@ -90,10 +92,10 @@ protected:
         return static_cast<int>(got.size());
     }
 
-    // The fixture's store with a commit of `sql` in its log, as a killed run leaves it: the file
-    // and its log's bytes.
-    void withCommittedLog(const char* sql, std::string* file, std::string* wal) {
-        writeFile(path, whole);
+    // The fixture's store (or `base`) with a commit of `sql` in its log, as a killed run leaves it:
+    // the file and its log's bytes.
+    void withCommittedLog(const char* sql, std::string* file, std::string* wal, const std::string* base = nullptr) {
+        writeFile(path, base ? *base : whole);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         const std::string all = std::string("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;") + sql;
@@ -387,6 +389,62 @@ TEST_F(DamageTest, ACopyAsideGivesItsValuesOnce) {
     EXPECT_EQ(asideNames(folder).size(), 2u);
 }
 
+// A log of a copy aside whose file is not there (the player deleted a copy and kept its log, or a
+// partial restore) is no move of the store's cut short: neither the live store nor a copy not yet
+// rescued is renamed to join it, no value changes, and the log stays where it is, as it is.
+TEST_F(DamageTest, AStrayLogOfACopyAsideMovesNothing) {
+    std::string file, older;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 777 WHERE key = 'GoldNumber';", &file, &older));
+    const std::string copy = path + ".corrupt-20240101-000000";
+    struct Case {
+        const char* what;
+        bool copyAside;  // the store is empty, and a copy not yet rescued lies aside
+        std::string stray;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a copy's log with an older commit, beside a clean store", false, copy + "-wal", older},
+        {"a copy's empty log, beside a clean store", false, copy + "-wal", ""},
+        {"an empty log of the copy rescued, beside the copy", true, copy + ".rescued-2-wal", ""},
+        {"a log of the copy tried once, beside the copy", true, copy + ".tried1-wal", older},
+    };
+    const int all = static_cast<int>(values.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
+        ::unlink((path + "-wal").c_str());
+        writeFile(path, c.copyAside ? std::string() : whole);
+        if (c.copyAside) writeFile(copy, whole);
+        writeFile(c.stray, c.bytes);
+
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_EQ(kept(store.get()), all);
+        int64_t gold = 0;
+        EXPECT_TRUE(store->getInteger("GoldNumber", &gold) && gold == 123456) << gold;
+        for (const std::string& line : log) EXPECT_EQ(line.find("cut short"), std::string::npos) << line;
+        if (c.copyAside) {
+            ASSERT_EQ(log.size(), 2u);
+            EXPECT_NE(log[1].find("values read back from " + copy), std::string::npos) << log[1];
+        } else {
+            EXPECT_TRUE(log.empty()) << log[0];
+        }
+        vexa::VXRunLoop::main().runRefreshes(1);
+        store = relaunched(std::move(store));
+        EXPECT_EQ(kept(store.get()), all);
+        EXPECT_TRUE(store->getInteger("GoldNumber", &gold) && gold == 123456) << gold;
+        store.reset();
+
+        EXPECT_TRUE(readFile(c.stray) == c.bytes) << "the stray log as it was";
+        std::vector<std::string> aside = asideNames(folder);
+        std::sort(aside.begin(), aside.end());
+        std::vector<std::string> expected{c.stray.substr(folder.size())};
+        if (c.copyAside) expected.push_back(copy.substr(folder.size()) + ".rescued");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(aside, expected);
+    }
+}
+
 // Values that wait because the disk is full: said once, with how many wait; written by the first
 // burst after room came back; never the store moved aside.
 TEST_F(DamageTest, AFullDiskIsSaidOnceAndTheWaitingValuesAreWrittenOnceThereIsRoom) {
@@ -613,6 +671,18 @@ TEST_F(DamageTest, ALogThisUserMayNotWriteIsNamedWithItsOwnerAndMode) {
 }
 
 
+// The names in `folder` that begin with the store's.
+std::vector<std::string> storeNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strncmp(e->d_name, "UserDefault.sqlite", 18) == 0) names.push_back(e->d_name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
 // Runs `body` in a child process (as user 65534 when the tests run as root, whom permissions do not
 // stop); its exit code, 0 for success, with the log lines it wrote.
 int inChild(bool otherUser, std::function<int()> body, std::vector<std::string>* log) {
@@ -642,7 +712,7 @@ int savingLaunch(const std::string& path, int n) {
 // A copy aside that can never be read never holds the store hostage: the first launch gives it up
 // in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
 TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
-    enum Kind { NoReading, FolderAsLog, TooLarge };
+    enum Kind { NoReading, LogOfAnotherUser, FolderAsLog, TooLarge };
     struct Case {
         const char* what;
         Kind kind;
@@ -650,9 +720,13 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
     };
     const Case cases[] = {
         {"mode 000, read by another user", NoReading, "with mode 0000 and cannot be read by this user"},
+        // A run with sudo (umask 077) left a log of its own beside a copy the player may read.
+        {"its log another user's, mode 0600", LogOfAnotherUser, "its log: "},
         {"a directory as its log", FolderAsLog, "its log: it is a directory"},
         {"larger than the reader reads", TooLarge, "larger than"},
     };
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';", &file, &wal));
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     const std::string copy = path + ".corrupt-20240101-000000";
@@ -667,6 +741,11 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         if (c.kind == NoReading) {
             ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
         }
+        if (c.kind == LogOfAnotherUser) {
+            writeFile(copy + "-wal", wal);
+            // Not the owner's: root's, read as another user; or the tests' user's own, mode 0.
+            ASSERT_EQ(::chmod((copy + "-wal").c_str(), geteuid() == 0 ? 0600 : 0), 0);
+        }
         if (c.kind == FolderAsLog) {
             ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
         }
@@ -678,7 +757,8 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
 
         for (int n = 1; n <= 3; ++n) {
             std::vector<std::string> log;
-            EXPECT_EQ(inChild(c.kind == NoReading, [&] { return savingLaunch(path, n); }, &log), 0) << n;
+            const bool otherUser = c.kind == NoReading || c.kind == LogOfAnotherUser;
+            EXPECT_EQ(inChild(otherUser, [&] { return savingLaunch(path, n); }, &log), 0) << n;
             if (n == 1) {
                 ASSERT_EQ(log.size(), 1u);
                 EXPECT_NE(log[0].find("preferences copy " + copy + " cannot be read ("), std::string::npos) << log[0];
@@ -687,6 +767,19 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
                     << log[0];
                 if (c.kind == NoReading && geteuid() == 0) {
                     EXPECT_NE(log[0].find("`sudo chown 65534 " + copy + ".unreadable`"), std::string::npos) << log[0];
+                }
+                // The log is the file that failed: its owner, its mode and the command that gives it back.
+                if (c.kind == LogOfAnotherUser) {
+                    EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
+                    EXPECT_NE(log[0].find(copy + ".unreadable-wal belongs to "), std::string::npos) << log[0];
+                    EXPECT_NE(log[0].find(geteuid() == 0 ? "(uid 0) with mode 0600 and cannot be read by this user (uid 65534)"
+                                                         : "with mode 0000 and cannot be read by this user"),
+                              std::string::npos)
+                        << log[0];
+                    EXPECT_NE(log[0].find(geteuid() == 0 ? "`sudo chown 65534 " + copy + ".unreadable-wal`"
+                                                         : "`chmod u+r " + copy + ".unreadable-wal`"),
+                              std::string::npos)
+                        << log[0];
                 }
             } else {
                 EXPECT_TRUE(log.empty()) << log[0];
@@ -706,6 +799,10 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         }
         if (c.kind == FolderAsLog) {
             EXPECT_TRUE(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode));
+        }
+        if (c.kind == LogOfAnotherUser) {
+            EXPECT_TRUE(readFile(copy + ".unreadable-wal") == wal) << "the log kept with it, as it was";
+            ::unlink((copy + ".unreadable-wal").c_str());
         }
         EXPECT_NE(::lstat(copy.c_str(), &after), 0);
     }
@@ -807,56 +904,87 @@ TEST_F(DamageTest, AFailedOpenForWritingAtLaunchIsAPassingFailure) {
     }
 }
 
-// A kill at any change to the folder while a damaged store with committed changes in its log is
-// moved aside: the copy and its log stay together, and the next launches keep every commit.
-int killAt = 0;
-int folderCalls = 0;
-bool killAtCall(const char*, const char*) {
-    if (++folderCalls == killAt) _exit(42);
-    return true;
-}
-
-TEST_F(DamageTest, AKillWhileADamagedStoreIsMovedAsideKeepsItsLog) {
+// A kill or a power cut at any change to the folder while a damaged store with committed changes in
+// its log is moved aside, on a disk with hard links and on one without (its links refused: the move
+// renames, behind a record of it flushed first): the copy and its log stay together, the next
+// launches keep every commit, and nothing is left beside them but the store's own files.
+TEST_F(DamageTest, AKillOrPowerCutWhileADamagedStoreIsMovedAsideKeepsItsLog) {
+    // A smaller store than the fixture's: what matters is the log.
+    const Values small = playerValues(60);
+    writeStore(dirs.root() + "small.sqlite", small);
+    const std::string smallFile = readFile(dirs.root() + "small.sqlite");
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withCommittedLog(
         "UPDATE prefs SET value = 77 WHERE key = 'GoldNumber'; INSERT INTO prefs VALUES('FromTheLog', 'yes');", &file,
-        &wal));
-    Values withLog = values;
+        &wal, &smallFile));
+    Values withLog = small;
     withLog["GoldNumber"] = integer(77);
     withLog["FromTheLog"] = text("yes");
     file[3] = 'X';  // the header's magic: SQLite refuses the file, the page scan reads it with its log
-    bool finished = false;
-    for (killAt = 1; !finished && killAt < 40; ++killAt) {
-        SCOPED_TRACE("killed at folder change " + std::to_string(killAt));
-        for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
-        writeFile(path, file);
-        writeFile(path + "-wal", wal);
-        std::vector<std::string> log;
-        const int code = inChild(false, [&] {
-            folderCalls = 0;
-            vexa::VXPreferencesVfs::setFolderObserver(killAtCall);
-            VXPreferencesStore store(path);
-            vexa::VXPreferencesVfs::setFolderObserver(nullptr);
-            return 0;
-        }, &log);
-        ASSERT_TRUE(code == 0 || code == 42) << code;
-        finished = code == 0;
-        for (int launchNo = 1; launchNo <= 2; ++launchNo) {
-            std::unique_ptr<VXPreferencesStore> store;
-            launch(&store);
-            const Values got = held(store.get(), keysOf(withLog));
-            EXPECT_EQ(got.size(), withLog.size()) << launchNo;
-            EXPECT_TRUE(got == withLog) << launchNo << ": GoldNumber " << got.at("GoldNumber");
-        }
-        // Each copy aside has its log beside it, none without.
-        for (const std::string& name : asideNames(folder)) {
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) {
-                EXPECT_TRUE(::access((folder + name.substr(0, name.size() - 4)).c_str(), F_OK) == 0) << name;
+    FaultVfs vfs;
+    vfs.watchFolder(folder);
+    // With hard links a move is known by its file's two names, which a power cut keeps or drops
+    // together with the folder's last flush; the record is for a move by renames.
+    const struct {
+        bool links, kill;
+    } variants[] = {{true, true}, {false, true}, {false, false}};
+    for (const auto& variant : variants) {
+        const bool links = variant.links, kill = variant.kill;
+        SCOPED_TRACE(std::string(links ? "hard links" : "no hard links") + ", " + (kill ? "a kill" : "a power cut"));
+        bool finished = false;
+        int stopAt = 1;
+        for (; !finished && stopAt < 40; ++stopAt) {
+            SCOPED_TRACE("at folder change " + std::to_string(stopAt));
+            for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
+            ::unlink((path + "-wal").c_str());
+            writeFile(path, file);
+            writeFile(path + "-wal", wal);
+            vfs.arm(FaultVfs::Plan());
+            // The launch that moves it; a kill ends its process where it stands.
+            auto moving = [&] {
+                int changes = 0;
+                bool stopped = false;
+                vfs.onFolderChange([&](const char* call, const char*) {
+                    if (stopped) return false;
+                    if (!links && std::strcmp(call, "link") == 0) return false;
+                    if (++changes < stopAt) return true;
+                    if (kill) _exit(42);
+                    stopped = true;
+                    vfs.cutPowerNow();
+                    return false;
+                });
+                { VXPreferencesStore store(path); }
+                vfs.onFolderChange(nullptr);
+                return stopped ? 42 : 0;
+            };
+            std::vector<std::string> log;
+            int code = 0;
+            if (kill) {
+                code = inChild(false, moving, &log);
+            } else {
+                log = logLinesOf([&] { code = moving(); });
+            }
+            ASSERT_TRUE(code == 0 || code == 42) << code;
+            finished = code == 0;
+            vfs.heal();
+            for (int launchNo = 1; launchNo <= 2; ++launchNo) {
+                std::unique_ptr<VXPreferencesStore> store;
+                launch(&store);
+                const Values got = held(store.get(), keysOf(withLog));
+                EXPECT_EQ(got.size(), withLog.size()) << launchNo;
+                EXPECT_TRUE(got == withLog) << launchNo << ": GoldNumber " << got.at("GoldNumber");
+            }
+            // Each copy aside has its log beside it, none without; no record of a move is left.
+            for (const std::string& name : storeNamesIn(folder)) {
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) {
+                    EXPECT_TRUE(::access((folder + name.substr(0, name.size() - 4)).c_str(), F_OK) == 0) << name;
+                }
+                EXPECT_TRUE(name == "UserDefault.sqlite" || name.find(".corrupt-") != std::string::npos) << name;
             }
         }
+        EXPECT_TRUE(finished);
+        EXPECT_GE(stopAt, 4) << "the move makes several changes to the folder";
     }
-    EXPECT_TRUE(finished);
-    EXPECT_GE(killAt, 4) << "the move makes several changes to the folder";
 }
 
 // A first launch killed after its new file switched to the log but before its journal of that

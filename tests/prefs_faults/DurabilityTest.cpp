@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -106,7 +107,83 @@ protected:
         return held(&again, keys);
     }
 
+    enum NextLaunch { Finishes, CannotRemoveTheLog, ReadOnlyFolder };
+
+    // A launch that cannot finish a switch cut short: the old log cannot be removed (an I/O error
+    // that passes within the run), or the data folder is read-only (in a child, as another user when
+    // the tests run as root, the folder and its files that user's). It reads `keys`, sets
+    // GoldNumber 300 and a key of its own, and flushes: what it read, and whether it said the
+    // changes were saved. While the switch waits, nothing is saved.
+    void launchUnableToSwitch(NextLaunch next, const std::vector<std::string>& keys, Values* read, bool* saved) {
+        auto run = [&](Values* got) {
+            VXPreferencesStore store(path);
+            *got = held(&store, keys);
+            store.setInteger("GoldNumber", 300);
+            store.setInteger("Launch2", 1);
+            return store.flush();
+        };
+        if (next == CannotRemoveTheLog) {
+            bool failing = true;
+            vfs.onFolderChange([this, &failing](const char* call, const char* file) {
+                const bool removal = std::strcmp(call, "unlink") == 0 || std::strcmp(call, "delete") == 0;
+                return !(failing && removal && file == path + "-wal");
+            });
+            const bool waiting = exists(path + ".ready");
+            logLinesOf([&] {
+                VXPreferencesStore store(path);
+                *read = held(&store, keys);
+                store.setInteger("GoldNumber", 300);
+                store.setInteger("Launch2", 1);
+                EXPECT_NE(store.flush(), waiting) << "saved while a switch waits";
+                failing = false;
+                *saved = store.flush();
+                EXPECT_TRUE(*saved) << "saved once the switch is done";
+            });
+            vfs.onFolderChange(nullptr);
+            return;
+        }
+        const bool root = ::geteuid() == 0;
+        ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+        if (root) {
+            for (const auto& f : filesIn(folder)) ASSERT_EQ(::chown((folder + f.first).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        // What it read comes back as the exit status: 1 the old values, 2 the new, 3 anything else;
+        // 4 more when it said its changes were saved.
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(100);
+            Values got;
+            bool ok = false;
+            logLinesOf([&] { ok = run(&got); });
+            _exit((got == oldValues ? 1 : got == newValues ? 2 : 3) + (ok ? 4 : 0));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::chmod(folder.c_str(), 0755);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code >= 1 && code <= 7 && code != 4) << code;
+        *read = (code & 3) == 1 ? oldValues : (code & 3) == 2 ? newValues : Values{{"GoldNumber", text("neither")}};
+        *saved = code & 4;
+    }
+
+    // Each file in `folder` (the store's own, all regular), with what it holds.
+    static std::map<std::string, std::string> filesIn(const std::string& folder) {
+        std::map<std::string, std::string> files;
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                if (e->d_name[0] != '.') files[e->d_name] = readFile(folder + e->d_name);
+            }
+            ::closedir(d);
+        }
+        return files;
+    }
+
     FaultVfs vfs;
+    Values oldValues, newValues;  // the values of the store before the switch, and of the new file
 };
 
 // Without the fault VFS, whose own allocations must not throw through SQLite.
@@ -162,8 +239,12 @@ TEST_F(DurabilityTest, AValueFlushedAfterAFailedFlushSurvivesAPowerCut) {
 
 // The new file's switch into the store's place after a failed flush, stopped at each of its changes
 // to the folder, by a kill (the names stay as they are) or a power cut (they go back to the last
-// folder sync): the next two launches find no damage and read either what was acknowledged before
-// or every value of the rewrite, never a mix. Laid over the new file, the old log would damage it.
+// folder sync): the next launch finds no damage and reads either what was acknowledged before or
+// every value of the rewrite, never a mix (laid over the new file, the old log would damage it).
+// When that launch cannot finish the switch (it cannot remove the old log, or the data folder is
+// read-only), it reads the new file's values and saves nothing a later switch would undo, until the
+// switch is done: the two launches after it read what it read, with its changes if it said they
+// were saved, never older.
 TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) {
     // Enough values over enough pages that the old log, laid over the new file, would cover a part.
     Values before{{"GoldNumber", integer(100)}};
@@ -171,6 +252,10 @@ TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) 
     Values after = before;
     after["GoldNumber"] = integer(250);
     for (int i = 0; i < 10; ++i) after["Text" + std::to_string(i)] = text(std::string(300, char('a' + i)));
+    oldValues = before;
+    newValues = after;
+    std::vector<std::string> keys = keysOf(after);
+    keys.push_back("Launch2");
     for (bool kill : {true, false}) {
         bool finished = false;
         for (int stopAt = 1; !finished && stopAt < 20; ++stopAt) {
@@ -188,10 +273,9 @@ TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) 
             logSync.rc = SQLITE_IOERR_FSYNC;
             logSync.sysErrno = EIO;
             vfs.arm(logSync);
-            // The store's whole run, in a child that a kill ends where it stands.
-            const pid_t child = ::fork();
-            if (child == 0) {
-                int changes = 0;
+            // The store's whole run; with a kill, in a child that the kill ends where it stands.
+            auto switching = [&] {
+                int changes = 0, code = 0;
                 bool counting = false, stopped = false;
                 std::unique_ptr<VXPreferencesStore> store;
                 vfs.onFolderChange([&](const char*, const char*) {
@@ -206,27 +290,67 @@ TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) 
                     for (const auto& v : after) {
                         if (before.count(v.first) == 0 || before.at(v.first) != v.second) put(store.get(), v.first, v.second);
                     }
-                    if (store->flush()) _exit(3);  // the failed sync is not reported
+                    if (store->flush()) {
+                        code = 3;  // the failed sync is not reported
+                        return;
+                    }
                     counting = true;
                     store->flush();
                     store.reset();
                 });
-                _exit(stopped ? 42 : vfs.fired() ? 0 : 4);
+                store.reset();
+                vfs.onFolderChange(nullptr);
+                return code ? code : stopped ? 42 : vfs.fired() ? 0 : 4;
+            };
+            int code = 0;
+            if (kill) {
+                const pid_t child = ::fork();
+                if (child == 0) _exit(switching());
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                code = WEXITSTATUS(status);
+            } else {
+                code = switching();
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
-            const int code = WEXITSTATUS(status);
             ASSERT_TRUE(code == 0 || code == 42) << code;
             finished = code == 0;
             vfs.heal();
-            for (int launchNo = 1; launchNo <= 2; ++launchNo) {
-                VXPreferencesStore again(path);
-                const Values got = held(&again, keysOf(after));
-                EXPECT_TRUE(got == before || got == after) << launchNo << ": GoldNumber " << (got.count("GoldNumber") ? got.at("GoldNumber") : "none")
-                                                           << ", " << got.size() << " values";
-            }
             EXPECT_TRUE(asideNames(folder).empty()) << "nothing found damaged";
+            const std::map<std::string, std::string> left = filesIn(folder);
+            for (NextLaunch next : {Finishes, CannotRemoveTheLog, ReadOnlyFolder}) {
+                // A read-only folder (a process as another user) where a switch waits, the case it is about.
+                if (next == ReadOnlyFolder && !left.count("UserDefault.sqlite.ready")) continue;
+                SCOPED_TRACE(next == Finishes ? "the next launch finishes the switch"
+                                              : next == CannotRemoveTheLog ? "the next launch cannot remove the old log"
+                                                                           : "the next launch finds the folder read-only");
+                clearFolder();
+                for (const auto& f : left) writeFile(folder + f.first, f.second);
+                vfs.arm(FaultVfs::Plan());
+                Values read, changed;
+                bool saved = false;
+                if (next == Finishes) {
+                    VXPreferencesStore again(path);
+                    read = changed = held(&again, keys);
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(launchUnableToSwitch(next, keys, &read, &saved));
+                    changed = read;
+                    changed["GoldNumber"] = integer(300);
+                    changed["Launch2"] = integer(1);
+                }
+                EXPECT_TRUE(read == before || read == after) << "GoldNumber " << (read.count("GoldNumber") ? read.at("GoldNumber") : "none")
+                                                             << ", " << read.size() << " values";
+                // Two launches in all after the one cut short, and two after one that could not switch.
+                for (int launchNo = 1; launchNo <= (next == Finishes ? 1 : 2); ++launchNo) {
+                    VXPreferencesStore again(path);
+                    const Values got = held(&again, keys);
+                    EXPECT_TRUE(got == changed || (!saved && got == read))
+                        << launchNo << ": GoldNumber " << (got.count("GoldNumber") ? got.at("GoldNumber") : "none") << " of "
+                        << got.size() << " values, after a launch that read " << read.at("GoldNumber") << " of "
+                        << read.size() << (saved ? " and saved 300" : " and saved nothing");
+                }
+                EXPECT_TRUE(asideNames(folder).empty()) << "nothing found damaged";
+            }
         }
         EXPECT_TRUE(finished) << "the switch ends within the changes counted";
     }

@@ -1,6 +1,5 @@
 #include "platform/linux/VXPreferencesStore.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -14,11 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "platform/VXCommon.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXPreferencesMoves.h"
 #include "platform/linux/VXPreferencesRescue.h"
 #include "platform/linux/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
@@ -28,18 +27,8 @@ NS_VX_BEGIN
 namespace {
 
 const char* const kFileName = "UserDefault.sqlite";
-const char* const kAside = ".corrupt-";
 const char* const kRescued = ".rescued";
-// A new file written from memory, before it is renamed over the store.
-const char* const kFresh = ".fresh";
-// The same file once it is whole on the disk: it replaces the store, at once or at the next launch.
-const char* const kReady = ".ready";
-// A copy aside that can never be read, or not within three launches: kept under this name, never read.
-const char* const kUnreadable = ".unreadable";
-// A copy aside a launch could not read for a passing reason: ".tried1", ".tried2" (launches so far).
-const char* const kTried = ".tried";
-// Launches that try a copy aside which fails for a passing reason, the first included.
-const int kCopyLaunches = 3;
+const int kCopyLaunches = VXPreferencesMoves::kCopyLaunches;
 // Refreshes between two retries of waiting values while nothing new is set: two seconds.
 const long kRetryRefreshes = 2 * VXRunLoop::kRefreshRate;
 
@@ -58,8 +47,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // Creates `folder` and its parents; false with the failing folder and errno's text in `why`.
 bool makeFolders(const std::string& folder, std::string* why) {
     for (size_t i = 1; i <= folder.size(); ++i) {
@@ -76,74 +63,9 @@ bool makeFolders(const std::string& folder, std::string* why) {
     return true;
 }
 
-// Makes the names in `folder` durable (a rename, a new or removed file); false, with errno set,
-// when the system could not. Through the store's VFS layer, so that it meets the same disk.
-bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder(folder); }
-
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-
-// Moves `from` to `to` with its log beside it ("-wal"; an empty one, which holds nothing, goes).
-// With hard links the new names exist before an old one goes, so a kill or a power cut at any
-// point leaves the file with its log under one name or both (finishMoves completes the move);
-// without them (some disks have none) the log goes first, and a log found without its file is
-// joined by it at the next launch. False with the reason in `why`, everything where it was.
-bool moveWithLog(const std::string& from, const std::string& to, std::string* why) {
-    const std::string fromLog = from + "-wal", toLog = to + "-wal", folder = folderOf(to);
-    struct stat st;
-    const bool log = ::lstat(fromLog.c_str(), &st) == 0;
-    const bool emptyLog = log && S_ISREG(st.st_mode) && st.st_size == 0;
-    auto failed = [why](const std::string& what) {
-        *why = what + ": " + std::strerror(errno);
-        return false;
-    };
-    if (VXPreferencesVfs::link(from, to) == 0) {
-        if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
-            (errno == EEXIST || VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
-            const int err = errno;
-            VXPreferencesVfs::unlink(to);
-            errno = err;
-            return failed("its log " + fromLog + " cannot be moved with it");
-        }
-        syncFolder(folder);
-        if (log) VXPreferencesVfs::unlink(fromLog);  // gone already when it was renamed
-        VXPreferencesVfs::unlink(from);
-        syncFolder(folder);
-        return true;
-    }
-    if (errno == EEXIST) return failed(to + " is taken");
-    if (log && emptyLog) VXPreferencesVfs::unlink(fromLog);
-    if (log && !emptyLog && VXPreferencesVfs::rename(fromLog, toLog) != 0) {
-        return failed("its log " + fromLog + " cannot be moved with it");
-    }
-    syncFolder(folder);
-    if (VXPreferencesVfs::rename(from, to) != 0) {
-        const int err = errno;
-        if (log && !emptyLog) VXPreferencesVfs::rename(toLog, fromLog);
-        errno = err;
-        return failed("cannot rename it");
-    }
-    syncFolder(folder);
-    return true;
-}
-
-// A copy aside's name without the launches that tried it, and their number.
-std::string untried(const std::string& copy, int* tries) {
-    *tries = 0;
-    for (int n = kCopyLaunches; n >= 1; --n) {
-        if (endsWith(copy, kTried + std::to_string(n))) {
-            *tries = n;
-            return copy.substr(0, copy.size() - std::strlen(kTried) - 1);
-        }
-    }
-    return copy;
 }
 
 // A copy that cannot be read for a reason that stays: its permissions, its size, what it (or its
@@ -231,27 +153,10 @@ std::string oneLine(const std::string& text) {
     return out;
 }
 
-// "<path><kind><time>", with a number added when that name (or its log's) is taken.
-// `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds.
-std::string freeName(const std::string& stem) {
-    std::string name = stem;
-    for (int n = 2; exists(name) || exists(name + "-wal"); ++n) name = stem + "-" + std::to_string(n);
-    return name;
-}
-
-std::string asideName(const std::string& path, const char* kind = kAside) {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return freeName(path + kind + stamp);
-}
-
 // Something other than a regular file where SQLite would open one (a symbolic link too: nothing
 // outside the data folder is ever written or renamed): renamed aside unopened, so that nothing
 // can block or fail every launch. Logged when it moves; false, with the reason in `why`, when not.
-bool moveObstacle(const std::string& path, mode_t mode, std::string* why) {
+bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mode, std::string* why) {
     const char* kind = VXPreferencesVfs::kindOf(mode);
     std::string target;
     if (S_ISLNK(mode)) {
@@ -259,8 +164,8 @@ bool moveObstacle(const std::string& path, mode_t mode, std::string* why) {
         const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
         if (n > 0) target.assign(to, static_cast<size_t>(n));
     }
-    const std::string aside = asideName(path);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    std::string aside;
+    if (!moves->setAside(path, &aside)) {
         *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
         return false;
     }
@@ -385,7 +290,8 @@ std::string VXPreferencesStore::cachesFolder() {
     return folder;
 }
 
-VXPreferencesStore::VXPreferencesStore(const std::string& path) : m_vfs(new VXPreferencesVfs), m_path(path) {
+VXPreferencesStore::VXPreferencesStore(const std::string& path)
+    : m_vfs(new VXPreferencesVfs), m_moves(new VXPreferencesMoves(path, m_vfs.get())), m_path(path) {
     if (path.empty()) {
         m_state = State::MemoryOnly;
         const char* memory = std::getenv("VEXA_PREFERENCES_IN_MEMORY");
@@ -486,13 +392,9 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* detail) {
-    if (m_state == State::NotYetRead) {
-        takeReadyCopy();
-        finishMoves();
-    }
     struct stat st;
     if (::lstat(m_path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) && !moveObstacle(m_path, st.st_mode, detail)) return Failure::Denied;
+        if (!S_ISREG(st.st_mode) && !moveObstacle(m_moves.get(), m_path, st.st_mode, detail)) return Failure::Denied;
     } else if (errno != ENOENT && errno != ENOTDIR) {
         const int err = errno;
         *detail = std::string("cannot look at it: ") + std::strerror(err);
@@ -501,7 +403,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
     const std::string log = m_path + "-wal";
     if (::lstat(log.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(log, st.st_mode, detail)) return Failure::Denied;
+            if (!moveObstacle(m_moves.get(), log, st.st_mode, detail)) return Failure::Denied;
         } else {
             // SQLite takes a log whose header it does not recognise for an empty one and overwrites
             // it at the next commit: whatever that file is, it is kept aside first.
@@ -509,8 +411,8 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
             const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
             const uint32_t magic = header.size() < 4 ? 0 : uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
             if (!header.empty() && (header.size() < 32 || (magic != 0x377f0682 && magic != 0x377f0683))) {
-                const std::string target = asideName(log);
-                if (std::rename(log.c_str(), target.c_str()) != 0) {
+                std::string target;
+                if (!m_moves->setAside(log, &target)) {
                     *detail = "its log " + log + " is not an SQLite log and cannot be moved aside: " + std::strerror(errno);
                     return Failure::Denied;
                 }
@@ -524,7 +426,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
     const std::string journal = m_path + "-journal";
     if (::lstat(journal.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(journal, st.st_mode, detail)) return Failure::Denied;
+            if (!moveObstacle(m_moves.get(), journal, st.st_mode, detail)) return Failure::Denied;
         } else {
             const std::string header = headOf(m_path, 20);
             // Only a journal SQLite would roll back counts: one with its header whole. And of those
@@ -540,8 +442,8 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
                 harmless = static_cast<uint64_t>(file.st_size) <= page;
             }
             if (header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless) {
-                const std::string target = asideName(journal);
-                if (std::rename(journal.c_str(), target.c_str()) != 0) {
+                std::string target;
+                if (!m_moves->setAside(journal, &target)) {
                     *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
                               std::strerror(errno);
                     return Failure::Denied;
@@ -688,6 +590,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
 
 void VXPreferencesStore::connect() {
     const bool launch = m_state == State::NotYetRead;
+    if (launch && !finishMoves()) return;
     struct stat st;
     const bool emptyFile = ::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
                            !(::stat((m_path + "-wal").c_str(), &st) == 0 && st.st_size > 0);
@@ -815,6 +718,51 @@ void VXPreferencesStore::connect() {
     }
 }
 
+bool VXPreferencesStore::finishMoves() {
+    std::string why;
+    switch (m_moves->finishAtLaunch(&why)) {
+        case VXPreferencesMoves::Switch::None:
+        case VXPreferencesMoves::Switch::Done:
+            return true;
+        case VXPreferencesMoves::Switch::Unflushed:
+            // The new file is the store, but a power cut may still bring the old one back: as after
+            // any failed flush of the folder, nothing is appended before a new file is on the disk.
+            m_rewrite = true;
+            m_trouble.what = "the copy written after a failed flush is in its place, but " + why;
+            return true;
+        case VXPreferencesMoves::Switch::Pending:
+            break;
+    }
+    // The ready copy holds the newest whole values; the old file and its log are older, and the
+    // next launch that can puts the ready copy in place: anything written to them would be undone.
+    // So the run reads the ready copy and writes nothing until the switch is done (its retries
+    // write a new ready copy from memory and switch it in, as after any failed flush).
+    const std::string ready = m_moves->ready();
+    Values rows;
+    std::string unread;
+    if (!scanInto(ready, &rows, &unread)) {
+        VXLog("preferences: the copy written after a failed flush, %s, cannot be put in place (%s) nor read (%s): this "
+              "run starts without its values and keeps its changes in memory only; the files are left as they are "
+              "for the next launch",
+              ready.c_str(), why.c_str(), unread.c_str());
+        return false;
+    }
+    Taken taken;
+    if (!adopt(std::move(rows), false, &taken)) {
+        readNothing(std::string(), taken);
+        return false;
+    }
+    m_state = State::Read;
+    m_rewrite = true;
+    m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be put in place: " + why;
+    m_trouble.said = true;
+    VXLog("preferences: the copy written after a failed flush, %s, holds the newest values but cannot be put in place "
+          "of %s (%s): its %s are read from it, nothing is written to the old file, and changes wait in memory until "
+          "it is in place",
+          ready.c_str(), m_path.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
+    return false;
+}
+
 void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& taken) {
     // Nothing is known of what the store holds, so nothing may be written over it: the run plays
     // without it, and the next launch reads it. Only for a few launches: then the copy is given up.
@@ -848,75 +796,37 @@ bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
     if (fileOpen) {
         // A file that holds values was given those of every copy still lying aside unmarked (a run
         // ended between the flush and the renaming, or an older version merged them).
-        for (const std::string& copy : unrescuedCopies()) m_given.insert(copy);
+        for (const std::string& copy : m_moves->unrescuedCopies()) m_given.insert(copy);
     }
     return true;
 }
 
-std::vector<std::string> VXPreferencesStore::unrescuedCopies() const {
-    const std::string folder = folderOf(m_path);
-    const std::string prefix = baseName(m_path) + kAside;
-    struct Copy {
-        std::string path;
-        std::time_t modified;
-    };
-    std::vector<Copy> copies;
-    struct stat store;
-    const bool storeThere = ::stat(m_path.c_str(), &store) == 0;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.compare(0, prefix.size(), prefix) != 0) continue;
-            if (endsWith(name, "-wal")) continue;
-            if (name.find(kRescued, prefix.size()) != std::string::npos) continue;
-            if (name.find(kUnreadable, prefix.size()) != std::string::npos) continue;
-            const std::string path = folder + "/" + name;
-            struct stat link, st;
-            // A file, or a link moved aside that leads to one.
-            // A link that leads back to the store is no copy of it.
-            if (::lstat(path.c_str(), &link) == 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                !(storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
-                copies.push_back(Copy{path, link.st_mtime});
-            }
-        }
-        ::closedir(dir);
-    }
-    // The newest copy first: an older one only adds keys the newer ones lack.
-    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.path > b.path;
-    });
-    std::vector<std::string> paths;
-    for (const Copy& copy : copies) paths.push_back(copy.path);
-    return paths;
-}
-
 bool VXPreferencesStore::takeCopies(Taken* taken) {
     const bool launch = m_state == State::NotYetRead;
-    for (const std::string& copy : unrescuedCopies()) {
+    for (const std::string& copy : m_moves->unrescuedCopies()) {
         Values rows;
+        std::string failed;  // the file that could not be read: the copy or its log
         auto known = m_copies.find(copy);
         if (known != m_copies.end()) {
             rows = known->second;
-        } else if (!scanInto(copy, &rows, &taken->why)) {
+        } else if (!scanInto(copy, &rows, &taken->why, &failed)) {
             const int err = errno;
-            int tries = 0;
-            const std::string base = untried(copy, &tries);
+            const int tries = m_moves->tries(copy);
             // A copy never holds the store hostage: one that cannot be read for good is given up at
             // once, one that failed for a passing reason after its last launch.
-            // Permissions count as told by the owner and the mode, not by one refused open.
+            // Permissions count as told by the owner and the mode of the file that failed (the copy
+            // or its log), not by one refused open.
             const bool denied = err == EACCES || err == EPERM;
-            if ((denied ? !unreadable(copy).empty() : lasting(err)) || tries + 1 >= kCopyLaunches) {
-                giveUp(copy, taken->why, err);
+            if ((denied ? !unreadable(failed).empty() : lasting(err)) || tries + 1 >= kCopyLaunches) {
+                giveUp(copy, failed, taken->why, err);
                 continue;
             }
             if (!launch) continue;  // a retry within the run: the next launch tries it
-            // The launches that tried it are kept in its name, so that they count across launches.
             std::string why;
-            taken->unread = base + kTried + std::to_string(tries + 1);
-            if (!moveWithLog(copy, taken->unread, &why)) {
+            if (!m_moves->markTried(copy, &taken->unread, &why)) {
                 VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.c_str(),
                       why.c_str());
-                giveUp(copy, taken->why, err);
+                giveUp(copy, failed, taken->why, err);
                 continue;
             }
             taken->tries = tries + 1;
@@ -934,17 +844,17 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
     return true;
 }
 
-void VXPreferencesStore::giveUp(const std::string& copy, const std::string& why, int err) {
-    int tries = 0;
-    const std::string base = untried(copy, &tries);
-    const std::string target = freeName(base + kUnreadable);
-    // What a person can do, when it is a matter of permissions.
-    std::string advice = unreadable(copy);
+void VXPreferencesStore::giveUp(const std::string& copy, const std::string& failed, const std::string& why, int err) {
+    const int tries = m_moves->tries(copy);
+    // What a person can do, when it is a matter of permissions: about the file that failed.
+    std::string advice = unreadable(failed);
     const bool passing = advice.empty() && !lasting(err);
     const std::string cause = why + (passing ? ", at " + std::to_string(tries + 1) + " launches" : "");
-    std::string moveWhy;
-    const bool moved = moveWithLog(copy, target, &moveWhy);
-    if (moved && !advice.empty()) advice = unreadable(target);
+    std::string target, moveWhy;
+    const bool moved = m_moves->giveUp(copy, &target, &moveWhy);
+    // Named where it lies now: the copy's log moved with it (a link's file stays where it is).
+    const bool moves = failed.compare(0, copy.size(), copy) == 0;
+    if (moved && !advice.empty()) advice = unreadable(moves ? target + failed.substr(copy.size()) : failed);
     if (!moved) {
         VXLog("preferences copy %s cannot be read (%s) and is given up for this run, but cannot be marked so (%s); the "
               "store saves as usual%s%s",
@@ -960,11 +870,8 @@ void VXPreferencesStore::giveUp(const std::string& copy, const std::string& why,
 void VXPreferencesStore::markCopiesGiven() {
     // Their values are on the disk in the file: they are never read again, and never deleted.
     for (const std::string& copy : m_given) {
-        int tries = 0;
-        const std::string base = untried(copy, &tries);
-        const std::string target = freeName(base + kRescued);
-        std::string why;
-        if (!moveWithLog(copy, target, &why)) {
+        std::string target, why;
+        if (!m_moves->markRescued(copy, &target, &why)) {
             VXLog("preferences copy %s gave its values to %s but cannot be renamed %s (%s): it may give them again",
                   copy.c_str(), m_path.c_str(), target.c_str(), why.c_str());
             continue;
@@ -974,7 +881,7 @@ void VXPreferencesStore::markCopiesGiven() {
     m_given.clear();
 }
 
-bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error) {
+bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error, std::string* failed) {
     std::string file = path;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -988,12 +895,14 @@ bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::st
         std::free(real);
     }
     std::string db, wal, walError;
+    if (failed) *failed = path;
     if (!m_vfs->readFile(file, VXPreferencesRescue::kMaxFileSize, &db, error)) return false;
     // Pages without the commits of a log that is there would be older values: no read at all.
     if (!m_vfs->readFile(file + "-wal", VXPreferencesRescue::kMaxFileSize, &wal, &walError)) {
         if (errno != ENOENT) {
             // errno stays the log's: whether it may pass is the log's too.
             *error = "its log: " + walError;
+            if (failed) *failed = file + "-wal";
             return false;
         }
         wal.clear();
@@ -1009,106 +918,14 @@ bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::st
 }
 
 bool VXPreferencesStore::moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why) {
-    // The file with its write-ahead log, which holds committed data: nothing in it is lost, and
-    // no kill leaves the log at the store's path, where the new file's SQLite would delete it.
-    const std::string target = asideName(m_path);
-    if (!moveWithLog(m_path, target, why)) return false;
+    std::string target;
+    if (!m_moves->moveAside(&target, why)) return false;
     // A shared-memory index left by an older version can go.
     struct stat st;
     if (::lstat((m_path + "-shm").c_str(), &st) == 0 && S_ISREG(st.st_mode)) VXPreferencesVfs::unlink(m_path + "-shm");
     if (failure == Failure::Layout) m_copies[target] = rows;
     *copy = target;
     return true;
-}
-
-void VXPreferencesStore::finishMoves() {
-    // A move of the store or of a copy aside that a kill or a power cut cut short: its file under
-    // two names (hard links), or its log under the new name alone (renames). Completed towards the
-    // new name before SQLite can touch anything: a log left at the store's path would be deleted.
-    const std::string folder = folderOf(m_path);
-    const std::string prefix = baseName(m_path);
-    // How far along a move a name is: the store, a copy, a copy tried, a copy marked.
-    auto stage = [&](const std::string& name) {
-        if (name == prefix) return 0;
-        int tries = 0;
-        untried(name, &tries);
-        if (tries > 0) return 1 + tries;
-        if (name.find(kRescued, prefix.size()) != std::string::npos) return 9;
-        if (name.find(kUnreadable, prefix.size()) != std::string::npos) return 9;
-        return name.find(kAside, prefix.size()) == prefix.size() ? 1 : -1;
-    };
-    struct Entry {
-        std::string name;
-        int stage;
-    };
-    std::map<std::pair<dev_t, ino_t>, std::vector<Entry>> files;
-    std::vector<std::string> logs;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (endsWith(name, "-wal")) {
-            logs.push_back(name.substr(0, name.size() - 4));
-            continue;
-        }
-        struct stat st;
-        const int at = stage(name);
-        if (at < 0 || ::lstat((folder + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-        files[std::make_pair(st.st_dev, st.st_ino)].push_back(Entry{name, at});
-    }
-    ::closedir(dir);
-    std::string why;
-    for (auto& same : files) {
-        std::vector<Entry>& names = same.second;
-        if (names.size() < 2) continue;
-        std::sort(names.begin(), names.end(), [](const Entry& a, const Entry& b) { return a.stage < b.stage; });
-        const std::string to = folder + "/" + names.back().name;
-        for (size_t i = 0; i + 1 < names.size(); ++i) {
-            const std::string from = folder + "/" + names[i].name;
-            if (names[i].stage == names.back().stage) continue;
-            struct stat a, b;
-            const bool fromLog = ::lstat((from + "-wal").c_str(), &a) == 0;
-            const bool toLog = ::lstat((to + "-wal").c_str(), &b) == 0;
-            if (fromLog && toLog && (a.st_dev != b.st_dev || a.st_ino != b.st_ino)) continue;  // not of one move
-            if (fromLog && !toLog && VXPreferencesVfs::link(from + "-wal", to + "-wal") != 0 &&
-                VXPreferencesVfs::rename(from + "-wal", to + "-wal") != 0) {
-                continue;
-            }
-            syncFolder(folder);
-            if (exists(from + "-wal")) VXPreferencesVfs::unlink(from + "-wal");
-            VXPreferencesVfs::unlink(from);
-            syncFolder(folder);
-            VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
-        }
-    }
-    // A log without its file: the file it was moved with comes after it, from the name before.
-    for (const std::string& name : logs) {
-        const int at = stage(name);
-        const std::string to = folder + "/" + name;
-        if (at < 1 || exists(to)) continue;
-        int tries = 0;
-        const std::string base = untried(name, &tries);
-        std::vector<std::string> before;
-        if (at == 1) before.push_back(prefix);
-        if (at >= 2 || at == 9) {
-            const std::string plain = at == 9 ? name.substr(0, name.rfind('.')) : base;
-            int t = 0;
-            const std::string root = untried(plain, &t);
-            for (int n = kCopyLaunches; n >= 1; --n) before.push_back(root + kTried + std::to_string(n));
-            before.push_back(root);
-        }
-        for (const std::string& b : before) {
-            const std::string from = folder + "/" + b;
-            if (b == name || !exists(from) || exists(from + "-wal")) continue;
-            if (VXPreferencesVfs::rename(from, to) == 0) {
-                syncFolder(folder);
-                VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(),
-                      to.c_str());
-            }
-            break;
-        }
-    }
 }
 
 void VXPreferencesStore::closeDatabase(bool checkpoint) {
@@ -1213,37 +1030,9 @@ bool VXPreferencesStore::sync() {
     return true;
 }
 
-std::string VXPreferencesStore::putReadyInPlace() {
-    // The suspect log goes with the old file, and so does the journal of a first transaction that
-    // failed (left beside the new file, SQLite would lay either over it); the folder is flushed so
-    // that all of it stays.
-    for (const char* part : {"-wal", "-journal"}) {
-        if (VXPreferencesVfs::unlink(m_path + part) != 0 && errno != ENOENT) {
-            return "cannot remove " + m_path + part + ": " + std::strerror(errno);
-        }
-    }
-    if (VXPreferencesVfs::rename(m_path + kReady, m_path) != 0) {
-        return "cannot put a new copy in its place: " + std::string(std::strerror(errno));
-    }
-    if (!syncFolder(folderOf(m_path))) return "cannot flush its folder " + folderOf(m_path) + ": " + std::strerror(errno);
-    return std::string();
-}
-
-void VXPreferencesStore::takeReadyCopy() {
-    struct stat st;
-    const std::string ready = m_path + kReady;
-    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const std::string what = putReadyInPlace();
-    if (what.empty()) {
-        VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
-    } else {
-        VXLog("preferences: the copy written after a failed flush, %s, %s", ready.c_str(), what.c_str());
-    }
-}
-
 bool VXPreferencesStore::rewrite() {
     closeDatabase(false);
-    const std::string fresh = m_path + kFresh;
+    const std::string fresh = m_moves->fresh();
     // A leftover of a run that ended halfway through.
     for (const char* part : {"", "-wal", "-journal"}) VXPreferencesVfs::unlink(fresh + part);
     m_vfs->reset();
@@ -1277,21 +1066,15 @@ bool VXPreferencesStore::rewrite() {
     }
     sqlite3_close_v2(db);
     // Named ready only once it is whole on the disk, so that a launch after a kill or a power cut
-    // at any later step finishes the switch (takeReadyCopy) instead of reading the old file with
-    // a suspect log, or the new file with the old log laid over it.
-    const std::string ready = m_path + kReady;
-    if (what.empty() && VXPreferencesVfs::rename(fresh, ready) != 0) {
-        what = "cannot put a new copy in its place: " + std::string(std::strerror(errno));
-    }
-    if (what.empty() && !syncFolder(folderOf(m_path))) {
-        what = "cannot flush its folder " + folderOf(m_path) + ": " + std::strerror(errno);
-    }
+    // at any later step finishes the switch instead of reading the old file with a suspect log,
+    // or the new file with the old log laid over it.
+    if (what.empty()) what = m_moves->nameReady();
     if (!what.empty()) {
         if (m_trouble.what.empty()) m_trouble.what = what;
         VXPreferencesVfs::unlink(fresh);
         return false;
     }
-    what = putReadyInPlace();
+    what = m_moves->putReadyInPlace();
     if (!what.empty()) {
         // The ready copy stays: it may be the only whole one now.
         if (m_trouble.what.empty()) m_trouble.what = what;

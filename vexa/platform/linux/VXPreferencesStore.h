@@ -24,8 +24,8 @@
 // I/O error, no memory or descriptors) at the third launch that tries it (the launches are counted
 // in its name, ".tried1", ".tried2"); given up, it is renamed with ".unreadable" added, kept, never
 // read again, and the store saves as usual. A file moves with its log beside it so that no kill or
-// power cut separates them (hard links where the disk has them; a move cut short is completed at
-// the next launch, before SQLite opens anything). Anything
+// power cut separates them, and a move cut short is completed at the next launch, before SQLite
+// opens anything (VXPreferencesMoves). Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
 // VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
@@ -34,7 +34,7 @@
 // for the run and kept in memory. Any other failure to open it for writing passes: the values wait
 // and are retried like any refused change. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
-// Dependencies: SQLite 3, VXRunLoop, VXPreferencesRescue, VXPreferencesVfs.
+// Dependencies: SQLite 3, VXRunLoop, VXPreferencesMoves, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 
@@ -53,6 +53,7 @@ struct sqlite3_stmt;
 
 NS_VX_BEGIN
 
+class VXPreferencesMoves;
 class VXPreferencesVfs;
 
 class VXPreferencesStore {
@@ -163,6 +164,10 @@ private:
     };
 
     void connect();
+    // At launch, before anything is opened: finishes the moves a kill or a power cut cut short.
+    // False when the run must not open the file: a new copy that holds the newest values could not
+    // be put in its place (the run then holds that copy's values, and waits to write them).
+    bool finishMoves();
     Opened openAndRead();
     Failure clearObstacles(std::string* detail);
     bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
@@ -177,19 +182,15 @@ private:
 
     bool adopt(Values rows, bool fileOpen, Taken* taken);
     void readNothing(const std::string& replaced, const Taken& taken);
-    std::vector<std::string> unrescuedCopies() const;
     bool takeCopies(Taken* taken);
     void markCopiesGiven();
-    bool scanInto(const std::string& path, Values* into, std::string* error);
-    void giveUp(const std::string& copy, const std::string& why, int err);
-    void finishMoves();
+    // The rows of `path` with its log's laid over them; false with why, and the file that failed
+    // (`path` or its log) in `failed` when given.
+    bool scanInto(const std::string& path, Values* into, std::string* error, std::string* failed = nullptr);
+    void giveUp(const std::string& copy, const std::string& failed, const std::string& why, int err);
     void closeDatabase(bool checkpoint);
     void distrust(const std::string& what, bool flushFailed);
     bool rewrite();
-    // Puts a whole new copy (written by rewrite) in the store's place, dropping the old log; the
-    // reason it could not, or empty.
-    std::string putReadyInPlace();
-    void takeReadyCopy();
     bool save();
     // Binds a key (and its value, for a set) to `stmt`, steps it once and resets it: SQLite's answer.
     static int stepRow(sqlite3_stmt* stmt, const std::string& key, const Value* value);
@@ -204,6 +205,7 @@ private:
     static Failure classify(int rc, int systemErrno);
 
     std::unique_ptr<VXPreferencesVfs> m_vfs;
+    std::unique_ptr<VXPreferencesMoves> m_moves;
     sqlite3* m_db = nullptr;  // open while the file can be written
     sqlite3_stmt* m_set = nullptr;
     sqlite3_stmt* m_remove = nullptr;
