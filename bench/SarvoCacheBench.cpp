@@ -495,12 +495,19 @@ void BM_BannerAndIntercut(benchmark::State& state) {
     SarvoJSON::store(SarvoAdSDK::kBannerDataKey, ads + "]");
     SarvoJSON::store(SarvoAdSDK::kInterCutDataKey, ads + "]");
 
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
     long peakKb = 0;
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
     auto frame = [&] {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuMs();
         director->mainLoop();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longestCpu = std::max(longestCpu, cpuMs() - startCpu);
         peakKb = std::max(peakKb, residentKb());
         std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame, for the decoder
     };
@@ -511,7 +518,7 @@ void BM_BannerAndIntercut(benchmark::State& state) {
         while (!(bannerPicturesShown() && carouselPicturesShown(intercut())) && std::chrono::steady_clock::now() < end);
     };
     for (int f = 0; f < 10; ++f) frame();  // the director's first frames
-    longest = 0;
+    longest = longestCpu = 0;
     const long beforeKb = residentKb();
     peakKb = beforeKb;
     if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
@@ -541,6 +548,7 @@ void BM_BannerAndIntercut(benchmark::State& state) {
     }
     state.counters["pictures_decoded"] = static_cast<double>(SarvoImageDownloader::texturesDecoded() - decodedBefore);
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_cpu_ms"] = longestCpu;
     state.counters["rss_before_MB"] = beforeKb / 1024.0;
     state.counters["peak_rss_MB"] = std::max(peakKb, shownPeakKb) / 1024.0;
 }
