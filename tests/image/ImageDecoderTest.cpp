@@ -270,6 +270,26 @@ TEST(ImageDecoder, AJpegOfThousandsOfScansIsGivenUpAtTheBound) {
     EXPECT_TRUE(vxReadImageHeader(bytes(honest), honest.size(), kVXImageJpeg, &header));
 }
 
+// The header's reading walks the file's structure, so a file cut short is refused as a decode
+// would refuse it, without its pixels: a PNG cut inside a chunk before its end chunk, a JPEG
+// before its end marker, a WebP inside its container.
+TEST(ImageDecoder, AHeaderIsReadWithTheFilesStructure) {
+    const unsigned all = kVXImagePng | kVXImageJpeg | kVXImageWebp;
+    const std::string files[] = {fixtures::png(8, 8, fixtures::PngKind::RGBA, quadrants),
+                                 jpegOf(16, 16, testkit::JpegScans::kProgressive),
+                                 fixtures::webp(4, 4, std::vector<uint8_t>(64, 200), true)};
+    for (const std::string& file : files) {
+        for (size_t n = 1; n <= file.size(); ++n) {
+            VXDecodeOptions options;
+            options.kinds = all;
+            VXDecodedImage img;
+            VXImageHeader header;
+            const bool decodes = vxDecodeImage(bytes(file), n, &img, nullptr, nullptr, &options);
+            EXPECT_EQ(vxReadImageHeader(bytes(file), n, all, &header), decodes) << file.size() << " cut to " << n;
+        }
+    }
+}
+
 // A decode nobody waits for any more stops at its next row or scan, whatever the kind.
 TEST(ImageDecoder, ADecodeStopsWhenAbandoned) {
     const struct {

@@ -416,33 +416,59 @@ __attribute__((noinline)) bool readJpegHeader(const unsigned char* bytes, size_t
     return true;
 }
 
-// The scans of a JPEG, counted by walking its markers: nothing is decoded. `SIZE_MAX` when the
-// markers do not walk to an end (the decoder then tells what is wrong).
-size_t jpegScans(const unsigned char* b, size_t n) {
+// A JPEG's markers walked to its end: its scans counted, nothing decoded. Not whole when the
+// walk runs off the data before the end marker (libjpeg would pad it and call it cut short).
+struct JpegWalk {
     size_t scans = 0;
+    bool whole = false;
+};
+
+JpegWalk walkJpeg(const unsigned char* b, size_t n) {
+    JpegWalk walk;
     size_t i = 2;  // past SOI
-    while (i + 4 <= n) {
-        if (b[i] != 0xff) return SIZE_MAX;
+    while (i + 2 <= n) {
+        if (b[i] != 0xff) {  // stray bytes before a marker, which libjpeg skips too
+            ++i;
+            continue;
+        }
         const unsigned char marker = b[i + 1];
         if (marker == 0xff) {  // fill byte
             ++i;
             continue;
         }
-        if (marker == 0xd9) return scans;                      // EOI
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length
+        if (marker == 0xd9) {  // EOI
+            walk.whole = true;
+            return walk;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length
             i += 2;
             continue;
         }
+        if (i + 4 > n) return walk;
         const size_t segment = (size_t(b[i + 2]) << 8) | b[i + 3];
-        if (segment < 2) return SIZE_MAX;
         i += 2 + segment;
         if (marker != 0xda) continue;
-        ++scans;
+        ++walk.scans;
         // The entropy-coded data runs to the next marker that is neither a stuffed 0xFF nor a
         // restart.
         while (i + 1 < n && !(b[i] == 0xff && b[i + 1] != 0x00 && !(b[i + 1] >= 0xd0 && b[i + 1] <= 0xd7))) ++i;
     }
-    return scans;
+    return walk;
+}
+
+// Whether a PNG's chunks are whole up to its end chunk, with image data among them (a file cut
+// after its image data still decodes; one cut inside a chunk does not).
+bool pngChunksWhole(const unsigned char* b, size_t n) {
+    size_t i = 8;
+    bool imageData = false;
+    while (i + 12 <= n) {
+        const size_t length = (size_t(b[i]) << 24) | (size_t(b[i + 1]) << 16) | (size_t(b[i + 2]) << 8) | b[i + 3];
+        if (length > n - i - 12) return false;
+        if (std::memcmp(b + i + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(b + i + 4, "IDAT", 4) == 0) imageData = true;
+        i += 12 + length;
+    }
+    return imageData;
 }
 
 // ---- WebP ----
@@ -656,6 +682,10 @@ bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds
         }
         header.width = be32(16);
         header.height = be32(20);
+        if (!pngChunksWhole(bytes, length)) {
+            *why = "PNG: truncated";
+            return false;
+        }
     } else if ((kinds & kVXImageJpeg) && isJpeg(bytes, length)) {
         name = "JPEG";
         header.kind = kVXImageJpeg;
@@ -671,9 +701,13 @@ bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds
         }
         header.width = job.cinfo.image_width;
         header.height = job.cinfo.image_height;
-        const size_t scans = jpegScans(bytes, length);
-        if (scans != SIZE_MAX && scans > kVXJpegMaxScans) {
-            *why = "JPEG: " + std::to_string(scans) + " scans, more than " + std::to_string(kVXJpegMaxScans);
+        const JpegWalk walk = walkJpeg(bytes, length);
+        if (!walk.whole) {
+            *why = "JPEG: the image data is cut short";
+            return false;
+        }
+        if (walk.scans > kVXJpegMaxScans) {
+            *why = "JPEG: " + std::to_string(walk.scans) + " scans, more than " + std::to_string(kVXJpegMaxScans);
             return false;
         }
     } else if ((kinds & kVXImageWebp) && isWebp(bytes, length)) {
@@ -686,6 +720,11 @@ bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds
         }
         header.width = static_cast<unsigned>(w);
         header.height = static_cast<unsigned>(h);
+        const size_t riff = (size_t(bytes[7]) << 24) | (size_t(bytes[6]) << 16) | (size_t(bytes[5]) << 8) | bytes[4];
+        if (length - 8 < riff) {
+            *why = "WebP data that does not decode";
+            return false;
+        }
     } else {
         *why = kindsNamed(kinds);
         return false;

@@ -75,10 +75,11 @@ bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* ou
                    bool* refused = nullptr, VXDecodeOptions* options = nullptr);
 
 /** Reads the kind and size of an image of the `kinds` from its header alone, allocating nothing
- *  of its pixels; a JPEG's markers are walked to count its scans. False, with the reason in `why`,
- *  for bytes of no such kind, a header that does not read, a size `vxEncodedImageRefusal`
- *  refuses (`refused` set) or a JPEG of more than `kVXJpegMaxScans` scans. The image data
- *  itself is not checked: it may still fail to decode. */
+ *  of its pixels; a PNG's chunks and a JPEG's markers are walked (a JPEG's scans counted), a
+ *  WebP's container measured. False, with the reason in `why`, for bytes of no such kind, a
+ *  header that does not read, a file cut short, a size `vxEncodedImageRefusal` refuses
+ *  (`refused` set) or a JPEG of more than `kVXJpegMaxScans` scans. The compressed data itself is
+ *  not read: it may still fail to decode. */
 bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds, VXImageHeader* out,
                        std::string* why = nullptr, bool* refused = nullptr);
 
