@@ -24,9 +24,9 @@
 #include "platform/VXCommon.h"
 #include "platform/VXImage.h"
 #include "platform/VXImageLimits.h"
-#include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
+#include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXPreferencesStore.h"
 #include "textures/VXTexture2D.h"
 
@@ -348,7 +348,6 @@ void SarvoImageDownloader::decodeLater(const std::shared_ptr<TextureJob>& job) {
                 std::thread([this] { decodeLoop(); }).detach();
                 m_workerRunning = true;
             }
-            m_workReady.notify_one();
         } catch (const std::system_error& e) {
             failure = std::string("cannot start the worker that decodes pictures: ") + e.what();
         } catch (const std::bad_alloc&) {

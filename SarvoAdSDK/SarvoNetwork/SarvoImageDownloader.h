@@ -22,7 +22,6 @@
 #define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -131,7 +130,6 @@ private:
     unsigned long m_nextTicket = 0;
     // Between the main thread and the worker.
     std::mutex m_workMutex;
-    std::condition_variable m_workReady;
     std::deque<std::shared_ptr<TextureJob>> m_toDecode;
     std::deque<std::shared_ptr<TextureJob>> m_decoded;
     bool m_workerRunning = false;
