@@ -9,7 +9,13 @@
 // shows the banner over 25 pictures of 4096² downloaded from a local server, three times, each
 // time until its pictures are drawn and once more after an advance, on a headless director; it
 // reports the longest frame and the process's peak resident memory.
+// BM_BannerAndIntercut/SIDE (run each alone, --benchmark_filter=Intercut/4096 and
+// --benchmark_filter=Intercut/1) shows the banner and the intercut over the same ten
+// progressive JPEGs of SIDE² three times, each until its pictures are drawn and once more after
+// an advance; it reports the longest frame and the peak resident memory of the shows.
 #include <benchmark/benchmark.h>
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -28,6 +34,7 @@
 #include "ADView/ADAutoPlayView.h"
 #include "ADView/ADAutoPlayViewCell.h"
 #include "ADView/SarvoBannerView.h"
+#include "ADView/SarvoPartScreen.h"
 #include "BenchSupport.h"
 #include "SarvoAdSDK.h"
 #include "SarvoNetwork/SarvoImageDownloader.h"
@@ -36,6 +43,7 @@
 #include "Tools/SarvoJSON.h"
 #include "Tools/SarvoMainQueue.h"
 #include "UI/SarvoImageView.h"
+#include "UI/SarvoModalPresenter.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "vexa.h"
 
@@ -48,10 +56,11 @@ const size_t kEntryBytes = 4 * 1024 * 1024 - 64;  // under the transport's 4 MB 
 const int kPictures = 50;
 const int kPictureSide = 512;
 
-// Answers every request on 127.0.0.1 with one PNG, one connection per request.
+// Answers every request on 127.0.0.1 with one picture, one connection per request.
 class PictureServer {
 public:
-    explicit PictureServer(std::string png) : m_png(std::move(png)) {
+    explicit PictureServer(std::string picture, std::string type = "image/png")
+        : m_png(std::move(picture)), m_type(std::move(type)) {
         setenv("no_proxy", "127.0.0.1", 1);
         m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -88,7 +97,7 @@ private:
                 if (n <= 0) break;
                 request.append(buf, static_cast<size_t>(n));
             }
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: " + m_type + "\r\nContent-Length: " +
                                       std::to_string(m_png.size()) + "\r\nConnection: close\r\n\r\n" + m_png;
             for (size_t sent = 0; sent < reply.size();) {
                 const ssize_t n = send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
@@ -100,6 +109,7 @@ private:
     }
 
     std::string m_png;
+    std::string m_type;
     int m_listen = -1;
     unsigned short m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -396,5 +406,152 @@ void BM_BannerShownThreeTimes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BannerShownThreeTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A photo-like progressive JPEG of side², made a row at a time: gradients with some noise.
+std::string progressivePhoto(int side) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(side);
+    c.image_height = static_cast<JDIMENSION>(side);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 75, TRUE);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(side) * 3);
+    unsigned noise = 12345;
+    while (c.next_scanline < c.image_height) {
+        const int y = static_cast<int>(c.next_scanline);
+        for (int x = 0; x < side; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            row[x * 3] = static_cast<unsigned char>(x * 255 / side + (noise >> 29));
+            row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / side + (noise >> 26 & 7));
+            row[x * 3 + 2] = static_cast<unsigned char>((x + y) * 127 / side);
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+bool carouselPicturesShown(ADAutoPlayView* shown) {
+    if (!shown || !shown->isRunning()) return false;
+    VXObject* child;
+    VXARRAY_FOREACH(shown->mCollectionView->getChildren(), child) {
+        if (auto* cell = dynamic_cast<ADAutoPlayViewCell*>(child)) {
+            if (cell->showImageView->isLoadingPicture() || !cell->showImageView->getTexture()) return false;
+        }
+    }
+    return true;
+}
+
+void BM_BannerAndIntercut(benchmark::State& state) {
+    const int kAds = 10, kSide = static_cast<int>(state.range(0));
+    if (!bench::surface()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    const std::string folder = bench::makeTempFolder();
+    VXLaunchOptions::shared().dataDir = folder;
+    VXLaunchOptions::shared().cacheDir = folder + "caches/";
+    VXDirector* director = VXDirector::sharedDirector();
+    BenchView* view = new BenchView();
+    view->setFrameSize(800, 480);
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(800, 480, kResolutionExactFit);
+    SarvoMainQueue::sharedInstance()->attachToDirector();
+    director->runWithScene(VXScene::create());
+
+    // Kept as the prefetch keeps them: downloaded one after the other from a local server onto
+    // the disk.
+    const std::string picture = progressivePhoto(kSide);
+    state.counters["picture_KB"] = picture.size() / 1024.0;
+    PictureServer server{picture, "image/jpeg"};
+    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
+    std::string ads;
+    for (int i = 0; i < kAds; ++i) {
+        const std::string url = server.url(2000 + i);
+        ads += std::string(i ? "," : "[") + "{\"ad_id\":" + std::to_string(i + 1) + ",\"picture_url\":\"" + url + "\"}";
+        bool done = false;
+        downloader->downloadImage(url, [&](const SarvoImageDownloader::Picture&, const SarvoError*, const std::string&) {
+            done = true;
+        });
+        while (!done) {
+            SarvoMainQueue::sharedInstance()->drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    downloader->clearMemory();
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, ads + "]");
+    SarvoJSON::store(SarvoAdSDK::kInterCutDataKey, ads + "]");
+
+    double longest = 0, longestCpu = 0;
+    long peakKb = 0;
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    auto frame = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuMs();
+        director->mainLoop();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longestCpu = std::max(longestCpu, cpuMs() - startCpu);
+        peakKb = std::max(peakKb, residentKb());
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame, for the decoder
+    };
+    auto intercut = [] { return dynamic_cast<ADAutoPlayView*>(SarvoModalPresenter::sharedInstance()->getContent()); };
+    auto untilShown = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do frame();
+        while (!(bannerPicturesShown() && carouselPicturesShown(intercut())) && std::chrono::steady_clock::now() < end);
+    };
+    for (int f = 0; f < 10; ++f) frame();  // the director's first frames
+    longest = longestCpu = 0;
+    const long beforeKb = residentKb();
+    peakKb = beforeKb;
+    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+    const unsigned long decodedBefore = SarvoImageDownloader::texturesDecoded();
+    for (auto _ : state) {
+        for (int show = 0; show < 3; ++show) {
+            SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
+            SarvoAdSDK::displayInterCutAd(nullptr);
+            frame();
+            untilShown();
+            SarvoBannerView::sharedInstance()->mBannerView->autoPlayAD();
+            if (ADAutoPlayView* shown = intercut()) shown->autoPlayAD();
+            for (int f = 0; f < 30; ++f) frame();
+            untilShown();
+            SarvoModalPresenter::sharedInstance()->hide(false);
+            frame();
+        }
+    }
+    long shownPeakKb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) std::sscanf(line, "VmHWM: %ld kB", &shownPeakKb);
+        std::fclose(status);
+    }
+    state.counters["pictures_decoded"] = static_cast<double>(SarvoImageDownloader::texturesDecoded() - decodedBefore);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_cpu_ms"] = longestCpu;
+    state.counters["rss_before_MB"] = beforeKb / 1024.0;
+    state.counters["peak_rss_MB"] = std::max(peakKb, shownPeakKb) / 1024.0;
+}
+BENCHMARK(BM_BannerAndIntercut)->Arg(4096)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

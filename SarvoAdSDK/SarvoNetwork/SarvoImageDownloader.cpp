@@ -2,10 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 
-#include <csetjmp>
 #include <cstring>
 
 #include <algorithm>
@@ -13,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,6 +26,7 @@
 #include "platform/VXImageLimits.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
+#include "platform/linux/VXImageDecoder.h"
 #include "platform/linux/VXPreferencesStore.h"
 #include "textures/VXTexture2D.h"
 
@@ -44,18 +45,28 @@ std::atomic<unsigned long> SarvoImageDownloader::s_uploaded{0};
 
 namespace {
 
-// A kept picture: the header that says its bytes decoded when they were fetched, then the bytes.
+// A kept picture: the header that says its bytes were checked when they were fetched, then the
+// bytes. (The tag predates the check by header: kept pictures of earlier builds stay valid.)
 const char kFormat[] = "SARVOPICTURE1";
 const char kTag[] = "decoded";
 // No reply the transport takes is larger.
 const size_t kLargestPicture = vexa::VXHttpTransport::kDefaultMaxReplyBytes;
+const unsigned kPictureKinds = vexa::kVXImagePng | vexa::kVXImageJpeg | vexa::kVXImageWebp;
 
-bool decodes(const std::string& bytes) {
-    vexa::VXImage* image = new vexa::VXImage();
-    const bool ok = !bytes.empty() && image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()));
-    image->release();
-    return ok;
+// Whether the bytes are a picture the views can decode, from its header alone: its kind and size,
+// and for a JPEG its number of scans. Its pixels are decoded only when a view shows it.
+bool acceptable(const std::string& bytes, std::string* why) {
+    vexa::VXImageHeader header;
+    return vexa::vxReadImageHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kPictureKinds,
+                                   &header, why);
 }
+
+// Set as the process ends: a decode in progress then stops at its next row or scan, and the
+// worker, which is never waited for, takes no more.
+std::atomic<bool> s_exiting{false};
+struct ExitWatch {
+    ~ExitWatch() { s_exiting = true; }
+} s_exitWatch;
 
 }  // namespace
 
@@ -150,8 +161,9 @@ void SarvoImageDownloader::downloadImage(const std::string& url, Completion comp
             if (completion) completion(nullptr, &error, url);
         },
         [url, dir, path, picture, maxKeptBytes](SarvoHTTPResponse& response, SarvoError* error) {
-            if (!decodes(response.body)) {
-                vexa::VXLog("sarvo: the picture at %s is not an image", url.c_str());
+            std::string why;
+            if (!acceptable(response.body, &why)) {
+                vexa::VXLog("sarvo: the picture at %s is refused: %s", url.c_str(), why.c_str());
                 *error = SarvoError{"SarvoImageDownloader", -1001, "not an image"};
                 return false;
             }
@@ -220,8 +232,9 @@ void SarvoImageDownloader::trimKept(const std::string& dir, const std::string& j
 }
 
 bool SarvoImageDownloader::keepOnDisk(const std::string& url, const std::string& picture) {
-    if (!decodes(picture)) {
-        vexa::VXLog("sarvo: the picture given for %s is not an image; not kept", url.c_str());
+    std::string why;
+    if (!acceptable(picture, &why)) {
+        vexa::VXLog("sarvo: the picture given for %s is refused (%s); not kept", url.c_str(), why.c_str());
         return false;
     }
     const std::string path = diskPath(url);
@@ -256,192 +269,7 @@ void SarvoImageDownloader::clearDisk() {
     }
 }
 
-void SarvoImageDownloader::scaledSize(unsigned width, unsigned height, unsigned wide, unsigned high, TextureFit fit,
-                                      unsigned* outWide, unsigned* outHigh, unsigned crop[4]) {
-    wide = std::max(1u, std::min(wide, kLargestBox));
-    high = std::max(1u, std::min(high, kLargestBox));
-    crop[0] = crop[1] = 0;
-    crop[2] = width;
-    crop[3] = height;
-    *outWide = width;
-    *outHigh = height;
-    if (width == 0 || height == 0 || (width <= wide && height <= high)) return;
-    const double sx = static_cast<double>(wide) / width, sy = static_cast<double>(high) / height;
-    auto round = [](double v) { return static_cast<unsigned>(std::max(1.0, std::floor(v + 0.5))); };
-    if (fit == kStretch) {
-        *outWide = std::min(width, wide);
-        *outHigh = std::min(height, high);
-    } else if (fit == kFitInside) {
-        const double s = std::min(sx, sy);
-        *outWide = std::min(width, round(width * s));
-        *outHigh = std::min(height, round(height * s));
-    } else {
-        // Only the middle part that covers the box is drawn: keep that, at the box's size.
-        const double s = std::max(sx, sy);
-        crop[2] = std::min(width, round(wide / s));
-        crop[3] = std::min(height, round(high / s));
-        crop[0] = (width - crop[2]) / 2;
-        crop[1] = (height - crop[3]) / 2;
-        const double k = std::min(1.0, s);
-        *outWide = std::min(crop[2], round(crop[2] * k));
-        *outHigh = std::min(crop[3], round(crop[3] * k));
-    }
-}
-
 namespace {
-
-// Averages the rows of a picture, given one after the other from the top, down to the output
-// size: a box filter over the part `crop`, so the whole picture never has to be held at once.
-// The output is only ever smaller than the part, so each output pixel takes a box of at least
-// one source pixel, and the boxes tile the part.
-struct BoxScaler {
-    BoxScaler(unsigned width, const unsigned part[4], unsigned wide, unsigned high, bool premultiplied)
-        : crop{part[0], part[1], part[2], part[3]}, outWide(wide), outHigh(high), premultiplied(premultiplied),
-          x0(wide + 1), sums(size_t(wide) * 4), out(size_t(wide) * high * 4) {
-        (void)width;
-        for (unsigned x = 0; x <= wide; ++x) x0[x] = crop[0] + static_cast<unsigned>(uint64_t(x) * crop[2] / wide);
-    }
-    unsigned rowEnd(unsigned oy) const { return crop[1] + static_cast<unsigned>(uint64_t(oy + 1) * crop[3] / outHigh); }
-    /** True once every output row is made (the rest of the picture is not needed). */
-    bool done() const { return outRow >= outHigh; }
-    void addRow(unsigned y, const unsigned char* rgba) {
-        if (done() || y < crop[1] || y >= crop[1] + crop[3]) return;
-        for (unsigned x = 0; x < outWide; ++x) {
-            uint64_t* sum = &sums[size_t(x) * 4];
-            for (unsigned sx = x0[x]; sx < x0[x + 1]; ++sx) {
-                const unsigned char* p = rgba + size_t(sx) * 4;
-                sum[0] += p[0];
-                sum[1] += p[1];
-                sum[2] += p[2];
-                sum[3] += p[3];
-            }
-        }
-        ++rowsIn;
-        if (y + 1 < rowEnd(outRow)) return;
-        for (unsigned x = 0; x < outWide; ++x) {
-            const uint64_t count = uint64_t(rowsIn) * (x0[x + 1] - x0[x]);
-            uint64_t* sum = &sums[size_t(x) * 4];
-            unsigned char* p = &out[(size_t(outRow) * outWide + x) * 4];
-            const unsigned a = static_cast<unsigned>((sum[3] + count / 2) / count);
-            for (int c = 0; c < 3; ++c) {
-                unsigned v = static_cast<unsigned>((sum[c] + count / 2) / count);
-                // The texture is made from straight alpha: undo a premultiplied decode.
-                if (premultiplied && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
-                p[c] = static_cast<unsigned char>(v);
-            }
-            p[3] = static_cast<unsigned char>(a);
-            sum[0] = sum[1] = sum[2] = sum[3] = 0;
-        }
-        rowsIn = 0;
-        ++outRow;
-    }
-    /** The output as an image (straight alpha), or null. */
-    vexa::VXImage* image() {
-        vexa::VXImage* made = new vexa::VXImage();
-        if (!done() || !made->_initWithRawData(out.data(), static_cast<long>(out.size()), static_cast<int>(outWide),
-                                                static_cast<int>(outHigh), 8, false)) {
-            made->release();
-            return nullptr;
-        }
-        return made;
-    }
-
-    const unsigned crop[4];
-    const unsigned outWide, outHigh;
-    const bool premultiplied;
-    std::vector<unsigned> x0;
-    std::vector<uint64_t> sums;
-    std::vector<unsigned char> out;
-    unsigned outRow = 0, rowsIn = 0;
-};
-
-struct PngSource {
-    const unsigned char* data;
-    size_t size, offset;
-};
-
-void pngRead(png_structp png, png_bytep out, png_size_t length) {
-    PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > src->size - src->offset) png_error(png, "cut off");
-    std::memcpy(out, src->data + src->offset, length);
-    src->offset += length;
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-/** A PNG decoded a row at a time straight into its scaled size; `*handled` false (and null)
- *  for what is no PNG or is interlaced (whose rows do not come in order), which the caller
- *  decodes whole instead. */
-vexa::VXImage* scaledPng(const std::string& bytes, unsigned wide, unsigned high, SarvoImageDownloader::TextureFit fit,
-                         bool* handled) {
-    *handled = false;
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return nullptr;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
-    if (!png) return nullptr;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
-    }
-    PngSource src{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
-    std::vector<unsigned char> row;
-    std::unique_ptr<BoxScaler> scaler;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        *handled = true;
-        return nullptr;
-    }
-    png_set_read_fn(png, &src, pngRead);
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colour = 0, interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (interlace != PNG_INTERLACE_NONE) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
-    }
-    *handled = true;
-    if (!vexa::vxImageSizeAllowed(width, height)) png_error(png, "size");
-    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour;
-    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (transparentColour) png_set_tRNS_to_alpha(png);
-    if (depth == 16) png_set_strip_16(png);
-    if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-    if (!alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
-    unsigned outWide = 0, outHigh = 0, crop[4];
-    SarvoImageDownloader::scaledSize(width, height, wide, high, fit, &outWide, &outHigh, crop);
-    scaler.reset(new BoxScaler(width, crop, outWide, outHigh, false));
-    row.resize(static_cast<size_t>(width) * 4);
-    for (png_uint_32 y = 0; y < height && !scaler->done(); ++y) {
-        png_read_row(png, row.data(), nullptr);
-        scaler->addRow(y, row.data());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return scaler->image();
-}
-
-/** The picture decoded whole, then scaled down for the box; null when it does not decode. */
-vexa::VXImage* scaledWhole(const std::string& bytes, unsigned wide, unsigned high, SarvoImageDownloader::TextureFit fit) {
-    vexa::VXImage* image = new vexa::VXImage();
-    if (!image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()))) {
-        image->release();
-        return nullptr;
-    }
-    unsigned outWide = 0, outHigh = 0, crop[4];
-    SarvoImageDownloader::scaledSize(image->getWidth(), image->getHeight(), wide, high, fit, &outWide, &outHigh, crop);
-    if (outWide == image->getWidth() && outHigh == image->getHeight()) return image;
-    BoxScaler scaler(image->getWidth(), crop, outWide, outHigh, image->isPremultipliedAlpha());
-    const unsigned char* pixels = image->getData();
-    for (unsigned y = 0; y < image->getHeight() && !scaler.done(); ++y) {
-        scaler.addRow(y, pixels + size_t(y) * image->getWidth() * 4);
-    }
-    image->release();
-    return scaler.image();
-}
 
 std::string jobKey(const std::string& url, unsigned wide, unsigned high, int fit) {
     return std::to_string(wide) + "x" + std::to_string(high) + "/" + std::to_string(fit) + " " + url;
@@ -509,43 +337,94 @@ void SarvoImageDownloader::cancelTexture(unsigned long ticket) {
 }
 
 void SarvoImageDownloader::decodeLater(const std::shared_ptr<TextureJob>& job) {
-    std::lock_guard<std::mutex> lock(m_workMutex);
-    if (!m_workerStarted) {
-        m_workerStarted = true;
-        std::thread([this] { decodeLoop(); }).detach();
+    // The worker runs while there are pictures to decode. One that cannot be started, or a queue
+    // that cannot grow, refuses this picture; the next one tries again.
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        try {
+            m_toDecode.push_back(job);
+            if (!m_workerRunning) {
+                std::thread([this] { decodeLoop(); }).detach();
+                m_workerRunning = true;
+            }
+        } catch (const std::system_error& e) {
+            failure = std::string("cannot start the worker that decodes pictures: ") + e.what();
+        } catch (const std::bad_alloc&) {
+            failure = "no memory";
+        }
+        // Without a worker nothing else waits in the queue.
+        if (!failure.empty() && !m_workerRunning) m_toDecode.clear();
     }
-    m_toDecode.push_back(job);
-    m_workReady.notify_one();
+    if (failure.empty()) return;
+    vexa::VXLog("sarvo: %s; the picture of %s is refused", failure.c_str(), job->url.c_str());
+    try {
+        SarvoMainQueue::sharedInstance()->post([this, job] {
+            if (!job->abandoned) finish(job, nullptr);
+        });
+    } catch (const std::bad_alloc&) {
+        // Its view stays white; the job goes when the view does.
+    }
 }
 
 void SarvoImageDownloader::decodeLoop() {
     for (;;) {
         std::shared_ptr<TextureJob> job;
         {
-            std::unique_lock<std::mutex> lock(m_workMutex);
-            m_workReady.wait(lock, [this] { return !m_toDecode.empty(); });
+            std::lock_guard<std::mutex> lock(m_workMutex);
+            if (m_toDecode.empty() || s_exiting) {
+                m_workerRunning = false;
+                return;
+            }
             job = std::move(m_toDecode.front());
             m_toDecode.pop_front();
         }
-        if (!job->abandoned) {
-            // A PNG never needs its whole picture in memory; other formats are decoded whole.
-            bool handled = false;
-            vexa::VXImage* image = scaledPng(*job->bytes, job->wide, job->high, job->fit, &handled);
-            if (!handled) image = scaledWhole(*job->bytes, job->wide, job->high, job->fit);
-            if (image) {
-                ++s_decoded;
-            } else {
-                vexa::VXLog("sarvo: the picture of %s does not decode", job->url.c_str());
-            }
-            job->image = image;
-        }
+        if (!job->abandoned) decode(*job);
         job->bytes.reset();
         std::lock_guard<std::mutex> lock(m_workMutex);
-        m_decoded.push_back(std::move(job));
-        if (!m_uploadPosted) {
-            m_uploadPosted = true;
-            SarvoMainQueue::sharedInstance()->post([this] { uploadNext(); });
+        try {
+            m_decoded.push_back(job);
+            if (!m_uploadPosted) {
+                SarvoMainQueue::sharedInstance()->post([this] { uploadNext(); });
+                m_uploadPosted = true;
+            }
+        } catch (const std::bad_alloc&) {
+            // Nothing is uploaded for it; its view stays white until it is shown again.
+            vexa::VXLog("sarvo: no memory to hand over the picture of %s; dropped", job->url.c_str());
+            VX_SAFE_RELEASE_NULL(job->image);
         }
+    }
+}
+
+void SarvoImageDownloader::decode(TextureJob& job) {
+    // Decoded at the size the box shows, straight from the bytes; stopped as soon as nobody
+    // waits for it or the process ends.
+    vexa::VXDecodeOptions options;
+    options.kinds = kPictureKinds;
+    options.wide = job.wide;
+    options.high = job.high;
+    options.fit = job.fit == kFillBox  ? vexa::VXImageFit::kFill
+                  : job.fit == kStretch ? vexa::VXImageFit::kStretch
+                                        : vexa::VXImageFit::kInside;
+    options.stopped = [&job] { return job.abandoned.load() || s_exiting.load(); };
+    std::string why;
+    vexa::VXImage* image = nullptr;
+    try {
+        image = new vexa::VXImage();
+        if (!image->initWithImageDataInBox(job.bytes->data(), static_cast<long>(job.bytes->size()), &options, &why)) {
+            VX_SAFE_RELEASE_NULL(image);
+        }
+    } catch (const std::bad_alloc&) {
+        VX_SAFE_RELEASE_NULL(image);
+        options.outOfMemory = true;
+    }
+    job.image = image;
+    if (image) {
+        ++s_decoded;
+    } else if (options.outOfMemory) {
+        vexa::VXLog("sarvo: no memory to decode the picture of %s; refused", job.url.c_str());
+    } else if (!job.abandoned && !s_exiting) {
+        vexa::VXLog("sarvo: the picture of %s does not decode: %s", job.url.c_str(), why.c_str());
     }
 }
 

@@ -1,24 +1,27 @@
 // Stand-in for the phone's image downloader: pictures fetched over HTTP(S) with the shared HTTP
 // client, kept in a memory cache and in the folder "SarvoImageCache" of the caches folder (file
-// name: MD5 of the address). Only bytes that decode as an image are kept; they are checked, and
-// written to disk (under a temporary name, then renamed), off the main thread, behind a header
-// with their size and checksum (SarvoCacheFile) that marks them as checked. Asking whether a
+// name: MD5 of the address). Only bytes whose header reads as a PNG, JPEG or WebP picture of a
+// size the decoder takes (and a JPEG of a bounded number of scans) are kept: the check reads no
+// pixels. They are checked, and written to disk (under a temporary name, then renamed), off the
+// main thread, behind a header with their size and checksum (SarvoCacheFile) that marks them as
+// checked. Asking whether a
 // picture is held reads that header only; reading a kept picture checks its bytes against it.
 // The folder is checked before each write like the reply cache's (whatever stands there that is
 // no folder, a link above all, is moved aside with a line), and the kept pictures take at most
 // a bounded size on disk, the oldest going first. Completions run on the main thread. Limits: no
 // progress reports, no placeholder, the memory cache is emptied when it holds 64 pictures or
 // would hold more than kMemoryBytes.
-// Textures for views are made at the size they are drawn: the picture is decoded and scaled
-// down on the downloader's own worker, one picture at a time, and uploaded on the main thread,
+// Textures for views are made at the size they are drawn: the picture is decoded at that size by
+// the engine's decoder on the downloader's own worker (which runs while there are pictures to
+// decode and is never waited for at exit), one picture at a time, and uploaded on the main thread,
 // at most one picture per drain of the main queue (once a frame), so a view showing many
-// pictures never makes a frame decode or upload them all.
+// pictures never makes a frame decode or upload them all. A picture that finds no memory to
+// decode, or no worker to decode it, is refused with a line, as one that does not decode is.
 // Dependencies: SarvoHTTPClient, SarvoMainQueue, the engine's image decoder.
 #ifndef SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 #define SARVO_SARVONETWORK_SARVOIMAGEDOWNLOADER_H
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -52,8 +55,8 @@ public:
      *  `toDisk`. An address that is not http(s) fails at once (still on the main queue). */
     void downloadImage(const std::string& url, Completion completion, bool toDisk = true);
 
-    /** Keeps `picture` on disk for `url` as a download does, when it decodes; false when it
-     *  does not or cannot be written. */
+    /** Keeps `picture` on disk for `url` as a download does, when its header passes the
+     *  download's check; false when it does not or cannot be written. */
     bool keepOnDisk(const std::string& url, const std::string& picture);
 
     /** A texture of the picture (autoreleased), or null when it does not decode. */
@@ -79,10 +82,6 @@ public:
     /** Pictures decoded for textures, and textures made of them, since the process started. */
     static unsigned long texturesDecoded() { return s_decoded.load(); }
     static unsigned long texturesUploaded() { return s_uploaded.load(); }
-    /** The pixel size a picture of `width` × `height` gets for a box of `wide` × `high`, and
-     *  the part of the picture it shows (x, y, width, height). */
-    static void scaledSize(unsigned width, unsigned height, unsigned wide, unsigned high, TextureFit fit,
-                           unsigned* outWide, unsigned* outHigh, unsigned crop[4]);
 
     std::string diskPath(const std::string& url) const;
     /** Seconds a download may take. */
@@ -104,8 +103,10 @@ private:
     SarvoImageDownloader() = default;
     /** Hands a job whose bytes are here to the worker. */
     void decodeLater(const std::shared_ptr<TextureJob>& job);
-    /** Worker: decodes and scales the jobs as they come. */
+    /** Worker: decodes the jobs as they come, and ends when none is left. */
     void decodeLoop();
+    /** Worker: the job's picture decoded for its box into `image`, or null with a line. */
+    void decode(TextureJob& job);
     /** Main thread: uploads one decoded job, and asks for the next at the next drain. */
     void uploadNext();
     /** Runs the job's completions with `texture` and forgets the job. */
@@ -129,10 +130,9 @@ private:
     unsigned long m_nextTicket = 0;
     // Between the main thread and the worker.
     std::mutex m_workMutex;
-    std::condition_variable m_workReady;
     std::deque<std::shared_ptr<TextureJob>> m_toDecode;
     std::deque<std::shared_ptr<TextureJob>> m_decoded;
-    bool m_workerStarted = false;
+    bool m_workerRunning = false;
     bool m_uploadPosted = false;
     static std::atomic<unsigned long> s_decoded;
     static std::atomic<unsigned long> s_uploaded;

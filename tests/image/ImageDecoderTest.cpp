@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "ImageFixtures.h"
+#include "VXAllocationMeter.h"
+#include "platform/VXImageLimits.h"
 #include "platform/linux/VXImageDecoder.h"
 
 using namespace vexa;
@@ -135,4 +137,178 @@ TEST(ImageDecoder, GreyPngKeepsExactLevels) {
     ASSERT_TRUE(vxDecodeImage(bytes(file), file.size(), &img));
     const unsigned char expected[8] = {0x20, 0x20, 0x20, 255, 0xd0, 0xd0, 0xd0, 255};
     EXPECT_EQ(std::memcmp(img.data.get(), expected, 8), 0);
+}
+
+namespace {
+
+// Left half (x < w/2) one colour, right half the other; an image made for a box keeps both.
+uint32_t halves(int x, int) { return x < 32 ? 0xe01414ffu : 0x1414e080u; }
+
+std::string jpegOf(int w, int h, testkit::JpegScans scans) {
+    return testkit::encodeJpegRows(w, h, scans, [w](int, unsigned char* rgb) {
+        for (int x = 0; x < w; ++x) {
+            const bool left = x < w / 2;
+            rgb[x * 3] = left ? 224 : 20, rgb[x * 3 + 1] = 20, rgb[x * 3 + 2] = left ? 20 : 224;
+        }
+    });
+}
+
+}  // namespace
+
+// Every kind decoded for a box comes at the size the box shows, its halves where they were:
+// PNG a row at a time (premultiplied as at full size), interlaced PNG whole first, JPEG through
+// its DCT scales, WebP through libwebp's scaling.
+TEST(ImageDecoder, ImagesForABoxComeAtTheSizeTheBoxShows) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t c = halves(x, y);
+            for (int shift = 24; shift >= 0; shift -= 8) rgba.push_back(static_cast<uint8_t>(c >> shift));
+        }
+    }
+    const unsigned char red[4] = {224, 20, 20, 255}, blueHalf[4] = {10, 10, 112, 128}, blue[4] = {20, 20, 224, 255};
+    const struct {
+        const char* name;
+        std::string bytes;
+        unsigned wide, high;
+        VXImageFit fit;
+        unsigned outWide, outHigh;
+        const unsigned char* left;
+        const unsigned char* right;
+        bool premultiplied;
+    } cases[] = {
+        {"png inside", fixtures::png(64, 32, fixtures::PngKind::RGBA, halves), 16, 16, VXImageFit::kInside, 16, 8, red, blueHalf, true},
+        {"png fill", fixtures::png(64, 32, fixtures::PngKind::RGBA, halves), 16, 16, VXImageFit::kFill, 16, 16, red, blueHalf, true},
+        {"png stretch", fixtures::png(64, 32, fixtures::PngKind::RGBA, halves), 10, 30, VXImageFit::kStretch, 10, 30, red, blueHalf, true},
+        {"png larger box", fixtures::png(64, 32, fixtures::PngKind::RGBA, halves), 100, 100, VXImageFit::kInside, 64, 32, red, blueHalf, true},
+        {"jpeg 1/4", jpegOf(64, 32, testkit::JpegScans::kBaseline), 16, 16, VXImageFit::kInside, 16, 8, red, blue, false},
+        {"jpeg 1/2 then 5/8", jpegOf(64, 32, testkit::JpegScans::kProgressive), 20, 20, VXImageFit::kInside, 20, 10, red, blue, false},
+        {"webp", fixtures::webp(64, 32, rgba), 16, 16, VXImageFit::kInside, 16, 8, red, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VXDecodeOptions options;
+        options.kinds = kVXImagePng | kVXImageJpeg | kVXImageWebp;
+        options.wide = c.wide;
+        options.high = c.high;
+        options.fit = c.fit;
+        VXDecodedImage img;
+        std::string why;
+        ASSERT_TRUE(vxDecodeImage(bytes(c.bytes), c.bytes.size(), &img, &why, nullptr, &options)) << why;
+        EXPECT_EQ(img.width, c.outWide);
+        EXPECT_EQ(img.height, c.outHigh);
+        EXPECT_EQ(img.premultiplied, c.premultiplied);
+        const unsigned char* left = at(img, 0, img.height / 2);
+        const unsigned char* right = at(img, img.width - 1, img.height / 2);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(left[k], c.left[k], 4) << k;
+            if (c.right) {
+                EXPECT_NEAR(right[k], c.right[k], 4) << k;
+            }
+        }
+    }
+    // Interlaced rows do not come in order: the image is read whole, then made the box's size.
+    const std::string interlaced = fixtures::png(4, 4, fixtures::PngKind::GrayAlphaInterlaced, quadrants);
+    VXDecodeOptions options;
+    options.wide = options.high = 2;
+    VXDecodedImage img;
+    ASSERT_TRUE(vxDecodeImage(bytes(interlaced), interlaced.size(), &img, nullptr, nullptr, &options));
+    ASSERT_EQ(img.width, 2u);
+    const unsigned char opaque[4] = {255, 255, 255, 255}, threeQuarters[4] = {192, 192, 192, 192};
+    EXPECT_EQ(std::memcmp(at(img, 0, 0), opaque, 4), 0);
+    EXPECT_EQ(std::memcmp(at(img, 1, 1), threeQuarters, 4), 0);
+}
+
+// A 4096² JPEG for a small box is decoded at 1/8 and scaled the rest: it costs memory of the
+// box's size, not the image's 64 MiB; its header alone is read without allocating its pixels.
+TEST(ImageDecoder, AJpegForASmallBoxTakesMemoryOfTheBox) {
+    const std::string large = jpegOf(4096, 4096, testkit::JpegScans::kBaseline);
+    {
+        testkit::AllocationMeter meter;
+        VXImageHeader header;
+        ASSERT_TRUE(vxReadImageHeader(bytes(large), large.size(), kVXImageJpeg, &header));
+        EXPECT_EQ(header.kind, kVXImageJpeg);
+        EXPECT_EQ(header.width, 4096u);
+        EXPECT_EQ(header.height, 4096u);
+        EXPECT_LT(meter.peakGrowth(), 64u * 1024);
+    }
+    testkit::AllocationMeter meter;
+    VXDecodeOptions options;
+    options.wide = 400;
+    options.high = 60;
+    options.fit = VXImageFit::kFill;
+    VXDecodedImage img;
+    ASSERT_TRUE(vxDecodeImage(bytes(large), large.size(), &img, nullptr, nullptr, &options));
+    EXPECT_EQ(img.width, 400u);
+    EXPECT_EQ(img.height, 60u);
+    EXPECT_NEAR(at(img, 0, 30)[0], 224, 4);
+    EXPECT_NEAR(at(img, 399, 30)[2], 224, 4);
+    EXPECT_LT(meter.peakGrowth(), 1u << 20) << "the box's pixels are 96 KB";
+}
+
+// Each scan of a progressive JPEG is a pass over all its coefficients: a stream of thousands is
+// given up at the bound (counted as libjpeg reads them), and refused from its header's markers;
+// an honest progression decodes whole.
+TEST(ImageDecoder, AJpegOfThousandsOfScansIsGivenUpAtTheBound) {
+    const std::string longest = jpegOf(16, 16, testkit::JpegScans::kLongest);
+    const std::string honest = jpegOf(16, 16, testkit::JpegScans::kProgressive);
+    VXDecodeOptions options;
+    VXDecodedImage img;
+    std::string why;
+    EXPECT_FALSE(vxDecodeImage(bytes(longest), longest.size(), &img, &why, nullptr, &options));
+    EXPECT_EQ(options.scans, kVXJpegMaxScans + 1);
+    EXPECT_TRUE(options.abandoned);
+    EXPECT_EQ(why, "JPEG: more than 300 scans; given up");
+    EXPECT_EQ(img.data, nullptr);
+    VXImageHeader header;
+    EXPECT_FALSE(vxReadImageHeader(bytes(longest), longest.size(), kVXImageJpeg, &header, &why));
+    EXPECT_EQ(why, "JPEG: 2090 scans, more than 300");
+
+    VXDecodeOptions fine;
+    ASSERT_TRUE(vxDecodeImage(bytes(honest), honest.size(), &img, nullptr, nullptr, &fine));
+    EXPECT_EQ(fine.scans, 10u);
+    EXPECT_TRUE(vxReadImageHeader(bytes(honest), honest.size(), kVXImageJpeg, &header));
+}
+
+// The header's reading walks the file's structure, so a file cut short is refused as a decode
+// would refuse it, without its pixels: a PNG cut inside a chunk before its end chunk, a JPEG
+// before its end marker, a WebP inside its container.
+TEST(ImageDecoder, AHeaderIsReadWithTheFilesStructure) {
+    const unsigned all = kVXImagePng | kVXImageJpeg | kVXImageWebp;
+    const std::string files[] = {fixtures::png(8, 8, fixtures::PngKind::RGBA, quadrants),
+                                 jpegOf(16, 16, testkit::JpegScans::kProgressive),
+                                 fixtures::webp(4, 4, std::vector<uint8_t>(64, 200), true)};
+    for (const std::string& file : files) {
+        for (size_t n = 1; n <= file.size(); ++n) {
+            VXDecodeOptions options;
+            options.kinds = all;
+            VXDecodedImage img;
+            VXImageHeader header;
+            const bool decodes = vxDecodeImage(bytes(file), n, &img, nullptr, nullptr, &options);
+            EXPECT_EQ(vxReadImageHeader(bytes(file), n, all, &header), decodes) << file.size() << " cut to " << n;
+        }
+    }
+}
+
+// A decode nobody waits for any more stops at its next row or scan, whatever the kind.
+TEST(ImageDecoder, ADecodeStopsWhenAbandoned) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"png", fixtures::png(64, 32, fixtures::PngKind::RGBA, halves)},
+        {"jpeg", jpegOf(64, 64, testkit::JpegScans::kBaseline)},
+        {"progressive jpeg", jpegOf(64, 64, testkit::JpegScans::kProgressive)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int polls = 0;
+        VXDecodeOptions options;
+        options.stopped = [&polls] { return ++polls > 3; };
+        VXDecodedImage img;
+        EXPECT_FALSE(vxDecodeImage(bytes(c.bytes), c.bytes.size(), &img, nullptr, nullptr, &options));
+        EXPECT_TRUE(options.abandoned);
+        EXPECT_EQ(polls, 4);
+        EXPECT_EQ(img.data, nullptr);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ResFileBytes.h"
@@ -47,6 +48,15 @@ std::string encodePngOf(int w, int h, F colour) {
 
 /** A w × h baseline JPEG of one flat colour at quality 95: RGB, or grayscale (from `r`). */
 std::string encodeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray = false);
+
+/** How a JPEG's data is laid out in scans: one (baseline); libjpeg's simple progression (ten
+ *  for colour); or the longest progression libjpeg writes, every AC coefficient of every
+ *  component alone at every bit (2,090 scans for colour). */
+enum class JpegScans { kBaseline, kProgressive, kLongest };
+
+/** A w × h colour JPEG at quality 90, made a row at a time: `row(y, rgb)` fills row y's w × 3
+ *  bytes. */
+std::string encodeJpegRows(int w, int h, JpegScans scans, const std::function<void(int y, unsigned char* rgb)>& row);
 
 }  // namespace testkit
 }  // namespace vexa

@@ -159,3 +159,37 @@ TEST(HttpTransport, AReplyRefusedAsTooLargeIsLoggedWithoutTheQuery) {
     EXPECT_NE(log.find(server.base() + "/list is over 1024 bytes"), std::string::npos) << log;
     EXPECT_EQ(log.find("DEVICE-ID-123"), std::string::npos) << log;
 }
+
+// Ending the transport cancels a download at once and waits only briefly for a finish still
+// decoding: the program's exit is held by neither. The finish left running ends later on state it
+// holds (the sanitizer sees any use of what the transport freed).
+TEST(HttpTransport, ItsEndWaitsForNoDownloadAndNoFinishStillDecoding) {
+    StallingServer s;
+    auto transport = std::make_unique<VXHttpTransport>(2);
+    auto stalled = get(*transport, s, "/stall");
+    auto entered = std::make_shared<std::promise<void>>();
+    auto letGo = std::make_shared<std::promise<void>>();
+    std::shared_future<void> letGoFuture = letGo->get_future().share();
+    auto left = std::make_shared<std::promise<void>>();
+    VXHttpTransport::Request request;
+    request.url = s.server.base() + "/quick";
+    transport->start(std::move(request), [entered, letGoFuture, left](VXHttpTransport::Response& r) {
+        entered->set_value();
+        letGoFuture.wait();  // a decode that takes as long as the test wants
+        r.body.clear();
+        left->set_value();
+    });
+    ASSERT_EQ(entered->get_future().wait_for(kHang), std::future_status::ready);
+
+    testing::internal::CaptureStdout();
+    auto ended = std::async(std::launch::async, [&transport] { transport.reset(); });
+    const bool endedFirst = ended.wait_for(kHang) == std::future_status::ready;
+    letGo->set_value();
+    ended.get();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(endedFirst) << "the end waited for the finish";
+    EXPECT_EQ(stalled.get().outcome, VXHttpTransport::kCancelled) << "the download was not waited for either";
+    EXPECT_FALSE(s.isReleased());
+    EXPECT_NE(log.find("HTTP: 1 transfer still finishing at the end; not waited for"), std::string::npos) << log;
+    EXPECT_EQ(left->get_future().wait_for(kHang), std::future_status::ready);
+}

@@ -1,7 +1,6 @@
 #include "platform/VXImage.h"
 
 #include <strings.h>
-#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstring>
@@ -110,28 +109,31 @@ bool VXImage::initWithImageData(const void* pData, long nDataLen, EImageFormat e
 
 bool VXImage::initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why,
                                   bool* refused) {
-    if (eFmt == kFmtWebp) {
-        WebPBitstreamFeatures features;
-        if (WebPGetFeatures(static_cast<const uint8_t*>(pData), static_cast<size_t>(nDataLen), &features) ==
-            VP8_STATUS_OK) {
-            const std::string refusal = vxEncodedImageRefusal(static_cast<uint64_t>(std::max(features.width, 0)),
-                                                              static_cast<uint64_t>(std::max(features.height, 0)));
-            if (!refusal.empty()) {
-                *why = "WebP: " + refusal;
-                *refused = true;
-                return false;
-            }
-        }
-        if (_initWithWebpData(pData, nDataLen)) return true;
-        *why = "WebP data that does not decode";
+    // WebP goes by the format named; every other format by what the bytes say.
+    VXDecodeOptions options;
+    options.kinds = eFmt == kFmtWebp ? kVXImageWebp : (kVXImagePng | kVXImageJpeg);
+    VXDecodedImage decoded;
+    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why,
+                       refused, &options)) {
+        return false;
+    }
+    setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.premultiplied);
+    return true;
+}
+
+bool VXImage::initWithImageDataInBox(const void* pData, long nDataLen, VXDecodeOptions* options, std::string* why) {
+    std::string unused;
+    if (!why) why = &unused;
+    if (!pData || nDataLen < 1 || !options) {
+        *why = "no data";
         return false;
     }
     VXDecodedImage decoded;
-    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why,
-                       refused)) {
+    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why, nullptr,
+                       options)) {
         return false;
     }
-    setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.hasAlpha);
+    setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.premultiplied);
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 NS_VX_BEGIN
 
+struct VXDecodeOptions;
+
 class VXImage : public VXObject {
 public:
     /** Encoded format named by the caller. */
@@ -49,6 +51,12 @@ public:
      *  width × height × 4 bytes. */
     bool initWithImageData(const void* pData, long nDataLen, EImageFormat eFmt = kFmtUnknown, int nWidth = 0,
                            int nHeight = 0, int nBitsPerComponent = 8);
+
+    /** Decodes `nDataLen` bytes of the kinds `options` takes, told apart by their signature, at
+     *  the size its box asks for (see VXDecodeOptions; the decode may be abandoned from another
+     *  thread). False, with the reason in `why` and what the decode met in `options`, when they
+     *  do not decode, are refused for their size, or find no memory; nothing is logged. */
+    bool initWithImageDataInBox(const void* pData, long nDataLen, VXDecodeOptions* options, std::string* why);
 
     /** Renders UTF-8 text: box in pixels (0 fits the text), alignment, font name (a font file's
      *  path names the font inside it), size in points, fill colour 0..1, an optional shadow

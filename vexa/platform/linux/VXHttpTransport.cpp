@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <system_error>
+#include <thread>
 #include <new>
 
 #include "platform/VXCommon.h"
@@ -87,84 +90,118 @@ bool VXHttpTransport::Transfer::isCancelled() const {
     return m_cancelled;
 }
 
-VXHttpTransport::VXHttpTransport(int maxConcurrent) : m_maxWorkers(std::max(1, maxConcurrent)) {
+VXHttpTransport::VXHttpTransport(int maxConcurrent) : m_state(std::make_shared<State>()) {
+    m_state->maxWorkers = std::max(1, maxConcurrent);
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 VXHttpTransport::~VXHttpTransport() {
     std::deque<Job> left;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-        for (const std::shared_ptr<Transfer>& t : m_running) t->cancel();
-        left.swap(m_queue);
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->stopping = true;
+        for (const std::shared_ptr<Transfer>& t : m_state->running) t->cancel();
+        left.swap(m_state->queue);
     }
-    m_wake.notify_all();
-    for (std::thread& t : m_workers) t.join();
+    m_state->wake.notify_all();
     for (Job& job : left) {
         Response response;
         response.outcome = kCancelled;
         response.error = "cancelled";
         if (job.finish) job.finish(response);
     }
+    // A cancelled transfer ends within a poll; a `finish` still decoding past the grace is left
+    // to end on its own.
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    State* state = m_state.get();
+    if (!state->ended.wait_for(lock, std::chrono::milliseconds(kEndGraceMs), [state] { return state->workers == 0; })) {
+        VXLog("HTTP: %d transfer%s still finishing at the end; not waited for", state->workers,
+              state->workers == 1 ? "" : "s");
+    }
 }
 
 void VXHttpTransport::setMaxConcurrent(int count) {
+    std::deque<Job> stranded;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_maxWorkers = std::max(1, count);
-        addWorkersLocked();
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->maxWorkers = std::max(1, count);
+        addWorkersLocked(m_state, &stranded);
     }
-    m_wake.notify_all();
+    m_state->wake.notify_all();
+    failStranded(stranded);
 }
 
-void VXHttpTransport::addWorkersLocked() {
+void VXHttpTransport::addWorkersLocked(const std::shared_ptr<State>& state, std::deque<Job>* stranded) {
     // A woken worker counts as idle until it takes its job, and a job counts as queued until it
     // is taken: each queued job beyond the idle and starting workers needs a worker of its own,
     // or it waits behind a transfer that may stall for its whole time-out.
-    while (!m_stopping && static_cast<int>(m_queue.size()) > m_idle + m_starting &&
-           static_cast<int>(m_workers.size()) < m_maxWorkers) {
-        ++m_starting;
-        m_workers.emplace_back([this] { workerLoop(); });
+    while (!state->stopping && static_cast<int>(state->queue.size()) > state->idle + state->starting &&
+           state->workers < state->maxWorkers) {
+        try {
+            std::thread([state] { workerLoop(state); }).detach();
+        } catch (const std::system_error& e) {
+            // No thread now (the system's limit, or no memory for a stack): the jobs wait for a
+            // worker there is, or fail when there is none.
+            if (!state->startFailureLogged) VXLog("HTTP: cannot start a worker thread (%s)", e.what());
+            state->startFailureLogged = true;
+            if (state->workers == 0) stranded->swap(state->queue);
+            return;
+        }
+        ++state->starting;
+        ++state->workers;
+    }
+}
+
+void VXHttpTransport::failStranded(std::deque<Job>& stranded) {
+    for (Job& job : stranded) {
+        Response response;
+        response.outcome = kFailed;
+        response.error = "no thread to carry the transfer";
+        if (job.finish) job.finish(response);
     }
 }
 
 size_t VXHttpTransport::activeCount() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.size() + m_running.size();
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->queue.size() + m_state->running.size();
 }
 
 std::shared_ptr<VXHttpTransport::Transfer> VXHttpTransport::start(Request request, Finish finish) {
     std::shared_ptr<Transfer> transfer(new Transfer(g_nextTransferId.fetch_add(1)));
+    std::deque<Job> stranded;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(Job{std::move(request), std::move(finish), transfer});
-        addWorkersLocked();
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->queue.push_back(Job{std::move(request), std::move(finish), transfer});
+        addWorkersLocked(m_state, &stranded);
     }
-    m_wake.notify_one();
+    m_state->wake.notify_one();
+    failStranded(stranded);
     return transfer;
 }
 
-void VXHttpTransport::workerLoop() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    --m_starting;
+void VXHttpTransport::workerLoop(const std::shared_ptr<State>& state) {
+    std::unique_lock<std::mutex> lock(state->mutex);
+    --state->starting;
     for (;;) {
-        ++m_idle;
-        m_wake.wait(lock, [this] {
-            return m_stopping || (!m_queue.empty() && static_cast<int>(m_running.size()) < m_maxWorkers);
+        ++state->idle;
+        state->wake.wait(lock, [&state] {
+            return state->stopping ||
+                   (!state->queue.empty() && static_cast<int>(state->running.size()) < state->maxWorkers);
         });
-        --m_idle;
-        if (m_stopping) return;
-        Job job = std::move(m_queue.front());
-        m_queue.pop_front();
+        --state->idle;
+        if (state->stopping) break;
+        Job job = std::move(state->queue.front());
+        state->queue.pop_front();
         const std::shared_ptr<Transfer> transfer = job.transfer;
-        m_running.push_back(transfer);
+        state->running.push_back(transfer);
         lock.unlock();
         perform(job);
         job = Job();  // what `finish` holds goes before the transfer counts as done
         lock.lock();
-        m_running.erase(std::find(m_running.begin(), m_running.end(), transfer));
+        state->running.erase(std::find(state->running.begin(), state->running.end(), transfer));
     }
+    --state->workers;
+    state->ended.notify_all();
 }
 
 void VXHttpTransport::perform(Job& job) {

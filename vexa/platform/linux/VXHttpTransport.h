@@ -4,8 +4,11 @@
 // than its request's limit is refused while it arrives, never buffered whole: refused at once
 // when its declared length is over the limit, else when the bytes received pass it. When a transfer
 // ends, its `finish` runs once on the worker that carried it, whatever the outcome: the place
-// to decode and parse a reply before the owner hands the result to its main thread. Cancelling
-// ends a running transfer at once.
+// to decode and parse a reply before the owner hands the result to its main thread (a transfer
+// that finds no thread to carry it fails at once, its `finish` run by the caller). Cancelling
+// ends a running transfer at once. Ending the transport cancels every transfer and waits for its
+// workers only briefly: one still busy in a `finish` then is left to end on its own, holding
+// what it uses, so that the program's exit waits for no download or decode.
 // Limits: no cookies, no redirects followed, no content decoding (a compressed body stays as it
 // came), http and https only, proxies only through libcurl's environment variables.
 // Thread-safe. Dependencies: libcurl.
@@ -19,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,9 +83,13 @@ public:
         void* m_multi = nullptr;  // the running transfer's libcurl multi handle, to wake it
     };
 
+    /** How long ending the transport waits for its workers. */
+    static constexpr int kEndGraceMs = 1000;
+
     explicit VXHttpTransport(int maxConcurrent = 5);
-    /** Cancels every transfer, waits for the workers and runs the `finish` of those that were
-     *  still waiting (kCancelled). */
+    /** Cancels every transfer, runs the `finish` of those that were still waiting (kCancelled)
+     *  and waits at most kEndGraceMs for the workers to end; a worker still busy then (in a
+     *  `finish`) is not waited for. */
     ~VXHttpTransport();
     VXHttpTransport(const VXHttpTransport&) = delete;
     VXHttpTransport& operator=(const VXHttpTransport&) = delete;
@@ -100,21 +106,31 @@ private:
         Finish finish;
         std::shared_ptr<Transfer> transfer;
     };
+    /** What the workers share with the transport; a worker holds it until it ends, so one left
+     *  running after the transport is gone touches nothing freed. */
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable ended;  // a worker ended
+        std::deque<Job> queue;
+        std::vector<std::shared_ptr<Transfer>> running;
+        int maxWorkers = 1;
+        int workers = 0;   // started and not ended
+        int idle = 0;      // workers waiting for a job, woken or not
+        int starting = 0;  // workers made whose thread has not begun to wait yet
+        bool stopping = false;
+        bool startFailureLogged = false;
+    };
 
-    /** Starts workers for the queued jobs no idle worker will take; under m_mutex. */
-    void addWorkersLocked();
-    void workerLoop();
+    /** Starts workers for the queued jobs no idle worker will take; under the state's mutex.
+     *  When no thread can be started and no worker is left, the queued jobs go to `stranded`. */
+    static void addWorkersLocked(const std::shared_ptr<State>& state, std::deque<Job>* stranded);
+    /** Runs the `finish` of jobs no worker will carry (kFailed). */
+    static void failStranded(std::deque<Job>& stranded);
+    static void workerLoop(const std::shared_ptr<State>& state);
     static void perform(Job& job);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_queue;
-    std::vector<std::thread> m_workers;
-    std::vector<std::shared_ptr<Transfer>> m_running;
-    int m_maxWorkers;
-    int m_idle = 0;      // workers waiting for a job, woken or not
-    int m_starting = 0;  // workers made whose thread has not begun to wait yet
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state;
 };
 
 NS_VX_END

@@ -1,0 +1,237 @@
+// The ad pictures' path under pressure: a picture is checked by its header (never decoded whole
+// to be kept), decoded for its view at the view's size, and one that finds no memory or no
+// thread to decode it is refused with a line while the game goes on.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "SarvoViewSupport.h"
+#include "VXAllocationMeter.h"
+#include "VXFileBytes.h"
+
+using namespace sarvotest;
+using vexa::testkit::AllocationMeter;
+using vexa::testkit::JpegScans;
+
+namespace {
+
+// The program's allocations go through these (the sanitizer still sees malloc and free): every
+// block of at least `s_failFrom` bytes, on any thread, fails as it would under a tight
+// address-space limit.
+std::atomic<size_t> s_failFrom{SIZE_MAX};
+
+void* allocate(std::size_t n) {
+    if (n >= s_failFrom.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+struct LargeBlocksFail {
+    explicit LargeBlocksFail(size_t from) { s_failFrom = from; }
+    ~LargeBlocksFail() { s_failFrom = SIZE_MAX; }
+};
+
+// Threads the calling thread starts fail to start while this is set, as past the system's limit.
+thread_local bool t_threadsFail = false;
+std::atomic<int> s_threadsRefused{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+// std::thread starts its threads here; the next definition (the sanitizer's, then the C
+// library's) does the work.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) noexcept {
+    if (t_threadsFail) {
+        ++s_threadsRefused;
+        return EAGAIN;
+    }
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    return next(thread, attr, start, arg);
+}
+
+namespace {
+
+std::string flatJpeg(int side, JpegScans scans = JpegScans::kBaseline) {
+    return vexa::testkit::encodeJpegRows(side, side, scans, [side](int, unsigned char* rgb) {
+        for (int x = 0; x < side; ++x) rgb[x * 3] = 200, rgb[x * 3 + 1] = 120, rgb[x * 3 + 2] = 40;
+    });
+}
+
+}  // namespace
+
+class SarvoPictureTest : public SarvoViewTest {
+protected:
+    SarvoImageDownloader* downloader() { return SarvoImageDownloader::sharedInstance(); }
+
+    /** The texture made of the picture of `url` for a box of wide × high (null when refused). */
+    vexa::VXTexture2D* textureFor(const std::string& url, unsigned wide, unsigned high,
+                                  SarvoImageDownloader::TextureFit fit = SarvoImageDownloader::kFitInside) {
+        bool done = false;
+        vexa::VXTexture2D* got = nullptr;
+        downloader()->loadTexture(url, wide, high, fit, true, [&](vexa::VXTexture2D* texture) {
+            got = texture;
+            VX_SAFE_RETAIN(got);
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        if (got) got->autorelease();
+        return got;
+    }
+};
+
+// A 4096² JPEG is accepted from its header, without a bitmap, whether downloaded or kept
+// directly, and decoded for a small view takes memory of the view's size.
+TEST_F(SarvoPictureTest, ALargeJpegIsKeptWithoutABitmapAndDecodedAtItsViewsSize) {
+    const int kSide = 4096;
+    const size_t bitmap = size_t(kSide) * kSide * 4;
+    const std::string picture = flatJpeg(kSide);
+    server.setHandler([&](const HttpRequest&) {
+        HttpReply reply;
+        reply.contentType = "image/jpeg";
+        reply.body = picture;
+        return reply;
+    });
+    const std::string url = server.base() + "/large.jpg";
+    {
+        AllocationMeter meter;
+        bool done = false;
+        SarvoImageDownloader::Picture got;
+        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
+            got = p;
+            done = true;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_NE(got, nullptr);
+        EXPECT_LT(meter.largestBlock(), bitmap / 8) << "the download's check made a bitmap";
+    }
+    {
+        AllocationMeter meter;
+        ASSERT_TRUE(downloader()->keepOnDisk("http://pictures.invalid/large.jpg", picture));
+        EXPECT_LT(meter.largestBlock(), bitmap / 8) << "keeping it made a bitmap";
+    }
+    downloader()->clearMemory();
+    AllocationMeter meter;
+    vexa::VXTexture2D* texture = textureFor(url, 400, 60, SarvoImageDownloader::kFillBox);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 400u);
+    EXPECT_EQ(texture->getPixelsHigh(), 60u);
+    // The view's pixels are 96 KB; the picture's 64 MiB. The encoded picture read back from the
+    // disk is counted too.
+    EXPECT_LT(meter.peakGrowth(), picture.size() + (2u << 20));
+}
+
+// A picture whose pixels find no memory is refused with a line; the next one decodes.
+TEST_F(SarvoPictureTest, APictureThatFindsNoMemoryIsRefusedWithALineAndTheGameGoesOn) {
+    const int kSide = 512;  // 1 MiB of pixels at the view's size
+    const std::string red = vexa::testkit::encodePng(kSide, kSide, vexa::testkit::rgbaPixels(size_t(kSide) * kSide, 230, 20, 20));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"jpeg", flatJpeg(kSide)}, {"png", red}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = std::string("http://pictures.invalid/") + c.name;
+        ASSERT_TRUE(downloader()->keepOnDisk(url, c.bytes));
+        testing::internal::CaptureStdout();
+        {
+            LargeBlocksFail fail(256 * 1024);
+            EXPECT_EQ(textureFor(url, kSide, kSide), nullptr);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("sarvo: no memory to decode the picture of " + url + "; refused"), std::string::npos) << log;
+        vexa::VXTexture2D* texture = textureFor(url, kSide, kSide);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), unsigned(kSide));
+    }
+    frame();
+}
+
+// A picture whose decoding worker cannot be started is refused with a line; the next one starts
+// it again.
+TEST_F(SarvoPictureTest, APictureWithNoThreadToDecodeItIsRefusedWithALineAndTheGameGoesOn) {
+    const std::string url = "http://pictures.invalid/no-thread.png";
+    ASSERT_TRUE(downloader()->keepOnDisk(url, vexa::testkit::encodePng(4, 4, vexa::testkit::rgbaPixels(16, 0, 0, 255))));
+    // The worker ends once it has nothing to decode; a try that found it still ending is made again.
+    std::string log;
+    vexa::VXTexture2D* refused = nullptr;
+    for (int attempt = 0; attempt < 50 && s_threadsRefused == 0; ++attempt) {
+        testing::internal::CaptureStdout();
+        bool done = false;
+        t_threadsFail = true;
+        downloader()->loadTexture(url, 4, 4, SarvoImageDownloader::kFitInside, true, [&](vexa::VXTexture2D* texture) {
+            refused = texture;
+            done = true;
+        });
+        t_threadsFail = false;
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        log = testing::internal::GetCapturedStdout();
+        if (s_threadsRefused == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(s_threadsRefused, 0) << "the worker was never started";
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_NE(log.find("sarvo: cannot start the worker that decodes pictures: "), std::string::npos) << log;
+    EXPECT_NE(log.find("; the picture of " + url + " is refused"), std::string::npos) << log;
+    vexa::VXTexture2D* texture = textureFor(url, 4, 4);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 4u);
+}
+
+// A JPEG of thousands of scans is refused as it arrives, counted from its markers; an honest
+// progressive one is kept and drawn.
+TEST_F(SarvoPictureTest, AJpegOfThousandsOfScansIsRefusedAsItArrives) {
+    const std::string longest = flatJpeg(16, JpegScans::kLongest), honest = flatJpeg(64, JpegScans::kProgressive);
+    server.setHandler([&](const HttpRequest& r) {
+        HttpReply reply;
+        reply.contentType = "image/jpeg";
+        reply.body = r.path == "/longest.jpg" ? longest : honest;
+        return reply;
+    });
+    for (const char* name : {"longest.jpg", "honest.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string url = server.base() + "/" + name;
+        const bool kept = std::string(name) == "honest.jpg";
+        testing::internal::CaptureStdout();
+        bool done = false;
+        SarvoImageDownloader::Picture got;
+        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
+            got = p;
+            done = true;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(got != nullptr, kept);
+        EXPECT_EQ(downloader()->isImageCached(url), kept);
+        if (!kept) {
+            EXPECT_NE(log.find("sarvo: the picture at " + url + " is refused: JPEG: 2090 scans, more than 300"),
+                      std::string::npos)
+                << log;
+        } else {
+            vexa::VXTexture2D* texture = textureFor(url, 32, 32);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->getPixelsWide(), 32u);
+        }
+    }
+}
