@@ -40,6 +40,19 @@ bool readConfigInt(const rapidjson::Value& config, const char* key, int32_t* out
     return true;
 }
 
+// A size from the ad server held within `room`, with a line when it is not: a view larger than
+// the screen makes GL buffers nobody sees (or that cannot be made at all), and an intercut larger
+// than the room its presenter's frame leaves puts the close button off the screen.
+SarvoSize heldWithin(const char* what, int32_t w, int32_t h, const vexa::VXSize& room) {
+    const double width = std::min<double>(w, room.width), height = std::max(0.0, std::min<double>(h, room.height));
+    if (width != w || height != h) {
+        vexa::VXLog("sarvo: the %s size %d x %d from the ad server does not fit the %g x %g the screen has for it; "
+                    "%g x %g is used",
+                    what, w, h, static_cast<double>(room.width), static_cast<double>(room.height), width, height);
+    }
+    return {width, height};
+}
+
 }  // namespace
 
 const SarvoResponseObject& SarvoAdSDK::unscrambleReply(const SarvoResponseObject& reply, SarvoResponseObject* scratch) {
@@ -108,18 +121,13 @@ void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
             return;
         }
         SarvoConfig* config = SarvoConfig::sharedInstance();
-        if (bw >= 1) {
-            // The banner is drawn within the screen: a larger size only makes views and GL
-            // buffers nobody sees (or cannot be made at all).
-            const vexa::VXSize screen = SarvoDevice::sharedInstance()->screenSize();
-            const double w = std::min<double>(bw, screen.width), h = std::max(0.0, std::min<double>(bh, screen.height));
-            if (w != bw || h != bh) {
-                vexa::VXLog("sarvo: the banner size %d x %d from the ad server is outside the screen's %g x %g; %g x %g is used",
-                            bw, bh, static_cast<double>(screen.width), static_cast<double>(screen.height), w, h);
-            }
-            config->mBannerAdSize = {w, h};
+        const vexa::VXSize screen = SarvoDevice::sharedInstance()->screenSize();
+        if (bw >= 1) config->mBannerAdSize = heldWithin("banner", bw, bh, screen);
+        if (iw >= 1 && ih >= 1) {
+            const float frame = 2 * SarvoModalPresenter::kMargin;
+            const vexa::VXSize room(std::max(1.0f, screen.width - frame), std::max(1.0f, screen.height - frame));
+            config->mInterCutAdSize = heldWithin("intercut", iw, ih, room);
         }
-        if (iw >= 1 && ih >= 1) config->mInterCutAdSize = {static_cast<double>(iw), static_cast<double>(ih)};
         if (scroll >= 3 && scroll <= 119) config->mAutoScrollTime = scroll;
     }
 

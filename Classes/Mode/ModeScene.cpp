@@ -1,6 +1,8 @@
 #include "Mode/ModeScene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
@@ -424,35 +426,33 @@ void ModeScene::completeVedio() {
 }
 
 void ModeScene::synchronousActivitiesPrize() {
-    static const char* const kPropKeys[4] = {"Sheild", "Sprilt", "DeadChange", "DeadSprilt"};
+    static const char* const kKeys[] = {"LifeNumber", "GoldNumber",  "DiamondNumber", "Sheild",
+                                        "Sprilt",     "DeadChange", "DeadSprilt"};
+    const int kKinds = 7, kHeaderKinds = 3;
+    Widget* const headers[kHeaderKinds] = {mLifeImage, mGoldImage, mDiamondImage};
+    // Each kind's awards are added in memory, one after another from its saved amount as the
+    // header would add them (stopping at the int range's ends; a negative award takes), and the
+    // kind is saved and shown once: one store write however many awards the reply lists. The
+    // kinds go in the order they first appear.
     const size_t count = std::min(Tools::mActivitiesType.size(), Tools::priceNumber.size());
+    int totals[kKinds] = {};
+    bool listed[kKinds] = {};
+    std::vector<int> order;
     for (size_t i = 0; i < count; ++i) {
         const int kind = Tools::mActivitiesType[i];
         const int amount = Tools::priceNumber[i];
-        switch (kind) {
-            case 0:
-                nCalc = amount;
-                changeLifeNumber();
-                break;
-            case 1:
-                nCalc = amount;
-                changeGoldNumber();
-                break;
-            case 2:
-                nCalc = amount;
-                changeDiamondNumber();
-                break;
-            case 3:
-            case 4:
-            case 5:
-            case 6: {
-                const char* key = kPropKeys[kind - 3];
-                prefs()->setIntegerForKey(key, Tools::savedSum(prefs()->getIntegerForKey(key, 0), amount));
-                break;
-            }
-            default:
-                break;
+        if (kind < 0 || kind >= kKinds) continue;
+        if (!listed[kind]) {
+            listed[kind] = true;
+            order.push_back(kind);
+            totals[kind] = prefs()->getIntegerForKey(kKeys[kind], 0);
         }
+        totals[kind] = Tools::savedSum(totals[kind], amount);
+        if (kind < kHeaderKinds) nCalc = amount;  // as each award through the header leaves it
+    }
+    for (const int kind : order) {
+        prefs()->setIntegerForKey(kKeys[kind], totals[kind]);
+        if (kind < kHeaderKinds) showAmount(headers[kind], totals[kind]);
     }
 }
 

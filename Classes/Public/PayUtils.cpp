@@ -161,13 +161,29 @@ void PayUtils::alertClickedButton(const std::string& buttonTitle, const std::str
 
 std::vector<PayUtils::Award> PayUtils::parseAwards(const std::string& code) {
     std::vector<Award> awards;
-    size_t start = 0;
+    size_t start = 0, items = 0;
     while (start <= code.size()) {
         size_t end = code.find('|', start);
         if (end == std::string::npos) end = code.size();
-        const std::string item = code.substr(start, end - start);
+        const size_t length = end - start;
+        if (length >= 2 && items == kMaxAwards) {
+            // Past what a redeem can mean: counted for the line, never read (a reply of
+            // megabytes would otherwise cost a frame).
+            size_t ignored = 0;
+            for (size_t at = start; at <= code.size();) {
+                size_t next = code.find('|', at);
+                if (next == std::string::npos) next = code.size();
+                if (next - at >= 2) ++ignored;
+                at = next + 1;
+            }
+            VXLog("PayUtils: the redeem reply lists %zu more items than the %zu a redeem can mean; they are ignored",
+                  ignored, kMaxAwards);
+            break;
+        }
+        const std::string item = code.substr(start, length);
         start = end + 1;
         if (item.size() < 2) continue;
+        ++items;
         const std::string kindText = item.substr(0, 2);
         const std::string amountText = item.substr(2);
         VXLog("type:%s, num:%s", kindText.c_str(), amountText.c_str());

@@ -56,8 +56,11 @@ public:
         handleExchangeReply(readExchangeReply(data, error));
     }
 
+    /** The most items a redeem can mean. */
+    static constexpr size_t kMaxAwards = 64;
     /** Parses the awards string: items separated by "|", each a two-character kind and a decimal
-     *  amount; unknown kinds and items shorter than two characters are skipped. */
+     *  amount; unknown kinds and items shorter than two characters are skipped. The items past
+     *  the first kMaxAwards are ignored, with a line. */
     static std::vector<Award> parseAwards(const std::string& code);
     /** The exchange request's JSON body. */
     static std::string exchangeBody(const std::string& code);

@@ -4,7 +4,9 @@
 #include "Tools/SarvoDevice.h"
 #include "UI/SarvoOverlay.h"
 #include "UI/SarvoView.h"
+#include "VXDirector.h"
 #include "actions/VXActionInterval.h"
+#include "keypad_dispatcher/VXKeypadDispatcher.h"
 
 using namespace vexa;
 
@@ -38,14 +40,10 @@ void SarvoModalPresenter::showContent(SarvoView* content, bool animated, Positio
 
     m_closeButton = SarvoCloseButton::create();
     m_closeButton->setFrame(VXRect(bw - 32, 0, 32, 32));
-    m_closeButton->setAction([this](SarvoButton*) {
-        if (m_closeAction) {
-            m_closeAction();
-        } else {
-            hide(m_animatesDismiss);
-        }
-    });
+    m_closeButton->setAction([this](SarvoButton*) { close(); });
     m_box->addSubview(m_closeButton);
+    VXDirector::sharedDirector()->getKeypadDispatcher()->addModalDelegate(this);
+    m_takesBackKey = true;
 
     SarvoOverlay::hostFor(host)->addChild(m_root, 10000);
     m_root->layoutInParent();
@@ -55,9 +53,25 @@ void SarvoModalPresenter::showContent(SarvoView* content, bool animated, Positio
     }
 }
 
+void SarvoModalPresenter::close() {
+    if (m_closeAction) {
+        m_closeAction();
+    } else {
+        hide(m_animatesDismiss);
+    }
+}
+
+void SarvoModalPresenter::keyBackClicked() {
+    if (isShowing()) close();
+}
+
 void SarvoModalPresenter::hide(bool animated) {
     SarvoView* root = m_root;
     if (!root) return;
+    if (m_takesBackKey) {
+        m_takesBackKey = false;
+        VXDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
+    }
     m_root = nullptr;
     m_box = nullptr;
     m_content = nullptr;

@@ -467,16 +467,16 @@ TEST_F(AlertDialogTest, ARedeemCodeTypedIntoTheInputAlertIsExchanged) {
 
 TEST_F(AlertDialogTest, AMegabyteNoteIsLaidOutOnlyAsFarAsTheDialogCanShowIt) {
     // A note a server sent (a redeem's): more than the dialog can show at its smallest size, then
-    // 4 MB more. The labels are given no more than the dialog can show, and the dialog looks as it
-    // does for the same note cut a little past what it shows.
+    // 4 MB more. The message is given only the lines the dialog shows, and the dialog looks as it
+    // does for the same note cut a little past them.
     std::string note;
     for (int i = 0; i < 60; ++i) note += "The advertisement is still loading, please try again later. ";
-    const size_t sentences = note.size();
     note += std::string(4 << 20, 'x');
-    const auto longestLabelText = [] {
-        size_t longest = 0;
+    const auto longestLabel = [] {
+        VXLabelTTF* longest = nullptr;
         std::function<void(VXNode*)> visit = [&](VXNode* node) {
-            if (VXLabelTTF* label = dynamic_cast<VXLabelTTF*>(node)) longest = std::max(longest, std::strlen(label->getString()));
+            VXLabelTTF* label = dynamic_cast<VXLabelTTF*>(node);
+            if (label && (!longest || std::strlen(label->getString()) > std::strlen(longest->getString()))) longest = label;
             VXArray* children = node->getChildren();
             for (unsigned i = 0; children && i < children->count(); ++i) visit(static_cast<VXNode*>(children->objectAtIndex(i)));
         };
@@ -484,18 +484,31 @@ TEST_F(AlertDialogTest, AMegabyteNoteIsLaidOutOnlyAsFarAsTheDialogCanShowIt) {
         return longest;
     };
     Frame frames[2];
-    size_t laidOut[2] = {0, 0};
-    const std::string notes[2] = {note, note.substr(0, 20000)};
+    std::string laidOut[2];
+    const std::string notes[2] = {note, note.substr(0, 5000)};
     for (int i = 0; i < 2; ++i) {
         show("兑换成功", {"确定"}, false, notes[i]);
         ASSERT_NE(VXAlertDialog::current(), nullptr);
-        laidOut[i] = longestLabelText();
+        VXLabelTTF* message = longestLabel();
+        ASSERT_NE(message, nullptr);
+        laidOut[i] = message->getString();
+        if (i == 0) {
+            // Set again with no bound on its height, the text the message was given is no higher
+            // than the message: nothing was laid out that the dialog does not show.
+            VXLabelTTF* unbounded = VXLabelTTF::create(laidOut[i].c_str(), message->getFontName(), message->getFontSize(),
+                                                       VXSize(message->getDimensions().width, 0), kVXTextAlignmentCenter);
+            ASSERT_NE(unbounded, nullptr);
+            EXPECT_LE(unbounded->getContentSize().height, message->getContentSize().height);
+            EXPECT_LT(laidOut[i].size(), 3000u) << "a few dozen lines of a few dozen characters";
+            // And it shows all it can, at the smallest size: the panel is within a line (14 pixels
+            // at 12) of the screen's height less its margins.
+            EXPECT_FLOAT_EQ(message->getFontSize(), 12);
+            EXPECT_GT(VXAlertDialog::current()->panelRect().size.height, 480 - 2 * 20 - 14);
+        }
         frames[i] = shot();
         tapAt(buttonCentre(0));
         ASSERT_EQ(VXAlertDialog::current(), nullptr);
     }
-    EXPECT_LE(laidOut[0], 16000u) << "the dialog shows a few thousand characters at most";
-    EXPECT_GT(laidOut[0], sentences) << "and lays out all it may show";
     EXPECT_EQ(laidOut[0], laidOut[1]);
     EXPECT_TRUE(frames[0].rgba == frames[1].rgba) << frames[0].save("alert-huge-note") << "\n"
                                                   << frames[1].save("alert-cut-note");

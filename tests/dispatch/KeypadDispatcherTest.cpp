@@ -139,4 +139,39 @@ TEST_F(KeypadDispatcherTest, RemovedAndAddedAgainWithinOneDeliveryStaysOnce) {
     EXPECT_EQ(back(), (Log{"a:back", "b:back"}));
 }
 
+// A window over everything (an ad's) takes the back key alone while it is up: the scene under it
+// does not also open its exit window. The latest such window takes it first, one added during a
+// delivery (a pause that opens one) from the next key on.
+TEST_F(KeypadDispatcherTest, AModalHandlerTakesTheKeysAloneWhileItIsRegistered) {
+    KeyClient* scene = client("scene");
+    KeyClient* ad = client("ad");
+    KeyClient* dialog = client("dialog");
+    dispatcher->addDelegate(scene);
+    dispatcher->addModalDelegate(ad);
+    EXPECT_EQ(back(), Log{"ad:back"});
+    log.clear();
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeMenuClicked));
+    EXPECT_EQ(log, Log{"ad:menu"});
+    dispatcher->addModalDelegate(dialog);
+    EXPECT_EQ(back(), Log{"dialog:back"});
+    dispatcher->removeDelegate(dialog);
+    // Closing itself on the key, it hands the next one back to the scene.
+    ad->hook = [&] { dispatcher->removeDelegate(ad); };
+    EXPECT_EQ(back(), Log{"ad:back"});
+    ad->hook = nullptr;
+    scene->hook = [&] { dispatcher->addModalDelegate(ad); };
+    EXPECT_EQ(back(), Log{"scene:back"});
+    scene->hook = nullptr;
+    EXPECT_EQ(back(), Log{"ad:back"});
+    // Added and removed within one delivery, it leaves no trace.
+    dispatcher->removeDelegate(ad);
+    scene->hook = [&] {
+        dispatcher->addModalDelegate(ad);
+        dispatcher->removeDelegate(ad);
+    };
+    EXPECT_EQ(back(), Log{"scene:back"});
+    scene->hook = nullptr;
+    EXPECT_EQ(back(), Log{"scene:back"});
+}
+
 }  // namespace

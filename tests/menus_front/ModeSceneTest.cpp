@@ -1,10 +1,14 @@
 // The mode scene: widgets collected with touch off until the entry animation ends, the locked
 // modes and their notice, the free video, redeem awards, the guide on the first run, the lottery
 // pushed over the scene and the free-video label pointer.
+#include <climits>
+#include <string>
+
 #include "FrontSupport.h"
 #include "Lottery/LotteryScene.h"
 #include "Mode/ModeScene.h"
 #include "Public/OperationGuideLayer.h"
+#include "Public/PayUtils.h"
 #include "Public/Tools.h"
 #include "Windows/ComplaintsWindow.h"
 #include "Windows/DailyWindow.h"
@@ -197,6 +201,51 @@ TEST_F(ModeSceneTest, RedeemAwardsGoThroughTheHeaderOrStraightToTheProps) {
     EXPECT_EQ(savedInt("Sprilt"), 4);
     EXPECT_EQ(savedInt("LifeNumber"), 2);
     EXPECT_EQ(nCalc, 2);
+}
+
+// A reply listing a quarter of a million awards (a megabyte) applies the 64 a redeem can mean,
+// each kind added up as the header adds one award after another (stopping at the int range's
+// ends; a negative award still takes) and written once; the rest is ignored with a line.
+TEST_F(ModeSceneTest, AReplyOfManyAwardsWritesEachKindOnce) {
+    prefs()->setIntegerForKey("GoldNumber", 5);
+    prefs()->setIntegerForKey("DiamondNumber", INT_MIN + 3);
+    prefs()->setIntegerForKey("Sheild", 7);
+    prefs()->setIntegerForKey("DeadChange", INT_MAX - 1);
+    ModeScene* mode = enterModeAndSettle();
+    ASSERT_NE(mode, nullptr);
+    touchEnded(mode, named(mode, "huodong_btn"));
+    ASSERT_NE(Tools::mPayFunSucceed, nullptr);
+    std::string code;
+    const auto add = [&code](const char* item, int times) {
+        for (int i = 0; i < times; ++i) code += (code.empty() ? "" : "|") + std::string(item);
+    };
+    add("022147483647", 3);  // gold: to the upper end at once, then the -1 takes one
+    add("02-1", 1);
+    add("03-2147483648", 2);  // diamonds: to the lower end, then 10 back
+    add("035", 2);
+    add("0510", 50);  // shields
+    add("04-3", 4);   // revives
+    add("0150", 2);   // a kind that is not credited still counts as an item
+    const size_t ignored = 250000 - 64;
+    add("021000", static_cast<int>(ignored));
+    const std::string reply = R"({"status":"1","code":")" + code + R"(","note":"n"})";
+    ASSERT_GT(reply.size(), 1000000u);
+
+    const size_t writes = VXUserDefault::writeCount();
+    testing::internal::CaptureStdout();
+    PayUtils::getInstance()->handleExchangeReply(PayUtils::readExchangeReply(reply, ""));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VXUserDefault::writeCount() - writes, 4u) << "one write for each of the four kinds";
+    EXPECT_EQ(Tools::mActivitiesType.size(), 62u);
+    EXPECT_EQ(savedInt("GoldNumber"), INT_MAX - 1);
+    EXPECT_EQ(textOf(named(mode, "ms_4")->getChildByName("number")), "2147483646");
+    EXPECT_EQ(savedInt("DiamondNumber"), INT_MIN + 10);
+    EXPECT_EQ(textOf(named(mode, "ms_5")->getChildByName("number")), "-2147483638");
+    EXPECT_EQ(savedInt("Sheild"), 507);
+    EXPECT_EQ(savedInt("DeadChange"), INT_MAX - 13);
+    EXPECT_NE(log.find("PayUtils: the redeem reply lists " + std::to_string(ignored) + " more items than the 64"),
+              std::string::npos)
+        << log.substr(0, 2000);
 }
 
 TEST_F(ModeSceneTest, FirstRunCarriesTheGuideAndNoAutomaticCarnival) {

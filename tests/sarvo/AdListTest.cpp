@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "SarvoAdSDK.h"
 #include "SarvoSupport.h"
 #include "VXAllocationMeter.h"
@@ -112,35 +114,49 @@ TEST_F(SarvoAdListTest, ConfigurationTakesOnlyValuesInRange) {
     EXPECT_EQ(config->mBannerAdSize.width, 480);
 }
 
-TEST_F(SarvoAdListTest, BannerSizeIsHeldToTheScreenWithALineForAValueOutsideIt) {
+// The intercut is held to what the screen leaves inside its presenter's frame (17 points on
+// every side), so that the frame's close button is on the screen.
+TEST_F(SarvoAdListTest, BannerAndIntercutSizesAreHeldToTheScreenWithALineForAValueOutsideIt) {
     SarvoConfig* config = SarvoConfig::sharedInstance();
     const struct {
+        const char* kind;
         const char* w;
         const char* h;
         double bw, bh;
         bool line;
     } cases[] = {
-        {"0", "90", 200, 40, false},  // a width below 1 leaves the size as it was
-        {"-300", "50", 200, 40, false},
-        {"-2147483648", "-2147483648", 200, 40, false},
-        {"300", "50", 300, 50, false},
-        {"480", "320", 480, 320, false},  // the screen itself
-        {"300", "0", 300, 0, false},
-        {"481", "50", 480, 50, true},
-        {"300", "321", 300, 320, true},
-        {"300", "-7", 300, 0, true},
-        {"2147483647", "2147483647", 480, 320, true},
+        {"banner", "0", "90", 200, 40, false},  // a width below 1 leaves the size as it was
+        {"banner", "-300", "50", 200, 40, false},
+        {"banner", "-2147483648", "-2147483648", 200, 40, false},
+        {"banner", "300", "50", 300, 50, false},
+        {"banner", "480", "320", 480, 320, false},  // the screen itself
+        {"banner", "300", "0", 300, 0, false},
+        {"banner", "481", "50", 480, 50, true},
+        {"banner", "300", "321", 300, 320, true},
+        {"banner", "300", "-7", 300, 0, true},
+        {"banner", "2147483647", "2147483647", 480, 320, true},
+        {"intercut", "300", "0", 200, 40, false},  // both sides below 1 leave it as it was
+        {"intercut", "-1", "300", 200, 40, false},
+        {"intercut", "446", "286", 446, 286, false},  // the screen less the frame
+        {"intercut", "447", "100", 446, 100, true},
+        {"intercut", "100", "287", 100, 286, true},
+        {"intercut", "1000", "600", 446, 286, true},
+        {"intercut", "2147483647", "2147483647", 446, 286, true},
     };
     for (const auto& c : cases) {
-        const std::string json = std::string(R"({"state":"success","config":{"bannerAdSizeW":)") + c.w +
-                                 R"(,"bannerAdSizeH":)" + c.h + "}}";
-        config->mBannerAdSize = {200, 40};
+        const std::string kind = c.kind;
+        const std::string key = kind == "banner" ? "banner" : "interCut";
+        const std::string json = R"({"state":"success","config":{")" + key + R"(AdSizeW":)" + c.w + R"(,")" + key +
+                                 R"(AdSizeH":)" + c.h + "}}";
+        SarvoSize& size = kind == "banner" ? config->mBannerAdSize : config->mInterCutAdSize;
+        size = {200, 40};
         testing::internal::CaptureStdout();
         SarvoAdSDK::processingResponseData(json);
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(config->mBannerAdSize.width, c.bw) << json;
-        EXPECT_EQ(config->mBannerAdSize.height, c.bh) << json;
-        EXPECT_EQ(log.find("banner size") != std::string::npos, c.line) << json << "\n" << log;
+        EXPECT_EQ(size.width, c.bw) << json;
+        EXPECT_EQ(size.height, c.bh) << json;
+        EXPECT_EQ(log.find("sarvo: the " + kind + " size") != std::string::npos, c.line) << json << "\n" << log;
+        EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
 }
 

@@ -41,6 +41,14 @@ int carouselsIn(vexa::VXNode* node) {
     return n;
 }
 
+// The game under the ad client: counts the back keys that reach it (the game's scenes open their
+// exit window on one).
+class GameKeys : public vexa::VXObject, public vexa::VXKeypadDelegate {
+public:
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
 ::testing::AssertionResult sameRect(const VXRect& a, const VXRect& b) {
     if (a.equals(b)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.origin.x << ", " << a.origin.y << ", " << a.size.width << ", "
@@ -180,6 +188,46 @@ TEST_F(SarvoPlacementTest, IntercutTakesThePlaceOfTheOfferDialog) {
     // A tap outside the box does not close it.
     tap(5, 5);
     EXPECT_TRUE(presenter->isShowing());
+}
+
+// Whatever size the ad server gives the intercut, the presenter's close button stays on the
+// screen (the box takes every touch, so it is the only way out) and closes it, and the back key
+// closes it without reaching the game under it.
+TEST_F(SarvoPlacementTest, AnIntercutOfAnySizeTheServerGivesCanBeClosed) {
+    SarvoDevice::sharedInstance()->clearScreenSize();  // the director's 800 x 480
+    SarvoModalPresenter* presenter = SarvoModalPresenter::sharedInstance();
+    vexa::VXKeypadDispatcher* keys = director()->getKeypadDispatcher();
+    GameKeys* game = new GameKeys();
+    keys->addDelegate(game);
+    SarvoJSON::store(SarvoAdSDK::kInterCutDataKey, list({1, 2}));
+    const char* const sizes[][2] = {{"1000", "600"}, {"1920", "1080"}, {"2147483647", "2147483647"}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::string(size[0]) + " x " + size[1]);
+        SarvoAdSDK::processingResponseData(std::string(R"({"state":"success","config":{"interCutAdSizeW":)") + size[0] +
+                                           R"(,"interCutAdSizeH":)" + size[1] + "}}");
+        for (const bool byButton : {true, false}) {
+            SarvoAdSDK::displayInterCutAd(scene);
+            seconds(0.5);  // the box has grown to its size
+            ASSERT_TRUE(presenter->isShowing());
+            SarvoCloseButton* close = presenter->getCloseButton();
+            const vexa::VXPoint centre =
+                close->convertToWorldSpace(vexa::VXPoint(close->getFrame().size.width / 2, close->getFrame().size.height / 2));
+            EXPECT_TRUE(VXRect(0, 0, 800, 480).containsPoint(centre)) << centre.x << ", " << centre.y;
+            if (byButton) {
+                tap(centre.x, 480 - centre.y);
+            } else {
+                EXPECT_TRUE(keys->dispatchKeypadMSG(vexa::kTypeBackClicked));
+            }
+            EXPECT_FALSE(presenter->isShowing()) << (byButton ? "the close button" : "the back key");
+            frame();
+        }
+    }
+    EXPECT_EQ(game->backs, 0) << "the back key that closed the intercut is not the game's too";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    keys->dispatchKeypadMSG(vexa::kTypeBackClicked);
+    EXPECT_EQ(game->backs, 1) << "with the intercut gone the back key is the game's again";
+    keys->removeDelegate(game);
+    game->release();
 }
 
 TEST_F(SarvoPlacementTest, ClosePictureIsDrawnOnceAndShared) {

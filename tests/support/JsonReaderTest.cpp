@@ -270,28 +270,48 @@ TEST(JsonReader, AFailureAtEachCallForMemoryEndsTheParseCleanly) {
 }
 
 TEST(JsonReader, TheMostCostlyShapesOfTextReadWithinTheirBlockAndTheLongestReplyWithinTheBudget) {
-    // The values of each shape fill most of the block sized for them, and none outgrows it.
-    std::string members = "{", empties = "[", strings = "[", numbers = zeros(200000);
-    for (int i = 0; i < 100000; ++i) {
-        members += std::string(i ? "," : "") + "\"\":0";
-        empties += std::string(i ? "," : "") + "[]";
-        strings += std::string(i ? "," : "") + "\"abcdefghijklmn\"";
-    }
-    members += "}";
-    empties += "]";
-    strings += "]";
-    for (const std::string* text : {&members, &empties, &strings, &numbers}) {
-        SCOPED_TRACE(text->substr(0, 20));
-        const Parsed out = parse(*text);
+    // Each shape takes what RapidJSON's values of it take (16 bytes a value, 32 a member, a string
+    // past 13 bytes its length and a NUL rounded up to 8) and as much again on the stack they are
+    // built on while their container is open; its parse holds little more at once.
+    const size_t kCount = 100000;
+    const auto list = [kCount](const char* open, const char* item, const char* close) {
+        std::string text = open;
+        for (size_t i = 0; i < kCount; ++i) text += std::string(i ? "," : "") + item;
+        return text + close;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        size_t bytesEach;  // values and their stack
+    } shapes[] = {
+        {"members", list("{", "\"\":0", "}"), 32 + 32},
+        {"empty arrays", list("[", "[]", "]"), 16 + 16},
+        {"empty objects", list("[", "{}", "]"), 16 + 16},
+        {"strings", list("[", "\"abcdefghijklmn\"", "]"), 16 + 16 + 16},
+        {"numbers", zeros(kCount), 16 + 16},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        vexa::testkit::AllocationMeter meter;
+        const Parsed out = parse(shape.text);
         EXPECT_TRUE(out.read) << out.log;
+        const size_t needed = kCount * shape.bytesEach;
+        EXPECT_LE(meter.peakGrowth(), needed + needed / 50 + 64 * 1024);
     }
 
     // A reply as long as a reply may be, of the shape that costs the most, reads; its parse holds
-    // at most the budget at once.
+    // at most the budget at once. So does the longest reply of empty objects, which costs less.
     const std::string longest = zeros((VXJsonReader::kLargestReply - 1) / 2);
     ASSERT_LE(longest.size(), VXJsonReader::kLargestReply);
-    vexa::testkit::AllocationMeter meter;
-    const Parsed out = parse(longest);
+    {
+        vexa::testkit::AllocationMeter meter;
+        const Parsed out = parse(longest);
+        EXPECT_TRUE(out.read) << out.log;
+        EXPECT_LE(meter.peakGrowth(), VXJsonReader::kBudgetBytes);
+    }
+    std::string objects = "[";
+    while (objects.size() + 3 <= VXJsonReader::kLargestReply) objects += "{},";
+    objects.back() = ']';
+    const Parsed out = parse(objects);
     EXPECT_TRUE(out.read) << out.log;
-    EXPECT_LE(meter.peakGrowth(), VXJsonReader::kBudgetBytes);
 }

@@ -11,16 +11,19 @@ VXKeypadDispatcher::VXKeypadDispatcher()
       m_bToAdd(false),
       m_bToRemove(false),
       m_pHandlersToAdd(nullptr),
+      m_pModalHandlersToAdd(nullptr),
       m_pHandlersToRemove(nullptr) {
     m_pDelegates = VXArray::create();
     m_pDelegates->retain();
     m_pHandlersToAdd = vxCArrayNew(8);
+    m_pModalHandlersToAdd = vxCArrayNew(4);
     m_pHandlersToRemove = vxCArrayNew(8);
 }
 
 VXKeypadDispatcher::~VXKeypadDispatcher() {
     VX_SAFE_RELEASE(m_pDelegates);
     vxCArrayFree(m_pHandlersToAdd);
+    vxCArrayFree(m_pModalHandlersToAdd);
     vxCArrayFree(m_pHandlersToRemove);
 }
 
@@ -34,6 +37,16 @@ void VXKeypadDispatcher::addDelegate(VXKeypadDelegate* delegate) {
     }
 }
 
+void VXKeypadDispatcher::addModalDelegate(VXKeypadDelegate* delegate) {
+    if (!delegate) return;
+    if (!m_bLocked) {
+        forceAddDelegate(delegate, true);
+    } else {
+        vxCArrayAppendValue(m_pModalHandlersToAdd, delegate);
+        m_bToAdd = true;
+    }
+}
+
 void VXKeypadDispatcher::removeDelegate(VXKeypadDelegate* delegate) {
     if (!delegate) return;
     if (!m_bLocked) {
@@ -42,15 +55,19 @@ void VXKeypadDispatcher::removeDelegate(VXKeypadDelegate* delegate) {
         // Added and removed within one dispatch: cancel the addition, which would otherwise
         // be applied after the removal and outlive it.
         vxCArrayRemoveValue(m_pHandlersToAdd, delegate);
+    } else if (vxCArrayContainsValue(m_pModalHandlersToAdd, delegate)) {
+        vxCArrayRemoveValue(m_pModalHandlersToAdd, delegate);
     } else {
         vxCArrayAppendValue(m_pHandlersToRemove, delegate);
         m_bToRemove = true;
     }
 }
 
-void VXKeypadDispatcher::forceAddDelegate(VXKeypadDelegate* delegate) {
+void VXKeypadDispatcher::forceAddDelegate(VXKeypadDelegate* delegate, bool modal) {
     VXKeypadHandler* handler = VXKeypadHandler::handlerWithDelegate(delegate);
-    if (handler) m_pDelegates->addObject(handler);
+    if (!handler) return;
+    handler->setModal(modal);
+    m_pDelegates->addObject(handler);
 }
 
 void VXKeypadDispatcher::forceRemoveDelegate(VXKeypadDelegate* delegate) {
@@ -64,22 +81,35 @@ void VXKeypadDispatcher::forceRemoveDelegate(VXKeypadDelegate* delegate) {
 }
 
 bool VXKeypadDispatcher::dispatchKeypadMSG(vxKeypadMSGType msgType) {
+    if (msgType != kTypeBackClicked && msgType != kTypeMenuClicked) return false;
     m_bLocked = true;
-    bool delivered = false;
-    // The count is re-read: a direct force call may still change the array.
-    for (unsigned int i = 0; i < m_pDelegates->count(); ++i) {
-        VXKeypadHandler* handler = static_cast<VXKeypadHandler*>(m_pDelegates->objectAtIndex(i));
-        if (!handler) break;
+    const auto deliver = [msgType](VXKeypadHandler* handler) {
         handler->retain();
         VXKeypadDelegate* delegate = handler->getDelegate();
         if (msgType == kTypeBackClicked) {
             delegate->keyBackClicked();
-            delivered = true;
-        } else if (msgType == kTypeMenuClicked) {
+        } else {
             delegate->keyMenuClicked();
-            delivered = true;
         }
         handler->release();
+    };
+    VXKeypadHandler* modal = nullptr;
+    for (unsigned int i = m_pDelegates->count(); i-- > 0 && !modal;) {
+        VXKeypadHandler* handler = static_cast<VXKeypadHandler*>(m_pDelegates->objectAtIndex(i));
+        if (handler && handler->isModal()) modal = handler;
+    }
+    bool delivered = false;
+    if (modal) {
+        deliver(modal);
+        delivered = true;
+    } else {
+        // The count is re-read: a direct force call may still change the array.
+        for (unsigned int i = 0; i < m_pDelegates->count(); ++i) {
+            VXKeypadHandler* handler = static_cast<VXKeypadHandler*>(m_pDelegates->objectAtIndex(i));
+            if (!handler) break;
+            deliver(handler);
+            delivered = true;
+        }
     }
     m_bLocked = false;
 
@@ -96,6 +126,10 @@ bool VXKeypadDispatcher::dispatchKeypadMSG(vxKeypadMSGType msgType) {
             forceAddDelegate(static_cast<VXKeypadDelegate*>(m_pHandlersToAdd->arr[i]));
         }
         vxCArrayRemoveAllValues(m_pHandlersToAdd);
+        for (unsigned int i = 0; i < m_pModalHandlersToAdd->num; ++i) {
+            forceAddDelegate(static_cast<VXKeypadDelegate*>(m_pModalHandlersToAdd->arr[i]), true);
+        }
+        vxCArrayRemoveAllValues(m_pModalHandlersToAdd);
     }
     return delivered;
 }

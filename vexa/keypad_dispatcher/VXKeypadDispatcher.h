@@ -23,17 +23,21 @@ public:
 
     /** Appends a handler (the same delegate twice gets two). Deferred during a dispatch. */
     void addDelegate(VXKeypadDelegate* delegate);
+    /** Appends a modal handler: while one is registered, the latest of them alone gets the keys,
+     *  as a phone's back closes the window over everything before anything under it hears it.
+     *  Removed like any other. Deferred during a dispatch. */
+    void addModalDelegate(VXKeypadDelegate* delegate);
     /** Removes the delegate's first handler. Deferred during a dispatch, where it cancels an
      *  addition of the same delegate made in that dispatch. */
     void removeDelegate(VXKeypadDelegate* delegate);
 
-    void forceAddDelegate(VXKeypadDelegate* delegate);
+    void forceAddDelegate(VXKeypadDelegate* delegate, bool modal = false);
     void forceRemoveDelegate(VXKeypadDelegate* delegate);
 
-    /** Calls keyBackClicked or keyMenuClicked on every handler in registration order;
-     *  registrations changed by a handler take effect afterwards (removals first). True when
-     *  at least one handler received the key. The platform layer feeds the back key from
-     *  Escape. */
+    /** Calls keyBackClicked or keyMenuClicked on the latest modal handler when there is one,
+     *  else on every handler in registration order; registrations changed by a handler take
+     *  effect afterwards (removals first). True when a handler received the key. The platform
+     *  layer feeds the back key from Escape. */
     bool dispatchKeypadMSG(vxKeypadMSGType msgType);
 
 private:
@@ -42,6 +46,7 @@ private:
     bool m_bToAdd;
     bool m_bToRemove;
     _vxCArray* m_pHandlersToAdd;
+    _vxCArray* m_pModalHandlersToAdd;
     _vxCArray* m_pHandlersToRemove;
 };
 

@@ -18,9 +18,13 @@ public:
     virtual bool initWithDelegate(VXKeypadDelegate* delegate);
 
     VXKeypadDelegate* getDelegate() const { return m_pDelegate; }
+    /** A modal handler takes the keys alone (see VXKeypadDispatcher::addModalDelegate). */
+    bool isModal() const { return m_bModal; }
+    void setModal(bool modal) { m_bModal = modal; }
 
 private:
     VXKeypadDelegate* m_pDelegate;
+    bool m_bModal = false;
     VXObject* m_pDelegateObject;  // the delegate's reference-counted part
 };
 

@@ -76,12 +76,13 @@ typedef rapidjson::MemoryPoolAllocator<> Pool;
 // document whose values are the plain ones, but whose stack is the budget's.
 typedef rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, BudgetAllocator> Builder;
 
-// What a text's values will take, read off its bytes before the parse: each container takes a
-// slot for each of its values (16 bytes an element, 32 a member with its name), which are one
-// more than its commas at most; each string too long to live in its value takes its length and
-// a NUL, rounded up to 8 (escapes only shorten it); and the stack the values are built on holds,
-// at most, the values of the containers still open. Both are upper bounds for a text that
-// parses; for any other, the parse ends before it needs more (see Events).
+// What a text's values will take, read off its bytes before the parse, as RapidJSON lays them
+// out: a container with values takes a slot for each (16 bytes an element, 32 a member with its
+// name), which are one more than its commas; an empty one takes none; each string too long to
+// live in its value takes its length and a NUL, rounded up to 8 (escapes only shorten it); and
+// the stack the values are built on holds, at most, the values of the containers still open (the
+// next one of each counted as it opens). Both are upper bounds for a text that parses; for any
+// other, the parse ends before it needs more (see Events).
 struct Needs {
     size_t values = 64;
     size_t stack = 64;
@@ -91,36 +92,49 @@ Needs measure(const char* text, size_t length) {
     const size_t kSlot = sizeof(rapidjson::Value);
     const size_t kInline = sizeof(rapidjson::Value) - 3;  // the longest string a value holds itself
     const size_t kTracked = VXJsonReader::kMaxDepth + 1;  // a parse ends at the first one deeper
-    std::vector<size_t> commas(kTracked);
-    std::vector<bool> object(kTracked);
+    struct Open {
+        size_t commas;
+        size_t perValue;  // slots: 1 an element, 2 a member
+        bool filled;      // holds a value: anything but blanks before its end
+    };
+    std::vector<Open> opened(kTracked);
     Needs needs;
     size_t depth = 0, open = 0, most = 0;
+    const auto fill = [&] {
+        if (depth > 0 && depth <= kTracked) opened[depth - 1].filled = true;
+    };
     for (size_t i = 0; i < length; ++i) {
         const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
         if (c == '"') {
+            fill();
             size_t bytes = 0;
             for (++i; i < length && text[i] != '"'; ++i, ++bytes) {
                 if (text[i] == '\\') ++i, ++bytes;
             }
             if (bytes > kInline) needs.values += RAPIDJSON_ALIGN(bytes + 1);
         } else if (c == '[' || c == '{') {
+            fill();
             if (depth < kTracked) {
-                commas[depth] = 0;
-                object[depth] = c == '{';
-                open += object[depth] ? 2 : 1;
+                opened[depth] = {0, c == '{' ? 2u : 1u, false};
+                open += opened[depth].perValue;
                 most = std::max(most, open);
             }
             ++depth;
-        } else if (c == ',' && depth > 0 && depth <= kTracked) {
-            ++commas[depth - 1];
-            open += object[depth - 1] ? 2 : 1;
-            most = std::max(most, open);
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
             if (depth < kTracked) {
-                const size_t slots = (commas[depth] + 1) * (object[depth] ? 2 : 1);
-                needs.values += slots * kSlot;
+                const Open& closed = opened[depth];
+                const size_t slots = (closed.commas + 1) * closed.perValue;
+                if (closed.filled) needs.values += slots * kSlot;
                 open -= slots;
+            }
+        } else {
+            fill();
+            if (c == ',' && depth > 0 && depth <= kTracked) {
+                ++opened[depth - 1].commas;
+                open += opened[depth - 1].perValue;
+                most = std::max(most, open);
             }
         }
     }

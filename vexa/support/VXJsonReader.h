@@ -24,12 +24,18 @@ public:
 
     /** The longest server reply there is: the HTTP transport cuts every reply at 4 MiB. */
     static constexpr size_t kLargestReply = 4u << 20;
-    /** What one parse may take. The worst text costs 8 bytes of values per byte (an array of
-     *  one-digit numbers), as much again for the stack they are built on while their array is
-     *  open, and its longest string on the reader's own stack, which grows by half at a time (at
-     *  most 2.5 bytes per byte while it moves): 18.5, so 20 bytes per byte, 80 MiB for the
-     *  longest reply. */
-    static constexpr size_t kBudgetBytes = 20 * kLargestReply;
+    /** What the costliest text takes per byte: an array of one-digit numbers, "[0,0,...]", whose
+     *  every two bytes make a 16-byte value (8 bytes per byte) that also sits on the stack the
+     *  values are built on until the array closes (8 more). Any other shape takes less: members
+     *  take 64 bytes for at least 5 ("\"\":0,", 12.8), an empty container 32 for 3 (10.7), a
+     *  string its length and at most 1.5 times it on the reader's stack while it is read (2.5). */
+    static constexpr size_t kWorstBytesPerByte = 16;
+    /** What a parse takes whatever the text's length: the containers open at the nesting bound
+     *  (their next values counted on the builder's stack, their states on the reader's), the
+     *  stacks' first blocks. */
+    static constexpr size_t kFixedBytes = 1u << 20;
+    /** What one parse may take: the longest reply of the costliest shape, 65 MiB. */
+    static constexpr size_t kBudgetBytes = kWorstBytesPerByte * kLargestReply + kFixedBytes;
 
     /** Reads `length` bytes of UTF-8 JSON into `doc`, which takes a new allocator of its own
      *  holding the values. On failure (not JSON, nested too deeply, more memory than the budget

@@ -11,6 +11,7 @@
 #include "platform/VXCommon.h"
 #include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXInputSDL.h"
+#include "platform/linux/VXTextRasterizer.h"
 #include "touch_dispatcher/VXTouch.h"
 
 NS_VX_BEGIN
@@ -85,26 +86,41 @@ void addRoundedRect(VXDrawNode* node, const VXRect& r, float radius, const vxCol
     node->drawPolygon(points.data(), static_cast<unsigned int>(points.size()), fill, border, edge);
 }
 
-// The part of a text that a box `width` wide and `maxHeight` high can show at kMinTextSize: no
-// more lines than that height holds (a line is at least the size high), each of no more
-// characters than the width in units (every glyph but the zero-width ones advances at least
-// one). What lies past it is never seen, so it is cut on a character's boundary before any
-// layout, whose cost would otherwise grow with the text (a server's note may be megabytes).
-std::string shownPart(const std::string& text, float width, float maxHeight) {
+// The part of a text that a box `width` wide and `maxHeight` high shows at kMinTextSize: the
+// lines that fit it whole, as one layout at that size finds them. That layout never goes past a
+// first cut, made before any: no more lines than the height holds (a line is at least the size
+// high), each of no more characters than the width in units (every glyph but the zero-width ones
+// advances at least one), so that a note of megabytes costs what a long one does.
+std::string shownPart(const std::string& text, const char* font, float width, float maxHeight) {
     const size_t lines = static_cast<size_t>(std::max(0.0f, maxHeight) / kMinTextSize) + 1;
     const size_t most = lines * (static_cast<size_t>(std::max(0.0f, width)) + 1);
-    size_t chars = 0;
+    size_t cut = text.size(), chars = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (starts && chars++ == most) return text.substr(0, i);
+        if (starts && chars++ == most) {
+            cut = i;
+            break;
+        }
     }
-    return text;
+    // Set as the label sets it (VXLabelTTF, in the content's pixels).
+    const float scale = VXDirector::sharedDirector()->getContentScaleFactor();
+    VXTextRequest request;
+    request.text = text.substr(0, cut);
+    request.fontName = font;
+    request.fontSize = static_cast<int>(kMinTextSize * scale);
+    request.layout.boxWidth = static_cast<int>(width * scale);
+    request.layout.boxHeight = static_cast<int>(maxHeight * scale);
+    size_t shown = 0;
+    if (vxShownTextLength(request, &shown)) request.text.resize(shown);
+    return request.text;
 }
 
 // A centred label `width` wide, set smaller (down to kMinTextSize) until it is at most
-// `maxHeight` high; a text still too high is cut to the lines that fit.
+// `maxHeight` high; a text still too high is cut to the lines that fit. A text the box cannot
+// show whole at the smallest size is set at that size at once: no larger one shows it either.
 VXLabelTTF* fittedLabel(const std::string& whole, const char* font, float size, float width, float maxHeight) {
-    const std::string text = shownPart(whole, width, maxHeight);
+    const std::string text = shownPart(whole, font, width, maxHeight);
+    if (text.size() < whole.size()) size = kMinTextSize;
     VXLabelTTF* label = nullptr;
     for (; size >= kMinTextSize; size -= 2) {
         label = VXLabelTTF::create(text.c_str(), font, size, VXSize(width, 0), kVXTextAlignmentCenter);

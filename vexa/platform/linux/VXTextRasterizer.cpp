@@ -329,6 +329,7 @@ struct PlacedGlyph {
 struct LaidLine {
     std::vector<PlacedGlyph> glyphs;
     double width = 0;
+    size_t end = 0;  // past its last character that counts in its width, in bytes of its line of the text
 };
 
 struct Layout {
@@ -348,6 +349,7 @@ public:
         FT_Face face;
         FT_UInt index;
         bool space;
+        size_t end = 0;  // past its character in the wrapped text, in bytes
     };
 
     // The glyph for `cp`: the chosen face's, else a fallback face's (set to the same size), else
@@ -355,10 +357,10 @@ public:
     Item itemOf(char32_t cp) {
         const bool space = cp == ' ' || cp == 0x3000;
         FT_UInt index = FT_Get_Char_Index(m_face, cp);
-        if (index != 0 || cp < 0x20 || space) return {m_face, index, space};
+        if (index != 0 || cp < 0x20 || space) return {m_face, index, space, 0};
         FT_Face other = store().fallback(cp);
-        if (!other || !setSize(other, m_size)) return {m_face, 0, false};
-        return {other, FT_Get_Char_Index(other, cp), false};
+        if (!other || !setSize(other, m_size)) return {m_face, 0, false, 0};
+        return {other, FT_Get_Char_Index(other, cp), false, 0};
     }
 
     double advance(const Item& item) { return store().advance(item.face, item.index); }
@@ -370,30 +372,38 @@ public:
         return delta.x / 64.0;
     }
 
-    // Breaks one line of the text into lines no wider than maxWidth, at spaces where possible.
-    void wrap(const std::string& text, double maxWidth, std::vector<LaidLine>* out) {
+    // Breaks one line of the text into lines no wider than maxWidth, at spaces where possible,
+    // and stops after `maxLines` of them (the rest would not be shown).
+    void wrap(const std::string& text, double maxWidth, std::vector<LaidLine>* out,
+              size_t maxLines = static_cast<size_t>(-1)) {
         std::vector<Item> items;
         for (size_t i = 0; i < text.size();) {
             char32_t cp = nextCodePoint(text, &i);
             if (cp == '\r') continue;
             if (cp == '\t') cp = ' ';
             items.push_back(itemOf(cp));
+            items.back().end = i;
         }
+        const size_t first = out->size();
         LaidLine line;
         double pen = 0, ink = 0;
-        Item previous{m_face, 0, false};
+        size_t inkEnd = 0;  // past the last character that is not a space at a break
+        Item previous{m_face, 0, false, 0};
         auto place = [&](const Item& item) {
             if (!line.glyphs.empty()) pen += kern(previous, item);
             line.glyphs.push_back({item.face, item.index, pen});
             pen += advance(item);
             previous = item;
         };
-        auto finish = [&](double width) {
+        // False once the lines wanted are there.
+        auto finish = [&](double width, size_t end) {
             line.width = width;
+            line.end = end;
             out->push_back(std::move(line));
             line = LaidLine();
             pen = ink = 0;
-            previous = Item{m_face, 0, false};
+            previous = Item{m_face, 0, false, 0};
+            return out->size() - first < maxLines;
         };
         size_t i = 0;
         while (i < items.size()) {
@@ -401,22 +411,27 @@ public:
             while (j < items.size() && !items[j].space) ++j;
             double word = 0;
             for (size_t k = i; k < j; ++k) word += (k > i ? kern(items[k - 1], items[k]) : 0) + advance(items[k]);
-            if (j > i && !line.glyphs.empty() && pen + kern(previous, items[i]) + word > maxWidth) finish(ink);
+            const bool breaks = j > i && !line.glyphs.empty() && pen + kern(previous, items[i]) + word > maxWidth;
+            if (breaks && !finish(ink, inkEnd)) return;
             if (line.glyphs.empty() && word > maxWidth) {
                 // A word wider than the box is broken between characters.
                 for (size_t k = i; k < j; ++k) {
-                    if (!line.glyphs.empty() && pen + kern(previous, items[k]) + advance(items[k]) > maxWidth) finish(pen);
+                    if (!line.glyphs.empty() && pen + kern(previous, items[k]) + advance(items[k]) > maxWidth &&
+                        !finish(pen, items[k - 1].end)) {
+                        return;
+                    }
                     place(items[k]);
                 }
             } else {
                 for (size_t k = i; k < j; ++k) place(items[k]);
             }
             ink = pen;
+            if (j > i) inkEnd = items[j - 1].end;
             while (j < items.size() && items[j].space) place(items[j++]);
             i = j;
         }
         // Spaces at a break are dropped; the last line keeps its own as far as the box allows.
-        finish(std::min(pen, std::max(ink, maxWidth)));
+        finish(std::min(pen, std::max(ink, maxWidth)), text.size());
     }
 
 private:
@@ -455,8 +470,8 @@ bool typeset(const VXTextRequest& r, FT_Face* faceOut, Layout* layout) {
     while (true) {
         const size_t end = r.text.find('\n', start);
         std::vector<LaidLine> wrapped;
-        setter.wrap(r.text.substr(start, end == std::string::npos ? std::string::npos : end - start), maxWidth, &wrapped);
-        if (wrapped.size() > maxLines) wrapped.resize(maxLines);
+        const size_t length = end == std::string::npos ? std::string::npos : end - start;
+        setter.wrap(r.text.substr(start, length), maxWidth, &wrapped, maxLines);
         VXTextLineSize size;
         for (LaidLine& l : wrapped) {
             size.width = std::max(size.width, static_cast<float>(l.width));
@@ -522,6 +537,35 @@ bool vxMeasureText(const VXTextRequest& request, std::vector<VXTextLineSize>* li
     Layout layout;
     if (!typeset(request, &face, &layout)) return false;
     if (lines) *lines = layout.sizes;
+    return true;
+}
+
+bool vxShownTextLength(const VXTextRequest& request, size_t* length) {
+    std::lock_guard<std::mutex> lock(store().mutex);
+    FT_Face face = nullptr;
+    chooseFont(request, &face);
+    if (!face || !setSize(face, request.fontSize)) return false;
+    const FT_Size_Metrics& m = face->size->metrics;
+    double lineHeight = m.height / 64.0;
+    if (lineHeight <= 0) lineHeight = (m.ascender - m.descender) / 64.0;
+    const double maxWidth = vxTextConstraintWidth(request.layout.boxWidth);
+    const double maxHeight = vxTextConstraintHeight(request.layout.boxHeight);
+    size_t room = lineHeight > 0 ? std::max<size_t>(1, static_cast<size_t>(std::min(maxHeight / lineHeight, 1e9))) : 1;
+    Typesetter setter(face, request.fontSize);
+    const std::string& text = request.text;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::vector<LaidLine> wrapped;
+        setter.wrap(text.substr(start, end - start), maxWidth, &wrapped, room);
+        room -= wrapped.size();
+        if (room == 0) {
+            *length = start + wrapped.back().end;
+            return true;
+        }
+        start = end + 1;
+    }
+    *length = text.size();
     return true;
 }
 

@@ -47,6 +47,12 @@ std::string vxTextFontFile(const VXTextRequest& request);
  *  font can be found at the request's size. An empty text has no lines. */
 bool vxMeasureText(const VXTextRequest& request, std::vector<VXTextLineSize>* lines);
 
+/** How much of the text its box shows: the bytes up to the end of the last line that fits the
+ *  box's height whole (all of them when every line fits or the box has no height). That beginning
+ *  laid out in the same box makes the same lines. Lays the text out no further than that. False
+ *  when no font can be found at the request's size. */
+bool vxShownTextLength(const VXTextRequest& request, size_t* length);
+
 /** Measures, lays out and draws the text. False (and `out` untouched) when no font can be found
  *  or the bitmap would be empty or past `vxImageSizeAllowed`. */
 bool vxRasterizeText(const VXTextRequest& request, VXRasterizedText* out);

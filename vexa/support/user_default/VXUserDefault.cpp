@@ -25,6 +25,7 @@ VXUserDefault* VXUserDefault::m_spUserDefault = nullptr;
 std::string VXUserDefault::m_sFilePath;
 bool VXUserDefault::m_sbIsFilePathInitialized = false;
 VXUserDefault::RenameFunction VXUserDefault::m_sRename = nullptr;
+size_t VXUserDefault::m_sWrites = 0;
 const char* const VXUserDefault::kLegacyMovedKey = "__vexa_legacy_xml_moved";
 
 namespace {
@@ -218,16 +219,31 @@ std::string VXUserDefault::getStringForKey(const char* pKey, const std::string& 
     return m_store->getText(pKey, &value) ? value : defaultValue;
 }
 
-void VXUserDefault::setBoolForKey(const char* pKey, bool value) { m_store->setInteger(pKey, value ? 1 : 0); }
+void VXUserDefault::setBoolForKey(const char* pKey, bool value) {
+    ++m_sWrites;
+    m_store->setInteger(pKey, value ? 1 : 0);
+}
 
-void VXUserDefault::setIntegerForKey(const char* pKey, int value) { m_store->setInteger(pKey, value); }
+void VXUserDefault::setIntegerForKey(const char* pKey, int value) {
+    ++m_sWrites;
+    m_store->setInteger(pKey, value);
+}
 
-void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) { m_store->setText(pKey, value); }
+void VXUserDefault::setStringForKey(const char* pKey, const std::string& value) {
+    ++m_sWrites;
+    m_store->setText(pKey, value);
+}
 
 bool VXUserDefault::getDataForKey(const char* pKey, std::string* data) { return data && m_store->getText(pKey, data); }
 
-void VXUserDefault::setDataForKey(const char* pKey, const std::string& data) { m_store->setText(pKey, data); }
+void VXUserDefault::setDataForKey(const char* pKey, const std::string& data) {
+    ++m_sWrites;
+    m_store->setText(pKey, data);
+}
 
-void VXUserDefault::removeObjectForKey(const char* pKey) { m_store->remove(pKey); }
+void VXUserDefault::removeObjectForKey(const char* pKey) {
+    ++m_sWrites;
+    m_store->remove(pKey);
+}
 
 NS_VX_END

@@ -50,6 +50,10 @@ public:
     /** Deletes the entry under `pKey`, of any kind. */
     void removeObjectForKey(const char* pKey);
 
+    /** The sets and removals asked of the store since the process began, changing a value or
+     *  not: what a test counts to see how often an action writes. */
+    static size_t writeCount() { return m_sWrites; }
+
     /** The one instance, created on first use. */
     static VXUserDefault* sharedUserDefault();
     /** Drops the instance (closing the store); the next `sharedUserDefault` opens it again. */
@@ -97,6 +101,7 @@ private:
     static std::string m_sFilePath;
     static bool m_sbIsFilePathInitialized;
     static RenameFunction m_sRename;
+    static size_t m_sWrites;
 };
 
 NS_VX_END
