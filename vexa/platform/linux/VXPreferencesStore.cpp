@@ -1016,8 +1016,8 @@ bool VXPreferencesStore::save() {
 
 bool VXPreferencesStore::sync() {
     if (!m_db) return false;
-    // The commits are in the log already: syncing it (through SQLite's own file, which also
-    // syncs the folder the first time a new log is synced) puts them on the disk.
+    // The commits are in the log already: syncing it (through the VFS, which flushes the folder
+    // first, the first time, so that the log's name stays too) puts them on the disk.
     sqlite3_file* log = nullptr;
     int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
