@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -319,6 +320,66 @@ VXPreferencesStore::~VXPreferencesStore() {
         }
     }
     closeDatabase(m_unsynced.empty());
+    releaseFolder();
+}
+
+namespace {
+// Folders whose store this process holds, by device and inode: a second store on one of them is
+// refused as in use, in this process's words.
+std::set<std::pair<dev_t, ino_t>>& heldFolders() {
+    static std::set<std::pair<dev_t, ino_t>> held;
+    return held;
+}
+}  // namespace
+
+bool VXPreferencesStore::holdFolder(std::string* why) {
+    if (m_folderLock >= 0) return true;
+    const std::string folder = folderOf(m_path);
+    std::string ignored;
+    makeFolders(folder, &ignored);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // No folder: nothing there to share, and the open that follows says why it cannot be made.
+    if (fd < 0) return true;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && heldFolders().count(std::make_pair(st.st_dev, st.st_ino))) {
+        ::close(fd);
+        *why = "the data folder " + folder + " is in use by another store of this process";
+        return false;
+    }
+    // The lock of a folder, not of the file: SQLite's locks on the file are of another kind, and
+    // the file is renamed over; the system drops it when the process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        // A disk without such locks: SQLite's own lock of the file still tells at the open.
+        if (err != EWOULDBLOCK) return true;
+        *why = "the data folder " + folder + " is in use by another process";
+        return false;
+    }
+    m_folderLock = fd;
+    if (known) heldFolders().insert(std::make_pair(st.st_dev, st.st_ino));
+    return true;
+}
+
+void VXPreferencesStore::releaseFolder() {
+    if (m_folderLock < 0) return;
+    struct stat st;
+    if (::fstat(m_folderLock, &st) == 0) heldFolders().erase(std::make_pair(st.st_dev, st.st_ino));
+    ::close(m_folderLock);
+    m_folderLock = -1;
+}
+
+void VXPreferencesStore::becomeInUse(const std::string& why) {
+    // Said by the application, which decides what to do, or at the first change (see change).
+    closeDatabase(false);
+    releaseFolder();
+    m_values.clear();
+    m_waiting.clear();
+    m_given.clear();
+    m_state = State::InUse;
+    m_trouble = Trouble();
+    m_trouble.what = why;
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno) {
@@ -590,6 +651,16 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
 
 void VXPreferencesStore::connect() {
     const bool launch = m_state == State::NotYetRead;
+    // Another run on the same folder: nothing there is touched, not even a move it cut short.
+    std::string held;
+    if (!holdFolder(&held)) {
+        if (launch) {
+            becomeInUse(held);
+        } else if (m_trouble.what.empty()) {
+            m_trouble.what = held;
+        }
+        return;
+    }
     if (launch && !finishMoves()) return;
     struct stat st;
     const bool emptyFile = ::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
@@ -599,6 +670,12 @@ void VXPreferencesStore::connect() {
     if (failure == Failure::None) {
         opened = openAndRead();
         failure = opened.failure;
+    }
+    // SQLite's lock held by a process that does not hold the folder (an older version, a tool):
+    // in use all the same.
+    if (launch && failure == Failure::Busy) {
+        becomeInUse("preferences database " + m_path + " is in use by another process (" + opened.detail + ")");
+        return;
     }
     std::string replaced;  // the line about a file moved aside, "" when none was
     if (failure == Failure::Damage || failure == Failure::Foreign || failure == Failure::Layout) {
@@ -1215,6 +1292,13 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
     switch (m_state) {
         case State::NotYetRead:
             return false;  // in memory: the file is never written in this run
+        case State::InUse:
+            if (!m_trouble.said) {
+                VXLog("cannot save preferences to %s: %s; this run's changes are kept in memory only", m_path.c_str(),
+                      m_trouble.what.c_str());
+                m_trouble.said = true;
+            }
+            return false;
         case State::MemoryOnly:
             return true;
         case State::Read:

@@ -30,9 +30,11 @@
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
 // VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
 // its folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it
-// does after any failed open; or in use by another process) is left as it is: its values are read
-// for the run and kept in memory. Any other failure to open it for writing passes: the values wait
-// and are retried like any refused change. A launch that can read nothing of a file that is there writes nothing to it
+// does after any failed open) is left as it is: its values are read for the run and kept in
+// memory. Any other failure to open it for writing passes: the values wait and are retried like
+// any refused change. One process at a time holds the store's folder (an advisory lock the system
+// drops when the process ends, however it ends): a run that finds it held by another touches
+// nothing there and reads nothing of it (State::InUse), for the application to end. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesMoves, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
@@ -72,6 +74,10 @@ public:
         /** The file's values are in memory, but the file is not open now (a passing failure):
          *  changes wait in memory and go to it once it opens again. */
         ReadNotOpen,
+        /** Another process holds the store (another run of the program on the same data folder):
+         *  nothing of it is read or written, changes stay in memory and are never saved. The
+         *  application should not start a run on it. */
+        InUse,
     };
 
     /** Opens the store at `path`, creating the file and its folder when missing. An empty path
@@ -92,9 +98,9 @@ public:
     static std::string cachesFolder();
 
     State state() const { return m_state == State::Read && !m_db ? State::ReadNotOpen : m_state; }
-    /** True once the run holds the file's values (or found no file): false only in
-     *  State::NotYetRead, when nothing may be written on the strength of what the run reads. */
-    bool isRead() const { return m_state != State::NotYetRead; }
+    /** True once the run holds the file's values (or found no file): false in State::NotYetRead,
+     *  when nothing may be written on the strength of what the run reads, and State::InUse. */
+    bool isRead() const { return m_state != State::NotYetRead && m_state != State::InUse; }
     /** True while the database file is open; false when the values live in memory only (for
      *  the run, or until a failed open succeeds on a later burst). */
     bool isPersistent() const { return m_db != nullptr; }
@@ -223,6 +229,15 @@ private:
     long m_lastRetry = 0;    // refresh count of the last retry
     Trouble m_trouble;
     int m_runLoopSource = 0;
+
+    // Takes the lock on the store's folder that says this process uses the store; false, with the
+    // reason, when another holds it.
+    bool holdFolder(std::string* why);
+    void releaseFolder();
+    // Another process holds the store: nothing of it is read or written in this run.
+    void becomeInUse(const std::string& why);
+
+    int m_folderLock = -1;  // the folder, held while this store lives
 };
 
 NS_VX_END

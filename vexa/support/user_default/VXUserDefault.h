@@ -50,6 +50,13 @@ public:
     /** Deletes the entry under `pKey`, of any kind. */
     void removeObjectForKey(const char* pKey);
 
+    /** True when another process holds the store (another run of the program on the same data
+     *  folder): this run reads none of its values and saves none of its changes. What to do is
+     *  the application's to decide; a game should not start a run it cannot save. */
+    bool isStoreInUse() const;
+    /** The folder of the store's file ("" when the values live in memory only). */
+    std::string getStoreFolder() const;
+
     /** The one instance, created on first use. */
     static VXUserDefault* sharedUserDefault();
     /** Drops the instance (closing the store); the next `sharedUserDefault` opens it again. */
