@@ -1,7 +1,7 @@
 // The game as a program on a data folder where odd files lie beside a returning player's store:
 // each launch starts, plays its frames and ends (a watchdog kills one that hangs), says what it
 // found in one line, and the next launch finds every saved value. And on a folder another run of
-// the game holds.
+// the game holds, or one this user may not write until it is given back during the run.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sqlite3.h>
@@ -265,7 +265,8 @@ TEST(SavedDataFaults, AStrayLogOfACopyAsideTakesNothing) {
 
 // A log another user left in the player's folder (a killed run with sudo) holds saved changes:
 // the launch, as the player, names it with its owner and mode and what to do, keeps its values for
-// the run, and leaves both files as they are. Needs root, to be two users.
+// the run, leaves both files as they are, and at exit says how many of the run's changes it lost.
+// Needs root, to be two users.
 TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a log of another user's";
     TempDirs dirs;
@@ -300,7 +301,9 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     const std::string said = "its log " + path + "-wal belongs to root (uid 0) with mode 0644 and cannot be written by "
                              "this user (uid 65534): it holds saved changes, so keep it and give it back with `sudo "
                              "chown 65534 " + path + "-wal`";
-    EXPECT_EQ(count(output, said), 1u) << output;
+    // Said at launch, and as the cause in the line of what the run lost.
+    EXPECT_EQ(count(output, said), 2u) << output;
+    EXPECT_EQ(count(output, "preferences lost at exit: "), 1u) << output;
     EXPECT_EQ(TempDirs::read(path), file);
     EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
     EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
@@ -388,4 +391,60 @@ TEST(SavedDataFaults, ASecondGameOnAFolderInUseDoesNotStart) {
     EXPECT_EQ(first.output().find("in use"), std::string::npos) << first.output();
     EXPECT_EQ(integerIn(data + kStore, "init"), 1);
     EXPECT_EQ(integerIn(data + kStore, "olTimes"), 2);
+}
+
+// A store this user may not write (root's, mode 0644) or a data folder of mode 0555, given back
+// while the game runs: the run's values reach the file, and no line at exit says any was lost. One
+// never given back: one line at exit says how many values the run lost, and the file is as it was.
+// As another user; needs root.
+TEST(SavedDataFaults, PermissionGivenBackDuringTheRunSavesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to be two users";
+    TempDirs dirs;
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    const std::string player = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    struct Case {
+        const char* name;
+        bool folder;     // the data folder is read-only (else the store is root's)
+        bool givenBack;  // during the run
+    };
+    const Case cases[] = {{"store", false, true}, {"folder", true, true}, {"kept", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dirs.mkdirs(c.name);
+        const std::string path = data + kStore;
+        // Root's store, of one value no run of the game writes: what the run counts online is new.
+        ASSERT_TRUE(VXPreferencesStore(path).setInteger("olTimes", -1));
+        const std::string laid = TempDirs::read(path);
+        // The player's own, with the folders a launch makes beside the store.
+        for (const char* sub : {"", "documents", "caches"}) {
+            dirs.mkdirs(std::string(c.name) + "/" + sub);
+            ASSERT_EQ(::chown((data + sub).c_str(), 65534, 65534), 0);
+        }
+        if (c.folder) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
+        }
+        const std::string denied = "preferences database " + path + " cannot be written (";
+        if (!c.givenBack) {
+            std::string output;
+            EXPECT_EQ(launch(dirs, data, player, &output), 0) << output;
+            EXPECT_EQ(count(output, denied), 1u) << output;
+            const std::string lost = "preferences lost at exit: ";
+            const size_t at = output.find(lost);
+            ASSERT_NE(at, std::string::npos) << output;
+            EXPECT_GT(std::atoi(output.c_str() + at + lost.size()), 0) << output;
+            EXPECT_EQ(count(output, lost), 1u) << output;
+            EXPECT_EQ(TempDirs::read(path), laid);
+            continue;
+        }
+        Background run(game(dirs, data, player, 1000000), dirs.root() + c.name + ".out");
+        ASSERT_TRUE(run.waitFor(denied)) << run.output();
+        ASSERT_EQ(c.folder ? ::chmod(data.c_str(), 0755) : ::chown(path.c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(run.waitFor("preferences are saved to " + path + " again")) << run.output();
+        EXPECT_EQ(run.end(SIGTERM), 0) << run.output();
+        EXPECT_EQ(count(run.output(), denied), 1u) << run.output();
+        EXPECT_EQ(count(run.output(), "preferences lost at exit"), 0u) << run.output();
+        EXPECT_GE(integerIn(path, "olTimes"), 1);
+    }
 }

@@ -310,14 +310,17 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
 
 VXPreferencesStore::~VXPreferencesStore() {
     if (m_runLoopSource) VXRunLoop::main().removeSource(m_runLoopSource);
-    if (m_state == State::Read) {
-        // A failed flush is tried once more: what it may have dropped is written again first.
-        if (!flush()) flush();
-        if (!m_waiting.empty() || !m_unsynced.empty()) {
-            VXLog("preferences lost at exit: %s could not be saved to %s (%s)",
-                  valuesText(m_waiting.size() + m_unsynced.size()).c_str(), m_path.c_str(),
-                  m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
-        }
+    // A failed flush is tried once more: what it may have dropped is written again first.
+    if (m_state == State::Read && !flush()) flush();
+    // Whatever of this run did not reach the file, said once, with the number of values.
+    size_t lost = m_waiting.size();
+    for (const std::string& key : m_unsynced) lost += m_waiting.count(key) ? 0 : 1;
+    if (lost > 0 && m_state != State::MemoryOnly) {
+        const std::string why = m_state == State::NotYetRead ? std::string("its values could not be read at launch")
+                                : m_trouble.what.empty()     ? std::string("the database is not open")
+                                                             : m_trouble.what;
+        VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(lost).c_str(), m_path.c_str(),
+              why.c_str());
     }
     closeDatabase(m_unsynced.empty());
     releaseFolder();
@@ -701,6 +704,7 @@ void VXPreferencesStore::connect() {
         }
     }
 
+    m_denied = failure == Failure::Denied;
     if (failure == Failure::None) {
         Taken taken;
         if (!adopt(std::move(opened.rows), true, &taken) && launch) {
@@ -765,33 +769,25 @@ void VXPreferencesStore::connect() {
         readNothing(replaced, taken);
         return;
     }
+    // A passing failure, or a file (or folder) this user may not write yet: the file is left as it
+    // is, the run keeps its values in memory, and it is tried again until it opens.
     m_state = State::Read;
-    if (failure == Failure::Transient) {
-        m_trouble.what = opened.detail;
-        m_trouble.said = true;
-        if (!replaced.empty()) {
-            VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
-                  replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-        } else {
-            VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
-                  m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-        }
-        return;
-    }
-    // Busy or denied: the file is left exactly as it is, and the run keeps its values in memory.
-    m_state = State::MemoryOnly;
-    m_waiting.clear();
-    m_given.clear();
-    const char* why = failure == Failure::Busy ? "is in use by another process" : "cannot be written";
+    m_trouble.what = opened.detail;
+    m_trouble.said = true;
     if (!replaced.empty()) {
-        VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory for this run only",
+        VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
               replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
+    } else if (failure == Failure::Transient) {
+        VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
+              m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     } else if (!exists(m_path)) {
-        VXLog("preferences database %s %s (%s): preferences are kept in memory for this run only", m_path.c_str(), why,
-              opened.detail.c_str());
+        VXLog("preferences database %s cannot be written (%s): changes are kept in memory and saved once it may be "
+              "written",
+              m_path.c_str(), opened.detail.c_str());
     } else {
-        VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as it is",
-              m_path.c_str(), why, opened.detail.c_str(), valuesText(m_values.size()).c_str());
+        VXLog("preferences database %s cannot be written (%s): keeping its %s in memory, the file as it is; changes "
+              "are saved once it may be written",
+              m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     }
 }
 
@@ -1205,7 +1201,10 @@ void VXPreferencesStore::onRefresh() {
     // A flush failed while the file was opened: what it shows may not be what the disk holds.
     if (!m_db && m_vfs->syncFailed()) m_rewrite = true;
     const long now = VXRunLoop::main().getRefreshCount();
-    if ((!m_waiting.empty() || m_rewrite) && (m_changed || now - m_lastRetry >= kRetryRefreshes)) retry();
+    // A file this user may not write stays so until someone acts: looked at again every two
+    // seconds, not at every burst.
+    const bool due = (m_changed && !m_denied) || now - m_lastRetry >= kRetryRefreshes;
+    if ((!m_waiting.empty() || m_rewrite) && due) retry();
     if (!m_unsynced.empty()) sync();
     reportTrouble();
 }
@@ -1262,7 +1261,7 @@ void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     if (it != m_values.end() && it->second == v) return;
     // Marked first: should the value's own allocation throw, the mark only writes again what
     // memory holds.
-    if (m_state == State::Read) m_waiting.insert(key);
+    if (m_state != State::MemoryOnly) m_waiting.insert(key);
     if (it != m_values.end()) {
         it->second = std::move(v);
     } else {
@@ -1278,8 +1277,9 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
     if (!same) {
         // The waiting mark before the value, and the value built before it is put in: a throw
         // (no memory) on the way leaves no value the game reads but the file never gets; at worst
-        // a mark that writes again what memory holds.
-        if (m_state == State::Read) m_waiting.insert(key);
+        // a mark that writes again what memory holds. Marked in a run that can never write the
+        // file too, for the count of what it lost.
+        if (m_state != State::MemoryOnly) m_waiting.insert(key);
         if (!value) {
             m_values.erase(it);
         } else if (it != m_values.end()) {

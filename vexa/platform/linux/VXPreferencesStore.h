@@ -30,11 +30,12 @@
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
 // VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
 // its folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it
-// does after any failed open) is left as it is: its values are read for the run and kept in
-// memory. Any other failure to open it for writing passes: the values wait and are retried like
-// any refused change. One process at a time holds the store's folder (an advisory lock the system
-// drops when the process ends, however it ends): a run that finds it held by another touches
-// nothing there and reads nothing of it (State::InUse), for the application to end. A launch that can read nothing of a file that is there writes nothing to it
+// does after any failed open) is left as it is: its values are read and kept in memory, and it is
+// tried again like any refused change (at most every two seconds), so that they are saved once it
+// may be written; any other failure to open it for writing passes the same way. One process at a
+// time holds the store's folder (an advisory lock the system drops when the process ends, however
+// it ends): a run that finds it held by another touches nothing there and reads nothing of it
+// (State::InUse), for the application to end. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesMoves, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
@@ -68,11 +69,11 @@ public:
         /** The file's values are in memory (or there is no file yet) and the file is open:
          *  changes go to it at once. */
         Read,
-        /** The file's values are in memory (or there is none); this run cannot write it, so
-         *  changes stay in memory. */
+        /** No file is named (no data folder, or values kept in memory on purpose): the values
+         *  live in memory for the run. */
         MemoryOnly,
-        /** The file's values are in memory, but the file is not open now (a passing failure):
-         *  changes wait in memory and go to it once it opens again. */
+        /** The file's values are in memory, but the file is not open now (a passing failure, or
+         *  one this user may not write yet): changes wait in memory and go to it once it opens. */
         ReadNotOpen,
         /** Another process holds the store (another run of the program on the same data folder):
          *  nothing of it is read or written, changes stay in memory and are never saved. The
@@ -124,7 +125,8 @@ public:
      *  value in one transaction at the next burst (or `flush`): for many keys set together. */
     void deferInteger(const char* key, int64_t value);
 
-    /** Values (and removals) not yet in the file. */
+    /** Values (and removals) not yet in the file (nor ever to be, in State::NotYetRead or
+     *  State::InUse). */
     size_t waitingCount() const { return m_waiting.size(); }
 
     /** Writes the waiting values and flushes the sets not yet flushed to the disk, so that they
@@ -238,6 +240,7 @@ private:
     void becomeInUse(const std::string& why);
 
     int m_folderLock = -1;  // the folder, held while this store lives
+    bool m_denied = false;  // the last open found the file (or folder) this user may not write
 };
 
 NS_VX_END
