@@ -256,8 +256,10 @@ TEST_F(DurabilityTest, AFailedFolderFlushOfANewLogIsAFailedFlush) {
     EXPECT_TRUE(flushed.back());
     EXPECT_EQ(afterPowerCut(std::move(store), keysOf(set)), set);
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
-    EXPECT_NE(log[0].find("cannot save preferences to " + path + ": "), std::string::npos) << log[0];
-    EXPECT_NE(log[0].find("saved again since (1 value had waited)"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("cannot save preferences to " + path + ": cannot flush the data folder for its log: "
+                          "Input/output error; saved again since (1 value had waited)"),
+              std::string::npos)
+        << log[0];
 }
 
 // The new file's switch into the store's place after a failed flush, stopped at each of its changes

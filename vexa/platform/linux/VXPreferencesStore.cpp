@@ -1077,14 +1077,19 @@ bool VXPreferencesStore::save() {
     if (ok && many) ok = exec(m_db, "COMMIT") == SQLITE_OK;
     // A flush of SQLite's own (a checkpoint's) that failed leaves the log in doubt as well.
     if (!ok || m_vfs->syncFailed()) {
-        distrust(ok ? std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC)
-                    : failureText(m_db, sqlite3_extended_errcode(m_db)),
+        distrust(ok || m_vfs->folderFlushErrno() ? flushFailure() : failureText(m_db, sqlite3_extended_errcode(m_db)),
                  m_vfs->syncFailed());
         return false;
     }
     m_unsynced.insert(keys.begin(), keys.end());
     m_waiting.clear();
     return true;
+}
+
+std::string VXPreferencesStore::flushFailure() const {
+    const int err = m_vfs->folderFlushErrno();
+    if (err) return "cannot flush the data folder for its log: " + std::string(std::strerror(err));
+    return std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
 }
 
 bool VXPreferencesStore::sync() {
@@ -1095,7 +1100,7 @@ bool VXPreferencesStore::sync() {
     int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
     if (rc != SQLITE_OK || m_vfs->syncFailed()) {
-        distrust(std::string("cannot flush: ") + sqlite3_errstr(rc != SQLITE_OK ? rc : SQLITE_IOERR_FSYNC), true);
+        distrust(flushFailure(), true);
         return false;
     }
     m_unsynced.clear();

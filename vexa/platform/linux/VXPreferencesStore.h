@@ -239,6 +239,9 @@ private:
     // Another process holds the store: nothing of it is read or written in this run.
     void becomeInUse(const std::string& why);
 
+    // What a failed flush was, in words (the folder's, before a new log counts, when it was that).
+    std::string flushFailure() const;
+
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
 };

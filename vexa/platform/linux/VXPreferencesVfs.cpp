@@ -65,7 +65,6 @@ struct PreferencesFileMethods {
     static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
     static int sync(sqlite3_file* f, int flags) {
         VXPreferencesVfs::File* file = wrapper(f);
-        file->owner->m_failedErrno = 0;
         if (file->unflushedName) {
             // Before the log's contents count, its name: else a power cut takes the log, and with
             // it every commit its sync vouched for.
@@ -79,7 +78,7 @@ struct PreferencesFileMethods {
             sqlite3_free(folder);
             if (!flushed) {
                 file->owner->m_syncFailed = true;
-                file->owner->m_failedErrno = err;
+                file->owner->m_folderFlushErrno = err ? err : EIO;
                 return SQLITE_IOERR_DIR_FSYNC;
             }
             file->unflushedName = nullptr;
@@ -152,7 +151,7 @@ void VXPreferencesVfs::reset() {
     m_readOnlyErrno = 0;
     m_refusal.clear();
     m_refusedErrno = 0;
-    m_failedErrno = 0;
+    m_folderFlushErrno = 0;
 }
 
 const char* VXPreferencesVfs::kindOf(mode_t mode) {
@@ -183,7 +182,6 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     VXPreferencesVfs* me = self(vfs);
     file->pMethods = nullptr;
     me->m_refusedErrno = 0;
-    me->m_failedErrno = 0;
     if (name && !me->admits(name)) return SQLITE_CANTOPEN;
     sqlite3_vfs* base = below();
     // SQLite flushes the folder of a log or journal it creates at its first sync, and never looks
@@ -262,8 +260,7 @@ int VXPreferencesVfs::xSleep(sqlite3_vfs*, int us) { return below()->xSleep(belo
 int VXPreferencesVfs::xCurrentTime(sqlite3_vfs*, double* out) { return below()->xCurrentTime(below(), out); }
 int VXPreferencesVfs::xGetLastError(sqlite3_vfs* vfs, int n, char* out) {
     VXPreferencesVfs* me = self(vfs);
-    if (me->m_refusedErrno) return me->m_refusedErrno;
-    return me->m_failedErrno ? me->m_failedErrno : below()->xGetLastError(below(), n, out);
+    return me->m_refusedErrno ? me->m_refusedErrno : below()->xGetLastError(below(), n, out);
 }
 int VXPreferencesVfs::xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
     return below()->xCurrentTimeInt64(below(), out);

@@ -46,6 +46,9 @@ public:
     /** A sync of any file opened through this VFS failed since the last reset (the flush of the
      *  folder before a log's or journal's first sync included). */
     bool syncFailed() const { return m_syncFailed; }
+    /** What the system said when the flush of a folder before a log's first sync failed since the
+     *  last reset (0: none did). */
+    int folderFlushErrno() const { return m_folderFlushErrno; }
     /** Files opened read-only since the last reset, though SQLite asked to write them. */
     const std::vector<std::string>& readOnlyFiles() const { return m_readOnly; }
     /** What the system said when the last of them could not be opened for writing (0: unknown). */
@@ -104,7 +107,7 @@ private:
     int m_readOnlyErrno = 0;
     std::string m_refusal;
     int m_refusedErrno = 0;
-    int m_failedErrno = 0;  // what the system said when a flush of this layer's own failed
+    int m_folderFlushErrno = 0;
 
 public:
     /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS
