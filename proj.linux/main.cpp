@@ -12,6 +12,10 @@
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
 // are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
+//
+// A data folder whose saved progress another run of the game holds would take nothing this run
+// plays: the game does not start. Headless, one line says so; in a window the engine's alert says
+// so, naming the folder, and the program ends when it is dismissed. Either way the status is 3.
 #include <SDL2/SDL.h>
 
 #include <cctype>
@@ -26,12 +30,14 @@
 #include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXRunLoop.h"
+#include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXScreenshot.h"
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "Public/StatUtils.h"
 #include "Public/SarvoBridge.h"
 #include "SpriteDemo.h"
+#include "support/user_default/VXUserDefault.h"
 #include "vexa.h"
 
 using namespace vexa;
@@ -40,6 +46,8 @@ namespace {
 
 const float kDesignWidth = 800;
 const float kDesignHeight = 480;
+// The status of a run that does not start because its data folder is in use.
+const int kStatusDataInUse = 3;
 
 // The sprite demo's application object (--demo).
 class DemoApplication : public VXApplication {
@@ -59,6 +67,37 @@ public:
     }
     void applicationDidEnterBackground() override { VXDirector::sharedDirector()->stopAnimation(); }
     void applicationWillEnterForeground() override { VXDirector::sharedDirector()->startAnimation(); }
+};
+
+// A run that does not start (its data folder is in use): the engine's alert over an empty scene;
+// the program ends when it is dismissed, or when the window is closed.
+class RefusalApplication : public VXApplication {
+public:
+    explicit RefusalApplication(const std::string& message) : m_message(message) {}
+
+    bool applicationDidFinishLaunching() override {
+        VXDirector* director = VXDirector::sharedDirector();
+        VXEGLView* view = VXEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionExactFit);
+        director->setDisplayStats(false);
+        director->setAnimationInterval(1.0 / 60);
+        VXScene* scene = VXScene::create();
+        if (!scene) return false;
+        director->runWithScene(scene);
+        VXAlertDialog::Alert alert;
+        alert.title = "Already running";
+        alert.message = m_message;
+        alert.buttons = {"OK"};
+        alert.onButton = [](int, const std::string&) { VXDirector::sharedDirector()->end(); };
+        VXAlertDialog::show(alert);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    std::string m_message;
 };
 
 // Writes the frame about to be presented, at the requested frame or, without a frame count,
@@ -204,6 +243,17 @@ int main(int argc, char** argv) {
     if (!options.createFolders(&error)) {
         std::fprintf(stderr, "tamber: %s; saved progress will not be kept\n", error.c_str());
     }
+    // Before anything of the game runs: a run on a data folder another run holds saves nothing.
+    std::string inUse;
+    if (!demo && VXUserDefault::sharedUserDefault()->isStoreInUse()) {
+        inUse = "the data folder " + VXUserDefault::sharedUserDefault()->getStoreFolder() +
+                " is in use by another process (another run of the game): this one would save nothing, so it does not start";
+        std::fprintf(stderr, "tamber: %s\n", inUse.c_str());
+        if (options.headless) {
+            VXUserDefault::purgeSharedUserDefault();
+            return kStatusDataInUse;
+        }
+    }
 
     // The GL library stays loaded until the process exits: unloading it with the last window
     // would leave the driver's own leftovers in leak checks as allocations of no known module.
@@ -223,7 +273,12 @@ int main(int argc, char** argv) {
     if (options.headless && options.frames >= 0) VXRunLoop::main().setStepped(true);
 
     int status;
-    if (demo) {
+    if (!inUse.empty()) {
+        inUse[0] = 'T';
+        RefusalApplication app(inUse + ".");
+        app.run();
+        status = kStatusDataInUse;
+    } else if (demo) {
         DemoApplication app;
         status = app.run();
     } else {

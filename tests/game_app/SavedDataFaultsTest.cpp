@@ -1,12 +1,23 @@
 // The game as a program on a data folder where odd files lie beside a returning player's store:
 // each launch starts, plays its frames and ends (a watchdog kills one that hangs), says what it
-// found in one line, and the next launch finds every saved value.
+// found in one line, and the next launch finds every saved value. And on a folder another run of
+// the game holds, or one this user may not write until it is given back during the run.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "VXCommandRun.h"
 #include "VXTempDirs.h"
@@ -28,6 +39,90 @@ int launch(const TempDirs& dirs, const std::string& data, const std::string& as,
                           quoted(data) +
                           " --bundle " + quoted(dirs.bundle()),
                       output);
+}
+
+// The command line of a headless run of `frames` frames on `data` (`as` runs it as another user).
+std::string game(const TempDirs& dirs, const std::string& data, const std::string& as, long frames) {
+    return as + " env -u TAMBER_STAT_SERVER HOME=/nonexistent " + quoted(besideSelf("tamber")) + " --headless --frames " +
+           std::to_string(frames) + " --data " + quoted(data) + " --bundle " + quoted(dirs.bundle());
+}
+
+// A run of the game started in the background, its output into a file; killed if the test ends
+// before it does. Waits are bounded by a minute, for a hang only.
+class Background {
+public:
+    Background(const std::string& command, const std::string& output) : m_output(output) {
+        const std::string line = "exec " + command + " > " + quoted(output) + " 2>&1";
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Background() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+
+    pid_t pid() const { return m_pid; }
+    std::string output() const { return TempDirs::read(m_output); }
+
+    /** Until `done` holds: false when the program ended first, or after a minute. */
+    bool waitUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return done();
+            }
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    bool waitFor(const std::string& text) {
+        return waitUntil([&] { return output().find(text) != std::string::npos; });
+    }
+    /** Sends `signal` (none: 0) and waits for the end: the exit status, -1 for a signal or a hang. */
+    int end(int signal = 0) {
+        if (m_pid > 0 && signal) ::kill(m_pid, signal);
+        waitUntil([] { return false; });
+        return m_pid > 0 ? -1 : m_status;
+    }
+
+private:
+    std::string m_output;
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+// Whether `pid` holds a lock on the store in `folder`, of the folder or of the file (/proc/locks:
+// looked at, not taken, which could turn that run away).
+bool holdsStore(pid_t pid, const std::string& folder) {
+    std::vector<std::string> inodes;
+    for (const std::string& path : {folder, folder + kStore}) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) inodes.push_back(std::to_string(st.st_ino));
+    }
+    std::istringstream locks(TempDirs::read("/proc/locks"));
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, mode, file;
+        long holder = 0;
+        if (!(fields >> number >> kind >> advisory >> mode >> holder >> file) || holder != pid) continue;
+        for (const std::string& inode : inodes) {
+            if (file.substr(file.rfind(':') + 1) == inode) return true;
+        }
+    }
+    return false;
+}
+
+bool onPath(const std::string& program) {
+    std::string ignored;
+    return runCommand("command -v " + program + " >/dev/null", &ignored) == 0;
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -170,7 +265,8 @@ TEST(SavedDataFaults, AStrayLogOfACopyAsideTakesNothing) {
 
 // A log another user left in the player's folder (a killed run with sudo) holds saved changes:
 // the launch, as the player, names it with its owner and mode and what to do, keeps its values for
-// the run, and leaves both files as they are. Needs root, to be two users.
+// the run, leaves both files as they are, and at exit says how many of the run's changes it lost.
+// Needs root, to be two users.
 TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a log of another user's";
     TempDirs dirs;
@@ -205,7 +301,9 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     const std::string said = "its log " + path + "-wal belongs to root (uid 0) with mode 0644 and cannot be written by "
                              "this user (uid 65534): it holds saved changes, so keep it and give it back with `sudo "
                              "chown 65534 " + path + "-wal`";
-    EXPECT_EQ(count(output, said), 1u) << output;
+    // Said at launch, and as the cause in the line of what the run lost.
+    EXPECT_EQ(count(output, said), 2u) << output;
+    EXPECT_EQ(count(output, "preferences lost at exit: "), 1u) << output;
     EXPECT_EQ(TempDirs::read(path), file);
     EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
     EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
@@ -242,4 +340,111 @@ TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadHoldsNoLaunchHostage) {
     }
     EXPECT_EQ(integerIn(path, "init"), 1);
     EXPECT_EQ(TempDirs::read(copy + ".unreadable"), store);
+}
+
+// A second game on the data folder of one that runs would save nothing it plays: it does not
+// start. Headless it says so in one line; in a window the engine's alert says so over nothing of
+// the game; either way it ends with status 3. The first plays on and saves as if alone.
+TEST(SavedDataFaults, ASecondGameOnAFolderInUseDoesNotStart) {
+    TempDirs dirs;
+    const std::string data = dirs.mkdirs("player");
+    Background first(game(dirs, data, "", 150), dirs.root() + "first.out");
+    ASSERT_TRUE(first.waitUntil([&] { return holdsStore(first.pid(), data); })) << first.output();
+    // Held where it stands while the second starts, however long that takes.
+    ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+    const std::string line = "tamber: the data folder " + data.substr(0, data.size() - 1) +
+                             " is in use by another process (another run of the game): this one would save nothing, "
+                             "so it does not start\n";
+    std::string output;
+    EXPECT_EQ(launch(dirs, data, "", &output), 3);
+    EXPECT_EQ(output, line);
+
+    if (onPath("xvfb-run") && onPath("Xvfb")) {
+        const std::string shot = dirs.root() + "second.png";
+        output.clear();
+        const int status = runCommand("env -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent xvfb-run -a -s "
+                                      "'-screen 0 1024x768x24' " + quoted(besideSelf("tamber")) + " --frames 30 --screenshot " +
+                                          quoted(shot) + " --data " + quoted(data) + " --bundle " + quoted(dirs.bundle()),
+                                      &output);
+        EXPECT_EQ(status, 3) << output;
+        EXPECT_EQ(count(output, line), 1u) << output;
+        EXPECT_EQ(output.find("GlobalSchedule"), std::string::npos) << "nothing of the game runs:\n" << output;
+        // The alert's light panel in the middle, the screen around it dimmed over an empty scene.
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << output;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        ASSERT_EQ(image.width, 800u);
+        auto at = [&](unsigned x, unsigned y) { return &pixels[(y * image.width + x) * 3]; };
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GT(at(230, 240)[c], 200) << "the panel";
+            EXPECT_LT(at(100, 240)[c], 60) << "around it";
+        }
+    }
+
+    ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+    EXPECT_EQ(first.end(), 0) << first.output();
+    EXPECT_NE(first.output().find("tamber: 150 frames drawn"), std::string::npos) << first.output();
+    EXPECT_EQ(first.output().find("in use"), std::string::npos) << first.output();
+    EXPECT_EQ(integerIn(data + kStore, "init"), 1);
+    EXPECT_EQ(integerIn(data + kStore, "olTimes"), 2);
+}
+
+// A store this user may not write (root's, mode 0644) or a data folder of mode 0555, given back
+// while the game runs: the run's values reach the file, and no line at exit says any was lost. One
+// never given back: one line at exit says how many values the run lost, and the file is as it was.
+// As another user; needs root.
+TEST(SavedDataFaults, PermissionGivenBackDuringTheRunSavesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to be two users";
+    TempDirs dirs;
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    const std::string player = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    struct Case {
+        const char* name;
+        bool folder;     // the data folder is read-only (else the store is root's)
+        bool givenBack;  // during the run
+    };
+    const Case cases[] = {{"store", false, true}, {"folder", true, true}, {"kept", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dirs.mkdirs(c.name);
+        const std::string path = data + kStore;
+        // Root's store, of one value no run of the game writes: what the run counts online is new.
+        ASSERT_TRUE(VXPreferencesStore(path).setInteger("olTimes", -1));
+        const std::string laid = TempDirs::read(path);
+        // The player's own, with the folders a launch makes beside the store.
+        for (const char* sub : {"", "documents", "caches"}) {
+            dirs.mkdirs(std::string(c.name) + "/" + sub);
+            ASSERT_EQ(::chown((data + sub).c_str(), 65534, 65534), 0);
+        }
+        if (c.folder) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
+        }
+        const std::string denied = "preferences database " + path + " cannot be written (";
+        if (!c.givenBack) {
+            std::string output;
+            EXPECT_EQ(launch(dirs, data, player, &output), 0) << output;
+            EXPECT_EQ(count(output, denied), 1u) << output;
+            const std::string lost = "preferences lost at exit: ";
+            const size_t at = output.find(lost);
+            ASSERT_NE(at, std::string::npos) << output;
+            EXPECT_GT(std::atoi(output.c_str() + at + lost.size()), 0) << output;
+            EXPECT_EQ(count(output, lost), 1u) << output;
+            EXPECT_EQ(TempDirs::read(path), laid);
+            continue;
+        }
+        Background run(game(dirs, data, player, 1000000), dirs.root() + c.name + ".out");
+        ASSERT_TRUE(run.waitFor(denied)) << run.output();
+        ASSERT_EQ(c.folder ? ::chmod(data.c_str(), 0755) : ::chown(path.c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(run.waitFor("preferences are saved to " + path + " again")) << run.output();
+        EXPECT_EQ(run.end(SIGTERM), 0) << run.output();
+        EXPECT_EQ(count(run.output(), denied), 1u) << run.output();
+        EXPECT_EQ(count(run.output(), "preferences lost at exit"), 0u) << run.output();
+        EXPECT_GE(integerIn(path, "olTimes"), 1);
+    }
 }

@@ -269,8 +269,8 @@ TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
 }
 
 // A store this user may not read or write: not damage. It is left exactly as it is; the run, which
-// could read nothing of it, keeps its changes in memory and saves none of them; the owner's next
-// launch finds every value. Run as another user than root when the tests run as root (whom
+// could read nothing of it, keeps its changes in memory, saves none of them and says at exit how
+// many it lost; the owner's next launch finds every value. Run as another user than root when the tests run as root (whom
 // permissions do not stop).
 TEST_F(DamageTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
     writeFile(path, whole);
@@ -299,9 +299,13 @@ TEST_F(DamageTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("cannot read preferences database " + path), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("preferences lost at exit: 1 value could not be saved to " + path +
+                          " (its values could not be read at launch)"),
+              std::string::npos)
+        << log[1];
     EXPECT_NE(log[0].find("the file is left as it is"), std::string::npos) << log[0];
     // Another user's store (a run with sudo, umask 077): its owner, mode and the command that gives it back.
     EXPECT_NE(log[0].find(path + " belongs to "), std::string::npos) << log[0];
@@ -583,11 +587,12 @@ TEST_F(DamageTest, ALaunchThatReadNothingWritesNothingOverTheFile) {
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("cannot read preferences database " + path + " ("), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("Too many open files"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("this run starts without its values and keeps its changes in memory only"), std::string::npos)
         << log[0];
+    EXPECT_NE(log[1].find("preferences lost at exit: 3 values could not be saved"), std::string::npos) << log[1];
 
     EXPECT_EQ(readFile(path), whole);
     VXPreferencesStore again(path);
@@ -1014,16 +1019,18 @@ TEST_F(DamageTest, AFirstLaunchsOwnJournalIsNotCalledSomeoneElses) {
     EXPECT_TRUE(asideNames(folder).empty());
 }
 
-// A data folder this user may not write is named as the cause of a store that cannot be made.
+// A data folder this user may not write is named as the cause of a store that cannot be made; the
+// run keeps its changes in memory, for the store once the folder may be written.
 TEST_F(DamageTest, AReadOnlyDataFolderIsNamed) {
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     std::vector<std::string> log;
     EXPECT_EQ(inChild(true, [&] {
         VXPreferencesStore store(path);
-        return store.state() == VXPreferencesStore::State::MemoryOnly ? 0 : 11;
+        return store.state() == VXPreferencesStore::State::ReadNotOpen ? 0 : 11;
     }, &log), 0);
     ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("changes are kept in memory and saved once it may be written"), std::string::npos) << log[0];
     const std::string dir = folder.substr(0, folder.size() - 1);
     EXPECT_NE(log[0].find("the data folder " + dir + " belongs to "), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("with mode 0555 and cannot be written by this user"), std::string::npos) << log[0];

@@ -196,14 +196,14 @@ typedef StoreFolderTest MemoryTest;
 TEST_F(DurabilityTest, AValueFlushedAfterAFailedFlushSurvivesAPowerCut) {
     struct Case {
         const char* name;
-        long sync;           // the sync that fails
+        long sync;           // the sync that fails (the first is the folder's, for the new log's name)
         int folderFailures;  // ... and then those of the folder
         int falseFlushes;    // flushes that answer false
     };
     const Case cases[] = {
-        {"the sync of the new log's header fails", 1, 0, 0},
-        {"the log's sync at the flush fails", 2, 0, 1},
-        {"the log's sync, then the folder's fail", 2, 1, 2},
+        {"the sync of the new log's header fails", 2, 0, 0},
+        {"the log's sync at the flush fails", 3, 0, 1},
+        {"the log's sync, then the folder's fail", 3, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +235,31 @@ TEST_F(DurabilityTest, AValueFlushedAfterAFailedFlushSurvivesAPowerCut) {
         EXPECT_NE(log[0].find("31 values"), std::string::npos) << log[0];
         EXPECT_NE(log.back().find(" again"), std::string::npos) << log.back();
     }
+}
+
+// The folder's flush that makes a new log's name durable fails (SQLite's own ignores it): nothing
+// that flush() vouched for may then hang on that name. Each flush that answers true holds after a
+// power cut, and the failure is said once (mended by the flush that met it: a new file).
+TEST_F(DurabilityTest, AFailedFolderFlushOfANewLogIsAFailedFlush) {
+    lay();
+    vfs.arm(FaultVfs::Plan());
+    vfs.failFolderSyncs(1);
+    std::unique_ptr<VXPreferencesStore> store(new VXPreferencesStore(path));
+    const Values set{{"GoldNumber", integer(250)}, {"Marker", integer(1)}};
+    std::vector<bool> flushed;
+    const std::vector<std::string> log = logLinesOf([&] {
+        put(store.get(), "GoldNumber", integer(250));
+        flushed.push_back(store->flush());
+        put(store.get(), "Marker", integer(1));
+        flushed.push_back(store->flush());
+    });
+    EXPECT_TRUE(flushed.back());
+    EXPECT_EQ(afterPowerCut(std::move(store), keysOf(set)), set);
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_NE(log[0].find("cannot save preferences to " + path + ": cannot flush the data folder for its log: "
+                          "Input/output error; saved again since (1 value had waited)"),
+              std::string::npos)
+        << log[0];
 }
 
 // The new file's switch into the store's place after a failed flush, stopped at each of its changes
@@ -269,7 +294,7 @@ TEST_F(DurabilityTest, AKillOrPowerCutAtEachStepOfTheSwitchLeavesOneWholeStore) 
             }
             FaultVfs::Plan logSync;
             logSync.op = FaultVfs::Sync;
-            logSync.at = 2;
+            logSync.at = 3;  // after the folder's and the new log's header's
             logSync.rc = SQLITE_IOERR_FSYNC;
             logSync.sysErrno = EIO;
             vfs.arm(logSync);

@@ -105,15 +105,7 @@ struct FileMethods {
     }
     static int sync(sqlite3_file* f, int flags) {
         FaultVfs* vfs = wrapper(f)->vfs;
-        int rc = vfs->fails(FaultVfs::Sync);
-        int* built = wrapper(f)->folder && vfs->m_folderFailures > 0 ? &vfs->m_folderFailures
-                     : vfs->m_syncFailures > 0                         ? &vfs->m_syncFailures
-                                                                       : nullptr;
-        if (rc == SQLITE_OK && built) {
-            --*built;
-            vfs->m_lastErrno = EIO;
-            rc = SQLITE_IOERR_FSYNC;
-        }
+        const int rc = vfs->syncFails(wrapper(f)->folder);
         if (rc != SQLITE_OK) {
             // The pages it could not write are marked clean: a later sync does not write them.
             if (!vfs->m_dead && wrapper(f)->node >= 0) vfs->m_nodes[wrapper(f)->node].dirty.clear();
@@ -123,9 +115,17 @@ struct FileMethods {
         // Durability is this VFS's own model: the disk itself is not asked to flush.
         (void)flags;
         if (wrapper(f)->folder) {
+            // Names, not what was committed: nothing more is durable for the callback.
             vfs->folderSynced(*wrapper(f)->path);
-        } else {
-            vfs->synced(wrapper(f));
+            return SQLITE_OK;
+        }
+        vfs->synced(wrapper(f));
+        if (wrapper(f)->dirSync) {
+            // SQLite's own flush of the folder, after the file's: a call that can fail like any
+            // other, whose result SQLite ignores. Failed, the file's name is not on the disk.
+            wrapper(f)->dirSync = false;
+            if (vfs->syncFails(true) == SQLITE_OK) vfs->folderSynced(folderOf(*wrapper(f)->path));
+            if (vfs->m_dead) return SQLITE_IOERR_FSYNC;  // the call never returned
         }
         if (vfs->m_onSynced) vfs->m_onSynced();
         return SQLITE_OK;
@@ -261,6 +261,17 @@ int FaultVfs::fails(Op op) {
     return SQLITE_OK;
 }
 
+int FaultVfs::syncFails(bool folder) {
+    int rc = fails(Sync);
+    int* built = folder && m_folderFailures > 0 ? &m_folderFailures : m_syncFailures > 0 ? &m_syncFailures : nullptr;
+    if (rc == SQLITE_OK && built) {
+        --*built;
+        m_lastErrno = EIO;
+        rc = SQLITE_IOERR_FSYNC;
+    }
+    return rc;
+}
+
 long FaultVfs::nodeOf(const std::string& path, bool created) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return -1;
@@ -291,10 +302,6 @@ void FaultVfs::synced(File* file) {
         f->pMethods->xRead(f, &image[static_cast<size_t>(at)], n, at);
     }
     node.dirty.clear();
-    if (file->dirSync) {
-        file->dirSync = false;
-        folderSynced(folderOf(*file->path));
-    }
 }
 
 void FaultVfs::folderSynced(const std::string& folder) {

@@ -6,10 +6,10 @@
 // writes the dirty pages (and the file's size) to the image; a failed one marks them clean without
 // writing them, so they stay readable and a later sync succeeds without them (pages never written
 // read back as zeros). In a watched folder the names are durable only once the folder is synced (a
-// sync of the folder opened through the VFS, or SQLite's own the first time a new log or journal is
-// synced): a power cut puts back the names and files of the last good folder sync. Elsewhere a
-// file's name is durable at once. Syncs are recorded, not passed to the disk: durability here is
-// the VFS's model.
+// sync of the folder opened through the VFS, or SQLite's own after the first sync of a log or
+// journal it created, a sync call of its own that can fail, whose failure SQLite ignores): a power
+// cut puts back the names and files of the last good folder sync. Elsewhere a file's name is
+// durable at once. Syncs are recorded, not passed to the disk: durability here is the VFS's model.
 #ifndef VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 #define VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 
@@ -52,7 +52,8 @@ public:
     bool fired() const { return m_fired[0] && (m_plans[1].at == 0 || m_fired[1]); }
     /** True once the first (0) or the second (1) planned fault happened. */
     bool fired(int which) const { return m_fired[which]; }
-    /** Called after every sync that succeeded: what was committed so far is durable now. */
+    /** Called after every sync of a file that succeeded: what was committed so far is durable
+     *  now (a folder's sync makes names durable, no contents). */
     void onSynced(std::function<void()> callback) { m_onSynced = std::move(callback); }
     /** Called after a sync failed: what that file was given since its last good sync never
      *  reaches the disk, though it still reads back. */
@@ -69,7 +70,8 @@ public:
     void cutPowerNow() { cutPower(); }
     /** Good syncs of a watched folder since the last arm(). */
     long folderSyncs() const { return m_folderSyncs; }
-    /** The next `n` syncs of a folder fail with an I/O error (counted as any sync; no planned fault). */
+    /** The next `n` syncs of a folder (SQLite's own included) fail with an I/O error (counted as
+     *  any sync; no planned fault). */
     void failFolderSyncs(int n) { m_folderFailures = n; }
     /** The next `n` syncs of any kind fail with an I/O error (counted as any sync; no planned fault). */
     void failSyncs(int n) { m_syncFailures = n; }
@@ -98,6 +100,8 @@ private:
     // The code this call of `op` must fail with (and counts it), SQLITE_OK when it goes through;
     // after a power cut every call fails.
     int fails(Op op);
+    // The same for a sync, with the failures of failFolderSyncs and failSyncs.
+    int syncFails(bool folder);
     // One file as the disk holds it, whatever its name now.
     struct Node {
         std::unique_ptr<std::string> image;  // null: what the file holds now (never written since)

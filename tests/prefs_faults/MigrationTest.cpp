@@ -103,7 +103,7 @@ TEST_F(MigrationTest, TheWholeFileMovesInOneCommitAndOneFlushAtTheFirstOpen) {
     VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
     // Per key it would be a commit each: hundreds of writes and flushes.
     EXPECT_LE(vfs.count(FaultVfs::Write), 30);
-    EXPECT_LE(vfs.count(FaultVfs::Sync), 2);
+    EXPECT_LE(vfs.count(FaultVfs::Sync), 3);  // the new log's folder and header, and the flush
     const Events events = legacyEvents(watch);
     close(watch);
     EXPECT_EQ(events.movedAway, 1);

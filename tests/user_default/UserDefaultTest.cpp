@@ -465,7 +465,8 @@ TEST_F(UserDefaultTest, ALogThatIsNoSQLiteLogIsKeptAsideAndTheDatabaseStillRead)
 
 // A read-only database (made so for a user other than root, whom permissions do not stop) is no
 // damage: it is left exactly as it is, whether or not the folder would allow a new file, and its
-// values stay readable for the run. Checked in a child process that gives up root first.
+// values stay readable for the run; a change waits in memory. Checked in a child process that gives
+// up root first.
 TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
     for (bool folderWritable : {true, false}) {
         SCOPED_TRACE(folderWritable ? "writable folder" : "read-only folder");
@@ -490,7 +491,9 @@ TEST_F(UserDefaultTest, AReadOnlyDatabaseKeepsEveryValue) {
             std::string name;
             if (!store.getInteger("GoldNumber", &gold) || gold != 1234) return 12;
             if (!store.getText("Name", &name) || name != "tamber") return 13;
-            return store.setInteger("LifeNumber", 5) ? 0 : 14;
+            int64_t lives = 0;
+            if (store.setInteger("LifeNumber", 5) || !store.getInteger("LifeNumber", &lives) || lives != 5) return 14;
+            return store.state() == VXPreferencesStore::State::ReadNotOpen ? 0 : 15;
         });
         EXPECT_EQ(status, 0);
         chmod(folder.c_str(), 0755);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -309,16 +310,79 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
 
 VXPreferencesStore::~VXPreferencesStore() {
     if (m_runLoopSource) VXRunLoop::main().removeSource(m_runLoopSource);
-    if (m_state == State::Read) {
-        // A failed flush is tried once more: what it may have dropped is written again first.
-        if (!flush()) flush();
-        if (!m_waiting.empty() || !m_unsynced.empty()) {
-            VXLog("preferences lost at exit: %s could not be saved to %s (%s)",
-                  valuesText(m_waiting.size() + m_unsynced.size()).c_str(), m_path.c_str(),
-                  m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
-        }
+    // A failed flush is tried once more: what it may have dropped is written again first.
+    if (m_state == State::Read && !flush()) flush();
+    // Whatever of this run did not reach the file, said once, with the number of values.
+    size_t lost = m_waiting.size();
+    for (const std::string& key : m_unsynced) lost += m_waiting.count(key) ? 0 : 1;
+    if (lost > 0 && m_state != State::MemoryOnly) {
+        const std::string why = m_state == State::NotYetRead ? std::string("its values could not be read at launch")
+                                : m_trouble.what.empty()     ? std::string("the database is not open")
+                                                             : m_trouble.what;
+        VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(lost).c_str(), m_path.c_str(),
+              why.c_str());
     }
     closeDatabase(m_unsynced.empty());
+    releaseFolder();
+}
+
+namespace {
+// Folders whose store this process holds, by device and inode: a second store on one of them is
+// refused as in use, in this process's words.
+std::set<std::pair<dev_t, ino_t>>& heldFolders() {
+    static std::set<std::pair<dev_t, ino_t>> held;
+    return held;
+}
+}  // namespace
+
+bool VXPreferencesStore::holdFolder(std::string* why) {
+    if (m_folderLock >= 0) return true;
+    const std::string folder = folderOf(m_path);
+    std::string ignored;
+    makeFolders(folder, &ignored);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // No folder: nothing there to share, and the open that follows says why it cannot be made.
+    if (fd < 0) return true;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && heldFolders().count(std::make_pair(st.st_dev, st.st_ino))) {
+        ::close(fd);
+        *why = "the data folder " + folder + " is in use by another store of this process";
+        return false;
+    }
+    // The lock of a folder, not of the file: SQLite's locks on the file are of another kind, and
+    // the file is renamed over; the system drops it when the process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        // A disk without such locks: SQLite's own lock of the file still tells at the open.
+        if (err != EWOULDBLOCK) return true;
+        *why = "the data folder " + folder + " is in use by another process";
+        return false;
+    }
+    m_folderLock = fd;
+    if (known) heldFolders().insert(std::make_pair(st.st_dev, st.st_ino));
+    return true;
+}
+
+void VXPreferencesStore::releaseFolder() {
+    if (m_folderLock < 0) return;
+    struct stat st;
+    if (::fstat(m_folderLock, &st) == 0) heldFolders().erase(std::make_pair(st.st_dev, st.st_ino));
+    ::close(m_folderLock);
+    m_folderLock = -1;
+}
+
+void VXPreferencesStore::becomeInUse(const std::string& why) {
+    // Said by the application, which decides what to do, or at the first change (see change).
+    closeDatabase(false);
+    releaseFolder();
+    m_values.clear();
+    m_waiting.clear();
+    m_given.clear();
+    m_state = State::InUse;
+    m_trouble = Trouble();
+    m_trouble.what = why;
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno) {
@@ -590,6 +654,16 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
 
 void VXPreferencesStore::connect() {
     const bool launch = m_state == State::NotYetRead;
+    // Another run on the same folder: nothing there is touched, not even a move it cut short.
+    std::string held;
+    if (!holdFolder(&held)) {
+        if (launch) {
+            becomeInUse(held);
+        } else if (m_trouble.what.empty()) {
+            m_trouble.what = held;
+        }
+        return;
+    }
     if (launch && !finishMoves()) return;
     struct stat st;
     const bool emptyFile = ::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
@@ -599,6 +673,12 @@ void VXPreferencesStore::connect() {
     if (failure == Failure::None) {
         opened = openAndRead();
         failure = opened.failure;
+    }
+    // SQLite's lock held by a process that does not hold the folder (an older version, a tool):
+    // in use all the same.
+    if (launch && failure == Failure::Busy) {
+        becomeInUse("preferences database " + m_path + " is in use by another process (" + opened.detail + ")");
+        return;
     }
     std::string replaced;  // the line about a file moved aside, "" when none was
     if (failure == Failure::Damage || failure == Failure::Foreign || failure == Failure::Layout) {
@@ -624,6 +704,7 @@ void VXPreferencesStore::connect() {
         }
     }
 
+    m_denied = failure == Failure::Denied;
     if (failure == Failure::None) {
         Taken taken;
         if (!adopt(std::move(opened.rows), true, &taken) && launch) {
@@ -688,33 +769,25 @@ void VXPreferencesStore::connect() {
         readNothing(replaced, taken);
         return;
     }
+    // A passing failure, or a file (or folder) this user may not write yet: the file is left as it
+    // is, the run keeps its values in memory, and it is tried again until it opens.
     m_state = State::Read;
-    if (failure == Failure::Transient) {
-        m_trouble.what = opened.detail;
-        m_trouble.said = true;
-        if (!replaced.empty()) {
-            VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
-                  replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-        } else {
-            VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
-                  m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-        }
-        return;
-    }
-    // Busy or denied: the file is left exactly as it is, and the run keeps its values in memory.
-    m_state = State::MemoryOnly;
-    m_waiting.clear();
-    m_given.clear();
-    const char* why = failure == Failure::Busy ? "is in use by another process" : "cannot be written";
+    m_trouble.what = opened.detail;
+    m_trouble.said = true;
     if (!replaced.empty()) {
-        VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory for this run only",
+        VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
               replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
+    } else if (failure == Failure::Transient) {
+        VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
+              m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     } else if (!exists(m_path)) {
-        VXLog("preferences database %s %s (%s): preferences are kept in memory for this run only", m_path.c_str(), why,
-              opened.detail.c_str());
+        VXLog("preferences database %s cannot be written (%s): changes are kept in memory and saved once it may be "
+              "written",
+              m_path.c_str(), opened.detail.c_str());
     } else {
-        VXLog("preferences database %s %s (%s): keeping its %s in memory for this run only; the file is left as it is",
-              m_path.c_str(), why, opened.detail.c_str(), valuesText(m_values.size()).c_str());
+        VXLog("preferences database %s cannot be written (%s): keeping its %s in memory, the file as it is; changes "
+              "are saved once it may be written",
+              m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     }
 }
 
@@ -1004,8 +1077,7 @@ bool VXPreferencesStore::save() {
     if (ok && many) ok = exec(m_db, "COMMIT") == SQLITE_OK;
     // A flush of SQLite's own (a checkpoint's) that failed leaves the log in doubt as well.
     if (!ok || m_vfs->syncFailed()) {
-        distrust(ok ? std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC)
-                    : failureText(m_db, sqlite3_extended_errcode(m_db)),
+        distrust(ok || m_vfs->folderFlushErrno() ? flushFailure() : failureText(m_db, sqlite3_extended_errcode(m_db)),
                  m_vfs->syncFailed());
         return false;
     }
@@ -1014,15 +1086,21 @@ bool VXPreferencesStore::save() {
     return true;
 }
 
+std::string VXPreferencesStore::flushFailure() const {
+    const int err = m_vfs->folderFlushErrno();
+    if (err) return "cannot flush the data folder for its log: " + std::string(std::strerror(err));
+    return std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
+}
+
 bool VXPreferencesStore::sync() {
     if (!m_db) return false;
-    // The commits are in the log already: syncing it (through SQLite's own file, which also
-    // syncs the folder the first time a new log is synced) puts them on the disk.
+    // The commits are in the log already: syncing it (through the VFS, which flushes the folder
+    // first, the first time, so that the log's name stays too) puts them on the disk.
     sqlite3_file* log = nullptr;
     int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
     if (rc != SQLITE_OK || m_vfs->syncFailed()) {
-        distrust(std::string("cannot flush: ") + sqlite3_errstr(rc != SQLITE_OK ? rc : SQLITE_IOERR_FSYNC), true);
+        distrust(flushFailure(), true);
         return false;
     }
     m_unsynced.clear();
@@ -1128,7 +1206,10 @@ void VXPreferencesStore::onRefresh() {
     // A flush failed while the file was opened: what it shows may not be what the disk holds.
     if (!m_db && m_vfs->syncFailed()) m_rewrite = true;
     const long now = VXRunLoop::main().getRefreshCount();
-    if ((!m_waiting.empty() || m_rewrite) && (m_changed || now - m_lastRetry >= kRetryRefreshes)) retry();
+    // A file this user may not write stays so until someone acts: looked at again every two
+    // seconds, not at every burst.
+    const bool due = (m_changed && !m_denied) || now - m_lastRetry >= kRetryRefreshes;
+    if ((!m_waiting.empty() || m_rewrite) && due) retry();
     if (!m_unsynced.empty()) sync();
     reportTrouble();
 }
@@ -1185,7 +1266,7 @@ void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     if (it != m_values.end() && it->second == v) return;
     // Marked first: should the value's own allocation throw, the mark only writes again what
     // memory holds.
-    if (m_state == State::Read) m_waiting.insert(key);
+    if (m_state != State::MemoryOnly) m_waiting.insert(key);
     if (it != m_values.end()) {
         it->second = std::move(v);
     } else {
@@ -1201,8 +1282,9 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
     if (!same) {
         // The waiting mark before the value, and the value built before it is put in: a throw
         // (no memory) on the way leaves no value the game reads but the file never gets; at worst
-        // a mark that writes again what memory holds.
-        if (m_state == State::Read) m_waiting.insert(key);
+        // a mark that writes again what memory holds. Marked in a run that can never write the
+        // file too, for the count of what it lost.
+        if (m_state != State::MemoryOnly) m_waiting.insert(key);
         if (!value) {
             m_values.erase(it);
         } else if (it != m_values.end()) {
@@ -1215,6 +1297,13 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
     switch (m_state) {
         case State::NotYetRead:
             return false;  // in memory: the file is never written in this run
+        case State::InUse:
+            if (!m_trouble.said) {
+                VXLog("cannot save preferences to %s: %s; this run's changes are kept in memory only", m_path.c_str(),
+                      m_trouble.what.c_str());
+                m_trouble.said = true;
+            }
+            return false;
         case State::MemoryOnly:
             return true;
         case State::Read:

@@ -30,9 +30,12 @@
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
 // VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
 // its folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it
-// does after any failed open; or in use by another process) is left as it is: its values are read
-// for the run and kept in memory. Any other failure to open it for writing passes: the values wait
-// and are retried like any refused change. A launch that can read nothing of a file that is there writes nothing to it
+// does after any failed open) is left as it is: its values are read and kept in memory, and it is
+// tried again like any refused change (at most every two seconds), so that they are saved once it
+// may be written; any other failure to open it for writing passes the same way. One process at a
+// time holds the store's folder (an advisory lock the system drops when the process ends, however
+// it ends): a run that finds it held by another touches nothing there and reads nothing of it
+// (State::InUse), for the application to end. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesMoves, VXPreferencesRescue, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
@@ -66,12 +69,16 @@ public:
         /** The file's values are in memory (or there is no file yet) and the file is open:
          *  changes go to it at once. */
         Read,
-        /** The file's values are in memory (or there is none); this run cannot write it, so
-         *  changes stay in memory. */
+        /** No file is named (no data folder, or values kept in memory on purpose): the values
+         *  live in memory for the run. */
         MemoryOnly,
-        /** The file's values are in memory, but the file is not open now (a passing failure):
-         *  changes wait in memory and go to it once it opens again. */
+        /** The file's values are in memory, but the file is not open now (a passing failure, or
+         *  one this user may not write yet): changes wait in memory and go to it once it opens. */
         ReadNotOpen,
+        /** Another process holds the store (another run of the program on the same data folder):
+         *  nothing of it is read or written, changes stay in memory and are never saved. The
+         *  application should not start a run on it. */
+        InUse,
     };
 
     /** Opens the store at `path`, creating the file and its folder when missing. An empty path
@@ -92,9 +99,9 @@ public:
     static std::string cachesFolder();
 
     State state() const { return m_state == State::Read && !m_db ? State::ReadNotOpen : m_state; }
-    /** True once the run holds the file's values (or found no file): false only in
-     *  State::NotYetRead, when nothing may be written on the strength of what the run reads. */
-    bool isRead() const { return m_state != State::NotYetRead; }
+    /** True once the run holds the file's values (or found no file): false in State::NotYetRead,
+     *  when nothing may be written on the strength of what the run reads, and State::InUse. */
+    bool isRead() const { return m_state != State::NotYetRead && m_state != State::InUse; }
     /** True while the database file is open; false when the values live in memory only (for
      *  the run, or until a failed open succeeds on a later burst). */
     bool isPersistent() const { return m_db != nullptr; }
@@ -118,7 +125,8 @@ public:
      *  value in one transaction at the next burst (or `flush`): for many keys set together. */
     void deferInteger(const char* key, int64_t value);
 
-    /** Values (and removals) not yet in the file. */
+    /** Values (and removals) not yet in the file (nor ever to be, in State::NotYetRead or
+     *  State::InUse). */
     size_t waitingCount() const { return m_waiting.size(); }
 
     /** Writes the waiting values and flushes the sets not yet flushed to the disk, so that they
@@ -223,6 +231,19 @@ private:
     long m_lastRetry = 0;    // refresh count of the last retry
     Trouble m_trouble;
     int m_runLoopSource = 0;
+
+    // Takes the lock on the store's folder that says this process uses the store; false, with the
+    // reason, when another holds it.
+    bool holdFolder(std::string* why);
+    void releaseFolder();
+    // Another process holds the store: nothing of it is read or written in this run.
+    void becomeInUse(const std::string& why);
+
+    // What a failed flush was, in words (the folder's, before a new log counts, when it was that).
+    std::string flushFailure() const;
+
+    int m_folderLock = -1;  // the folder, held while this store lives
+    bool m_denied = false;  // the last open found the file (or folder) this user may not write
 };
 
 NS_VX_END

@@ -16,6 +16,9 @@ struct VXPreferencesVfs::File {
     sqlite3_file base;
     VXPreferencesVfs* owner;
     sqlite3_file* real;
+    // A log or journal opened for writing: its name is on the disk only once its folder is, so the
+    // folder is flushed before its first sync counts. SQLite's name for it, valid until it closes.
+    const char* unflushedName;
 };
 
 namespace {
@@ -39,6 +42,9 @@ void release(sqlite3_file* file) {
     sqlite3_free(file);
 }
 
+// The files whose names SQLite makes durable itself, the first time it syncs one it created.
+const int kLogs = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
+
 }  // namespace
 
 struct PreferencesFileMethods {
@@ -58,9 +64,28 @@ struct PreferencesFileMethods {
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
     static int sync(sqlite3_file* f, int flags) {
+        VXPreferencesVfs::File* file = wrapper(f);
+        if (file->unflushedName) {
+            // Before the log's contents count, its name: else a power cut takes the log, and with
+            // it every commit its sync vouched for.
+            // Without C++ allocations: nothing may throw through SQLite.
+            const char* slash = std::strrchr(file->unflushedName, '/');
+            const int length = !slash ? 1 : slash == file->unflushedName ? 1 : static_cast<int>(slash - file->unflushedName);
+            char* folder = sqlite3_mprintf("%.*s", length, !slash ? "." : file->unflushedName);
+            if (!folder) return SQLITE_IOERR_NOMEM;
+            const bool flushed = VXPreferencesVfs::syncFolderAt(folder);
+            const int err = errno;
+            sqlite3_free(folder);
+            if (!flushed) {
+                file->owner->m_syncFailed = true;
+                file->owner->m_folderFlushErrno = err ? err : EIO;
+                return SQLITE_IOERR_DIR_FSYNC;
+            }
+            file->unflushedName = nullptr;
+        }
         const int rc = real(f)->pMethods->xSync(real(f), flags);
         // The system marks what it could not write as clean: a later sync succeeds without it.
-        if (rc != SQLITE_OK) wrapper(f)->owner->m_syncFailed = true;
+        if (rc != SQLITE_OK) file->owner->m_syncFailed = true;
         return rc;
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -126,6 +151,7 @@ void VXPreferencesVfs::reset() {
     m_readOnlyErrno = 0;
     m_refusal.clear();
     m_refusedErrno = 0;
+    m_folderFlushErrno = 0;
 }
 
 const char* VXPreferencesVfs::kindOf(mode_t mode) {
@@ -158,6 +184,25 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     me->m_refusedErrno = 0;
     if (name && !me->admits(name)) return SQLITE_CANTOPEN;
     sqlite3_vfs* base = below();
+    // SQLite flushes the folder of a log or journal it creates at its first sync, and never looks
+    // at that flush's result: such a file is created here, apart, so that SQLite opens one that is
+    // there and leaves the folder alone; this layer flushes it where the result counts (sync).
+    const bool log = name && (flags & kLogs) && (flags & SQLITE_OPEN_READWRITE);
+    if (log && (flags & SQLITE_OPEN_CREATE)) {
+        flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
+        struct stat st;
+        if (::lstat(name, &st) != 0 && errno == ENOENT) {
+            // Made by the VFS below as it makes a log (the store's owner and mode), then closed
+            // before anything is written or synced.
+            sqlite3_file* made = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
+            if (!made) return SQLITE_NOMEM;
+            std::memset(made, 0, static_cast<size_t>(base->szOsFile));
+            int madeFlags = 0;
+            const int rc = base->xOpen(base, name, made, flags | SQLITE_OPEN_CREATE, &madeFlags);
+            release(made);
+            if (rc != SQLITE_OK) return rc;
+        }
+    }
     sqlite3_file* inner = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
     if (!inner) return SQLITE_NOMEM;
     std::memset(inner, 0, static_cast<size_t>(base->szOsFile));
@@ -180,6 +225,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     File* f = wrapper(file);
     f->owner = me;
     f->real = inner;
+    f->unflushedName = log && !(out & SQLITE_OPEN_READONLY) ? name : nullptr;
     file->pMethods = &PreferencesFileMethods::kMethods;
     return SQLITE_OK;
 }
@@ -277,7 +323,9 @@ bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::stri
     return true;
 }
 
-bool VXPreferencesVfs::syncFolder(const std::string& folder) {
+bool VXPreferencesVfs::syncFolder(const std::string& folder) { return syncFolderAt(folder.c_str()); }
+
+bool VXPreferencesVfs::syncFolderAt(const char* folder) {
     sqlite3_vfs* base = below();
     sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
     if (!file) {
@@ -287,7 +335,7 @@ bool VXPreferencesVfs::syncFolder(const std::string& folder) {
     std::memset(file, 0, static_cast<size_t>(base->szOsFile));
     int out = 0;
     // A folder opens read-only like a file, and syncing it makes its entries durable.
-    int rc = base->xOpen(base, folder.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
+    int rc = base->xOpen(base, folder, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
     if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     char ignored[1] = {0};
     const int err = rc == SQLITE_OK ? 0 : base->xGetLastError(base, 0, ignored);

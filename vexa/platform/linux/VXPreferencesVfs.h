@@ -7,7 +7,10 @@
 // as damage), a sync that failed anywhere (the system may have dropped the data it held, and a
 // later sync would not say so), and a file SQLite had to open read-only though it asked to write it
 // (a log another user owns, or after a passing failure: the store tells which, with the reason the
-// system gave). The store's reads of whole files (the page scan) go through it too, so
+// system gave). SQLite flushes the folder of a log or journal it creates at its first sync and
+// ignores the result; this layer creates them itself, so that SQLite never does, and flushes the
+// folder before the first sync of every log or journal opened for writing: a failure is a failed
+// sync of that file. The store's reads of whole files (the page scan) go through it too, so
 // that every file the store reads meets the same rules and the same disk; its renames, links and
 // unlinks go through it as well, where a test can stop the process at any one of them.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
@@ -40,8 +43,12 @@ public:
     /** A read of any file opened through this VFS failed since the last reset (its end reached
      *  does not count). */
     bool readFailed() const { return m_readFailed; }
-    /** A sync of any file opened through this VFS failed since the last reset. */
+    /** A sync of any file opened through this VFS failed since the last reset (the flush of the
+     *  folder before a log's or journal's first sync included). */
     bool syncFailed() const { return m_syncFailed; }
+    /** What the system said when the flush of a folder before a log's first sync failed since the
+     *  last reset (0: none did). */
+    int folderFlushErrno() const { return m_folderFlushErrno; }
     /** Files opened read-only since the last reset, though SQLite asked to write them. */
     const std::vector<std::string>& readOnlyFiles() const { return m_readOnly; }
     /** What the system said when the last of them could not be opened for writing (0: unknown). */
@@ -100,11 +107,16 @@ private:
     int m_readOnlyErrno = 0;
     std::string m_refusal;
     int m_refusedErrno = 0;
+    int m_folderFlushErrno = 0;
 
 public:
     /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS
      *  below. False when the system could not, with errno set. */
     static bool syncFolder(const std::string& folder);
+
+private:
+    // The same, allocating nothing of C++'s (it runs inside SQLite's calls).
+    static bool syncFolderAt(const char* folder);
 };
 
 NS_VX_END

@@ -102,6 +102,14 @@ VXUserDefault::~VXUserDefault() {
     if (m_legacy == Legacy::Moving) advanceLegacy();
 }
 
+bool VXUserDefault::isStoreInUse() const { return m_store->state() == VXPreferencesStore::State::InUse; }
+
+std::string VXUserDefault::getStoreFolder() const {
+    const std::string& path = m_store->getPath();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 VXUserDefault* VXUserDefault::sharedUserDefault() {
     initXMLFilePath();
     if (!m_spUserDefault) m_spUserDefault = new VXUserDefault();

@@ -54,6 +54,13 @@ public:
      *  not: what a test counts to see how often an action writes. */
     static size_t writeCount() { return m_sWrites; }
 
+    /** True when another process holds the store (another run of the program on the same data
+     *  folder): this run reads none of its values and saves none of its changes. What to do is
+     *  the application's to decide; a game should not start a run it cannot save. */
+    bool isStoreInUse() const;
+    /** The folder of the store's file ("" when the values live in memory only). */
+    std::string getStoreFolder() const;
+
     /** The one instance, created on first use. */
     static VXUserDefault* sharedUserDefault();
     /** Drops the instance (closing the store); the next `sharedUserDefault` opens it again. */
