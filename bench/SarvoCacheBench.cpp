@@ -14,8 +14,6 @@
 // progressive JPEGs of SIDE² three times, each until its pictures are drawn and once more after
 // an advance; it reports the longest frame and the peak resident memory of the shows.
 #include <benchmark/benchmark.h>
-#include <stdio.h>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -36,6 +34,7 @@
 #include "ADView/SarvoBannerView.h"
 #include "ADView/SarvoPartScreen.h"
 #include "BenchSupport.h"
+#include "ResFileBytes.h"
 #include "SarvoAdSDK.h"
 #include "SarvoNetwork/SarvoImageDownloader.h"
 #include "SarvoNetwork/SarvoRequestDataCache.h"
@@ -409,39 +408,15 @@ BENCHMARK(BM_BannerShownThreeTimes)->Unit(benchmark::kMillisecond)->Iterations(1
 
 // A photo-like progressive JPEG of side², made a row at a time: gradients with some noise.
 std::string progressivePhoto(int side) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(side);
-    c.image_height = static_cast<JDIMENSION>(side);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 75, TRUE);
-    jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(side) * 3);
     unsigned noise = 12345;
-    while (c.next_scanline < c.image_height) {
-        const int y = static_cast<int>(c.next_scanline);
+    return resgen::encodeJpegRows(side, side, 75, resgen::JpegScans::kProgressive, [&](int y, unsigned char* row) {
         for (int x = 0; x < side; ++x) {
             noise = noise * 1103515245u + 12345u;
             row[x * 3] = static_cast<unsigned char>(x * 255 / side + (noise >> 29));
             row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / side + (noise >> 26 & 7));
             row[x * 3 + 2] = static_cast<unsigned char>((x + y) * 127 / side);
         }
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    });
 }
 
 bool carouselPicturesShown(ADAutoPlayView* shown) {
