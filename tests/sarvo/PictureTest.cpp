@@ -52,6 +52,16 @@ class SarvoPictureTest : public SarvoViewTest {
 protected:
     SarvoImageDownloader* downloader() { return SarvoImageDownloader::sharedInstance(); }
 
+    /** Downloads the picture of `url` as the prefetch does, into `got`; false when no answer came. */
+    bool download(const std::string& url, SarvoImageDownloader::Picture* got) {
+        bool done = false;
+        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
+            *got = p;
+            done = true;
+        });
+        return pumpUntil([&] { return done; });
+    }
+
     /** The texture made of the picture of `url` for a box of wide × high (null when refused). */
     vexa::VXTexture2D* textureFor(const std::string& url, unsigned wide, unsigned high,
                                   SarvoImageDownloader::TextureFit fit = SarvoImageDownloader::kFitInside) {
@@ -83,13 +93,8 @@ TEST_F(SarvoPictureTest, ALargeJpegIsKeptWithoutABitmapAndDecodedAtItsViewsSize)
     const std::string url = server.base() + "/large.jpg";
     {
         AllocationMeter meter;
-        bool done = false;
         SarvoImageDownloader::Picture got;
-        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
-            got = p;
-            done = true;
-        });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(download(url, &got));
         ASSERT_NE(got, nullptr);
         EXPECT_LT(meter.largestBlock(), bitmap / 8) << "the download's check made a bitmap";
     }
@@ -181,13 +186,8 @@ TEST_F(SarvoPictureTest, AJpegOfThousandsOfScansIsRefusedAsItArrives) {
         const std::string url = server.base() + "/" + name;
         const bool kept = std::string(name) == "honest.jpg";
         testing::internal::CaptureStdout();
-        bool done = false;
         SarvoImageDownloader::Picture got;
-        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
-            got = p;
-            done = true;
-        });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(download(url, &got));
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(got != nullptr, kept);
         EXPECT_EQ(downloader()->isImageCached(url), kept);
