@@ -14,8 +14,6 @@
 // progressive JPEGs of SIDE² three times, each until its pictures are drawn and once more after
 // an advance; it reports the longest frame and the peak resident memory of the shows.
 #include <benchmark/benchmark.h>
-#include <stdio.h>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -36,6 +34,7 @@
 #include "ADView/SarvoBannerView.h"
 #include "ADView/SarvoPartScreen.h"
 #include "BenchSupport.h"
+#include "ResFileBytes.h"
 #include "SarvoAdSDK.h"
 #include "SarvoNetwork/SarvoImageDownloader.h"
 #include "SarvoNetwork/SarvoRequestDataCache.h"
@@ -276,173 +275,18 @@ std::string squarePicture(int side) {
     return bench::encodePng(side, side, rgba.data());
 }
 
-long residentKb() {
+// A figure of /proc/self/status in kB, by its line's format ("VmRSS: %ld kB"); 0 when not read.
+long statusKb(const char* format) {
     long kb = 0;
     if (FILE* status = std::fopen("/proc/self/status", "r")) {
         char line[256];
-        while (std::fgets(line, sizeof line, status)) std::sscanf(line, "VmRSS: %ld kB", &kb);
+        while (std::fgets(line, sizeof line, status)) std::sscanf(line, format, &kb);
         std::fclose(status);
     }
     return kb;
 }
 
-bool bannerPicturesShown() {
-    ADAutoPlayView* shown = SarvoBannerView::sharedInstance()->mBannerView;
-    if (!shown || !shown->isRunning()) return false;
-    VXObject* child;
-    VXARRAY_FOREACH(shown->mCollectionView->getChildren(), child) {
-        if (auto* cell = dynamic_cast<ADAutoPlayViewCell*>(child)) {
-            if (cell->showImageView->isLoadingPicture() || !cell->showImageView->getTexture()) return false;
-        }
-    }
-    return true;
-}
-
-void BM_BannerShownThreeTimes(benchmark::State& state) {
-    const int kBannerAds = 25, kSide = 4096;
-    if (!bench::surface()) {
-        state.SkipWithError("no GL");
-        return;
-    }
-    const std::string folder = bench::makeTempFolder();
-    VXLaunchOptions::shared().dataDir = folder;
-    VXLaunchOptions::shared().cacheDir = folder + "caches/";
-    VXDirector* director = VXDirector::sharedDirector();
-    BenchView* view = new BenchView();
-    view->setFrameSize(800, 480);
-    director->setOpenGLView(view);
-    view->setDesignResolutionSize(800, 480, kResolutionExactFit);
-    SarvoMainQueue::sharedInstance()->attachToDirector();
-    director->runWithScene(VXScene::create());
-
-    // Kept as the prefetch keeps them: downloaded one after the other from a local server onto
-    // the disk.
-    PictureServer server{squarePicture(kSide)};
-    SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
-    std::string ads;
-    for (int i = 0; i < kBannerAds; ++i) {
-        const std::string url = server.url(1000 + i);
-        ads += std::string(i ? "," : "[") + "{\"ad_id\":" + std::to_string(i + 1) +
-               ",\"layout_type\":1,\"picture_url\":\"" + url + "\"}";
-        bool done = false;
-        downloader->downloadImage(url, [&](const SarvoImageDownloader::Picture&, const SarvoError*, const std::string&) {
-            done = true;
-        });
-        while (!done) {
-            SarvoMainQueue::sharedInstance()->drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    downloader->clearMemory();
-    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, ads + "]");
-
-    double longest = 0, longestCpu = 0;
-    long peakKb = 0;
-    auto cpuMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    };
-    auto frame = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = cpuMs();
-        director->mainLoop();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        longestCpu = std::max(longestCpu, cpuMs() - startCpu);
-        peakKb = std::max(peakKb, residentKb());
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame, for the decoder
-    };
-    auto untilShown = [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do frame();
-        while (!bannerPicturesShown() && std::chrono::steady_clock::now() < end);
-    };
-    for (int f = 0; f < 10; ++f) frame();  // the director's first frames
-    longest = longestCpu = 0;
-    const long beforeKb = residentKb();
-    peakKb = beforeKb;
-    double firstShowLongest = 0, firstShowLongestCpu = 0;
-    // The peak from here on: the set-up's downloads decode every picture once to check it.
-    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
-    for (auto _ : state) {
-        for (int show = 0; show < 3; ++show) {
-            SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
-            frame();
-            untilShown();
-            SarvoBannerView::sharedInstance()->mBannerView->autoPlayAD();
-            for (int f = 0; f < 30; ++f) frame();
-            untilShown();
-            if (show == 0) {
-                // The first show also draws the close button's picture and meets new shaders.
-                firstShowLongest = longest;
-                firstShowLongestCpu = longestCpu;
-                longest = longestCpu = 0;
-            }
-        }
-    }
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    long shownPeakKb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) std::sscanf(line, "VmHWM: %ld kB", &shownPeakKb);
-        std::fclose(status);
-    }
-    state.counters["first_show_longest_frame_ms"] = firstShowLongest;
-    state.counters["first_show_longest_frame_cpu_ms"] = firstShowLongestCpu;
-    state.counters["later_longest_frame_ms"] = longest;
-    state.counters["later_longest_frame_cpu_ms"] = longestCpu;
-    state.counters["rss_before_MB"] = beforeKb / 1024.0;
-    state.counters["peak_rss_MB"] = std::max(peakKb, shownPeakKb) / 1024.0;
-    state.counters["peak_rss_with_setup_MB"] = usage.ru_maxrss / 1024.0;
-    if (const char* shot = std::getenv("SARVO_BANNER_SHOT")) {
-        std::vector<unsigned char> rgba(800 * 480 * 4), flipped(rgba.size());
-        glReadPixels(0, 0, 800, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        for (int y = 0; y < 480; ++y) std::copy_n(&rgba[(479 - y) * 800 * 4], 800 * 4, &flipped[y * 800 * 4]);
-        bench::writeFile(shot, bench::encodePng(800, 480, flipped.data()));
-    }
-}
-BENCHMARK(BM_BannerShownThreeTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// A photo-like progressive JPEG of side², made a row at a time: gradients with some noise.
-std::string progressivePhoto(int side) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(side);
-    c.image_height = static_cast<JDIMENSION>(side);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 75, TRUE);
-    jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(side) * 3);
-    unsigned noise = 12345;
-    while (c.next_scanline < c.image_height) {
-        const int y = static_cast<int>(c.next_scanline);
-        for (int x = 0; x < side; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            row[x * 3] = static_cast<unsigned char>(x * 255 / side + (noise >> 29));
-            row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / side + (noise >> 26 & 7));
-            row[x * 3 + 2] = static_cast<unsigned char>((x + y) * 127 / side);
-        }
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return out;
-}
+long residentKb() { return statusKb("VmRSS: %ld kB"); }
 
 bool carouselPicturesShown(ADAutoPlayView* shown) {
     if (!shown || !shown->isRunning()) return false;
@@ -455,12 +299,11 @@ bool carouselPicturesShown(ADAutoPlayView* shown) {
     return true;
 }
 
-void BM_BannerAndIntercut(benchmark::State& state) {
-    const int kAds = 10, kSide = static_cast<int>(state.range(0));
-    if (!bench::surface()) {
-        state.SkipWithError("no GL");
-        return;
-    }
+bool bannerPicturesShown() { return carouselPicturesShown(SarvoBannerView::sharedInstance()->mBannerView); }
+
+// A director on the program's headless surface, with its data in a new folder and the ad
+// client's main queue on it, running an empty scene.
+VXDirector* startDirector() {
     const std::string folder = bench::makeTempFolder();
     VXLaunchOptions::shared().dataDir = folder;
     VXLaunchOptions::shared().cacheDir = folder + "caches/";
@@ -471,17 +314,19 @@ void BM_BannerAndIntercut(benchmark::State& state) {
     view->setDesignResolutionSize(800, 480, kResolutionExactFit);
     SarvoMainQueue::sharedInstance()->attachToDirector();
     director->runWithScene(VXScene::create());
+    return director;
+}
 
-    // Kept as the prefetch keeps them: downloaded one after the other from a local server onto
-    // the disk.
-    const std::string picture = progressivePhoto(kSide);
-    state.counters["picture_KB"] = picture.size() / 1024.0;
-    PictureServer server{picture, "image/jpeg"};
+// `count` ads whose pictures `server` gives from its picture `first` on, kept as the prefetch
+// keeps them: downloaded one after the other onto the disk. Their list as the client stores it;
+// `fields` join every ad.
+std::string keptAds(const PictureServer& server, int count, int first, const std::string& fields) {
     SarvoImageDownloader* downloader = SarvoImageDownloader::sharedInstance();
     std::string ads;
-    for (int i = 0; i < kAds; ++i) {
-        const std::string url = server.url(2000 + i);
-        ads += std::string(i ? "," : "[") + "{\"ad_id\":" + std::to_string(i + 1) + ",\"picture_url\":\"" + url + "\"}";
+    for (int i = 0; i < count; ++i) {
+        const std::string url = server.url(first + i);
+        ads += std::string(i ? "," : "[") + "{\"ad_id\":" + std::to_string(i + 1) + fields + ",\"picture_url\":\"" +
+               url + "\"}";
         bool done = false;
         downloader->downloadImage(url, [&](const SarvoImageDownloader::Picture&, const SarvoError*, const std::string&) {
             done = true;
@@ -492,65 +337,164 @@ void BM_BannerAndIntercut(benchmark::State& state) {
         }
     }
     downloader->clearMemory();
-    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, ads + "]");
-    SarvoJSON::store(SarvoAdSDK::kInterCutDataKey, ads + "]");
+    return ads + "]";
+}
+
+// The director's frames as the ad benchmarks time them: the longest, in wall time and in this
+// thread's CPU time, and the resident memory's peak.
+class FrameTimes {
+public:
+    explicit FrameTimes(VXDirector* director) : m_director(director) {}
+
+    // The director's first frames, then the mark the figures count from.
+    void settle() {
+        for (int f = 0; f < 10; ++f) frame();
+        longest = longestCpu = 0;
+        beforeKb = residentKb();
+        m_peakKb = beforeKb;
+        // The peak from here on: the set-up's downloads decode every picture once to check it.
+        if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+    }
+
+    void frame() {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuMs();
+        m_director->mainLoop();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longestCpu = std::max(longestCpu, cpuMs() - startCpu);
+        m_peakKb = std::max(m_peakKb, residentKb());
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame, for the decoder
+    }
+
+    // Frames until `shown` holds, for `most` at the most.
+    template <typename Shown>
+    void until(Shown shown, std::chrono::seconds most) {
+        const auto end = std::chrono::steady_clock::now() + most;
+        do frame();
+        while (!shown() && std::chrono::steady_clock::now() < end);
+    }
+
+    // The most memory resident since the mark, as a frame saw it or as the system kept it.
+    long peakKb() const { return std::max(m_peakKb, statusKb("VmHWM: %ld kB")); }
 
     double longest = 0, longestCpu = 0;
-    long peakKb = 0;
-    auto cpuMs = [] {
+    long beforeKb = 0;
+
+private:
+    static double cpuMs() {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    };
-    auto frame = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = cpuMs();
-        director->mainLoop();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        longestCpu = std::max(longestCpu, cpuMs() - startCpu);
-        peakKb = std::max(peakKb, residentKb());
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame, for the decoder
-    };
+    }
+
+    VXDirector* m_director;
+    long m_peakKb = 0;
+};
+
+void BM_BannerShownThreeTimes(benchmark::State& state) {
+    const int kBannerAds = 25, kSide = 4096;
+    if (!bench::surface()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    FrameTimes times(startDirector());
+    PictureServer server{squarePicture(kSide)};
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, keptAds(server, kBannerAds, 1000, ",\"layout_type\":1"));
+
+    auto untilShown = [&] { times.until(bannerPicturesShown, std::chrono::seconds(30)); };
+    times.settle();
+    double firstShowLongest = 0, firstShowLongestCpu = 0;
+    for (auto _ : state) {
+        for (int show = 0; show < 3; ++show) {
+            SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
+            times.frame();
+            untilShown();
+            SarvoBannerView::sharedInstance()->mBannerView->autoPlayAD();
+            for (int f = 0; f < 30; ++f) times.frame();
+            untilShown();
+            if (show == 0) {
+                // The first show also draws the close button's picture and meets new shaders.
+                firstShowLongest = times.longest;
+                firstShowLongestCpu = times.longestCpu;
+                times.longest = times.longestCpu = 0;
+            }
+        }
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peakKb = times.peakKb();
+    state.counters["first_show_longest_frame_ms"] = firstShowLongest;
+    state.counters["first_show_longest_frame_cpu_ms"] = firstShowLongestCpu;
+    state.counters["later_longest_frame_ms"] = times.longest;
+    state.counters["later_longest_frame_cpu_ms"] = times.longestCpu;
+    state.counters["rss_before_MB"] = times.beforeKb / 1024.0;
+    state.counters["peak_rss_MB"] = peakKb / 1024.0;
+    state.counters["peak_rss_with_setup_MB"] = usage.ru_maxrss / 1024.0;
+    if (const char* shot = std::getenv("SARVO_BANNER_SHOT")) {
+        std::vector<unsigned char> rgba(800 * 480 * 4), flipped(rgba.size());
+        glReadPixels(0, 0, 800, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (int y = 0; y < 480; ++y) std::copy_n(&rgba[(479 - y) * 800 * 4], 800 * 4, &flipped[y * 800 * 4]);
+        bench::writeFile(shot, bench::encodePng(800, 480, flipped.data()));
+    }
+}
+BENCHMARK(BM_BannerShownThreeTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A photo-like progressive JPEG of side², made a row at a time: gradients with some noise.
+std::string progressivePhoto(int side) {
+    unsigned noise = 12345;
+    return resgen::encodeJpegRows(side, side, 75, resgen::JpegScans::kProgressive, [&](int y, unsigned char* row) {
+        for (int x = 0; x < side; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            row[x * 3] = static_cast<unsigned char>(x * 255 / side + (noise >> 29));
+            row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / side + (noise >> 26 & 7));
+            row[x * 3 + 2] = static_cast<unsigned char>((x + y) * 127 / side);
+        }
+    });
+}
+
+void BM_BannerAndIntercut(benchmark::State& state) {
+    const int kAds = 10, kSide = static_cast<int>(state.range(0));
+    if (!bench::surface()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    FrameTimes times(startDirector());
+    const std::string picture = progressivePhoto(kSide);
+    state.counters["picture_KB"] = picture.size() / 1024.0;
+    PictureServer server{picture, "image/jpeg"};
+    const std::string ads = keptAds(server, kAds, 2000, "");
+    SarvoJSON::store(SarvoAdSDK::kBannerDataKey, ads);
+    SarvoJSON::store(SarvoAdSDK::kInterCutDataKey, ads);
+
     auto intercut = [] { return dynamic_cast<ADAutoPlayView*>(SarvoModalPresenter::sharedInstance()->getContent()); };
     auto untilShown = [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        do frame();
-        while (!(bannerPicturesShown() && carouselPicturesShown(intercut())) && std::chrono::steady_clock::now() < end);
+        times.until([&] { return bannerPicturesShown() && carouselPicturesShown(intercut()); }, std::chrono::seconds(60));
     };
-    for (int f = 0; f < 10; ++f) frame();  // the director's first frames
-    longest = longestCpu = 0;
-    const long beforeKb = residentKb();
-    peakKb = beforeKb;
-    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
+    times.settle();
     const unsigned long decodedBefore = SarvoImageDownloader::texturesDecoded();
     for (auto _ : state) {
         for (int show = 0; show < 3; ++show) {
             SarvoAdSDK::displayBannerAD(nullptr, 0, 0);
             SarvoAdSDK::displayInterCutAd(nullptr);
-            frame();
+            times.frame();
             untilShown();
             SarvoBannerView::sharedInstance()->mBannerView->autoPlayAD();
             if (ADAutoPlayView* shown = intercut()) shown->autoPlayAD();
-            for (int f = 0; f < 30; ++f) frame();
+            for (int f = 0; f < 30; ++f) times.frame();
             untilShown();
             SarvoModalPresenter::sharedInstance()->hide(false);
-            frame();
+            times.frame();
         }
     }
-    long shownPeakKb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) std::sscanf(line, "VmHWM: %ld kB", &shownPeakKb);
-        std::fclose(status);
-    }
+    const long peakKb = times.peakKb();
     state.counters["pictures_decoded"] = static_cast<double>(SarvoImageDownloader::texturesDecoded() - decodedBefore);
-    state.counters["longest_frame_ms"] = longest;
-    state.counters["longest_frame_cpu_ms"] = longestCpu;
-    state.counters["rss_before_MB"] = beforeKb / 1024.0;
-    state.counters["peak_rss_MB"] = std::max(peakKb, shownPeakKb) / 1024.0;
+    state.counters["longest_frame_ms"] = times.longest;
+    state.counters["longest_frame_cpu_ms"] = times.longestCpu;
+    state.counters["rss_before_MB"] = times.beforeKb / 1024.0;
+    state.counters["peak_rss_MB"] = peakKb / 1024.0;
 }
 BENCHMARK(BM_BannerAndIntercut)->Arg(4096)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 

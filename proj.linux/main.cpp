@@ -49,17 +49,22 @@ const float kDesignHeight = 480;
 // The status of a run that does not start because its data folder is in use.
 const int kStatusDataInUse = 3;
 
+// The director on the shell's view, at the design size and 60 frames a second.
+VXDirector* startDirector() {
+    VXDirector* director = VXDirector::sharedDirector();
+    VXEGLView* view = VXEGLView::sharedOpenGLView();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionExactFit);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    return director;
+}
+
 // The sprite demo's application object (--demo).
 class DemoApplication : public VXApplication {
 public:
     bool applicationDidFinishLaunching() override {
-        VXDirector* director = VXDirector::sharedDirector();
-        VXEGLView* view = VXEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionExactFit);
-        director->setDisplayStats(false);
-        director->setAnimationInterval(1.0 / 60);
-
+        VXDirector* director = startDirector();
         VXScene* scene = tamber::createSpriteDemoScene(VXSize(kDesignWidth, kDesignHeight));
         if (!scene) return false;
         director->runWithScene(scene);
@@ -76,12 +81,7 @@ public:
     explicit RefusalApplication(const std::string& message) : m_message(message) {}
 
     bool applicationDidFinishLaunching() override {
-        VXDirector* director = VXDirector::sharedDirector();
-        VXEGLView* view = VXEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionExactFit);
-        director->setDisplayStats(false);
-        director->setAnimationInterval(1.0 / 60);
+        VXDirector* director = startDirector();
         VXScene* scene = VXScene::create();
         if (!scene) return false;
         director->runWithScene(scene);

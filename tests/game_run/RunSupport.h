@@ -106,12 +106,23 @@ protected:
     /** Runs a new run scene and draws the first frame, which enters it. */
     GameScene* startRun(Enumerate::GameModel model = Enumerate::kGameModelStandard, int character = 0, int mission = 1) {
         GameScene* scene = GameScene::create(Structure::GameInfo(Enumerate::PlayerType(character), model, mission));
+        present(scene);
+        frame();
+        return scene;
+    }
+    /** Runs `scene`, in place of the scene running if there is one. */
+    static void present(vexa::VXScene* scene) {
         if (director()->getRunningScene())
             director()->replaceScene(scene);
         else
             director()->runWithScene(scene);
-        frame();
-        return scene;
+    }
+    /** Shows `node` alone on a new scene, then draws `frames` frames. */
+    void showAlone(vexa::VXNode* node, int frames) {
+        vexa::VXScene* scene = vexa::VXScene::create();
+        scene->addChild(node);
+        present(scene);
+        frame(frames);
     }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) {

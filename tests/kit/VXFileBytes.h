@@ -49,10 +49,8 @@ std::string encodePngOf(int w, int h, F colour) {
 /** A w × h baseline JPEG of one flat colour at quality 95: RGB, or grayscale (from `r`). */
 std::string encodeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray = false);
 
-/** How a JPEG's data is laid out in scans: one (baseline); libjpeg's simple progression (ten
- *  for colour); or the longest progression libjpeg writes, every AC coefficient of every
- *  component alone at every bit (2,090 scans for colour). */
-enum class JpegScans { kBaseline, kProgressive, kLongest };
+/** How a JPEG's data is laid out in scans (the resource generator's choices). */
+using resgen::JpegScans;
 
 /** A w × h colour JPEG at quality 90, made a row at a time: `row(y, rgb)` fills row y's w × 3
  *  bytes. */

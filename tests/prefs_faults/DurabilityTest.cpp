@@ -7,55 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
+#include "VXAllocationFailure.h"
 #include "VXTempDirs.h"
 #include "platform/linux/VXRunLoop.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesStore;
-
-namespace {
-
-// The program's allocations go through these (the sanitizer sees malloc and free): while positive,
-// the allocations of this thread still allowed before one fails.
-thread_local long t_allocationsLeft = 0;
-
-void* allocate(std::size_t n) {
-    if (t_allocationsLeft > 0 && --t_allocationsLeft == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-// The `n`-th allocation of this thread from now throws, while it lives.
-struct AllocationFailure {
-    explicit AllocationFailure(long n) { t_allocationsLeft = n; }
-    ~AllocationFailure() { t_allocationsLeft = 0; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using vexa::testkit::AllocationFailure;
 
 namespace {
 
@@ -448,9 +412,9 @@ TEST_F(MemoryTest, AChangeThatRunsOutOfMemoryLeavesNothingUnsaved) {
             std::unique_ptr<VXPreferencesStore> store(new VXPreferencesStore(path));
             logLinesOf([&] {
                 try {
-                    AllocationFailure failure(n);
+                    const auto failure = AllocationFailure::nthOfThisThread(n);
                     c.change(store.get());
-                    done = t_allocationsLeft > 0;
+                    done = failure.pending();
                 } catch (const std::bad_alloc&) {
                 }
             });

@@ -37,13 +37,7 @@ protected:
     Tamber::PetScene* show() {
         Tamber::PetScene* pets = Tamber::PetScene::create();
         if (!pets) return nullptr;
-        VXScene* scene = VXScene::create();
-        scene->addChild(pets);
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
-        frame(60);
+        showAlone(pets, 60);
         return pets;
     }
 };

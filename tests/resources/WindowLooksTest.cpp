@@ -69,13 +69,7 @@ protected:
 
     /** Shows the window alone on a screen until its opening has played; the frame drawn. */
     testkit::Frame show(ui::TouchGroup* window, const std::string& name) {
-        VXScene* scene = VXScene::create();
-        scene->addChild(window);
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
-        frame(60);
+        showAlone(window, 60);
         const testkit::Frame shown = testkit::readFrame();
         shown.save("WindowLooks." + name);
         return shown;

@@ -7,58 +7,24 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "SarvoViewSupport.h"
+#include "VXAllocationFailure.h"
 #include "VXAllocationMeter.h"
 #include "VXFileBytes.h"
 
 using namespace sarvotest;
+using vexa::testkit::AllocationFailure;
 using vexa::testkit::AllocationMeter;
 using vexa::testkit::JpegScans;
 
 namespace {
-
-// The program's allocations go through these (the sanitizer still sees malloc and free): every
-// block of at least `s_failFrom` bytes, on any thread, fails as it would under a tight
-// address-space limit.
-std::atomic<size_t> s_failFrom{SIZE_MAX};
-
-void* allocate(std::size_t n) {
-    if (n >= s_failFrom.load(std::memory_order_relaxed)) throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-struct LargeBlocksFail {
-    explicit LargeBlocksFail(size_t from) { s_failFrom = from; }
-    ~LargeBlocksFail() { s_failFrom = SIZE_MAX; }
-};
 
 // Threads the calling thread starts fail to start while this is set, as past the system's limit.
 thread_local bool t_threadsFail = false;
 std::atomic<int> s_threadsRefused{0};
 
 }  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 // std::thread starts its threads here; the next definition (the sanitizer's, then the C
 // library's) does the work.
@@ -85,6 +51,16 @@ std::string flatJpeg(int side, JpegScans scans = JpegScans::kBaseline) {
 class SarvoPictureTest : public SarvoViewTest {
 protected:
     SarvoImageDownloader* downloader() { return SarvoImageDownloader::sharedInstance(); }
+
+    /** Downloads the picture of `url` as the prefetch does, into `got`; false when no answer came. */
+    bool download(const std::string& url, SarvoImageDownloader::Picture* got) {
+        bool done = false;
+        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
+            *got = p;
+            done = true;
+        });
+        return pumpUntil([&] { return done; });
+    }
 
     /** The texture made of the picture of `url` for a box of wide × high (null when refused). */
     vexa::VXTexture2D* textureFor(const std::string& url, unsigned wide, unsigned high,
@@ -117,13 +93,8 @@ TEST_F(SarvoPictureTest, ALargeJpegIsKeptWithoutABitmapAndDecodedAtItsViewsSize)
     const std::string url = server.base() + "/large.jpg";
     {
         AllocationMeter meter;
-        bool done = false;
         SarvoImageDownloader::Picture got;
-        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
-            got = p;
-            done = true;
-        });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(download(url, &got));
         ASSERT_NE(got, nullptr);
         EXPECT_LT(meter.largestBlock(), bitmap / 8) << "the download's check made a bitmap";
     }
@@ -157,7 +128,8 @@ TEST_F(SarvoPictureTest, APictureThatFindsNoMemoryIsRefusedWithALineAndTheGameGo
         ASSERT_TRUE(downloader()->keepOnDisk(url, c.bytes));
         testing::internal::CaptureStdout();
         {
-            LargeBlocksFail fail(256 * 1024);
+            // Every block from 256 KiB on fails, as under a tight address-space limit.
+            const auto fail = AllocationFailure::blocksFrom(256 * 1024);
             EXPECT_EQ(textureFor(url, kSide, kSide), nullptr);
         }
         const std::string log = testing::internal::GetCapturedStdout();
@@ -214,13 +186,8 @@ TEST_F(SarvoPictureTest, AJpegOfThousandsOfScansIsRefusedAsItArrives) {
         const std::string url = server.base() + "/" + name;
         const bool kept = std::string(name) == "honest.jpg";
         testing::internal::CaptureStdout();
-        bool done = false;
         SarvoImageDownloader::Picture got;
-        downloader()->downloadImage(url, [&](const SarvoImageDownloader::Picture& p, const SarvoError*, const std::string&) {
-            got = p;
-            done = true;
-        });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(download(url, &got));
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(got != nullptr, kept);
         EXPECT_EQ(downloader()->isImageCached(url), kept);

@@ -62,6 +62,20 @@ std::string encodeJpeg(int w, int h, const std::string& pixels, int components, 
         pixels.size() < static_cast<size_t>(w) * h * components) {
         throw std::runtime_error("jpeg size");
     }
+    const bool gray = components == 1;
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(pixels.data());
+    return encodeJpegRows(w, h, quality, JpegScans::kBaseline, [&](int y, unsigned char* row) {
+        const unsigned char* line = src + static_cast<size_t>(y) * w * components;
+        for (int x = 0; x < w; ++x) {
+            for (int k = 0; k < (gray ? 1 : 3); ++k) row[x * (gray ? 1 : 3) + k] = line[x * components + k];
+        }
+    }, gray);
+}
+
+std::string encodeJpegRows(int w, int h, int quality, JpegScans scans,
+                           const std::function<void(int y, unsigned char* samples)>& row, bool gray) {
+    if (w <= 0 || h <= 0) throw std::runtime_error("jpeg size");
+    const int components = gray ? 1 : 3;
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -69,22 +83,46 @@ std::string encodeJpeg(int w, int h, const std::string& pixels, int components, 
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &buffer, &size);
-    const bool gray = components == 1;
     c.image_width = static_cast<JDIMENSION>(w);
     c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = gray ? 1 : 3;
+    c.input_components = components;
     c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(w) * (gray ? 1 : 3));
-    const unsigned char* src = reinterpret_cast<const unsigned char*>(pixels.data());
-    while (c.next_scanline < c.image_height) {
-        const unsigned char* line = src + static_cast<size_t>(c.next_scanline) * w * components;
-        for (int x = 0; x < w; ++x) {
-            for (int k = 0; k < (gray ? 1 : 3); ++k) row[x * (gray ? 1 : 3) + k] = line[x * components + k];
+    // Successive approximation goes at most 10 bits deep for 8-bit samples.
+    const int kDeepest = 10;
+    std::vector<jpeg_scan_info> script;
+    if (scans == JpegScans::kProgressive) jpeg_simple_progression(&c);
+    if (scans == JpegScans::kLongest) {
+        jpeg_scan_info dc{};
+        dc.comps_in_scan = components;
+        for (int k = 0; k < components; ++k) dc.component_index[k] = k;
+        for (int al = kDeepest; al >= 0; --al) {  // DC first, then refined a bit at a time
+            dc.Ah = al == kDeepest ? 0 : al + 1;
+            dc.Al = al;
+            script.push_back(dc);
         }
-        JSAMPROW p = row.data();
+        for (int comp = 0; comp < components; ++comp) {
+            for (int k = 1; k < 64; ++k) {
+                for (int al = kDeepest; al >= 0; --al) {
+                    jpeg_scan_info ac{};
+                    ac.comps_in_scan = 1;
+                    ac.component_index[0] = comp;
+                    ac.Ss = ac.Se = k;
+                    ac.Ah = al == kDeepest ? 0 : al + 1;
+                    ac.Al = al;
+                    script.push_back(ac);
+                }
+            }
+        }
+        c.scan_info = script.data();
+        c.num_scans = static_cast<int>(script.size());
+    }
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> samples(static_cast<size_t>(w) * components);
+    while (c.next_scanline < c.image_height) {
+        row(static_cast<int>(c.next_scanline), samples.data());
+        JSAMPROW p = samples.data();
         jpeg_write_scanlines(&c, &p, 1);
     }
     jpeg_finish_compress(&c);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ std::string encodePng(int w, int h, const uint8_t* rgba);
 /** A w × h baseline JPEG of `pixels` (rows from the top, `components` bytes a pixel: 1 gray,
  *  3 RGB, 4 RGBA whose alpha is dropped); grayscale output for 1 component. */
 std::string encodeJpeg(int w, int h, const std::string& pixels, int components, int quality);
+
+/** How a JPEG's data is laid out in scans: one (baseline); libjpeg's simple progression (ten
+ *  for colour); or the longest progression libjpeg writes, every AC coefficient of every
+ *  component alone at every bit (2,090 scans for colour). */
+enum class JpegScans { kBaseline, kProgressive, kLongest };
+
+/** A w × h JPEG made a row at a time, rows from the top: `row(y, samples)` fills row y's w × 3
+ *  RGB bytes, or w gray ones for a grayscale file. */
+std::string encodeJpegRows(int w, int h, int quality, JpegScans scans,
+                           const std::function<void(int y, unsigned char* samples)>& row, bool gray = false);
 
 /** A w × h WebP of straight RGBA pixels: lossless, or lossy at quality 90. */
 std::string encodeWebp(int w, int h, const std::string& rgba, bool lossy = false);

@@ -592,6 +592,25 @@ bool decodeKnown(const unsigned char* bytes, size_t length, VXDecodedImage* out,
     return false;
 }
 
+// Where an entry point writes the answers its caller did not ask for.
+struct Answers {
+    std::string why;
+    bool refused = false;
+};
+
+// The entry points' start: the answers not asked for go to `spare`, none is refused yet; false,
+// with the reason, when there is nothing to read or nowhere to put it.
+bool prepareCall(const unsigned char* bytes, const void* out, std::string** why, bool** refused, Answers* spare) {
+    if (!*why) *why = &spare->why;
+    if (!*refused) *refused = &spare->refused;
+    **refused = false;
+    if (!bytes || !out) {
+        **why = "no data";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void vxScaledSize(unsigned width, unsigned height, unsigned wide, unsigned high, VXImageFit fit, unsigned* outWide,
@@ -628,15 +647,8 @@ void vxScaledSize(unsigned width, unsigned height, unsigned wide, unsigned high,
 
 bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* out, std::string* why, bool* refused,
                    VXDecodeOptions* options) {
-    std::string unused;
-    if (!why) why = &unused;
-    bool unusedRefused = false;
-    if (!refused) refused = &unusedRefused;
-    *refused = false;
-    if (!bytes || !out) {
-        *why = "no data";
-        return false;
-    }
+    Answers spare;
+    if (!prepareCall(bytes, out, &why, &refused, &spare)) return false;
     // A block that cannot be had fails this image only; the decoders' own state is freed as
     // their jobs go.
     try {
@@ -653,15 +665,8 @@ bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* ou
 
 bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds, VXImageHeader* out, std::string* why,
                        bool* refused) {
-    std::string unused;
-    if (!why) why = &unused;
-    bool unusedRefused = false;
-    if (!refused) refused = &unusedRefused;
-    *refused = false;
-    if (!bytes || !out) {
-        *why = "no data";
-        return false;
-    }
+    Answers spare;
+    if (!prepareCall(bytes, out, &why, &refused, &spare)) return false;
     VXImageHeader header;
     const char* name = "";
     auto be32 = [bytes](size_t at) {

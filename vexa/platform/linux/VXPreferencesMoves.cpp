@@ -1,7 +1,6 @@
 #include "platform/linux/VXPreferencesMoves.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,19 +57,6 @@ bool endsWith(const std::string& text, const std::string& end) {
 // Makes the names in `folder` durable (a rename, a new or removed file); false, with errno set,
 // when the system could not. Through the store's VFS layer, so that it meets the same disk.
 bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder(folder); }
-
-// The first bytes of a regular file, read without blocking ("" when there is none).
-std::string headOf(const std::string& path, size_t n) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::string();
-    struct stat st;
-    std::string bytes(n, '\0');
-    ssize_t got = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, &bytes[0], n);
-    ::close(fd);
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return bytes;
-}
 
 std::string hex(const std::string& bytes) {
     static const char kDigits[] = "0123456789abcdef";
@@ -217,7 +203,8 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
 }
 
 std::string VXPreferencesMoves::record(const std::string& from, const std::string& to) {
-    const std::string text = baseName(from) + "\n" + baseName(to) + "\n" + hex(headOf(from + kLog, kLogHeader)) + "\n";
+    const std::string text = baseName(from) + "\n" + baseName(to) + "\n" +
+                             hex(VXPreferencesVfs::headOf(from + kLog, kLogHeader)) + "\n";
     const std::string path = m_store + kRecord;
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
@@ -427,7 +414,7 @@ void VXPreferencesMoves::finishRecordedMove() {
         const std::string from = pathOf(fromName), to = pathOf(toName);
         // Its log moved (the very log the record names, by its header) and its file not yet.
         if (names && !exists(to) && exists(to + kLog) && !exists(from + kLog) && exists(from) &&
-            hex(headOf(to + kLog, kLogHeader)) == header) {
+            hex(VXPreferencesVfs::headOf(to + kLog, kLogHeader)) == header) {
             if (VXPreferencesVfs::rename(from, to) == 0) {
                 syncFolder(m_folder);
                 VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(),

@@ -175,19 +175,6 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
     return true;
 }
 
-// The first bytes of a regular file, read without blocking ("" when there is none).
-std::string headOf(const std::string& path, size_t n) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::string();
-    struct stat st;
-    std::string bytes(n, '\0');
-    ssize_t got = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, &bytes[0], n);
-    ::close(fd);
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return bytes;
-}
-
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
@@ -471,7 +458,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
         } else {
             // SQLite takes a log whose header it does not recognise for an empty one and overwrites
             // it at the next commit: whatever that file is, it is kept aside first.
-            const std::string header = headOf(log, 32);
+            const std::string header = VXPreferencesVfs::headOf(log, 32);
             const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
             const uint32_t magic = header.size() < 4 ? 0 : uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
             if (!header.empty() && (header.size() < 32 || (magic != 0x377f0682 && magic != 0x377f0683))) {
@@ -492,12 +479,12 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
         if (!S_ISREG(st.st_mode)) {
             if (!moveObstacle(m_moves.get(), journal, st.st_mode, detail)) return Failure::Denied;
         } else {
-            const std::string header = headOf(m_path, 20);
+            const std::string header = VXPreferencesVfs::headOf(m_path, 20);
             // Only a journal SQLite would roll back counts: one with its header whole. And of those
             // one is its own: the journal of the first change to a new file (the switch to the log),
             // which a launch killed before removing it leaves beside a file of one page. It began on
             // an empty file; rolled back, that file is new again.
-            const std::string begun = headOf(journal, 28);
+            const std::string begun = VXPreferencesVfs::headOf(journal, 28);
             const unsigned char* j = reinterpret_cast<const unsigned char*>(begun.data());
             bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
             struct stat file;

@@ -154,6 +154,18 @@ void VXPreferencesVfs::reset() {
     m_folderFlushErrno = 0;
 }
 
+std::string VXPreferencesVfs::headOf(const std::string& path, size_t n) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    struct stat st;
+    std::string bytes(n, '\0');
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, &bytes[0], n);
+    ::close(fd);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
 const char* VXPreferencesVfs::kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
     if (S_ISFIFO(mode)) return "a FIFO";

@@ -60,6 +60,10 @@ public:
      *  False with the reason in `error`; `errno` is left set (ENOENT for a missing file). */
     bool readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
 
+    /** The first `n` bytes of the regular file at `path`, read without blocking or following a
+     *  link ("" when there is none). */
+    static std::string headOf(const std::string& path, size_t n);
+
     /** What a file of `mode` is, in words ("a FIFO", "a directory", ...). */
     static const char* kindOf(mode_t mode);
 
