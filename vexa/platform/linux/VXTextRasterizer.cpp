@@ -450,28 +450,47 @@ bool setSize(FT_Face face, int size) {
     return FT_Select_Size(face, best) == 0;
 }
 
+// The request's face at its size, and what its box holds.
+struct TextBox {
+    FT_Face face = nullptr;
+    double lineHeight = 0;
+    double ascender = 0;
+    double maxWidth = 0;
+    size_t maxLines = 1;  // of one line of the text, wrapped
+};
+
+// Caller holds the store's mutex. False when no font can be found at the request's size.
+bool textBoxOf(const VXTextRequest& r, TextBox* box) {
+    chooseFont(r, &box->face);
+    if (!box->face || !setSize(box->face, r.fontSize)) return false;
+    const FT_Size_Metrics& m = box->face->size->metrics;
+    box->lineHeight = m.height / 64.0;
+    box->ascender = m.ascender / 64.0;
+    if (box->lineHeight <= 0) box->lineHeight = (m.ascender - m.descender) / 64.0;
+    box->maxWidth = vxTextConstraintWidth(r.layout.boxWidth);
+    const double maxHeight = vxTextConstraintHeight(r.layout.boxHeight);
+    if (box->lineHeight > 0) {
+        box->maxLines = std::max<size_t>(1, static_cast<size_t>(std::min(maxHeight / box->lineHeight, 1e9)));
+    }
+    return true;
+}
+
 // Caller holds the store's mutex.
 bool typeset(const VXTextRequest& r, FT_Face* faceOut, Layout* layout) {
-    FT_Face face = nullptr;
-    chooseFont(r, &face);
-    if (!face || !setSize(face, r.fontSize)) return false;
-    *faceOut = face;
-    const FT_Size_Metrics& m = face->size->metrics;
-    layout->lineHeight = m.height / 64.0;
-    layout->ascender = m.ascender / 64.0;
-    if (layout->lineHeight <= 0) layout->lineHeight = (m.ascender - m.descender) / 64.0;
+    TextBox box;
+    if (!textBoxOf(r, &box)) return false;
+    *faceOut = box.face;
+    layout->lineHeight = box.lineHeight;
+    layout->ascender = box.ascender;
     if (r.text.empty()) return true;
 
-    const double maxWidth = vxTextConstraintWidth(r.layout.boxWidth);
-    const double maxHeight = vxTextConstraintHeight(r.layout.boxHeight);
-    const size_t maxLines = layout->lineHeight > 0 ? std::max<size_t>(1, static_cast<size_t>(std::min(maxHeight / layout->lineHeight, 1e9))) : 1;
-    Typesetter setter(face, r.fontSize);
+    Typesetter setter(box.face, r.fontSize);
     size_t start = 0;
     while (true) {
         const size_t end = r.text.find('\n', start);
         std::vector<LaidLine> wrapped;
         const size_t length = end == std::string::npos ? std::string::npos : end - start;
-        setter.wrap(r.text.substr(start, length), maxWidth, &wrapped, maxLines);
+        setter.wrap(r.text.substr(start, length), box.maxWidth, &wrapped, box.maxLines);
         VXTextLineSize size;
         for (LaidLine& l : wrapped) {
             size.width = std::max(size.width, static_cast<float>(l.width));
@@ -542,22 +561,16 @@ bool vxMeasureText(const VXTextRequest& request, std::vector<VXTextLineSize>* li
 
 bool vxShownTextLength(const VXTextRequest& request, size_t* length) {
     std::lock_guard<std::mutex> lock(store().mutex);
-    FT_Face face = nullptr;
-    chooseFont(request, &face);
-    if (!face || !setSize(face, request.fontSize)) return false;
-    const FT_Size_Metrics& m = face->size->metrics;
-    double lineHeight = m.height / 64.0;
-    if (lineHeight <= 0) lineHeight = (m.ascender - m.descender) / 64.0;
-    const double maxWidth = vxTextConstraintWidth(request.layout.boxWidth);
-    const double maxHeight = vxTextConstraintHeight(request.layout.boxHeight);
-    size_t room = lineHeight > 0 ? std::max<size_t>(1, static_cast<size_t>(std::min(maxHeight / lineHeight, 1e9))) : 1;
-    Typesetter setter(face, request.fontSize);
+    TextBox box;
+    if (!textBoxOf(request, &box)) return false;
+    size_t room = box.maxLines;
+    Typesetter setter(box.face, request.fontSize);
     const std::string& text = request.text;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::vector<LaidLine> wrapped;
-        setter.wrap(text.substr(start, end - start), maxWidth, &wrapped, room);
+        setter.wrap(text.substr(start, end - start), box.maxWidth, &wrapped, room);
         room -= wrapped.size();
         if (room == 0) {
             *length = start + wrapped.back().end;
