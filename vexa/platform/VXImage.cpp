@@ -112,9 +112,13 @@ bool VXImage::initWithEncodedData(const void* pData, long nDataLen, EImageFormat
     // WebP goes by the format named; every other format by what the bytes say.
     VXDecodeOptions options;
     options.kinds = eFmt == kFmtWebp ? kVXImageWebp : (kVXImagePng | kVXImageJpeg);
+    return decodeWith(pData, nDataLen, &options, why, refused);
+}
+
+bool VXImage::decodeWith(const void* pData, long nDataLen, VXDecodeOptions* options, std::string* why, bool* refused) {
     VXDecodedImage decoded;
     if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why,
-                       refused, &options)) {
+                       refused, options)) {
         return false;
     }
     setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.premultiplied);
@@ -128,13 +132,7 @@ bool VXImage::initWithImageDataInBox(const void* pData, long nDataLen, VXDecodeO
         *why = "no data";
         return false;
     }
-    VXDecodedImage decoded;
-    if (!vxDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded, why, nullptr,
-                       options)) {
-        return false;
-    }
-    setPixels(decoded.data.release(), decoded.width, decoded.height, 8, decoded.premultiplied);
-    return true;
+    return decodeWith(pData, nDataLen, options, why, nullptr);
 }
 
 bool VXImage::_initWithRawData(const void* pData, long nDataLen, int nWidth, int nHeight, int nBitsPerComponent,

@@ -94,6 +94,9 @@ protected:
     /** Decodes WebP (by `eFmt`), PNG or JPEG; on failure the reason goes to `why`, and `refused`
      *  tells a refusal for the image's size (decided from its header). Nothing is logged. */
     bool initWithEncodedData(const void* pData, long nDataLen, EImageFormat eFmt, std::string* why, bool* refused);
+    /** The engine's decoder over the bytes, as `options` asks (null: PNG or JPEG at full size);
+     *  the pixels taken on success. */
+    bool decodeWith(const void* pData, long nDataLen, VXDecodeOptions* options, std::string* why, bool* refused);
 
     unsigned short m_nWidth;
     unsigned short m_nHeight;
