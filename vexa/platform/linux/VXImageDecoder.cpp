@@ -302,6 +302,15 @@ struct JpegJob {
     ~JpegJob() {
         if (created) jpeg_destroy_decompress(&cinfo);
     }
+    // libjpeg's errors and warnings come here; the caller sets the jump before any libjpeg call.
+    void catchErrors() {
+        cinfo.err = jpeg_std_error(&err.mgr);
+        err.mgr.error_exit = jpegErrorExit;
+        err.mgr.emit_message = jpegMessage;
+        err.truncated = false;
+        err.outOfMemory = false;
+        err.message[0] = '\0';
+    }
 };
 
 // Called as libjpeg reads each row of blocks of a scan (and each group of rows it puts out):
@@ -351,12 +360,7 @@ unsigned jpegScaleFor(unsigned width, unsigned height, const VXDecodeOptions* op
 
 // False with the error's message set, or the job's sink holding the image.
 __attribute__((noinline)) bool decodeJpeg(const unsigned char* bytes, size_t length, JpegJob* job) {
-    job->cinfo.err = jpeg_std_error(&job->err.mgr);
-    job->err.mgr.error_exit = jpegErrorExit;
-    job->err.mgr.emit_message = jpegMessage;
-    job->err.truncated = false;
-    job->err.outOfMemory = false;
-    job->err.message[0] = '\0';
+    job->catchErrors();
     if (setjmp(job->err.jump)) return false;
     jpeg_create_decompress(&job->cinfo);
     job->created = true;
@@ -404,10 +408,7 @@ __attribute__((noinline)) bool decodeJpeg(const unsigned char* bytes, size_t len
 
 // The header alone, up to the first scan; false with the error's message set.
 __attribute__((noinline)) bool readJpegHeader(const unsigned char* bytes, size_t length, JpegJob* job) {
-    job->cinfo.err = jpeg_std_error(&job->err.mgr);
-    job->err.mgr.error_exit = jpegErrorExit;
-    job->err.mgr.emit_message = jpegMessage;
-    job->err.message[0] = '\0';
+    job->catchErrors();
     if (setjmp(job->err.jump)) return false;
     jpeg_create_decompress(&job->cinfo);
     job->created = true;
