@@ -37,12 +37,6 @@ const char* const kRecord = ".move";
 // The bytes of a log's header kept in the record: its salts are drawn anew for every log.
 const size_t kLogHeader = 32;
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool exists(const std::string& path) {
@@ -89,7 +83,7 @@ int VXPreferencesMoves::Name::stage() const {
 }
 
 VXPreferencesMoves::VXPreferencesMoves(const std::string& store, VXPreferencesVfs* vfs)
-    : m_store(store), m_folder(folderOf(store)), m_base(baseName(store)), m_vfs(vfs) {}
+    : m_store(store), m_folder(VXPreferencesVfs::folderOf(store)), m_base(baseName(store)), m_vfs(vfs) {}
 
 VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) const {
     Name n;

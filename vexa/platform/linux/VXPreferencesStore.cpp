@@ -42,12 +42,6 @@ const char* const kAll = "SELECT key, value FROM prefs";
 const char* const kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 const char* const kRemove = "DELETE FROM prefs WHERE key = ?1";
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Creates `folder` and its parents; false with the failing folder and errno's text in `why`.
 bool makeFolders(const std::string& folder, std::string* why) {
     for (size_t i = 1; i <= folder.size(); ++i) {
@@ -324,7 +318,7 @@ std::set<std::pair<dev_t, ino_t>>& heldFolders() {
 
 bool VXPreferencesStore::holdFolder(std::string* why) {
     if (m_folderLock >= 0) return true;
-    const std::string folder = folderOf(m_path);
+    const std::string folder = VXPreferencesVfs::folderOf(m_path);
     std::string ignored;
     makeFolders(folder, &ignored);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -408,7 +402,7 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
     // Decided from the disk, the owner and the mode: SQLite's falling back to reading says nothing,
     // as it does so after any failed open for writing.
     struct statvfs disk;
-    const std::string folder = folderOf(file);
+    const std::string folder = VXPreferencesVfs::folderOf(file);
     if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) {
         return file + " is on a disk mounted read-only: it can be written once that disk is mounted for writing";
     }
@@ -516,7 +510,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
 VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     Opened o;
     std::string why;
-    if (!makeFolders(folderOf(m_path), &why)) {
+    if (!makeFolders(VXPreferencesVfs::folderOf(m_path), &why)) {
         o.detail = why;
         o.failure = classify(SQLITE_CANTOPEN, errno);
         return o;
@@ -1104,7 +1098,7 @@ bool VXPreferencesStore::rewrite() {
     sqlite3* db = nullptr;
     sqlite3_stmt* set = nullptr;
     std::string mode, why;
-    int rc = makeFolders(folderOf(m_path), &why) ? SQLITE_OK : SQLITE_CANTOPEN;
+    int rc = makeFolders(VXPreferencesVfs::folderOf(m_path), &why) ? SQLITE_OK : SQLITE_CANTOPEN;
     if (rc == SQLITE_OK) rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
     // In the store's own layout and mode, so that it opens as the store with nothing to change.

@@ -154,6 +154,12 @@ void VXPreferencesVfs::reset() {
     m_folderFlushErrno = 0;
 }
 
+std::string VXPreferencesVfs::folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string VXPreferencesVfs::headOf(const std::string& path, size_t n) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::string();

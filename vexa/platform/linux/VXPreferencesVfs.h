@@ -117,6 +117,8 @@ public:
     /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS
      *  below. False when the system could not, with errno set. */
     static bool syncFolder(const std::string& folder);
+    /** The folder `path` names a file in, without a final "/" ("." for a bare name). */
+    static std::string folderOf(const std::string& path);
 
 private:
     // The same, allocating nothing of C++'s (it runs inside SQLite's calls).

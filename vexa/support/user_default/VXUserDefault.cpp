@@ -17,6 +17,7 @@
 #include "platform/VXCommon.h"
 #include "platform/VXFileReader.h"
 #include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
 NS_VX_BEGIN
@@ -106,8 +107,7 @@ bool VXUserDefault::isStoreInUse() const { return m_store->state() == VXPreferen
 
 std::string VXUserDefault::getStoreFolder() const {
     const std::string& path = m_store->getPath();
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    return path.empty() ? std::string() : VXPreferencesVfs::folderOf(path);
 }
 
 VXUserDefault* VXUserDefault::sharedUserDefault() {
