@@ -242,7 +242,7 @@ std::string VXPreferencesMoves::asideName(const std::string& path) const {
 
 bool VXPreferencesMoves::setAside(const std::string& path, std::string* aside) {
     *aside = asideName(path);
-    return std::rename(path.c_str(), aside->c_str()) == 0;
+    return VXPreferencesVfs::rename(path, *aside) == 0;
 }
 
 bool VXPreferencesMoves::moveAside(std::string* copy, std::string* why) {
