@@ -30,21 +30,17 @@ namespace {
 
 const char* const kStore = "UserDefault.sqlite";
 
-// A headless launch of 120 frames (or `frames`) on `data`, killed when it has not ended after a
-// minute (far more than a launch takes on a loaded machine under the sanitizers); `as` runs it as
-// another user.
-int launch(const TempDirs& dirs, const std::string& data, const std::string& as, std::string* output, int frames = 120) {
-    return runCommand("timeout -s KILL 60 " + as + " env -u TAMBER_STAT_SERVER HOME=/nonexistent " +
-                          quoted(besideSelf("tamber")) + " --headless --frames " + std::to_string(frames) + " --data " +
-                          quoted(data) +
-                          " --bundle " + quoted(dirs.bundle()),
-                      output);
-}
-
 // The command line of a headless run of `frames` frames on `data` (`as` runs it as another user).
 std::string game(const TempDirs& dirs, const std::string& data, const std::string& as, long frames) {
     return as + " env -u TAMBER_STAT_SERVER HOME=/nonexistent " + quoted(besideSelf("tamber")) + " --headless --frames " +
            std::to_string(frames) + " --data " + quoted(data) + " --bundle " + quoted(dirs.bundle());
+}
+
+// A headless launch of 120 frames (or `frames`) on `data`, killed when it has not ended after a
+// minute (far more than a launch takes on a loaded machine under the sanitizers); `as` runs it as
+// another user.
+int launch(const TempDirs& dirs, const std::string& data, const std::string& as, std::string* output, int frames = 120) {
+    return runCommand("timeout -s KILL 60 " + game(dirs, data, as, frames), output);
 }
 
 // A run of the game started in the background, its output into a file; killed if the test ends

@@ -1,7 +1,6 @@
 // A store met damaged, replaced by an odd file, or unreadable: what the launch keeps (every value
 // on an intact page), what it logs (one line naming the file and the reason), what it moves aside,
 // and that it returns.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -675,19 +674,6 @@ TEST_F(DamageTest, ALogThisUserMayNotWriteIsNamedWithItsOwnerAndMode) {
     EXPECT_TRUE(asideNames(folder).empty());
 }
 
-
-// The names in `folder` that begin with the store's.
-std::vector<std::string> storeNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            if (std::strncmp(e->d_name, "UserDefault.sqlite", 18) == 0) names.push_back(e->d_name);
-        }
-        ::closedir(d);
-    }
-    return names;
-}
-
 // Runs `body` in a child process (as user 65534 when the tests run as root, whom permissions do not
 // stop); its exit code, 0 for success, with the log lines it wrote.
 int inChild(bool otherUser, std::function<int()> body, std::vector<std::string>* log) {
@@ -980,7 +966,7 @@ TEST_F(DamageTest, AKillOrPowerCutWhileADamagedStoreIsMovedAsideKeepsItsLog) {
                 EXPECT_TRUE(got == withLog) << launchNo << ": GoldNumber " << got.at("GoldNumber");
             }
             // Each copy aside has its log beside it, none without; no record of a move is left.
-            for (const std::string& name : storeNamesIn(folder)) {
+            for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) {
                 if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) {
                     EXPECT_TRUE(::access((folder + name.substr(0, name.size() - 4)).c_str(), F_OK) == 0) << name;
                 }

@@ -69,17 +69,19 @@ void writeStore(const std::string& path, const Values& values) {
     ASSERT_TRUE(store.flush());
 }
 
-std::vector<std::string> asideNames(const std::string& folder) {
+std::vector<std::string> namesIn(const std::string& folder, const std::string& part) {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.find(".corrupt-") != std::string::npos) names.push_back(name);
+            if (name.find(part) != std::string::npos) names.push_back(name);
         }
         closedir(d);
     }
     return names;
 }
+
+std::vector<std::string> asideNames(const std::string& folder) { return namesIn(folder, ".corrupt-"); }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -34,6 +34,8 @@ Values playerValues(int count);
 /** Writes `values` into a new store at `path` and closes it (checkpointed, no log left). */
 void writeStore(const std::string& path, const Values& values);
 
+/** Names in `folder` that hold `part`. */
+std::vector<std::string> namesIn(const std::string& folder, const std::string& part);
 /** Names in `folder` that hold ".corrupt-": files moved aside (".rescued" added once they gave their values). */
 std::vector<std::string> asideNames(const std::string& folder);
 
