@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -1003,6 +1005,84 @@ TEST_F(DamageTest, AFirstLaunchsOwnJournalIsNotCalledSomeoneElses) {
     int64_t gold = 0;
     EXPECT_TRUE(store->getInteger("GoldNumber", &gold) && gold == 9);
     EXPECT_TRUE(asideNames(folder).empty());
+}
+
+// A store another process holds, by its data folder (another run of the game) or by SQLite's lock
+// of the file alone (an older version, a tool): the launch is in use, reads and writes nothing
+// there, and says so at the first change; the files stay as the holder has them.
+TEST_F(DamageTest, AStoreAnotherProcessHoldsIsInUseAndLeftAlone) {
+    const struct {
+        const char* what;
+        bool folder;
+    } cases[] = {{"the folder held", true}, {"SQLite's lock of the file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, whole);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        std::fflush(stdout);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            bool held = false;
+            if (c.folder) {
+                const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+                held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            } else {
+                sqlite3* db = nullptr;
+                held = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                       sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) ==
+                           SQLITE_OK;
+            }
+            const char said = held ? 'y' : 'n';
+            if (::write(ready[1], &said, 1) != 1) std::_Exit(2);
+            for (;;) ::pause();
+        }
+        // Ended however the case ends, a failed assertion included.
+        struct Ender {
+            pid_t pid;
+            void end() {
+                if (pid <= 0) return;
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                pid = -1;
+            }
+            ~Ender() { end(); }
+        } ender{holder};
+        ::close(ready[1]);
+        char said = 0;
+        const bool told = ::read(ready[0], &said, 1) == 1;
+        ::close(ready[0]);
+        std::vector<std::string> log;
+        if (told && said == 'y') {
+            std::unique_ptr<VXPreferencesStore> store;
+            EXPECT_TRUE(launch(&store).empty()) << "said by the application, or at the first change";
+            EXPECT_EQ(store->state(), VXPreferencesStore::State::InUse);
+            int64_t gold = 0;
+            EXPECT_FALSE(store->getInteger("GoldNumber", &gold)) << "nothing read";
+            std::vector<std::string> changed = logLinesOf([&] {
+                EXPECT_FALSE(store->setInteger("GoldNumber", 5));
+                EXPECT_FALSE(store->setInteger("olTimes", 6));
+            });
+            ASSERT_EQ(changed.size(), 1u);
+            EXPECT_NE(changed[0].find("in use by another process"), std::string::npos) << changed[0];
+            EXPECT_NE(changed[0].find("kept in memory only"), std::string::npos) << changed[0];
+            log = logLinesOf([&] { store.reset(); });
+        }
+        ender.end();
+        ASSERT_TRUE(told && said == 'y') << "the holder could not take its lock";
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("preferences lost at exit: 2 values"), std::string::npos) << log[0];
+        EXPECT_TRUE(readFile(path) == whole) << "the store as the holder has it";
+        EXPECT_TRUE(asideNames(folder).empty());
+
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        EXPECT_EQ(store->state(), VXPreferencesStore::State::Read);
+        EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+        store.reset();
+        ::unlink((path + "-wal").c_str());
+    }
 }
 
 // A data folder this user may not write is named as the cause of a store that cannot be made; the
