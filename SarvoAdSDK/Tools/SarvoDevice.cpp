@@ -11,7 +11,7 @@
 namespace {
 
 std::string readFirstLine(const char* path) {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = std::fopen(path, "re");
     if (!f) return std::string();
     char buf[128] = {0};
     const bool ok = std::fgets(buf, sizeof buf, f) != nullptr;

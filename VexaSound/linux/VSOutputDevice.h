@@ -4,7 +4,11 @@
 // sounds end as they would, and which the log names once. OpenAL Soft keeps the backend it
 // chose for the whole process, and its sound libraries write to stderr about every device they
 // fail to open, so the choice is made before the first OpenAL call, by trying the default
-// device in a child process whose stderr goes nowhere.
+// device in another process whose output goes nowhere, for 5 s at most. That process is the
+// program itself started anew (never a bare fork, which would share the run's hold of its data
+// folder and could block on a lock another thread held): it answers before any of the program
+// runs, holds no file of the run's, and dies with the run, so a run killed while a sound server
+// hangs leaves its folder free for the next launch.
 #ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 #define VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 

@@ -1,11 +1,16 @@
 // The game as a program on a data folder where odd files lie beside a returning player's store:
 // each launch starts, plays its frames and ends (a watchdog kills one that hangs), says what it
 // found in one line, and the next launch finds every saved value. And on a folder another run of
-// the game holds, or one this user may not write until it is given back during the run.
+// the game holds, or held by a run killed while its sound device hung, or one this user may not
+// write until it is given back during the run.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,9 +122,69 @@ bool holdsStore(pid_t pid, const std::string& folder) {
     return false;
 }
 
-bool onPath(const std::string& program) {
-    std::string ignored;
-    return runCommand("command -v " + program + " >/dev/null", &ignored) == 0;
+// The state letter and parent of process `pid` ('?' and -1 when it is gone and reaped).
+std::pair<char, pid_t> stateOf(pid_t pid) {
+    const std::string stat = TempDirs::read("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return {'?', -1};
+    std::istringstream fields(stat.substr(name + 1));
+    char state = '?';
+    long parent = -1;
+    fields >> state >> parent;
+    return {state, static_cast<pid_t>(parent)};
+}
+
+// The descriptors of `pid` that name a file in `folder` (the folder too), by number, with
+// whether each closes at exec.
+std::vector<std::pair<int, bool>> openIn(pid_t pid, const std::string& folder) {
+    std::vector<std::pair<int, bool>> found;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    DIR* fds = ::opendir((proc + "/fd").c_str());
+    if (!fds) return found;
+    while (const dirent* entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.') continue;
+        char target[4096];
+        const ssize_t n = ::readlink((proc + "/fd/" + entry->d_name).c_str(), target, sizeof target);
+        if (n <= 0) continue;
+        const std::string path(target, static_cast<size_t>(n));
+        if (path != bare && path.compare(0, folder.size(), folder) != 0) continue;
+        std::istringstream info(TempDirs::read(proc + "/fdinfo/" + entry->d_name));
+        unsigned long flags = 0;
+        for (std::string field; info >> field;) {
+            if (field == "flags:") info >> std::oct >> flags;
+        }
+        found.emplace_back(std::atoi(entry->d_name), (flags & O_CLOEXEC) != 0);
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// The keys of a store file, read as they are.
+std::set<std::string> keysIn(const std::string& store) {
+    std::set<std::string> keys;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT key FROM prefs",
+            [](void* out, int, char** row, char**) {
+                static_cast<std::set<std::string>*>(out)->insert(row[0]);
+                return 0;
+            },
+            &keys, nullptr);
+    }
+    sqlite3_close(db);
+    return keys;
+}
+
+// Whether `done` holds within a minute (a bound for a hang only).
+bool eventually(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -387,6 +453,78 @@ TEST(SavedDataFaults, ASecondGameOnAFolderInUseDoesNotStart) {
     EXPECT_EQ(first.output().find("in use"), std::string::npos) << first.output();
     EXPECT_EQ(integerIn(data + kStore, "init"), 1);
     EXPECT_EQ(integerIn(data + kStore, "olTimes"), 2);
+}
+
+// A window whose sound server takes the connection and never answers (PulseAudio stuck): the
+// run is killed while its sound device hangs. Only the run held its data folder, by descriptors
+// that no program it starts keeps; the next launch starts and finds every value saved before.
+TEST(SavedDataFaults, ARunKilledWhileItsSoundDeviceHangsLeavesItsFolderFree) {
+    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb for a window";
+    TempDirs dirs;
+    const std::string data = dirs.mkdirs("player");
+    std::string output;
+    ASSERT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
+    ASSERT_TRUE(VXPreferencesStore(data + kStore).setInteger("GoldNumber", 123456));
+    const std::set<std::string> keys = keysIn(data + kStore);
+    ASSERT_GT(keys.size(), 100u);
+
+    const std::string socketPath = dirs.root() + "pulse";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 8), 0);
+    // Kept open to the end: a closed connection would end a device open that hangs.
+    int connection = -1;
+    pid_t asker = -1;
+    {
+        Background window("env -u ALSOFT_DRIVERS -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent "
+                          "PULSE_SERVER=unix:" + socketPath + " xvfb-run -a -s '-screen 0 1024x768x24' timeout -s KILL 60 " +
+                              quoted(besideSelf("tamber")) + " --frames 1000000 --data " + quoted(data) +
+                              " --bundle " + quoted(dirs.bundle()),
+                          dirs.root() + "window.out");
+        // The run is killed as this block ends, however it ends; then xvfb-run ends its server.
+        struct Ending {
+            Background& window;
+            pid_t run;
+            ~Ending() {
+                if (run > 0) ::kill(run, SIGKILL);
+                window.end();
+            }
+        } ending{window, -1};
+        ASSERT_TRUE(window.waitUntil([&] {
+            connection = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+            return connection >= 0;
+        })) << "no sound device open reached the server:\n" << window.output();
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        ASSERT_EQ(::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+        asker = peer.pid;
+        // The device opens in the run, or in a process the run made to ask.
+        ending.run = holdsStore(asker, data) ? asker : stateOf(asker).second;
+        ASSERT_TRUE(holdsStore(ending.run, data)) << window.output();
+        const auto held = openIn(ending.run, data);
+        EXPECT_FALSE(held.empty());
+        for (const auto& fd : held) {
+            EXPECT_TRUE(fd.second) << "descriptor " << fd.first << " would stay open in a program the run starts";
+        }
+        if (asker != ending.run) {
+            EXPECT_TRUE(openIn(asker, data).empty()) << "the asking process holds the data folder";
+        }
+    }
+    output.clear();
+    EXPECT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
+    EXPECT_EQ(count(output, "in use"), 0u) << output;
+    EXPECT_EQ(integerIn(data + kStore, "GoldNumber"), 123456);
+    const std::set<std::string> after = keysIn(data + kStore);
+    for (const std::string& key : keys) EXPECT_EQ(after.count(key), 1u) << key;
+    // Nothing of the killed run goes on asking (ended, or waiting to be reaped).
+    EXPECT_TRUE(eventually([&] { return std::string("?ZX").find(stateOf(asker).first) != std::string::npos; }));
+    ::close(connection);
+    ::close(server);
 }
 
 // A store this user may not write (root's, mode 0644) or a data folder of mode 0555, given back

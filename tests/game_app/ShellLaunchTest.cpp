@@ -1,5 +1,6 @@
 // The game as a program: a headless launch writes the first-run state into its data folder and
-// ends cleanly, with the phone services stood in for.
+// ends cleanly, with the phone services stood in for; a window plays on the default sound device
+// when that opens.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -55,4 +56,32 @@ TEST(ShellLaunch, HeadlessSoundGoesToTheNullOutputQuietly) {
     const size_t first = output.find(said);
     EXPECT_NE(first, std::string::npos) << output;
     EXPECT_EQ(output.find(said, first + 1), std::string::npos) << "said once:\n" << output;
+}
+
+TEST(ShellLaunch, AWindowPlaysOnTheDefaultDeviceWhenItOpens) {
+    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb for a window";
+    // OpenAL Soft's wave writer as the only driver: it opens when it has a file to write.
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    for (const Case c : {Case{"opens", true}, Case{"cannot", false}}) {
+        SCOPED_TRACE(c.name);
+        BundleDirs dirs;
+        const std::string wave = dirs.root() + "out.wav";
+        const std::string conf =
+            dirs.write("alsoft.conf", "[general]\ndrivers = wave\n" + (c.opens ? "[wave]\nfile = " + wave + "\n" : std::string()));
+        std::string output;
+        const int status =
+            runCommand("env -u ALSOFT_DRIVERS -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent ALSOFT_CONF=" +
+                           quoted(conf) + " xvfb-run -a -s '-screen 0 1024x768x24' " + quoted(besideSelf("tamber")) +
+                           " --frames 30 --data " + quoted(dirs.root()) + " --bundle " + quoted(dirs.bundle()),
+                       &output);
+        ASSERT_EQ(status, 0) << output;
+        const std::string said = "sound: the default output device cannot be opened; playing to OpenAL Soft's null output";
+        EXPECT_EQ(output.find(said) != std::string::npos, !c.opens) << output;
+        EXPECT_EQ(output.find("AL lib"), std::string::npos) << "the asking process writes nowhere:\n" << output;
+        // What the game itself played: the question opened the device, and played nothing.
+        EXPECT_EQ(BundleDirs::read(wave).size() > 44, c.opens);
+    }
 }

@@ -32,5 +32,10 @@ int runCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool onPath(const std::string& program) {
+    std::string ignored;
+    return runCommand("command -v " + program + " >/dev/null", &ignored) == 0;
+}
+
 }  // namespace testkit
 }  // namespace vexa

@@ -21,6 +21,9 @@ std::string quoted(const std::string& s);
  *  status (-1 when it did not exit) and appends what it printed to `output`. */
 int runCommand(const std::string& command, std::string* output);
 
+/** Whether the shell finds `program`. */
+bool onPath(const std::string& program);
+
 }  // namespace testkit
 }  // namespace vexa
 

@@ -84,7 +84,7 @@ bool vxWriteFileAtomically(const std::string& path, const void* data, size_t siz
 }
 
 bool vxReadWholeFile(const std::string& path, std::string* bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f) return false;
     char buffer[16 * 1024];
     size_t n;

@@ -19,7 +19,7 @@ std::vector<uint8_t> vxReadPixels(int x, int y, int width, int height) {
 
 bool vxWritePNG(const std::string& path, const uint8_t* rgba, int width, int height, bool bottomUp) {
     if (!rgba || width <= 0 || height <= 0) return false;
-    FILE* fp = std::fopen(path.c_str(), "wb");
+    FILE* fp = std::fopen(path.c_str(), "wbe");
     if (!fp) {
         VXLog("cannot write %s", path.c_str());
         return false;
