@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -326,50 +327,89 @@ TEST(SavedDataFaults, AStrayLogOfACopyAsideTakesNothing) {
 }
 
 // A log another user left in the player's folder (a killed run with sudo) holds saved changes:
-// the launch, as the player, names it with its owner and mode and what to do, keeps its values for
-// the run, leaves both files as they are, and at exit says how many of the run's changes it lost.
+// the launch, as the player, names it with its owner and mode and what to do, leaves both files as
+// they are, and at exit says how many of the run's changes it lost. A log it may read (mode 0644)
+// gives its values for the run; one it may not (mode 0600) leaves the run without the store's.
 // Needs root, to be two users.
 TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a log of another user's";
     TempDirs dirs;
     const std::string store = returningStore(dirs);
     ASSERT_FALSE(store.empty());
+    struct Case {
+        mode_t mode;
+        const char* said;  // after "its log <log> belongs to root (uid 0) with mode <mode> and "
+        size_t times;      // at launch, and as the cause in the line of what the run lost
+    };
+    const Case cases[] = {
+        {0644, "cannot be written by this user (uid 65534): it holds saved changes, so keep it and give it back with "
+               "`sudo chown 65534 ", 2},
+        {0600, "cannot be read by this user (uid 65534): give it back with `sudo chown 65534 ", 1},
+    };
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.mode));
+        SCOPED_TRACE(mode);
+        const std::string name = std::string("player") + mode;
+        const std::string data = dirs.mkdirs(name);
+        const std::string path = data + kStore;
+        dirs.write(name + "/" + kStore, store);
+        // Changes of root's, still in the log: the process was killed before its checkpoint.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 654321 WHERE key = 'GoldNumber';"
+                               "UPDATE prefs SET value = 7 WHERE key = 'LifeNumber';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const std::string file = TempDirs::read(path);
+        const std::string wal = TempDirs::read(path + "-wal");
+        sqlite3_close(db);
+        ASSERT_FALSE(wal.empty());
+        dirs.write(name + "/" + kStore, file);
+        dirs.write(name + "/" + kStore + "-wal", wal);
+        ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod((path + "-wal").c_str(), c.mode), 0);
+
+        std::string output;
+        EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output), 0) << output;
+        EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
+        const std::string said =
+            "its log " + path + "-wal belongs to root (uid 0) with mode " + mode + " and " + c.said + path + "-wal`";
+        EXPECT_EQ(count(output, said), c.times) << output;
+        EXPECT_EQ(count(output, "preferences lost at exit: "), 1u) << output;
+        EXPECT_EQ(TempDirs::read(path), file);
+        EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
+        EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
+        EXPECT_EQ(integerIn(path, "LifeNumber"), 7);
+    }
+}
+
+// Another data folder's store under the name of the store's new copy (a folder synced from
+// another machine, a backup restored): it is set aside in one line, and the player's own values
+// are played on and found by the next launch.
+TEST(SavedDataFaults, AnotherFoldersStoreUnderTheNewCopysNameTakesNoValue) {
+    TempDirs dirs;
+    const std::string store = returningStore(dirs);
+    ASSERT_FALSE(store.empty());
+    const std::string elsewhere = dirs.mkdirs("elsewhere");
+    std::string output;
+    ASSERT_EQ(launch(dirs, elsewhere, "", &output, 10), 0) << output;
     const std::string data = dirs.mkdirs("player");
     const std::string path = data + kStore;
     dirs.write(std::string("player/") + kStore, store);
-    // Changes of root's, still in the log: the process was killed before its checkpoint.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 654321 WHERE key = 'GoldNumber';"
-                           "UPDATE prefs SET value = 7 WHERE key = 'LifeNumber';",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    const std::string file = TempDirs::read(path);
-    const std::string wal = TempDirs::read(path + "-wal");
-    sqlite3_close(db);
-    ASSERT_FALSE(wal.empty());
-    dirs.write(std::string("player/") + kStore, file);
-    dirs.write(std::string("player/") + kStore + "-wal", wal);
-    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
-    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod((path + "-wal").c_str(), 0644), 0);
-
-    std::string output;
-    EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output), 0) << output;
-    EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
-    const std::string said = "its log " + path + "-wal belongs to root (uid 0) with mode 0644 and cannot be written by "
-                             "this user (uid 65534): it holds saved changes, so keep it and give it back with `sudo "
-                             "chown 65534 " + path + "-wal`";
-    // Said at launch, and as the cause in the line of what the run lost.
-    EXPECT_EQ(count(output, said), 2u) << output;
-    EXPECT_EQ(count(output, "preferences lost at exit: "), 1u) << output;
-    EXPECT_EQ(TempDirs::read(path), file);
-    EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
-    EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
-    EXPECT_EQ(integerIn(path, "LifeNumber"), 7);
+    dirs.write(std::string("player/") + kStore + ".ready", TempDirs::read(elsewhere + kStore));
+    EXPECT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
+    EXPECT_NE(output.find("tamber: 10 frames drawn"), std::string::npos) << output;
+    EXPECT_EQ(count(output, path + ".ready is not a copy of " + path + " the store wrote (it is another store's: its "
+                                   "mark is not this store's): set aside to " + path + ".ready.corrupt-"),
+              1u)
+        << output;
+    EXPECT_EQ(count(output, "is now the store"), 0u) << output;
+    EXPECT_EQ(integerIn(path, "GoldNumber"), 123456);
 }
 
 // A copy aside the player cannot read (a store moved aside by a run as root, mode 000) beside an

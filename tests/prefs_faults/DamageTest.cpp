@@ -107,6 +107,34 @@ protected:
         ASSERT_FALSE(wal->empty());
     }
 
+    // The files of the store on `file` and `wal` after a run whose flush failed and whose new copy,
+    // written from memory with GoldNumber 500, could not be put in place (the rename refused where
+    // a kill would stop it), the old log already removed: the store's own copy, its switch cut short.
+    std::map<std::string, std::string> ownCopyCutShort(const std::string& file, const std::string& wal) {
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+        writeFile(path, file);
+        writeFile(path + "-wal", wal);
+        {
+            FaultVfs vfs;
+            vfs.onFolderChange([this](const char* call, const char* from) {
+                return !(std::strcmp(call, "rename") == 0 && from == path + ".ready");
+            });
+            logLinesOf([&] {
+                VXPreferencesStore store(path);
+                vfs.failSyncs(1);
+                store.setInteger("GoldNumber", 500);
+                EXPECT_FALSE(store.flush());
+                EXPECT_FALSE(store.flush()) << "the new copy is not in place";
+            });
+        }
+        std::map<std::string, std::string> files;
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) files[name] = readFile(folder + name);
+        for (const auto& f : files) std::remove((folder + f.first).c_str());
+        EXPECT_EQ(files.count("UserDefault.sqlite.ready"), 1u);
+        EXPECT_EQ(files.count("UserDefault.sqlite-wal"), 0u) << "removed before the switch";
+        return files;
+    }
+
     Values values;
     std::string whole;
     std::vector<size_t> leaves;
@@ -1101,6 +1129,280 @@ TEST_F(DamageTest, AReadOnlyDataFolderIsNamed) {
     EXPECT_NE(log[0].find("the data folder " + dir + " belongs to "), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("with mode 0555 and cannot be written by this user"), std::string::npos) << log[0];
     ::chmod(folder.c_str(), 0755);
+}
+
+// What the program writes into a store's header: its mark, and the store's own id.
+void markOf(const std::string& db, uint32_t* mark, uint32_t* id) {
+    auto at = [&db](size_t i) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(db[i + k]);
+        return v;
+    };
+    *mark = db.size() >= 100 ? at(68) : 0;
+    *id = db.size() >= 100 ? at(60) : 0;
+}
+
+// Another program's database, with a table of its own.
+std::string foreignDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return readFile(path);
+}
+
+// A file under the name of the store's new copy (".ready") that a restored backup, a folder synced
+// from another machine (a sync client's placeholder is an empty file) or a damaged disk left there:
+// only the store's own whole copy, written after a failed flush and cut short before its switch, is
+// laid over the store. Any other is set aside under a name of its own with one line naming it, the
+// reason and where it lies, and never read as a copy aside; the store and its log stay as they
+// are, every value with them.
+TEST_F(DamageTest, OnlyTheStoresOwnNewCopyIsLaidOverIt) {
+    // The player's store, GoldNumber 424242 in its log.
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
+    Values player = values;
+    player["GoldNumber"] = integer(424242);
+    const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
+    ASSERT_EQ(own.count("UserDefault.sqlite.ready"), 1u);
+    Values newer = player;
+    newer["GoldNumber"] = integer(500);
+
+    std::mt19937 random(52);
+    std::string noise(65536, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    Values otherValues = playerValues(30);
+    otherValues["GoldNumber"] = integer(999);
+    otherValues["OnlyElsewhere"] = integer(1);
+    writeStore(other, otherValues);
+
+    struct Case {
+        const char* name;
+        std::string ready;
+        const char* reason;  // in the line that sets it aside; null for the store's own copy
+    };
+    const Case cases[] = {
+        {"an empty file", "", "(it is empty)"},
+        {"random bytes", noise, "(file is not a database)"},
+        {"the first 4 KiB of a store", whole.substr(0, 4096), "(database disk image is malformed)"},
+        {"another program's database", foreignDatabase(dirs.root() + "notes.sqlite"),
+         "(not a preferences database (tables: notes))"},
+        {"another data folder's store", readFile(other), "(it is another store's: its mark is not this store's)"},
+        {"the store's own copy, its switch cut short", own.at("UserDefault.sqlite.ready"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+        const bool mineCase = c.reason == nullptr;
+        writeFile(path, mineCase ? own.at("UserDefault.sqlite") : file);
+        if (!mineCase) writeFile(path + "-wal", wal);
+        writeFile(path + ".ready", c.ready);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        ASSERT_TRUE(store->isPersistent());
+        EXPECT_EQ(held(store.get(), keysOf(newer)), mineCase ? newer : player);
+        int64_t elsewhere = 0;
+        EXPECT_FALSE(store->getInteger("OnlyElsewhere", &elsewhere));
+        EXPECT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+        const std::string line = log.empty() ? std::string() : log[0];
+        const std::vector<std::string> aside = namesIn(folder, ".ready.");
+        if (mineCase) {
+            EXPECT_NE(line.find(path + ".ready, is now the store"), std::string::npos) << line;
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        EXPECT_EQ(aside.size(), 1u);
+        if (aside.size() != 1) continue;
+        EXPECT_NE(line.find(path + ".ready is not a copy of " + path + " the store wrote " + c.reason +
+                            ": set aside to " + folder + aside[0] + ", where it stays; the store is kept as it is "
+                            "with its log"),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(aside[0].find("UserDefault.sqlite.ready.corrupt-"), 0u) << aside[0];
+        EXPECT_EQ(readFile(folder + aside[0]), c.ready);
+        // The store and its log as they were, though open.
+        EXPECT_EQ(readFile(path), file);
+        EXPECT_EQ(readFile(path + "-wal"), wal);
+        store.reset();
+        // Never read as a copy aside of the store, even by one found empty.
+        writeFile(path, "");
+        store = relaunched(std::move(store));
+        EXPECT_EQ(kept(store.get()), 0);
+        EXPECT_FALSE(store->getInteger("OnlyElsewhere", &elsewhere));
+    }
+}
+
+// The store's own copy that cannot be read for a reason that may pass (an I/O error): whether it
+// is the store's cannot be told, so the run reads nothing and writes nothing, and the next launch
+// finishes the switch.
+TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
+    const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
+    for (const auto& f : own) writeFile(folder + f.first, f.second);
+    {
+        FaultVfs vfs;
+        vfs.failOpenAt(1, ".ready");
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_FALSE(store->isRead());
+        EXPECT_EQ(kept(store.get()), 0);
+        ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+        EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own copy, written after a failed flush, cannot "
+                              "be told ("),
+                  std::string::npos)
+            << log[0];
+        EXPECT_NE(log[0].find("this run starts without its values"), std::string::npos) << log[0];
+        store->setInteger("GoldNumber", 7);
+        logLinesOf([&] { store.reset(); });
+    }
+    for (const auto& f : own) EXPECT_EQ(readFile(folder + f.first), f.second) << f.first;
+    Values newer = values;
+    newer["GoldNumber"] = integer(500);
+    VXPreferencesStore again(path);
+    EXPECT_EQ(held(&again, keysOf(newer)), newer);
+}
+
+// A stray file under the new copy's name that cannot be set aside (the rename fails) is left where
+// it is, never laid over the store, and never replaced by the store's own new copy after a failed
+// flush: that copy waits until the stray one is set aside.
+TEST_F(DamageTest, AStrayNewCopyThatCannotBeSetAsideIsNeverReplaced) {
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    writeStore(other, Values{{"GoldNumber", integer(999)}});
+    const std::string stray = readFile(other);
+    writeFile(path, whole);
+    writeFile(path + ".ready", stray);
+    FaultVfs vfs;
+    bool refuse = true;
+    vfs.onFolderChange([&](const char* call, const char* from) {
+        return !(refuse && std::strcmp(call, "rename") == 0 && from == path + ".ready");
+    });
+    std::unique_ptr<VXPreferencesStore> store;
+    std::vector<std::string> log = launch(&store);
+    ASSERT_TRUE(store->isPersistent());
+    EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_NE(log[0].find(path + ".ready is not a copy of " + path + " the store wrote (it is another store's: its mark "
+                          "is not this store's) and cannot be set aside (Input/output error): it is left where it is "
+                          "and never laid over the store"),
+              std::string::npos)
+        << log[0];
+    log = logLinesOf([&] {
+        vfs.failSyncs(1);
+        store->setInteger("GoldNumber", 600);
+        EXPECT_FALSE(store->flush());
+        EXPECT_FALSE(store->flush()) << "no new copy while the stray one is in the way";
+        EXPECT_EQ(readFile(path + ".ready"), stray);
+        refuse = false;
+        EXPECT_TRUE(store->flush());
+    });
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+                  return line.find(path + ".ready is not a copy of " + path + " the store wrote") != std::string::npos &&
+                         line.find("set aside to " + path + ".ready.corrupt-") != std::string::npos;
+              }),
+              1)
+        << ::testing::PrintToString(log);
+    store.reset();
+    const std::vector<std::string> aside = namesIn(folder, ".ready.");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(folder + aside[0]), stray);
+    Values saved = values;
+    saved["GoldNumber"] = integer(600);
+    VXPreferencesStore again(path);
+    EXPECT_EQ(held(&again, keysOf(saved)), saved);
+}
+
+// A store an older version wrote carries no mark: the first launch gives it one with every value
+// kept. Until a run has saved to it, a whole copy under the new copy's name is judged by its form
+// alone, so that the switch an older version cut short, or a new store's whose first commit (with
+// its mark) went with the log the switch removes first, is still finished.
+TEST_F(DamageTest, AStoreWithoutAMarkGetsOneAndItsSwitchCutShortIsFinished) {
+    std::string unmarked = whole;
+    unmarked.replace(60, 12, std::string(12, '\0'));
+    {
+        writeFile(path, unmarked);
+        std::unique_ptr<VXPreferencesStore> store;
+        EXPECT_TRUE(launch(&store).empty());
+        EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+    }
+    uint32_t mark = 0, id = 0;
+    markOf(readFile(path), &mark, &id);
+    EXPECT_EQ(mark, 0x56585046u) << "the program's mark";
+    EXPECT_NE(id, 0u);
+    {
+        VXPreferencesStore again(path);
+        EXPECT_EQ(kept(&again), static_cast<int>(values.size()));
+    }
+
+    // A new store whose first commit is gone: the header page a switch to the log leaves.
+    std::string fresh;
+    {
+        const std::string at = dirs.root() + "fresh.sqlite";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(at.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        fresh = readFile(at);
+    }
+    struct Case {
+        const char* name;
+        std::string store, ready;
+    };
+    const Case cases[] = {
+        {"an older version's store and copy", unmarked, unmarked},
+        {"a new store whose first commit is gone, and its copy", fresh, whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+        writeFile(path, c.store);
+        writeFile(path + ".ready", c.ready);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+        EXPECT_NE(log[0].find("is now the store"), std::string::npos) << log[0];
+        EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+    }
+}
+
+// A log another user left with mode 0600 (a killed run with sudo): not damage, and named as the
+// store is, with its owner, its mode and the command that gives it back; both files stay as they
+// are. Run as another user than root when the tests run as root.
+TEST_F(DamageTest, ALogThisUserMayNotReadIsNamedWithItsOwnerAndMode) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
+    writeFile(path, file);
+    writeFile(path + "-wal", wal);
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    if (root) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((path + "-wal").c_str(), root ? 0600 : 0), 0);
+    std::vector<std::string> log;
+    EXPECT_EQ(inChild(true, [&] {
+        VXPreferencesStore store(path);
+        return store.isRead() ? 11 : 0;
+    }, &log), 0);
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    const std::string said =
+        root ? "its log " + path + "-wal belongs to root (uid 0) with mode 0600 and cannot be read by this user (uid "
+                   "65534): give it back with `sudo chown 65534 " + path + "-wal`"
+             : "its log " + path + "-wal belongs to ";
+    EXPECT_NE(log[0].find("cannot read preferences database " + path + " (" + said), std::string::npos) << log[0];
+    if (!root) {
+        EXPECT_NE(log[0].find("make it readable with `chmod u+r " + path + "-wal`"), std::string::npos) << log[0];
+    }
+    ::chmod((path + "-wal").c_str(), 0644);
+    EXPECT_EQ(readFile(path), file);
+    EXPECT_EQ(readFile(path + "-wal"), wal);
+    VXPreferencesStore owner(path);
+    int64_t gold = 0;
+    EXPECT_TRUE(owner.getInteger("GoldNumber", &gold) && gold == 424242);
 }
 
 }  // namespace

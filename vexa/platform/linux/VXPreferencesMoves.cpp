@@ -126,8 +126,8 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
 std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
 std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
-VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(std::string* why) {
-    const Switch done = takeReadyCopy(why);
+VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(bool own, std::string* why) {
+    const Switch done = own ? takeReadyCopy(why) : Switch::None;
     finishMoves();
     return done;
 }

@@ -8,9 +8,9 @@
 // anything; only a move the launch can tell the store made (two names of one file, or the record):
 // anything else beside the store is left as it is. A new file written from memory after a failed
 // flush is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then
-// switched into the store's place with the old log removed; a launch that finds one puts it in
-// place first, and one that cannot leaves the store's run on its values (the newest whole ones),
-// writing nothing to the old file.
+// switched into the store's place with the old log removed; a launch that finds one the store
+// judges its own puts it in place first, and one that cannot leaves the store's run on its values
+// (the newest whole ones), writing nothing to the old file.
 // Limitations: main thread only; one store per data folder.
 // Dependencies: VXPreferencesVfs (every rename, link and removal goes through it).
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
@@ -72,9 +72,10 @@ public:
         Unflushed,  // ... but its folder could not be flushed: a power cut may undo the switch
         Pending,    // it cannot be put in place: it holds the newest whole values
     };
-    /** At launch, before SQLite opens anything: puts a ready copy in the store's place (why not,
-     *  in `why`), then completes the moves a kill or a power cut cut short. */
-    Switch finishAtLaunch(std::string* why);
+    /** At launch, before SQLite opens anything: puts the ready copy in the store's place when the
+     *  store has found it its own (`own`; why not, in `why`), then completes the moves a kill or a
+     *  power cut cut short. */
+    Switch finishAtLaunch(bool own, std::string* why);
 
     /** Names the fresh file ready once it is whole on the disk (flushing the folder); "" or why not. */
     std::string nameReady();

@@ -393,6 +393,14 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     return best;
 }
 
+std::string VXPreferencesRescue::header(const std::string& db, const std::string& wal) {
+    const Log log = readLog(wal);
+    auto first = log.frames.find(1);
+    const Byte* page = first != log.frames.end() ? first->second : db.size() >= 100 ? bytesOf(db) : nullptr;
+    if (!page || std::memcmp(page, kMagic, sizeof kMagic) != 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(page), 100);
+}
+
 bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit, std::string* bytes,
                                           std::string* error) {
     bytes->clear();

@@ -3,7 +3,8 @@
 // its write-ahead log laid over them: every row on a page that is still whole comes back, however
 // the pages above it fared. Pages are taken at the page size that yields the most rows, so a
 // damaged page-size field costs nothing. Someone else's database (its schema page names no
-// preferences table) gives nothing. Everything read is bounds-checked: the bytes may be anything.
+// preferences table) gives nothing. Also finds the header of a file's newest first page the same
+// way, for the mark a store keeps there. Everything read is bounds-checked: the bytes may be anything.
 // Limitations: when the first page is lost too, stale rows on free pages cannot be told from live
 // ones (the first found wins); a row that spills onto a lost overflow page is dropped.
 // Dependencies: POSIX file calls only.
@@ -34,6 +35,11 @@ public:
     /** The rows found in the database image `db` with the log image `wal` ("" for none) over
      *  it, each key once. Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal);
+
+    /** The header (the first 100 bytes) of the newest first page of the database image `db`
+     *  with the log image `wal` over it: the log's last committed frame of it, else the file's;
+     *  "" when that page is no database's first page. Any bytes at all may be given. */
+    static std::string header(const std::string& db, const std::string& wal);
 
     /** Reads the whole regular file at `path` (at most `limit` bytes) without ever blocking: a
      *  FIFO, device, folder or larger file is refused. False with the reason in `error`; `errno`

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/VXCommon.h"
@@ -41,6 +42,9 @@ const char* const kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, va
 const char* const kAll = "SELECT key, value FROM prefs";
 const char* const kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 const char* const kRemove = "DELETE FROM prefs WHERE key = ?1";
+// The program's mark in a store's header (its application id, "VXPF"); the store's own id, drawn
+// when its file first gets the mark, is its user version. A copy written from memory carries both.
+const uint32_t kMark = 0x56585046;
 
 // Creates `folder` and its parents; false with the failing folder and errno's text in `why`.
 bool makeFolders(const std::string& folder, std::string* why) {
@@ -196,6 +200,41 @@ std::string failureText(sqlite3* db, int rc) {
         text += std::string(" (") + std::strerror(err) + ")";
     }
     return oneLine(text);
+}
+
+// A new id for a store: never 0, and within a 32-bit signed user version.
+uint32_t newId() {
+    uint32_t id = 0;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Mixed with the process and the time: SQLite's generator is shared with a forked child.
+    const uint32_t salt = static_cast<uint32_t>(::getpid()) * 2654435761u ^ static_cast<uint32_t>(now.tv_nsec);
+    while (id == 0) {
+        sqlite3_randomness(sizeof id, &id);
+        id = (id ^ salt) & 0x7fffffff;
+    }
+    return id;
+}
+
+// The store's id in a database header (its first 100 bytes): 0 when it carries no mark.
+uint32_t idIn(const std::string& header) {
+    if (header.size() < 100) return 0;
+    const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
+    auto at = [h](size_t i) { return uint32_t(h[i]) << 24 | uint32_t(h[i + 1]) << 16 | uint32_t(h[i + 2]) << 8 | h[i + 3]; };
+    return at(68) == kMark ? at(60) : 0;
+}
+
+// The store's table with the mark and `id`, in one commit: a file's first commit costs no more.
+int markedSchema(sqlite3* db, uint32_t id) {
+    const std::string mark = "PRAGMA application_id=" + std::to_string(kMark);
+    const std::string version = "PRAGMA user_version=" + std::to_string(id);
+    int rc = exec(db, "BEGIN");
+    if (rc == SQLITE_OK) rc = exec(db, kSchema);
+    if (rc == SQLITE_OK) rc = exec(db, mark.c_str());
+    if (rc == SQLITE_OK) rc = exec(db, version.c_str());
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 // Whose layout the schema is: ours (or none yet), ours in a layout this program cannot write
@@ -526,7 +565,14 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
             // A file or folder this user may not write is the cause, not what SQLite could not open
             // (it tries to read a file it cannot make: "no such file").
             const bool unopened = (code & 0xff) == SQLITE_CANTOPEN || o.failure == Failure::Denied;
-            const std::string denied = unopened ? unwritable(m_path) : std::string();
+            std::string denied = unopened ? unwritable(m_path) : std::string();
+            // ... or its log, which SQLite opens with it.
+            const std::string log = m_path + "-wal";
+            if (unopened && denied.empty() && exists(log)) {
+                denied = unreadable(log);
+                if (denied.empty()) denied = unwritable(log);
+                if (!denied.empty()) denied = "its log " + denied;
+            }
             if (!denied.empty()) {
                 o.detail = denied;
                 o.failure = Failure::Denied;
@@ -602,6 +648,12 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
         closeDatabase(false);
         return o;
     }
+    // The store's id, known before anything is written: a new copy written from memory carries it.
+    std::string mark, id;
+    if ((rc = exec(m_db, "PRAGMA application_id", &mark)) != SQLITE_OK) return fail(rc);
+    if ((rc = exec(m_db, "PRAGMA user_version", &id)) != SQLITE_OK) return fail(rc);
+    const uint32_t found = mark == std::to_string(kMark) ? static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)) : 0;
+    if (found != 0) m_id = found;
     // A log this user may not write (left by a run as another user) is opened read-only: every
     // change would fail.
     auto refused = [&]() {
@@ -622,7 +674,14 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
         return o;
     }
     if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
+    // A file without the store's mark (a new one, or one an older version wrote) gets it with its
+    // table: the id the run knows, or a new one.
+    if (found != 0) {
+        if ((rc = exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
+    } else {
+        if (m_id == 0) m_id = newId();
+        if ((rc = markedSchema(m_db, m_id)) != SQLITE_OK) return fail(rc);
+    }
     if ((rc = sqlite3_prepare_v2(m_db, kSet, -1, &m_set, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(m_db, kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return fail(rc);
     if (m_vfs->syncFailed()) {
@@ -772,9 +831,134 @@ void VXPreferencesStore::connect() {
     }
 }
 
+VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path, uint32_t* id, std::string* why) {
+    *id = 0;
+    // Read-only and "immutable": SQLite takes no lock and neither looks for, makes nor rolls a
+    // journal or log beside it. Through the store's VFS, which opens nothing but a regular file.
+    std::string uri = path[0] == '/' ? "file://" : "file:";
+    for (char c : path) {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+        uri += c == '%' || c == '?' || c == '#' ? std::string(escaped) : std::string(1, c);
+    }
+    uri += "?immutable=1";
+    m_vfs->reset();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, m_vfs->name());
+    std::string check, table, mark, version, layout;
+    bool foreign = false, other = false;
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA quick_check", &check);
+    if (rc == SQLITE_OK && check == "ok") rc = layoutOf(db, &foreign, &other, &layout);
+    if (rc == SQLITE_OK && check == "ok") rc = exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &table);
+    if (rc == SQLITE_OK && check == "ok") rc = exec(db, "PRAGMA application_id", &mark);
+    if (rc == SQLITE_OK && check == "ok") rc = exec(db, "PRAGMA user_version", &version);
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    const std::string failed = rc == SQLITE_OK ? std::string() : failureText(db, rc);
+    sqlite3_close_v2(db);
+    // Pages that could not be read say nothing about the file.
+    const Failure failure = m_vfs->readFailed() ? Failure::Transient : classify(rc, err);
+    if (failure == Failure::Denied) {
+        const std::string denied = unreadable(path);
+        *why = denied.empty() ? failed : denied;
+        return ReadyCopy::Stray;
+    }
+    if (failure != Failure::None && failure != Failure::Damage && failure != Failure::Foreign) {
+        *why = failed.empty() ? std::string("a read of it failed") : failed;
+        return ReadyCopy::Unknown;
+    }
+    if (failure != Failure::None) {
+        *why = failed;
+    } else if (check != "ok") {
+        *why = oneLine("integrity check: " + check);
+    } else if (foreign || other) {
+        *why = layout;
+    } else if (table.empty()) {
+        *why = "a database without the preferences table";
+    } else {
+        *id = mark == std::to_string(kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
+        return ReadyCopy::Own;
+    }
+    return ReadyCopy::Stray;
+}
+
+VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* why) {
+    const std::string ready = m_moves->ready();
+    struct stat st;
+    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadyCopy::None;
+    if (st.st_size == 0 || static_cast<uint64_t>(st.st_size) > VXPreferencesRescue::kMaxFileSize) {
+        *why = st.st_size == 0 ? std::string("it is empty")
+                               : "it is larger than any store, " + std::to_string(VXPreferencesRescue::kMaxFileSize) + " bytes";
+        return ReadyCopy::Stray;
+    }
+    uint32_t copyId = 0;
+    const ReadyCopy form = formOf(ready, &copyId, why);
+    if (form != ReadyCopy::Own) return form;
+    // The store's mark as its file and log hold it on the disk, read as bytes: SQLite opens
+    // neither before the switch. Anything but a regular file there holds no mark.
+    uint32_t storeId = 0;
+    if (::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string log = m_path + "-wal";
+        std::string db, wal, error, unread;
+        if (!m_vfs->readFile(m_path, VXPreferencesRescue::kMaxFileSize, &db, &error)) {
+            unread = m_path;
+        } else if (::lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                   !m_vfs->readFile(log, VXPreferencesRescue::kMaxFileSize, &wal, &error)) {
+            unread = log;
+        }
+        if (!unread.empty()) {
+            const std::string denied = unreadable(unread);
+            *why = "the store's mark cannot be read from " + (denied.empty() ? unread + ": " + error : denied);
+            return ReadyCopy::Unknown;
+        }
+        storeId = idIn(VXPreferencesRescue::header(db, wal));
+    }
+    // A store with its mark on the disk takes only a copy with the same. One without (an older
+    // version's that no run of this one has saved to yet, or a new one whose first commit, which
+    // carries it, is gone with the log a switch removes first) is judged by the copy's form: the
+    // copy may hold saved values its file no longer does.
+    if (storeId != 0 && copyId != storeId) {
+        *why = copyId == 0 ? "it carries no mark, and the store does" : "it is another store's: its mark is not this store's";
+        return ReadyCopy::Stray;
+    }
+    if (copyId != 0) m_id = copyId;
+    return ReadyCopy::Own;
+}
+
+bool VXPreferencesStore::setReadyAside(const std::string& why) {
+    const std::string ready = m_moves->ready();
+    std::string aside;
+    if (!m_moves->setAside(ready, &aside)) {
+        const int err = errno;
+        if (m_strayReady.empty()) {
+            VXLog("preferences: %s is not a copy of %s the store wrote (%s) and cannot be set aside (%s): it is left "
+                  "where it is and never laid over the store, which is kept as it is with its log",
+                  ready.c_str(), m_path.c_str(), why.c_str(), std::strerror(err));
+        }
+        m_strayReady = why;
+        errno = err;
+        return false;
+    }
+    m_strayReady.clear();
+    VXLog("preferences: %s is not a copy of %s the store wrote (%s): set aside to %s, where it stays; the store is "
+          "kept as it is with its log",
+          ready.c_str(), m_path.c_str(), why.c_str(), aside.c_str());
+    return true;
+}
+
 bool VXPreferencesStore::finishMoves() {
     std::string why;
-    switch (m_moves->finishAtLaunch(&why)) {
+    const ReadyCopy copy = judgeReadyCopy(&why);
+    if (copy == ReadyCopy::Unknown) {
+        // Its values may be the newest, or none of the store's: nothing is read, nothing written.
+        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s, "
+              "which may pass): this run starts without its values and keeps its changes in memory only; the files "
+              "are left as they are for the next launch",
+              m_moves->ready().c_str(), why.c_str());
+        return false;
+    }
+    if (copy == ReadyCopy::Stray) setReadyAside(why);
+    why.clear();
+    switch (m_moves->finishAtLaunch(copy == ReadyCopy::Own, &why)) {
         case VXPreferencesMoves::Switch::None:
         case VXPreferencesMoves::Switch::Done:
             return true;
@@ -1104,7 +1288,9 @@ bool VXPreferencesStore::rewrite() {
     // In the store's own layout and mode, so that it opens as the store with nothing to change.
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_CANTOPEN;
-    if (rc == SQLITE_OK) rc = exec(db, kSchema);
+    // With the store's mark: the next launch takes it for the store's own copy by it.
+    if (m_id == 0) m_id = newId();
+    if (rc == SQLITE_OK) rc = markedSchema(db, m_id);
     if (rc == SQLITE_OK) rc = exec(db, "BEGIN");
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSet, -1, &set, nullptr);
     for (auto it = m_values.begin(); rc == SQLITE_OK && it != m_values.end(); ++it) {
@@ -1124,6 +1310,10 @@ bool VXPreferencesStore::rewrite() {
         what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
     }
     sqlite3_close_v2(db);
+    // A stray file the launch could not set aside is not replaced by this copy.
+    if (what.empty() && !m_strayReady.empty() && !setReadyAside(m_strayReady)) {
+        what = "a file that is not the store's, " + m_moves->ready() + ", cannot be set aside: " + std::strerror(errno);
+    }
     // Named ready only once it is whole on the disk, so that a launch after a kill or a power cut
     // at any later step finishes the switch instead of reading the old file with a suspect log,
     // or the new file with the old log laid over it.

@@ -25,7 +25,11 @@
 // in its name, ".tried1", ".tried2"); given up, it is renamed with ".unreadable" added, kept, never
 // read again, and the store saves as usual. A file moves with its log beside it so that no kill or
 // power cut separates them, and a move cut short is completed at the next launch, before SQLite
-// opens anything (VXPreferencesMoves). Anything
+// opens anything (VXPreferencesMoves). Each file carries the store's mark in its header (the
+// program's, and an id of the store's own, which every new file written from memory carries too):
+// a file under the new file's name is laid over the store only when it is the store's own whole
+// copy (a preferences database of this layout that passes SQLite's check, with the store's id when
+// the store has one on the disk); anything else is set aside, never read. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
 // VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
@@ -174,8 +178,26 @@ private:
     void connect();
     // At launch, before anything is opened: finishes the moves a kill or a power cut cut short.
     // False when the run must not open the file: a new copy that holds the newest values could not
-    // be put in its place (the run then holds that copy's values, and waits to write them).
+    // be put in its place (the run then holds that copy's values, and waits to write them), or
+    // whether a file under that copy's name is one could not be told.
     bool finishMoves();
+
+    // What a file under the name of the new copy (".ready") is to the store at launch.
+    enum class ReadyCopy {
+        None,     // there is none, or no regular file under that name (left as it is)
+        Own,      // the store's own whole copy, written after a failed flush: it replaces the store
+        Stray,    // anything else: set aside, never laid over the store
+        Unknown,  // it could not be told, for a reason that may pass
+    };
+    // Judged from the copy opened read-only as it is, and from the store's mark as its file and
+    // log hold it on the disk, none of them opened by SQLite for writing; why, in `why`.
+    ReadyCopy judgeReadyCopy(std::string* why);
+    // Whether the file at `path` opens as a whole preferences database of this layout (Own), with
+    // the store's mark it carries in `id` (0: none).
+    ReadyCopy formOf(const std::string& path, uint32_t* id, std::string* why);
+    // Sets a stray file under the new copy's name aside, with the line that says why; false when
+    // it cannot be moved (it is then never laid over the store, nor replaced by a new copy).
+    bool setReadyAside(const std::string& why);
     Opened openAndRead();
     Failure clearObstacles(std::string* detail);
     bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
@@ -241,6 +263,12 @@ private:
 
     // What a failed flush was, in words (the folder's, before a new log counts, when it was that).
     std::string flushFailure() const;
+
+    // This store's id, kept in its file's header with the program's mark and written into every
+    // new copy of it, so that a launch can tell its own copy from any other file; 0 until known.
+    uint32_t m_id = 0;
+    // Why a stray file under the new copy's name is not the store's, while it cannot be set aside.
+    std::string m_strayReady;
 
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
