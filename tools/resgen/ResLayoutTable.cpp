@@ -415,8 +415,12 @@ UiLayoutPlan pets() {
                      oneOf(tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142), "action"),
                      oneOf(tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143), "action")};
         }
-        // The price on the row under the perk, as the shop's table charges it.
-        const int price = ShopConfigManager::petPrice(static_cast<Enumerate::PetType>(n));
+        // The price on the row under the perk, as the shop's table charges it, for the pets it
+        // sells (card 4 is no pet of the game's: no value of the pet type is made for it).
+        int price = 0;
+        for (Enumerate::PetType pet : {Enumerate::kPetType2, Enumerate::kPetType3}) {
+            if (pet == n) price = ShopConfigManager::petPrice(pet);
+        }
         if (price > 0) {
             parts.push_back(image("Image_diamond", 438, 256, 26, 26, UiLook::Badge, kDiamond, "\u25C6"));
             parts.push_back(ink(anchored(atlas("AtlasLabel_price", 456, 256, num(price)), 0)));
