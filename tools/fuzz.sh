@@ -36,7 +36,7 @@ print_table() {
     log="$BUILD/logs/$t.log"
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-    edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
     crashes=$(($(count "$t" crash) + $(count "$t" leak) + $(count "$t" deadly)))
     timeouts=$(count "$t" timeout)
     ooms=$(count "$t" oom)

@@ -4,6 +4,7 @@
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
+#include "Public/Amounts.h"
 #include "Public/Tools.h"
 
 using namespace vexa;
@@ -82,11 +83,8 @@ void FreeGift::touchCallBack(VXObject* sender, TouchEventType type) {
     std::string name = static_cast<Widget*>(sender)->getName();
     if (name == "libao_buybtn") {
         m_answered = true;
-        if (m_diamond) {
-            Tamber::Tools::saveAndAdd("DiamondNumber", 1);
-        } else {
-            Tamber::Tools::saveAndAdd("GoldNumber", 10);
-        }
+        const Amounts::Goods& gift = m_diamond ? Amounts::kDiamondGift : Amounts::kGoldGift;
+        Tamber::Tools::saveAndAdd(gift.key, gift.amount);
         if (m_onClaim) m_onClaim->execute();
     } else if (name == "closeBtn") {
         m_answered = true;

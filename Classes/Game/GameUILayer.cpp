@@ -11,6 +11,7 @@
 #include "Game/GameScene.h"
 #include "Game/Global.h"
 #include "Game/Player.h"
+#include "Public/Amounts.h"
 #include "Public/Tools.h"
 
 using namespace vexa;
@@ -61,7 +62,7 @@ bool GameUILayer::init() {
     m_levelFrameBudget = (mission >= 1 && mission <= 51) ? pingXingTime[mission - 1] * 60 : 0;
     GameScene* scene = GameScene::shareGameScene();
     bool petSkill0 = scene && scene->JudgePetSkill(static_cast<Enumerate::PetSkill>(0));
-    m_bonusFactor = 1.0f + (petSkill0 ? 0.08f : 0.0f);
+    m_bonusFactor = 1.0f + (petSkill0 ? Amounts::kPetPointsBonusPercent / 100.0f : 0.0f);
 
     m_pkRunCount = rand() % 40 + 8;
     m_pkPauseCount = rand() % 40 + 8;

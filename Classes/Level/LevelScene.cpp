@@ -4,6 +4,7 @@
 
 #include "Game/StartGame.h"
 #include "Public/AdBridge.h"
+#include "Public/Amounts.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
 #include "Public/OperationGuideLayer.h"
@@ -294,7 +295,7 @@ void LevelScene::completeVedio() {
         snprintf(text, sizeof(text), "今日剩余次数:%d次", 3 - watched);
         mFreeVideoLabel->setText(text);
     }
-    const int lives = Tools::savedSum(prefs()->getIntegerForKey("LifeNumber", 0), 2);
+    const int lives = Tools::savedSum(prefs()->getIntegerForKey("LifeNumber", 0), Amounts::kVideoLives);
     prefs()->setIntegerForKey("LifeNumber", lives);
     showAmount(mLifeImage, prefs()->getIntegerForKey("LifeNumber", 0));
 }

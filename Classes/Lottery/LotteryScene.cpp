@@ -9,6 +9,7 @@
 #include "vexa.h"
 
 #include "Lottery/Ball.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
@@ -114,12 +115,12 @@ void LotteryScene::imageTouchCallBack(VXObject*, TouchEventType) {}
 void LotteryScene::startLottery() {
     Tools::playSound("voice/sound/triggerShopBtnSound.caf");
     if (mLotteryType == 0) {
-        if (Tools::getCurrentGoldNumber() < kGoldCost) return;
-        nCalc = -kGoldCost;
+        if (Tools::getCurrentGoldNumber() < Amounts::kLotteryGoldCost) return;
+        nCalc = -Amounts::kLotteryGoldCost;
         changeGoldNumber();
     } else {
-        if (Tools::getCurrentDiamondNumber() < kDiamondCost) return;
-        nCalc = -kDiamondCost;
+        if (Tools::getCurrentDiamondNumber() < Amounts::kLotteryDiamondCost) return;
+        nCalc = -Amounts::kLotteryDiamondCost;
         changeDiamondNumber();
     }
     mIsLottery = true;
@@ -158,15 +159,15 @@ void LotteryScene::showLotteryResult() {
 
     int picture;
     if (mLotteryType == 0) {
-        nCalc = kGoldPrize;
+        nCalc = Amounts::kLotteryGoldPrize;
         changeGoldNumber();
         picture = 12;
     } else if (rand() % 100 <= 80) {
-        nCalc = kDiamondPrize;
+        nCalc = Amounts::kLotteryDiamondPrize;
         changeDiamondNumber();
         picture = 11;
     } else {
-        nCalc = kLifePrize;
+        nCalc = Amounts::kLotteryLifePrize;
         changeLifeNumber();
         picture = 10;
     }

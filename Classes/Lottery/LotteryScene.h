@@ -55,12 +55,6 @@ public:
     bool isLottery() const { return mIsLottery; }
     int getLotteryType() const { return mLotteryType; }
 
-    static const int kGoldCost = 2000;
-    static const int kGoldPrize = 500;
-    static const int kDiamondCost = 30;
-    static const int kDiamondPrize = 20;
-    static const int kLifePrize = 5;
-
 private:
     std::vector<Ball*> mBallVec;  // owned
     int mResultBallIndex;

@@ -12,6 +12,7 @@
 #include "Level/LevelScene.h"
 #include "Lottery/LotteryScene.h"
 #include "Public/AdBridge.h"
+#include "Public/Amounts.h"
 #include "Public/CustomParticleWidget.h"
 #include "Public/GlobalValues.h"
 #include "Public/Prefs.h"
@@ -421,7 +422,7 @@ void ModeScene::completeVedio() {
         std::snprintf(text, sizeof(text), "今日剩余次数:%d次", 3 - count);
         mFreeVideoLabel->setText(text);
     }
-    prefs()->setIntegerForKey("LifeNumber", Tools::savedSum(Tools::getCurrentHealthNumber(), 2));
+    prefs()->setIntegerForKey("LifeNumber", Tools::savedSum(Tools::getCurrentHealthNumber(), Amounts::kVideoLives));
     showAmount(mLifeImage, Tools::getCurrentHealthNumber());
 }
 

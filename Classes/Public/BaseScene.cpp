@@ -1,6 +1,7 @@
 #include "Public/BaseScene.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
@@ -257,6 +258,14 @@ void BaseScene::changeAmount(const char* key, Widget* image) {
 void BaseScene::changeLifeNumber() { changeAmount("LifeNumber", mLifeImage); }
 void BaseScene::changeGoldNumber() { changeAmount("GoldNumber", mGoldImage); }
 void BaseScene::changeDiamondNumber() { changeAmount("DiamondNumber", mDiamondImage); }
+
+BaseScene::AmountChange BaseScene::changeOf(const char* key) {
+    if (!key) return nullptr;
+    if (std::strcmp(key, "LifeNumber") == 0) return &BaseScene::changeLifeNumber;
+    if (std::strcmp(key, "GoldNumber") == 0) return &BaseScene::changeGoldNumber;
+    if (std::strcmp(key, "DiamondNumber") == 0) return &BaseScene::changeDiamondNumber;
+    return nullptr;
+}
 
 static void showText(Widget* label, const char* text) {
     if (LabelAtlas* atlas = dynamic_cast<LabelAtlas*>(label)) {

@@ -76,6 +76,10 @@ public:
     void changeLifeNumber();
     void changeGoldNumber();
     void changeDiamondNumber();
+    /** The one of those three that shows a change of the saved integer `key` ("LifeNumber",
+     *  "GoldNumber", "DiamondNumber"); null for a key the header does not show. */
+    using AmountChange = void (BaseScene::*)();
+    static AmountChange changeOf(const char* key);
     /** Shows the countdown once and schedules updateForTime every second. */
     void startLifeTimer();
     /** The one-second tick: shows the countdown, counts it down, grants a free life after 0:00. */

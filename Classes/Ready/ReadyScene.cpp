@@ -5,6 +5,7 @@
 
 #include "Game/StartGame.h"
 #include "Lottery/LotteryScene.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Prefs.h"
 #include "Public/Tools.h"
@@ -21,7 +22,6 @@ namespace {
 
 const char* const kLayoutName = "zhanqianbuji.ExportJson";
 const char* const kEffectArmature = "goumaidaojutexiao";
-const int kRandomPropPrice = 800;
 
 enum {
     kTagStart = 109,
@@ -224,8 +224,8 @@ void ReadyScene::buyPropsWithSpecified(VXObject* sender, Enumerate::PropsType ki
 }
 
 void ReadyScene::buyPropsWithRandom(VXObject* sender) {
-    if (Tools::getCurrentGoldNumber() < kRandomPropPrice) return;
-    nCalc = -kRandomPropPrice;
+    if (Tools::getCurrentGoldNumber() < Amounts::kRandomPropPrice) return;
+    nCalc = -Amounts::kRandomPropPrice;
     changeGoldNumber();
     if (mBuyPropsArmature) {
         mBuyPropsArmature->setVisible(true);

@@ -41,7 +41,7 @@ public:
     void buttonTouchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
     void imageTouchCallBack(vexa::VXObject* sender, vexa::ui::TouchEventType type);
 
-    /** 800 gold for a prop drawn at random, which is then bought at its own price. */
+    /** Amounts::kRandomPropPrice gold for a prop drawn at random, which is then bought at its own price. */
     void buyPropsWithRandom(vexa::VXObject* sender);
     void buyPropsWithSpecified(vexa::VXObject* sender, Enumerate::PropsType kind, int count);
 

@@ -7,6 +7,7 @@
 #include "support/user_default/VXUserDefault.h"
 #include "vexa.h"
 
+#include "Public/Amounts.h"
 #include "Public/Prefs.h"
 
 using namespace vexa;
@@ -16,20 +17,18 @@ namespace Tamber {
 namespace {
 
 struct SkillRow {
-    int unlockPrice;
-    int unlockCurrency;  // 0 gold, 1 diamonds
     int skillCount;
     int skills[6];
     bool active[6];
 };
 
-// Styles 1 to 5.
+// Styles 1 to 5; their unlock prices are Amounts::kCharacterUnlock's.
 const SkillRow kCharacterTable[5] = {
-    {0, 0, 3, {8, 9, 6}, {true, true, false}},
-    {60, 1, 3, {1, 7, 6}, {true, true, false}},
-    {20000, 0, 4, {5, 2, 1, 7}, {true, true, false, false}},
-    {100, 1, 5, {0, 3, 9, 6, 2}, {true, true, false, false, false}},
-    {300, 1, 6, {6, 4, 0, 4, 9, 8}, {true, true, false, false, false, false}},
+    {3, {8, 9, 6}, {true, true, false}},
+    {3, {1, 7, 6}, {true, true, false}},
+    {4, {5, 2, 1, 7}, {true, true, false, false}},
+    {5, {0, 3, 9, 6, 2}, {true, true, false, false, false}},
+    {6, {6, 4, 0, 4, 9, 8}, {true, true, false, false, false, false}},
 };
 
 struct ParticleRow {
@@ -114,8 +113,8 @@ bool Role::init(Enumerate::PlayerStyle style, VXPoint position, int quality) {
     const int s = static_cast<int>(style);
     if (s >= 1 && s <= 5) {
         const SkillRow& row = kCharacterTable[s - 1];
-        mUnLockPrice = row.unlockPrice;
-        mUnLockClasses = row.unlockCurrency;
+        mUnLockPrice = Amounts::kCharacterUnlock[s - 1].price;
+        mUnLockClasses = Amounts::kCharacterUnlock[s - 1].currency;
         for (int i = 0; i < row.skillCount; ++i) mSkillStructList.push_back(Structure::RoleSkill(row.skills[i], row.active[i]));
     }
 

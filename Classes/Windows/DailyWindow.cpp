@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "VexaExtensions.h"
 
 #include "Mode/ModeScene.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Prefs.h"
 #include "Public/Tools.h"
@@ -172,17 +174,18 @@ void DailyWindow::receivePrize(Days day) {
     }
     playAction("gongxihuode_in", VXCallFunc::create(this, callfunc_selector(DailyWindow::showActionPlayEndCallBack)));
 
-    switch (day) {
-        case kDay1: grantWealth(false, 1000); break;
-        case kDay2: addSaved("Sprilt", 3); break;
-        case kDay3: prefs()->setBoolForKey("BuyPerson_4", true); break;
-        case kDay4: addSaved("Sheild", 3); break;
-        case kDay5: prefs()->setBoolForKey("BuyPerson_2", true); break;
-        case kDay6: grantWealth(true, 20); break;
-        case kDay7: prefs()->setBoolForKey("BuyPerson_3", true); break;
-        case kDay8: addSaved("DeadSprilt", 3); break;
-        case kDay9: grantWealth(true, 40); break;
-        default: break;
+    if (day >= kDay1 && day <= kDay9) {
+        // Gold and diamonds show through the mode scene's header; props and characters are saved.
+        const Amounts::Goods& reward = Amounts::kSigninRewards[day - kDay1];
+        if (reward.unlock) {
+            prefs()->setBoolForKey(reward.key, true);
+        } else if (std::strcmp(reward.key, "GoldNumber") == 0) {
+            grantWealth(false, reward.amount);
+        } else if (std::strcmp(reward.key, "DiamondNumber") == 0) {
+            grantWealth(true, reward.amount);
+        } else {
+            addSaved(reward.key, reward.amount);
+        }
     }
 
     std::snprintf(mTextBuffer, sizeof(mTextBuffer), "denglujiangli/day%d.png", static_cast<int>(day));

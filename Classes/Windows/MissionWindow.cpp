@@ -6,6 +6,7 @@
 #include "VexaExtensions.h"
 
 #include "Mode/ModeScene.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Prefs.h"
 #include "Public/Tools.h"
@@ -181,27 +182,17 @@ void MissionWindow::normalBtnCallBack(VXObject* sender, TouchEventType type) {
 }
 
 void MissionWindow::grant(int kind) {
-    if (kind == 5) {
-        Tools::saveAndAdd("Sprilt", 2);
+    if (kind < 1 || kind > 5) return;
+    const Amounts::Goods& prize = Amounts::kMissionPrizes[kind - 1];
+    // Lives, gold and diamonds show through the mode scene's header; sprints are saved at once.
+    const BaseScene::AmountChange change = BaseScene::changeOf(prize.key);
+    if (!change) {
+        Tools::saveAndAdd(prize.key, prize.amount);
         return;
     }
-    // Prize kinds 1 to 4: the amount, its saved key and the mode scene's display of it.
-    struct Prize {
-        int amount;
-        const char* key;
-        void (ModeScene::*change)();
-    };
-    static const Prize kPrizes[4] = {
-        {2, "LifeNumber", &ModeScene::changeLifeNumber},
-        {500, "GoldNumber", &ModeScene::changeGoldNumber},
-        {3000, "GoldNumber", &ModeScene::changeGoldNumber},
-        {10, "DiamondNumber", &ModeScene::changeDiamondNumber},
-    };
-    if (kind < 1 || kind > 4) return;
-    const Prize& prize = kPrizes[kind - 1];
     nCalc = prize.amount;
     if (ModeScene* scene = dynamic_cast<ModeScene*>(getParent())) {
-        (scene->*prize.change)();
+        (scene->*change)();
     } else {
         // Only the mode scene opens this window; anywhere else the prize is still kept.
         VXLog("MissionWindow: not over the mode scene; saving the prize directly");

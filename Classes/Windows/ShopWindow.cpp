@@ -5,6 +5,7 @@
 #include "VexaExtensions.h"
 
 #include "Public/AdBridge.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Prefs.h"
 #include "Public/Tools.h"
@@ -22,17 +23,6 @@ namespace {
 const char* const kActionFile = "Supply.ExportJson";
 const char* const kTabBoxes[2] = {"TiLiBtn", "JinBiBtn"};
 const char* const kTabPanels[2] = {"TiLiPanel", "JinBiPanel"};
-
-struct BoxDeal {
-    int amount;
-    int price;
-};
-
-// Indexed by tab, then by box index 1 to 3 (tags 152 to 154).
-const BoxDeal kDeals[2][3] = {
-    {{3, 10}, {20, 60}, {70, 180}},
-    {{6000, 30}, {66000, 300}, {140000, 600}},
-};
 
 const char* const kResultImages[2][3][2] = {
     {{"shop/shop_8.png", "shop/shop_17.png"},
@@ -72,13 +62,13 @@ void runCallback(VXCallFunc* func, const char* what) {
     }
 }
 
-// A finished video: counted for the day, two lives through the opener's callback, and the
+// A finished video: counted for the day, its lives through the opener's callback, and the
 // remaining-videos label of the mode or level screen when it still shows.
 void rewardVideo(VXCallFunc* lives) {
     const std::string key = Tools::todayVideoCountKey();
     prefs()->setIntegerForKey(key.c_str(), prefs()->getIntegerForKey(key.c_str(), 0) + 1);
 
-    nCalc = 2;
+    nCalc = Amounts::kVideoLives;
     runCallback(lives, "lives");
 
     VXDirector* director = VXDirector::sharedDirector();
@@ -318,7 +308,8 @@ void ShopWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
         return;
     }
     const int boxIndex = tag - 151;
-    const BoxDeal& deal = kDeals[m_currentTab == 1 ? 1 : 0][boxIndex - 1];
+    // Box index 1 to 3 (tags 152 to 154).
+    const Amounts::Deal& deal = Amounts::kShopDeals[m_currentTab == 1 ? 1 : 0][boxIndex - 1];
     const Enumerate::GoodsClasses goods = m_currentTab == 1 ? Enumerate::kGoodsGold : Enumerate::kGoodsLives;
     buySpecifiedGoods(goods, deal.amount, Enumerate::kCostDiamonds, deal.price, boxIndex);
 }

@@ -1,6 +1,7 @@
 #include "World/WorldScene.h"
 
 #include "Matching/MatchingScene.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "VexaExtensions.h"
@@ -14,19 +15,6 @@ namespace Tamber {
 
 namespace {
 const char* const kAnimationFile = "word.ExportJson";
-
-struct Stake {
-    int tag;
-    bool isGold;
-    int cost;
-    int prize;
-};
-const Stake kStakes[] = {
-    {Enumerate::kButtonStake1, true, 800, 1000},
-    {Enumerate::kButtonStake2, true, 1300, 3500},
-    {Enumerate::kButtonStake3, false, 20, 30},
-    {Enumerate::kButtonStake4, false, 200, 300},
-};
 
 }  // namespace
 
@@ -92,7 +80,7 @@ void WorldScene::buttonTouchCallBack(VXObject* sender, TouchEventType type) {
     if (!button) return;
     const int tag = button->getTag();
     if (onHeaderButton(tag)) return;
-    for (const Stake& stake : kStakes) {
+    for (const Amounts::Stake& stake : Amounts::kStakes) {
         if (stake.tag == tag) {
             Tools::playSound("voice/sound/triggerShopBtnSound.caf");
             enterPKsite(stake.isGold, stake.cost, stake.prize);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace resgen {
 
@@ -54,6 +55,15 @@ size_t ResBundle::totalBytes() const {
 void ResBundle::expect(const std::string& relPath, Check check, const std::string& name, const std::string& detail,
                        const std::string& detail2) {
     m_expectations.push_back(Expectation{relPath, check, name, detail, detail2});
+}
+
+void ResBundle::painted(const std::string& picture, std::vector<std::string> lines) {
+    m_painted[picture] = std::move(lines);
+}
+
+const std::vector<std::string>* ResBundle::paintedLines(const std::string& picture) const {
+    const auto found = m_painted.find(picture);
+    return found == m_painted.end() ? nullptr : &found->second;
 }
 
 }  // namespace resgen

@@ -3,6 +3,7 @@
 #ifndef TAMBER_RESGEN_RESBUNDLE_H
 #define TAMBER_RESGEN_RESBUNDLE_H
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,11 +58,19 @@ public:
                 const std::string& detail2 = "");
     const std::vector<Expectation>& expectations() const { return m_expectations; }
 
+    /** Records the lines of text painted into a picture, for the checks of what a player reads:
+     *  `picture` is a picture file, or "<sheet plist>#<frame>" for a frame of a sheet. */
+    void painted(const std::string& picture, std::vector<std::string> lines);
+    /** The lines recorded for `picture` (see painted), in the order they were drawn; null when
+     *  the picture was not recorded. */
+    const std::vector<std::string>* paintedLines(const std::string& picture) const;
+
 private:
     std::string m_root;
     std::vector<WrittenFile> m_files;
     std::set<std::string> m_paths;
     std::vector<Expectation> m_expectations;
+    std::map<std::string, std::vector<std::string>> m_painted;
 };
 
 }  // namespace resgen

@@ -485,6 +485,12 @@ void ResCanvas::blit(const ResCanvas& src, int x, int y) {
     }
 }
 
+std::vector<std::string> ResCanvas::textLines() const {
+    std::vector<std::string> lines;
+    for (const TextRun& run : m_runs) lines.push_back(run.text);
+    return lines;
+}
+
 std::string ResCanvas::png() const { return encodePng(m_width, m_height, m_pixels.data()); }
 
 std::string ResCanvas::jpeg(int quality) const {

@@ -73,6 +73,8 @@ public:
 
     /** Every line of text drawn so far, in order. */
     const std::vector<TextRun>& textRuns() const { return m_runs; }
+    /** Their texts alone. */
+    std::vector<std::string> textLines() const;
 
     /** `src` drawn with its top-left corner at (x, y), blended. */
     void blit(const ResCanvas& src, int x, int y);

@@ -1,10 +1,13 @@
 #include "ResLayoutTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
+#include "Public/Amounts.h"
 #include "Public/ShopConfigManager.h"
+#include "ResGoods.h"
 
 namespace resgen {
 
@@ -299,12 +302,15 @@ UiLayoutPlan levelMap() {
 UiLayoutPlan ready() {
     // The prop list: items 0 and 1 are empty places the code skips, item 2 the random draw,
     // items 3 to 6 one prop each (shield, sprint, second life, death sprint) with what the player
-    // owns and a decimal price.
+    // owns and a decimal price. The code charges a prop the price its label shows: these are the
+    // props' prices. The random draw's card names the draw's own price, which the drawn prop's
+    // is added to.
     const char* props[4] = {"SHIELD", "SPRINT", "2ND LIFE", "DASH"};
     const int prices[4] = {300, 300, 500, 500};
     std::vector<UiWidget> items = {image("Image_shelf", 30, 75, 20, 120, UiLook::None, 0, ""),
                                    image("Image_sign", 30, 140, 20, 16, UiLook::None, 0, "")};
-    items.push_back(with(image("Image_random", 60, 72, 92, 120, UiLook::Card, kEvent, "RANDOM\n800 G"),
+    items.push_back(with(image("Image_random", 60, 72, 92, 120, UiLook::Card, kEvent,
+                               "RANDOM\n" + amountText("GoldNumber", Amounts::kRandomPropPrice)),
                          {tagged(button("Image", 60, 28, 80, 30, kBuy), 144)}));
     for (int i = 0; i < 4; ++i) {
         const float x = 160 + 100 * i;
@@ -363,8 +369,11 @@ UiLayoutPlan roles() {
                                {image("Image_100", 468, 124, 24, 24, UiLook::Badge, kGold, "G"),
                                 longest(ink(anchored(atlas("AtlasLabel_85", 486, 124, "0"), 0)), "9999")}),
                           156));
+    // Merrow's price as the role screen takes it, which the code never writes: the label ends where
+    // the menus' frame "unLock1" paints the diamond.
+    const Amounts::Unlock& merrow = Amounts::kCharacterUnlock[Enumerate::kPlayerStyleMerrow - 1];
     info.push_back(tagged(with(button("unLockBtn", 680, 145, 130, 56, kConfirm, "UNLOCK"),
-                               {ink(atlas("unLockPrice", 680, 129, "300"))}),
+                               {ink(anchored(atlas("unLockPrice", 690, 129, num(merrow.price)), 1))}),
                           155));
     info.push_back(tagged(button("btn_chuji", 680, 91, 130, 34, kStart, "SELECT"), 158));
     info.push_back(image("btn_15", 510, 88, 90, 24, UiLook::Stamp, kWarn, "MAX"));
@@ -396,7 +405,8 @@ UiLayoutPlan pets() {
     const uint32_t hues[4] = {0xF19CBB, 0x4FB3A9, 0xE8C547, 0xA78BD4};
     const float cardX[4] = {90, 205, 90, 205};
     const float cardY[4] = {300, 300, 150, 150};
-    const char* about[4] = {"PET 1\n+8% points\nfree", "PET 2\nmore gold", "PET 3\nlonger power-ups", "PET 4\nsoon"};
+    const std::string about[4] = {"PET 1\n+" + num(Amounts::kPetPointsBonusPercent) + "% points\nfree", "PET 2\nmore gold",
+                                  "PET 3\nlonger power-ups", "PET 4\nsoon"};
     std::vector<UiWidget> holder;
     for (int n = 1; n <= 4; ++n) {
         const float x = cardX[n - 1], y = cardY[n - 1];
@@ -415,8 +425,12 @@ UiLayoutPlan pets() {
                      oneOf(tagged(button("selectBtn", 330, 220, 120, 50, kStart), 142), "action"),
                      oneOf(tagged(button("unSelectBtn", 330, 220, 120, 50, kSettings), 143), "action")};
         }
-        // The price on the row under the perk, as the shop's table charges it.
-        const int price = ShopConfigManager::petPrice(static_cast<Enumerate::PetType>(n));
+        // The price on the row under the perk, as the shop's table charges it, for the pets it
+        // sells (card 4 is no pet of the game's: no value of the pet type is made for it).
+        int price = 0;
+        for (Enumerate::PetType pet : {Enumerate::kPetType2, Enumerate::kPetType3}) {
+            if (pet == n) price = ShopConfigManager::petPrice(pet);
+        }
         if (price > 0) {
             parts.push_back(image("Image_diamond", 438, 256, 26, 26, UiLook::Badge, kDiamond, "\u25C6"));
             parts.push_back(ink(anchored(atlas("AtlasLabel_price", 456, 256, num(price)), 0)));
@@ -443,10 +457,14 @@ UiLayoutPlan pets() {
 UiLayoutPlan lottery() {
     const uint32_t balls[4] = {0xE74C3C, 0x3498DB, 0x2ECC71, 0xF1C40F};
     std::vector<UiWidget> w = header("");
+    const std::string goldDraw = amountText("GoldNumber", Amounts::kLotteryGoldCost);
+    const std::string diamondDraw = amountText("DiamondNumber", Amounts::kLotteryDiamondCost);
     w.push_back(image("Image_prizes", 250, 320, 320, 130, UiLook::Plate, 0,
-                      "PRIZES\n500 gold  /  20 \u25C6  /  5 lives\nDRAW: 2000 G or 30 \u25C6"));
-    w.push_back(tagged(button("goldBtn", 170, 180, 160, 64, kBuy, "DRAW\n2000 G"), 149));
-    w.push_back(tagged(button("diamondBtn", 340, 180, 160, 64, kDiamond, "DRAW\n30 \u25C6"), 150));
+                      "PRIZES\n" + num(Amounts::kLotteryGoldPrize) + " gold  /  " +
+                          amountText("DiamondNumber", Amounts::kLotteryDiamondPrize) + "  /  " +
+                          num(Amounts::kLotteryLifePrize) + " lives\nDRAW: " + goldDraw + " or " + diamondDraw));
+    w.push_back(tagged(button("goldBtn", 170, 180, 160, 64, kBuy, "DRAW\n" + goldDraw), 149));
+    w.push_back(tagged(button("diamondBtn", 340, 180, 160, 64, kDiamond, "DRAW\n" + diamondDraw), 150));
     // The balls bounce in the window's box x 539..702, y 200..330, in front of the machine.
     w.push_back(board(image("Image_machine", 620, 262, 240, 280, UiLook::Plate, 0, "LOTTERY")));
     for (int n = 1; n <= 16; ++n) {
@@ -468,13 +486,14 @@ UiLayoutPlan lottery() {
 
 UiLayoutPlan world() {
     // Each stake: what it costs and what a win pays.
-    const char* stakes[4] = {"STAKE\n800 G\nPRIZE\n1000 G", "STAKE\n1300 G\nPRIZE\n3500 G",
-                             "STAKE\n20 \u25C6\nPRIZE\n30 \u25C6", "STAKE\n200 \u25C6\nPRIZE\n300 \u25C6"};
     std::vector<UiWidget> tables;
     for (int i = 1; i <= 4; ++i) {
         const float x = 130 + 180 * (i - 1);
-        tables.push_back(with(image("buy_panel" + num(i), x, 215, 160, 230, UiLook::Card, i <= 2 ? kGold : kDiamond,
-                                    stakes[i - 1]),
+        const Amounts::Stake& stake = Amounts::kStakes[i - 1];
+        const char* currency = stake.isGold ? "GoldNumber" : "DiamondNumber";
+        tables.push_back(with(image("buy_panel" + num(i), x, 215, 160, 230, UiLook::Card, stake.isGold ? kGold : kDiamond,
+                                    "STAKE\n" + amountText(currency, stake.cost) + "\nPRIZE\n" +
+                                        amountText(currency, stake.prize)),
                               {tagged(button("buyBtn_1", x, 125, 120, 40, kConfirm, "ENTER"), 158 + i)}));
     }
     std::vector<UiWidget> w = header("_0");
@@ -488,6 +507,8 @@ UiLayoutPlan world() {
 
 UiLayoutPlan matching() {
     // The prize: its word at the left of the plate, the currency and the amount on the right.
+    int prize = 0;
+    for (const Amounts::Stake& stake : Amounts::kStakes) prize = std::max(prize, stake.prize);
     return {"Interface/pk_Matchingstar.ExportJson",
             {image("Image_title", 400, 420, 420, 56, UiLook::Ribbon, kEvent, "FINDING A RIVAL..."),
              image("Role", 220, 250, 140, 170, UiLook::Picture, 0xD94040, "YOU"),
@@ -495,7 +516,7 @@ UiLayoutPlan matching() {
              image("Image_rival", 580, 250, 140, 170, UiLook::Picture, 0x7F8C8D, "?"),
              board(captionLeft(image("Image_stake", 400, 84, 300, 56, UiLook::Card, 0x2B2F36, "PRIZE"), 120)),
              image("type", 430, 84, 32, 32, UiLook::Badge, kGold, "G"),
-             longest(readsOn(anchored(atlas("num", 456, 84, "0"), 0), "Image_stake"), "3500")},
+             longest(readsOn(anchored(atlas("num", 456, 84, "0"), 0), "Image_stake"), num(prize))},
             {anim("pk_Matchingstar_in", {slide("Role", -320, 0), slide("Image_rival", 320, 0)}),
              anim("pk_Matchingstar_test", {pulse("Image_vs")})}};
 }
@@ -523,9 +544,15 @@ UiWidget prizePanel(const std::string& name, const std::string& prize, const std
 }
 
 UiLayoutPlan shop() {
-    const char* lives[4] = {"FREE\n+2 LIVES\nwatch a video", "3 LIVES\n10 \u25C6", "20 LIVES\n60 \u25C6", "70 LIVES\n180 \u25C6"};
-    const char* gold[4] = {"GOLD\nmore soon", "6000 G\n30 \u25C6", "66000 G\n300 \u25C6", "140000 G\n600 \u25C6"};
-    auto boxes = [](const std::string& name, const char* const* deals, uint32_t colour) {
+    // Each box: what it gives and its price in diamonds; the first box of lives is a video.
+    std::string lives[4] = {"FREE\n+" + amountText("LifeNumber", Amounts::kVideoLives) + "\nwatch a video"};
+    std::string gold[4] = {"GOLD\nmore soon"};
+    for (int n = 2; n <= 4; ++n) {
+        const Amounts::Deal &life = Amounts::kShopDeals[0][n - 2], &coins = Amounts::kShopDeals[1][n - 2];
+        lives[n - 1] = amountText("LifeNumber", life.amount) + "\n" + amountText("DiamondNumber", life.price);
+        gold[n - 1] = amountText("GoldNumber", coins.amount) + "\n" + amountText("DiamondNumber", coins.price);
+    }
+    auto boxes = [](const std::string& name, const std::string* deals, uint32_t colour) {
         std::vector<UiWidget> kids;
         for (int n = 1; n <= 4; ++n) {
             const float x = 180 + 147 * (n - 1);
@@ -672,13 +699,12 @@ UiLayoutPlan missions() {
 }
 
 UiLayoutPlan daily() {
-    const char* rewards[9] = {"1000 G", "3 SPRINT", "MERROW", "3 SHIELD", "TOBBECK", "20 \u25C6", "LUNT", "3 DASH", "40 \u25C6"};
     std::vector<UiWidget> cards;
     for (int d = 1; d <= 9; ++d) {
         const float x = d <= 5 ? 160 + 120 * (d - 1) : 220 + 120 * (d - 6);
         const float y = d <= 5 ? 320 : 200;
         // The tick of a day taken sits in the strip the reward's line keeps clear.
-        UiWidget day = image("day" + num(d), x, y, 100, 104, UiLook::Card, kBuy, "DAY " + num(d) + "\n" + rewards[d - 1]);
+        UiWidget day = image("day" + num(d), x, y, 100, 104, UiLook::Card, kBuy, "DAY " + num(d) + "\n" + goodsText(Amounts::kSigninRewards[d - 1]));
         day.textBottom = 24;
         cards.push_back(with(day, {image("Image_11", x, y - 38, 24, 24, UiLook::Badge, kConfirm, "\u2713"),
                                    image("Image_10", x, y, 108, 112, UiLook::Frame, kStar, "")}));
@@ -692,12 +718,17 @@ UiLayoutPlan daily() {
 }
 
 UiLayoutPlan online() {
-    const char* prizes[4] = {"5 MIN\n1000 G", "10 MIN\n5 LIVES", "30 MIN\n2 SHIELD\n2 2ND LIFE", "60 MIN\n25 \u25C6"};
     std::vector<UiWidget> kids;
     for (int n = 1; n <= 4; ++n) {
         const float x = 190 + 140 * (n - 1);
+        // The minutes online it waits for, then each of its goods on a line.
+        const Amounts::OnlineReward& reward = Amounts::kOnlineRewards[n - 1];
+        std::string prize = num(reward.seconds / 60) + " MIN";
+        for (const Amounts::Goods& goods : reward.goods) {
+            if (goods.key) prize += "\n" + goodsText(goods);
+        }
         // The reward's lines stay above the button (ready, waiting or taken).
-        kids.push_back(with(image("card" + num(n), x, 225, 120, 200, UiLook::Card, kEvent, prizes[n - 1]),
+        kids.push_back(with(image("card" + num(n), x, 225, 120, 200, UiLook::Card, kEvent, prize),
                             {button("btn", x, 150, 100, 40, kConfirm, "CLAIM")}));
     }
     kids.push_back(hidden(label("Label_6", 400, 360, "00:00", 20, 0x2B2F36)));
@@ -708,13 +739,12 @@ UiLayoutPlan online() {
 }
 
 UiLayoutPlan carnival() {
-    const char* prizes[7] = {"3 LOLLY", "3 DASH", "3 SHIELD", "10 LOLLY", "3 SPRINT", "3 2ND LIFE", "3 LIVES"};
     std::vector<UiWidget> kids;
     for (int d = 1; d <= 7; ++d) {
         const float x = d <= 4 ? 190 + 140 * (d - 1) : 260 + 140 * (d - 5);
         const float y = d <= 4 ? 300 : 182;
         // A day taken is veiled, its word in the strip the prize's line keeps clear.
-        UiWidget day = image("d" + num(d), x, y, 110, 104, UiLook::Card, 0xE85A8A, "DAY " + num(d) + "\n" + prizes[d - 1]);
+        UiWidget day = image("d" + num(d), x, y, 110, 104, UiLook::Card, 0xE85A8A, "DAY " + num(d) + "\n" + goodsText(Amounts::kCarnivalRewards[d - 1]));
         day.textBottom = 26;
         UiWidget mask = image("mask", x, y, 110, 104, UiLook::Veil, 0, "DONE");
         mask.textTop = 104 - 17;
@@ -733,11 +763,10 @@ UiLayoutPlan carnival() {
 }
 
 UiLayoutPlan lollipop() {
-    const char* offers[6] = {"5 LOLLY  >  1 SHIELD", "6 LOLLY  >  1 SPRINT", "10 LOLLY  >  1000 G",
-                             "20 LOLLY  >  5 LIVES", "50 LOLLY  >  100 \u25C6", "200 LOLLY  >  LUNT"};
     std::vector<UiWidget> items;
-    for (int i = 0; i < 6; ++i) {
-        items.push_back(with(captionLeft(image("offer", 260, 21, 520, 42, UiLook::Card, 0xE85A8A, offers[i]), 420),
+    for (const Amounts::LollipopOffer& offer : Amounts::kLollipopOffers) {
+        const std::string caption = amountText("Lollipop", offer.price) + "  >  " + goodsText(offer.goods);
+        items.push_back(with(captionLeft(image("offer", 260, 21, 520, 42, UiLook::Card, 0xE85A8A, caption), 420),
                              {button("Btn", 470, 21, 80, 34, kConfirm, "SWAP")}));
     }
     UiWidget list = listView("ListView_4", 400, 190, 520, 280, items);
@@ -963,8 +992,8 @@ std::vector<UiLayoutPlan> makeLayouts() {
             hud(),
             guide(),
             revive(),
-            gift("ZorvGift.ExportJson", "1 DIAMOND FREE", kDiamond),
-            gift("PassGift.ExportJson", "10 GOLD FREE", kGold),
+            gift("ZorvGift.ExportJson", num(Amounts::kDiamondGift.amount) + " DIAMOND FREE", kDiamond),
+            gift("PassGift.ExportJson", num(Amounts::kGoldGift.amount) + " GOLD FREE", kGold),
             pkEnd(),
             settlement(),
             levelResult()};

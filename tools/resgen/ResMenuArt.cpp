@@ -3,12 +3,14 @@
 // images the menus and the loading screen open as files: backgrounds, the loading bar, the role
 // screen's disc, stencil and level digits, the guide's hand and the lollipop offers' icons.
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ResBundle.h"
 #include "ResCanvas.h"
 #include "ResFamilies.h"
+#include "ResGoods.h"
 #include "ResLayoutTable.h"
 #include "ResSheet.h"
 #include "ResUiLooks.h"
@@ -21,7 +23,6 @@ const Rgba kInk = rgb(0x2B2F36);
 const Rgba kWhite = rgb(0xFFFFFF);
 
 // The five characters (styles 1 to 5) and the four pets, one colour each.
-const char* const kHeroNames[5] = {"KESTRELON", "TOBBECK", "LUNT", "MERROW", "VORRIMAX"};
 const uint32_t kHeroColours[5] = {0xD94040, 0x3B7DD8, 0x3FA34D, 0x8E5CC4, 0xE07B39};
 const uint32_t kPetColours[4] = {0xF19CBB, 0x4FB3A9, 0xE8C547, 0xA78BD4};
 
@@ -93,6 +94,36 @@ ResCanvas coin(int size, uint32_t colour, const std::string& mark) {
         c.ellipse(s / 2, s / 2, s * 0.34f, s * 0.34f, Rgba{0, 0, 0, 0}, shade(hue, -0.25f), 1.5f);
         c.text(mark, s / 2, s / 2, s * 0.5f, shade(hue, -0.55f), FontFace::SansBold, s * 0.7f);
     }
+    return c;
+}
+
+// The widget `name` of the layout `path` in the layout table, depth first; a generator fault when
+// it is not there.
+const UiWidget& layoutWidget(const std::string& path, const std::string& name) {
+    std::vector<const UiWidget*> todo;
+    for (const UiLayoutPlan& plan : uiLayouts()) {
+        if (plan.path != path) continue;
+        for (const UiWidget& w : plan.widgets) todo.push_back(&w);
+    }
+    while (!todo.empty()) {
+        const UiWidget* w = todo.back();
+        todo.pop_back();
+        if (w->name == name) return *w;
+        for (const UiWidget& c : w->children) todo.push_back(&c);
+    }
+    throw std::runtime_error("no widget " + name + " in " + path);
+}
+
+// Merrow's unlock button, which the role screen shows in place of the layout's own with the
+// price label over it: that button's picture (its word in the upper half) with the diamond
+// painted just right of where the label, anchored at its right end, stops.
+ResCanvas merrowUnlock() {
+    const UiWidget& button = layoutWidget("Interface/renwushengji.ExportJson", "unLockBtn");
+    const UiWidget& price = layoutWidget("Interface/renwushengji.ExportJson", "unLockPrice");
+    ResCanvas c = paintLook(button);
+    const int size = 18;
+    const float right = price.x - button.x + button.w / 2, middle = button.h / 2 - (price.y - button.y);
+    c.blit(coin(size, kDiamond, ""), static_cast<int>(std::lround(right + 3)), static_cast<int>(std::lround(middle - size / 2.0f)));
     return c;
 }
 
@@ -236,11 +267,12 @@ void menuSheet(ResSheet& sheet) {
     }
     // Characters: pictures, icons, heads, names, the big "new hero" pictures.
     for (int i = 0; i < 5; ++i) {
-        sheet.add("role" + num(i + 1), look(UiLook::Picture, 140, 170, kHeroColours[i], kHeroNames[i]));
-        sheet.add("roleIcon" + num(i + 1), look(UiLook::Badge, 70, 70, kHeroColours[i], std::string(1, kHeroNames[i][0])));
-        sheet.add("head" + num(i + 1), look(UiLook::Badge, 40, 40, kHeroColours[i], std::string(1, kHeroNames[i][0])));
-        sheet.add("personName_" + num(i + 1), word(kHeroNames[i], 130, 28));
-        sheet.add("showRole" + num(i + 1), look(UiLook::Picture, 200, 240, kHeroColours[i], kHeroNames[i]));
+        const std::string name = heroName(i + 1);
+        sheet.add("role" + num(i + 1), look(UiLook::Picture, 140, 170, kHeroColours[i], name));
+        sheet.add("roleIcon" + num(i + 1), look(UiLook::Badge, 70, 70, kHeroColours[i], name.substr(0, 1)));
+        sheet.add("head" + num(i + 1), look(UiLook::Badge, 40, 40, kHeroColours[i], name.substr(0, 1)));
+        sheet.add("personName_" + num(i + 1), word(name, 130, 28));
+        sheet.add("showRole" + num(i + 1), look(UiLook::Picture, 200, 240, kHeroColours[i], name));
     }
     // Ready: the props' names and the life that flies to the start button.
     const char* const props[4] = {"SHIELD", "SPRINT", "2ND LIFE", "DASH"};
@@ -271,7 +303,7 @@ void menuSheet(ResSheet& sheet) {
         }
         sheet.add("goldIcon", coin(32, kGold, "G"));
         sheet.add("diamondIcon", coin(32, kDiamond, ""));
-        sheet.add("unLock1", look(UiLook::Button, 130, 60, 0x3FA34D, "UNLOCK\n300 \u25C6"));
+        sheet.add("unLock1", merrowUnlock());
         sheet.add("role_up/unLock.png", look(UiLook::Button, 130, 60, 0x8A939E, "LOCKED"));
     }
     // Pets: the big pictures of a bought pet (index + 17).
@@ -281,15 +313,18 @@ void menuSheet(ResSheet& sheet) {
     // Lottery: result balls and prizes.
     const uint32_t balls[4] = {0xE74C3C, 0x3498DB, 0x2ECC71, 0xF1C40F};
     for (int b = 4; b <= 7; ++b) sheet.add("lottery/lottery" + num(b) + ".png", look(UiLook::Ball, 36, 36, balls[b - 4], ""));
-    sheet.add("lottery/lottery10.png", look(UiLook::Picture, 170, 170, kLife, "5 LIVES"));
-    sheet.add("lottery/lottery11.png", look(UiLook::Picture, 170, 170, kDiamond, "20 \u25C6"));
-    sheet.add("lottery/lottery12.png", look(UiLook::Picture, 170, 170, kGold, "500 GOLD"));
-    // Shop results: the plate, and the goods on it.
-    const char* const goods[6] = {"3 LIVES", "20 LIVES", "70 LIVES", "6000 G", "66000 G", "140000 G"};
+    sheet.add("lottery/lottery10.png", look(UiLook::Picture, 170, 170, kLife, amountText("LifeNumber", Amounts::kLotteryLifePrize)));
+    sheet.add("lottery/lottery11.png",
+              look(UiLook::Picture, 170, 170, kDiamond, amountText("DiamondNumber", Amounts::kLotteryDiamondPrize)));
+    sheet.add("lottery/lottery12.png", look(UiLook::Picture, 170, 170, kGold, num(Amounts::kLotteryGoldPrize) + " GOLD"));
+    // Shop results: the plate, and the goods on it (the lives tab's boxes, then the gold tab's).
     for (int i = 0; i < 6; ++i) {
-        const uint32_t hue = i < 3 ? kLife : kGold;
+        const bool lives = i < 3;
+        const uint32_t hue = lives ? kLife : kGold;
+        const int amount = Amounts::kShopDeals[lives ? 0 : 1][i % 3].amount;
         sheet.add("shop/shop_" + num(8 + i) + ".png", look(UiLook::Plate, 300, 300, hue, "PURCHASED"));
-        sheet.add("shop/shop_" + num(17 + i) + ".png", look(UiLook::Picture, 160, 160, hue, goods[i]));
+        sheet.add("shop/shop_" + num(17 + i) + ".png",
+                  look(UiLook::Picture, 160, 160, hue, amountText(lives ? "LifeNumber" : "GoldNumber", amount)));
     }
     // Missions: descriptions and prizes.
     for (int m = 1; m <= 25; ++m) {
@@ -297,22 +332,27 @@ void menuSheet(ResSheet& sheet) {
                          : m <= 20 ? "beat the boss" : m <= 22 ? "go the distance" : m == 23 ? "beat the boss" : "keep going";
         sheet.add("MissionDescribe" + num(m), look(UiLook::Card, 440, 50, 0x2A9D8F, "MISSION " + num(m) + ": " + hint));
     }
-    const char* const prizes[5] = {"+2\n\u2665", "500\nG", "3000\nG", "10\n\u25C6", "2\nSPRINT"};
+    // Each prize kind: its amount over its word, lives as a heart.
     const uint32_t prizeColours[5] = {kLife, kGold, kGold, kDiamond, kProp};
-    for (int k = 1; k <= 5; ++k) sheet.add("MissionPrize" + num(k), look(UiLook::Badge, 56, 56, prizeColours[k - 1], prizes[k - 1]));
+    for (int k = 1; k <= 5; ++k) {
+        const Amounts::Goods& prize = Amounts::kMissionPrizes[k - 1];
+        const bool lives = std::string(prize.key) == "LifeNumber";
+        const std::string caption = (lives ? "+" : "") + num(prize.amount) + "\n" + (lives ? "\u2665" : goodsWord(prize.key));
+        sheet.add("MissionPrize" + num(k), look(UiLook::Badge, 56, 56, prizeColours[k - 1], caption));
+    }
     // Daily sign-in prizes.
-    const char* const days[9] = {"1000 G", "3 SPRINT", "MERROW", "3 SHIELD", "TOBBECK", "20 \u25C6", "LUNT", "3 DASH", "40 \u25C6"};
     for (int d = 1; d <= 9; ++d) {
-        sheet.add("denglujiangli/day" + num(d) + ".png", look(UiLook::Picture, 170, 170, 0xE0A526, days[d - 1]));
+        sheet.add("denglujiangli/day" + num(d) + ".png",
+                  look(UiLook::Picture, 170, 170, 0xE0A526, goodsText(Amounts::kSigninRewards[d - 1])));
     }
     // Online rewards: the buttons' looks (received, ready, locked).
     sheet.add("online/ol (1).png", look(UiLook::Button, 100, 40, 0x8A939E, "DONE"));
     sheet.add("online/ol (16).png", look(UiLook::Button, 100, 40, 0x2EB85C, "CLAIM"));
     sheet.add("online/ol (17).png", look(UiLook::Button, 100, 40, 0x6C7A89, "WAIT"));
     // Carnival prizes.
-    const char* const carnival[7] = {"3 LOLLY", "3 DASH", "3 SHIELD", "10 LOLLY", "3 SPRINT", "3 2ND LIFE", "3 LIVES"};
     for (int d = 1; d <= 7; ++d) {
-        sheet.add("Carnival/Carnival" + num(d) + ".png", look(UiLook::Picture, 170, 170, 0xE85A8A, carnival[d - 1]));
+        sheet.add("Carnival/Carnival" + num(d) + ".png",
+                  look(UiLook::Picture, 170, 170, 0xE85A8A, goodsText(Amounts::kCarnivalRewards[d - 1])));
     }
 }
 
@@ -323,7 +363,10 @@ void writeMenuArt(ResBundle& bundle) {
     menuSheet(sheet);
     sheet.write(bundle, "Textures/Textures_1.plist", "Textures/Textures_1.png");
 
-    auto png = [&bundle](const std::string& path, const ResCanvas& c) { bundle.write(path, c.png(), FileKind::Image); };
+    auto png = [&bundle](const std::string& path, const ResCanvas& c) {
+        bundle.write(path, c.png(), FileKind::Image);
+        bundle.painted(path, c.textLines());
+    };
     // Loading screen: the text, the bar's frame and its fill (which sits in the frame's middle).
     {
         ResCanvas text(320, 48);
@@ -354,10 +397,13 @@ void writeMenuArt(ResBundle& bundle) {
     png("Modetips.png", look(UiLook::Ribbon, 380, 60, 0xC0392B, "REACH LEVEL 4 TO UNLOCK"));
     // The guide's hand.
     png("shou.png", handPointer());
-    // The lollipop offers' goods.
-    const char* const offers[6] = {"SHIELD", "SPRINT", "1000 G", "5 LIVES", "100 \u25C6", "LUNT"};
+    // The lollipop offers' goods; one prop is named alone.
     const uint32_t colours[6] = {kProp, kProp, kGold, kLife, kDiamond, kHeroColours[2]};
-    for (int i = 0; i < 6; ++i) png("icon_" + num(i + 1) + ".png", look(UiLook::Picture, 100, 100, colours[i], offers[i]));
+    for (int i = 0; i < 6; ++i) {
+        const Amounts::Goods& goods = Amounts::kLollipopOffers[i].goods;
+        const bool one = !goods.unlock && goods.amount == 1;
+        png("icon_" + num(i + 1) + ".png", look(UiLook::Picture, 100, 100, colours[i], one ? goodsWord(goods.key) : goodsText(goods)));
+    }
 }
 
 }  // namespace resgen

@@ -162,7 +162,10 @@ void ResSheet::writePlistOnly(ResBundle& bundle, const std::string& plistPath, c
                  plistOf(m_names, packing.frames, chosen, packing.width, packing.height,
                          relativeTo(texturePath, plistPath)),
                  FileKind::SheetPlist);
-    for (const std::string& name : frames) bundle.expect(plistPath, Check::Frame, name);
+    for (size_t i : chosen) {
+        bundle.expect(plistPath, Check::Frame, m_names[i]);
+        bundle.painted(plistPath + "#" + m_names[i], m_pictures[i].textLines());
+    }
 }
 
 }  // namespace resgen

@@ -1,11 +1,13 @@
 #include "Windows/gift/CarnivalWindow.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "VexaExtensions.h"
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
@@ -20,17 +22,7 @@ namespace {
 
 const char* const kAnimationFile = "Carnival.ExportJson";
 const char* const kClickSound = "voice/sound/sound_1.caf";
-const int kDays = 7;
-
-/** The saved key and amount granted on each day of the event. */
-struct DayReward {
-    const char* key;
-    int amount;
-};
-const DayReward kRewards[kDays] = {
-    {"Lollipop", 3}, {"DeadSprilt", 3}, {"Sheild", 3}, {"Lollipop", 10},
-    {"Sprilt", 3},   {"DeadChange", 3}, {"LifeNumber", 3},
-};
+const int kDays = static_cast<int>(std::size(Amounts::kCarnivalRewards));
 
 void showButton(Widget* button, bool on) {
     if (!button) return;
@@ -142,7 +134,7 @@ void CarnivalWindow::receivePrize() {
     if (days + 1 > kDays) return;
     if (days < 0) days = 0;  // a damaged count starts the event again rather than granting nothing
     g_bReceiveCarnival = false;
-    const DayReward& reward = kRewards[days];
+    const Amounts::Goods& reward = Amounts::kCarnivalRewards[days];
     Tools::saveAndAdd(reward.key, reward.amount);
     prefs->setIntegerForKey("CarnivalDays", days + 1);
     showResults(days + 1);

@@ -1,11 +1,13 @@
 #include "Windows/gift/LollipopWindow.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "VexaExtensions.h"
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
+#include "Public/Amounts.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
 
@@ -18,26 +20,12 @@ namespace Tamber {
 namespace {
 
 const char* const kAnimationFile = "Lollipop.ExportJson";
-const int kOfferCount = 6;
+const int kOfferCount = static_cast<int>(std::size(Amounts::kLollipopOffers));
 const int kCloseTag = 6;
 
-/** One offer: its price, the saved key it raises (by `amount`, or set true when `unlock`) and the
- *  icon shown after the exchange. */
-struct Offer {
-    int price;
-    const char* key;
-    int amount;
-    bool unlock;
-    const char* icon;
-};
-const Offer kOffers[kOfferCount] = {
-    {5, "Sheild", 1, false, "icon_1.png"},
-    {6, "Sprilt", 1, false, "icon_2.png"},
-    {10, "GoldNumber", 1000, false, "icon_3.png"},
-    {20, "LifeNumber", 5, false, "icon_4.png"},
-    {50, "DiamondNumber", 100, false, "icon_5.png"},
-    {200, "BuyPerson_3", 0, true, "icon_6.png"},
-};
+/** The icon shown after each offer's exchange. */
+const char* const kOfferIcons[kOfferCount] = {"icon_1.png", "icon_2.png", "icon_3.png",
+                                              "icon_4.png", "icon_5.png", "icon_6.png"};
 
 }  // namespace
 
@@ -117,7 +105,7 @@ void LollipopWindow::buttonTouchCallBack(VXObject* sender, TouchEventType type) 
     if (!button) return;
     int tag = button->getTag();
     if (tag >= 0 && tag < kOfferCount) {
-        showResults(tag + 1, kOffers[tag].price);
+        showResults(tag + 1, Amounts::kLollipopOffers[tag].price);
     } else if (tag == kCloseTag) {
         runAction(VXCallFunc::create(this, callfunc_selector(LollipopWindow::close)));
     }
@@ -138,12 +126,12 @@ void LollipopWindow::showResults(int kind, int price) {
     int count = prefs->getIntegerForKey("Lollipop", 0);
     if (count < price) return;
 
-    const Offer& offer = kOffers[kind - 1];
-    if (mResultIcon) mResultIcon->loadTexture(offer.icon, UI_TEX_TYPE_LOCAL);
-    if (offer.unlock) {
-        prefs->setBoolForKey(offer.key, true);
+    const Amounts::Goods& goods = Amounts::kLollipopOffers[kind - 1].goods;
+    if (mResultIcon) mResultIcon->loadTexture(kOfferIcons[kind - 1], UI_TEX_TYPE_LOCAL);
+    if (goods.unlock) {
+        prefs->setBoolForKey(goods.key, true);
     } else {
-        Tools::saveAndAdd(offer.key, offer.amount);
+        Tools::saveAndAdd(goods.key, goods.amount);
     }
 
     prefs->setIntegerForKey("Lollipop", count - price);

@@ -1,12 +1,14 @@
 #include "Windows/gift/OnLineWindow.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "VexaExtensions.h"
 #include "Studio/Action/ActionManager.h"
 #include "Studio/Action/ActionObject.h"
 
 #include "Mode/ModeScene.h"
+#include "Public/Amounts.h"
 #include "Public/GlobalValues.h"
 #include "Public/Tools.h"
 #include "Public/WindowFrame.h"
@@ -25,10 +27,8 @@ const char* const kLockedLook = "online/ol (17).png";
 const char* const kReadyLook = "online/ol (16).png";
 const char* const kReceivedLook = "online/ol (1).png";
 
-const int kRewardCount = 4;
+const int kRewardCount = static_cast<int>(std::size(Amounts::kOnlineRewards));
 const int kCloseTag = 5;
-// Seconds online at which each reward becomes ready.
-const int kThresholds[kRewardCount] = {300, 600, 1800, 3600};
 
 std::string flagKey(int reward) {
     char key[16];
@@ -81,7 +81,7 @@ bool OnLineWindow::init() {
     }
     VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
     for (int reward = 1; reward <= kRewardCount; ++reward) {
-        if (g_OnLineTime < kThresholds[reward - 1]) continue;
+        if (g_OnLineTime < Amounts::kOnlineRewards[reward - 1].seconds) continue;
         if (prefs->getBoolForKey(flagKey(reward).c_str(), false)) {
             setLook(cardButton(reward), kReceivedLook, false);
         } else {
@@ -140,20 +140,14 @@ void OnLineWindow::receivePrize(int reward) {
         return;
     }
     VXUserDefault* prefs = VXUserDefault::sharedUserDefault();
-    switch (reward) {
-        case 1:
-            grant("GoldNumber", 1000, &ModeScene::changeGoldNumber);
-            break;
-        case 2:
-            grant("LifeNumber", 5, &ModeScene::changeLifeNumber);
-            break;
-        case 3:
-            Tools::saveAndAdd("Sheild", 2);
-            Tools::saveAndAdd("DeadChange", 2);
-            break;
-        case 4:
-            grant("DiamondNumber", 25, &ModeScene::changeDiamondNumber);
-            break;
+    // Lives, gold and diamonds show through the mode scene's header; props are saved.
+    for (const Amounts::Goods& goods : Amounts::kOnlineRewards[reward - 1].goods) {
+        if (!goods.key) continue;
+        if (BaseScene::AmountChange change = BaseScene::changeOf(goods.key)) {
+            grant(goods.key, goods.amount, change);
+        } else {
+            Tools::saveAndAdd(goods.key, goods.amount);
+        }
     }
     prefs->setBoolForKey(flagKey(reward).c_str(), true);
     setLook(cardButton(reward), kReceivedLook, false);
