@@ -77,6 +77,25 @@ TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
     EXPECT_LT(backdrop, total - total / 50) << "no sprites drawn";
 }
 
+// A screenshot that cannot be written is one line naming the file and why, and status 1; the
+// run itself ends as it does otherwise.
+TEST(Shell, AScreenshotThatCannotBeWrittenIsOneLineAndStatusOne) {
+    TempDirs dirs;
+    const std::string png = dirs.root() + "none/f.png";
+    std::string output;
+    const int status = runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) +
+                                      " --demo --headless --frames 3 --screenshot " + quoted(png) + " --data " +
+                                      quoted(dirs.root() + "data"),
+                                  &output);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("tamber: 3 frames drawn\n"), std::string::npos) << output;
+    const std::string line = "tamber: no screenshot written to " + png + ": cannot open it: No such file or directory\n";
+    const size_t at = output.find(line);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find(png), at + line.find(png)) << "the file is named once: " << output;
+    EXPECT_EQ(output.rfind(png), at + line.find(png)) << "the file is named once: " << output;
+}
+
 TEST(Shell, ArgumentsThatCannotWorkAreRefusedWithOneLine) {
     TempDirs dirs;
     const std::string file = dirs.write("file.txt", "x");
