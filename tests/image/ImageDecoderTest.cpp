@@ -385,6 +385,23 @@ TEST(ImageDecoder, TheHeaderReadTakesWhatTheDecoderDecodes) {
     }
 }
 
+// The text and colour profile chunks a PNG may carry are skipped unread by the decode and the
+// header read alike: a compressed comment of 8 MB costs neither its inflated size.
+TEST(ImageDecoder, APngsTextIsSkippedUnread) {
+    const std::string comment = std::string("Comment\0\0", 9) + testkit::deflateBytes(std::string(7900000, ' '), 15, 9);
+    const std::string file = fixtures::pngWithChunk(fixtures::png(8, 8, fixtures::PngKind::RGBA, quadrants), "zTXt", comment);
+    {
+        testkit::AllocationMeter meter;
+        VXImageHeader header;
+        ASSERT_TRUE(vxReadImageHeader(bytes(file), file.size(), kVXImagePng, &header));
+        EXPECT_LT(meter.peakGrowth(), 1u << 20);
+    }
+    testkit::AllocationMeter meter;
+    VXDecodedImage img;
+    ASSERT_TRUE(vxDecodeImage(bytes(file), file.size(), &img));
+    EXPECT_LT(meter.peakGrowth(), 1u << 20);
+}
+
 // Every kind of WebP is scaled by libwebp's decoder for its box, colours straight: lossy, lossy
 // with alpha, lossless, lossless with alpha, and costs no more than libwebp's own scaled decode.
 // That cost is libwebp's: it holds a lossless picture's whole frame (4 bytes a pixel, fewer for
