@@ -11,7 +11,8 @@
 // with status 2 and one line, as other bad arguments do.
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
-// are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame.
+// are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame;
+// one that cannot be made (no memory for its pixels) or written is one line and status 1.
 //
 // A data folder whose saved progress another run of the game holds would take nothing this run
 // plays: the game does not start. Headless, one line says so; in a window the engine's alert says
@@ -114,21 +115,32 @@ public:
             if (m_done || static_cast<long>(director->getTotalFrames()) < m_options.frames) return;
             m_done = true;
             std::printf("tamber: %u frames drawn\n", director->getTotalFrames());
-            if (!m_options.screenshot.empty()) m_saved = vxSaveScreenshot(m_options.screenshot, width, height);
+            if (!m_options.screenshot.empty()) m_saved = vxSaveScreenshot(m_options.screenshot, width, height, &m_why);
             director->end();
         } else if (!m_options.screenshot.empty()) {
+            // Empty when the frame's pixels find no memory: the last frame is then not had.
             m_pixels = vxReadPixels(0, 0, width, height);
             m_width = width;
             m_height = height;
         }
     }
 
+    /** Writes the last frame when it was kept; one line when no screenshot was written. */
     bool finish() {
         if (m_options.screenshot.empty()) return true;
-        if (m_options.frames < 0 && !m_pixels.empty()) {
-            m_saved = vxWritePNG(m_options.screenshot, m_pixels.data(), m_width, m_height, true);
+        if (m_options.frames < 0) {
+            if (!m_pixels.empty()) {
+                m_saved = vxWritePNG(m_options.screenshot, m_pixels.data(), m_width, m_height, true, &m_why);
+            } else {
+                m_why = m_width > 0 ? "no memory for the last frame's pixels" : "no frame was drawn";
+            }
+        } else if (!m_done) {
+            m_why = "the run ended before frame " + std::to_string(m_options.frames);
         }
-        if (!m_saved) std::fprintf(stderr, "tamber: no screenshot written to %s\n", m_options.screenshot.c_str());
+        if (!m_saved) {
+            std::fprintf(stderr, "tamber: no screenshot written to %s: %s\n", m_options.screenshot.c_str(),
+                         m_why.c_str());
+        }
         return m_saved;
     }
 
@@ -140,6 +152,7 @@ private:
     int m_height = 0;
     bool m_done = false;
     bool m_saved = false;
+    std::string m_why;  // why no screenshot was written
 };
 
 bool isHostCharacter(char c) {

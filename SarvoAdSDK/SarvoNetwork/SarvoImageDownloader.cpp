@@ -53,8 +53,9 @@ const char kTag[] = "decoded";
 const size_t kLargestPicture = vexa::VXHttpTransport::kDefaultMaxReplyBytes;
 const unsigned kPictureKinds = vexa::kVXImagePng | vexa::kVXImageJpeg | vexa::kVXImageWebp;
 
-// Whether the bytes are a picture the views can decode, from its header alone: its kind and size,
-// and for a JPEG its number of scans. Its pixels are decoded only when a view shows it.
+// Whether the bytes are a picture the views can decode, from its header alone, judged as the
+// decode judges it: its kind, size and header, and for a JPEG its number of scans. Its pixels
+// are decoded only when a view shows it.
 bool acceptable(const std::string& bytes, std::string* why) {
     vexa::VXImageHeader header;
     return vexa::vxReadImageHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kPictureKinds,

@@ -1,10 +1,10 @@
 // Stand-in for the phone's image downloader: pictures fetched over HTTP(S) with the shared HTTP
 // client, kept in a memory cache and in the folder "SarvoImageCache" of the caches folder (file
-// name: MD5 of the address). Only bytes whose header reads as a PNG, JPEG or WebP picture of a
-// size the decoder takes (and a JPEG of a bounded number of scans) are kept: the check reads no
-// pixels. They are checked, and written to disk (under a temporary name, then renamed), off the
-// main thread, behind a header with their size and checksum (SarvoCacheFile) that marks them as
-// checked. Asking whether a
+// name: MD5 of the address). Only bytes whose header reads as a PNG, JPEG or WebP picture the
+// decoder takes, judged as the decode judges it (its size, an animated WebP refused), and a JPEG
+// of a bounded number of scans are kept: the check reads no pixels. They are checked, and
+// written to disk (under a temporary name, then renamed), off the main thread, behind a header
+// with their size and checksum (SarvoCacheFile) that marks them as checked. Asking whether a
 // picture is held reads that header only; reading a kept picture checks its bytes against it.
 // The folder is checked before each write like the reply cache's (whatever stands there that is
 // no folder, a link above all, is moved aside with a line), and the kept pictures take at most

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 
 #include <cstring>
 
@@ -310,5 +311,157 @@ TEST(ImageDecoder, ADecodeStopsWhenAbandoned) {
         EXPECT_TRUE(options.abandoned);
         EXPECT_EQ(polls, 4);
         EXPECT_EQ(img.data, nullptr);
+    }
+}
+
+// What the header read takes, the decoder decodes: each kind's header is judged by one function
+// the two share, so a picture kept for its header never shows white for want of a decoder. The
+// libraries refuse an animated WebP, a PNG header of methods or a critical chunk libpng does
+// not know, a JPEG sampled at fractions, and an alpha chunk of an unknown kind; they decode
+// arithmetic coding, CMYK, interlacing and a damaged ancillary chunk, and refuse a 12-bit or a
+// lossless JPEG from their own header reads.
+TEST(ImageDecoder, TheHeaderReadTakesWhatTheDecoderDecodes) {
+    const std::string plain = fixtures::png(8, 8, fixtures::PngKind::RGBA, quadrants);
+    const std::string baseline = fixtures::encodeJpeg(16, 16, 10, 20, 30);
+    const std::string lossy = fixtures::webp(16, 16, std::vector<uint8_t>(16 * 16 * 4, 200), true);
+    std::vector<uint8_t> translucent(16 * 16 * 4, 200);
+    for (size_t i = 3; i < translucent.size(); i += 4) translucent[i] = 100;
+    const std::string withAlpha = fixtures::webp(16, 16, translucent, true);
+    const std::string lossless = fixtures::webp(16, 16, translucent);
+    // Alpha chunk headers: compression (2 bits), filter (2), pre-processing (2), reserved (2).
+    const std::string rawAlpha = std::string(1, '\0') + std::string(16 * 16, '\x64');
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    } cases[] = {
+        {"png", plain, true},
+        {"png interlaced", fixtures::png(8, 8, fixtures::PngKind::GrayAlphaInterlaced, quadrants), true},
+        {"png of an ancillary chunk damaged", fixtures::pngWithDamagedCrc(fixtures::pngWithChunk(plain, "teXt", "a"), "teXt"), true},
+        {"png interlace method 2", testkit::pngWithHeaderField(plain, 12, 2), false},
+        {"png filter method 1", testkit::pngWithHeaderField(plain, 11, 1), false},
+        {"png compression method 1", testkit::pngWithHeaderField(plain, 10, 1), false},
+        {"png header damaged", fixtures::pngWithDamagedCrc(plain, "IHDR"), false},
+        {"png image data damaged", fixtures::pngWithDamagedCrc(plain, "IDAT"), false},
+        {"png palette missing", fixtures::pngWithout(fixtures::png(8, 8, fixtures::PngKind::PaletteWithTransparency, quadrants), "PLTE"), false},
+        {"png unknown critical chunk", fixtures::pngWithChunk(plain, "CRIT", "a"), false},
+        {"jpeg", baseline, true},
+        {"jpeg arithmetic", fixtures::jpegCoded(16, 16, fixtures::JpegCoding::Arithmetic), true},
+        {"jpeg cmyk", fixtures::jpegCoded(16, 16, fixtures::JpegCoding::Cmyk), true},
+        {"jpeg 12-bit", fixtures::jpegWithFrameByte(baseline, 4, 12), false},
+        {"jpeg lossless", fixtures::jpegWithFrameByte(baseline, 1, 0xc3), false},
+        {"jpeg sampled 3 and 2", fixtures::jpegWithFrameByte(fixtures::jpegWithFrameByte(baseline, 11, 0x31), 14, 0x21), false},
+        {"jpeg of 18 blocks a unit", fixtures::jpegWithFrameByte(baseline, 11, 0x44), false},
+        {"jpeg quantisation table missing", fixtures::jpegWithFrameByte(baseline, 12, 3), false},
+        {"webp", lossy, true},
+        {"webp lossless", lossless, true},
+        {"webp with alpha", withAlpha, true},
+        {"webp of uncompressed alpha", fixtures::webpWithAlpha(withAlpha, rawAlpha), true},
+        {"webp animated", testkit::animatedWebp(lossy, 16, 16), false},
+        {"webp lossless animated", testkit::animatedWebp(lossless, 16, 16), false},
+        {"webp alpha compression 2", fixtures::webpWithAlpha(withAlpha, std::string(1, '\x02') + rawAlpha.substr(1)), false},
+        {"webp alpha reserved bits", fixtures::webpWithAlpha(withAlpha, std::string(1, '\x40') + rawAlpha.substr(1)), false},
+        {"webp uncompressed alpha cut short", fixtures::webpWithAlpha(withAlpha, rawAlpha.substr(0, 100)), false},
+    };
+    const unsigned all = kVXImagePng | kVXImageJpeg | kVXImageWebp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VXImageHeader header;
+        std::string headerWhy;
+        EXPECT_EQ(vxReadImageHeader(bytes(c.bytes), c.bytes.size(), all, &header, &headerWhy), c.decodes) << headerWhy;
+        // At its own size and for a box (a JPEG at another of its DCT scales).
+        for (unsigned box : {0u, 3u}) {
+            VXDecodeOptions options;
+            options.kinds = all;
+            options.wide = options.high = box;
+            VXDecodedImage img;
+            std::string why;
+            EXPECT_EQ(vxDecodeImage(bytes(c.bytes), c.bytes.size(), &img, &why, nullptr, &options), c.decodes)
+                << "box " << box << ": " << why;
+            if (!c.decodes) {
+                EXPECT_EQ(why, headerWhy) << "box " << box;
+            }
+        }
+    }
+}
+
+// The text and colour profile chunks a PNG may carry are skipped unread by the decode and the
+// header read alike: a compressed comment of 8 MB costs neither its inflated size.
+TEST(ImageDecoder, APngsTextIsSkippedUnread) {
+    const std::string comment = std::string("Comment\0\0", 9) + testkit::deflateBytes(std::string(7900000, ' '), 15, 9);
+    const std::string file = fixtures::pngWithChunk(fixtures::png(8, 8, fixtures::PngKind::RGBA, quadrants), "zTXt", comment);
+    {
+        testkit::AllocationMeter meter;
+        VXImageHeader header;
+        ASSERT_TRUE(vxReadImageHeader(bytes(file), file.size(), kVXImagePng, &header));
+        EXPECT_LT(meter.peakGrowth(), 1u << 20);
+    }
+    testkit::AllocationMeter meter;
+    VXDecodedImage img;
+    ASSERT_TRUE(vxDecodeImage(bytes(file), file.size(), &img));
+    EXPECT_LT(meter.peakGrowth(), 1u << 20);
+}
+
+// Every kind of WebP is scaled by libwebp's decoder for its box, colours straight: lossy, lossy
+// with alpha, lossless, lossless with alpha, and costs no more than libwebp's own scaled decode.
+// That cost is libwebp's: it holds a lossless picture's whole frame (4 bytes a pixel, fewer for
+// few colours) and a lossy one's whole alpha plane while it decodes them, scaled or not; only a
+// lossy picture without alpha is decoded in memory of the box's size.
+TEST(ImageDecoder, EveryKindOfWebpIsScaledToItsBox) {
+    const int kSide = 4096;
+    const size_t pixels = size_t(kSide) * kSide;
+    const struct {
+        const char* name;
+        bool lossy, alpha;
+    } cases[] = {{"lossy", true, false}, {"lossy with alpha", true, true}, {"lossless", false, false}, {"lossless with alpha", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> rgba(pixels * 4);
+        for (size_t i = 0; i < pixels; ++i) {
+            const bool left = i % kSide < kSide / 2;
+            uint8_t* p = &rgba[i * 4];
+            p[0] = left ? 224 : 20, p[1] = 20, p[2] = left ? 20 : 224, p[3] = c.alpha && !left ? 128 : 255;
+        }
+        const std::string file = fixtures::quickWebp(kSide, kSide, rgba, c.lossy);
+        rgba = std::vector<uint8_t>();
+        // libwebp alone, scaling into a buffer of the box's size.
+        size_t libwebpCost = 0;
+        {
+            std::vector<uint8_t> box(250 * 250 * 4);
+            WebPDecoderConfig config;
+            ASSERT_TRUE(WebPInitDecoderConfig(&config));
+            config.options.use_scaling = 1;
+            config.options.scaled_width = config.options.scaled_height = 250;
+            config.output.colorspace = MODE_RGBA;
+            config.output.is_external_memory = 1;
+            config.output.u.RGBA.rgba = box.data();
+            config.output.u.RGBA.stride = 250 * 4;
+            config.output.u.RGBA.size = box.size();
+            testkit::AllocationMeter meter;
+            ASSERT_EQ(WebPDecode(bytes(file), file.size(), &config), VP8_STATUS_OK);
+            libwebpCost = meter.peakGrowth();
+        }
+        VXDecodeOptions options;
+        options.kinds = kVXImageWebp;
+        options.wide = 300;
+        options.high = 250;
+        VXDecodedImage img;
+        std::string why;
+        testkit::AllocationMeter meter;
+        ASSERT_TRUE(vxDecodeImage(bytes(file), file.size(), &img, &why, nullptr, &options)) << why;
+        EXPECT_EQ(img.width, 250u);
+        EXPECT_EQ(img.height, 250u);
+        EXPECT_EQ(img.hasAlpha, c.alpha);
+        EXPECT_FALSE(img.premultiplied);
+        const unsigned char red[4] = {224, 20, 20, 255}, blue[4] = {20, 20, 224, static_cast<unsigned char>(c.alpha ? 128 : 255)};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(at(img, 10, 125)[k], red[k], 6) << k;
+            EXPECT_NEAR(at(img, 240, 125)[k], blue[k], 6) << k;
+        }
+        // The box's pixels are 244 KiB, the picture's 64 MiB.
+        EXPECT_LT(meter.peakGrowth(), libwebpCost + 250 * 250 * 4 + (64u << 10));
+        if (c.lossy && !c.alpha) {
+            EXPECT_LT(meter.peakGrowth(), 1u << 20);
+        }
     }
 }

@@ -37,6 +37,31 @@ std::string jpegWithSize(const std::string& jpg, uint16_t w, uint16_t h);
 /** `webp` lossless output with the bitstream's size changed to w × h (at most 16384 each). */
 std::string webpWithSize(const std::string& webp, uint32_t w, uint32_t h);
 
+/** How a JPEG of `jpegCoded` is coded beyond the baseline. */
+enum class JpegCoding { Arithmetic, Cmyk };
+
+/** A w × h JPEG of one flat colour: arithmetic-coded (YCbCr), or of four CMYK components. */
+std::string jpegCoded(int w, int h, JpegCoding coding);
+
+/** `jpg` with the byte `offset` bytes into its frame header (from the marker's 0xFF: 1 the
+ *  process, 4 the precision, 9 the component count, from 10 three bytes a component: its id,
+ *  sampling factors, quantisation table) set to `value`. */
+std::string jpegWithFrameByte(const std::string& jpg, size_t offset, uint8_t value);
+
+/** A w × h WebP (lossless unless `lossy`) of straight RGBA pixels, made at libwebp's fastest
+ *  effort: for pictures too large to make at its usual one in a test. */
+std::string quickWebp(int w, int h, const std::vector<uint8_t>& rgba, bool lossy);
+
+/** `webp`, a lossy WebP with alpha, with its alpha chunk's payload replaced by `payload`. */
+std::string webpWithAlpha(const std::string& webp, const std::string& payload);
+
+/** `png` with the chunk `tag` of `data` put right after IHDR. */
+std::string pngWithChunk(const std::string& png, const std::string& tag, const std::string& data);
+
+/** `png` without its first chunk `tag`, or with a bit of that chunk's CRC flipped. */
+std::string pngWithout(const std::string& png, const std::string& tag);
+std::string pngWithDamagedCrc(const std::string& png, const std::string& tag);
+
 }  // namespace fixtures
 
 #endif  // VEXA_TESTS_IMAGE_IMAGEFIXTURES_H

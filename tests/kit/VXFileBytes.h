@@ -46,6 +46,14 @@ std::string encodePngOf(int w, int h, F colour) {
     return encodePng(w, h, rgba);
 }
 
+/** `png` with byte `field` of its IHDR's 13 (8 bit depth, 9 colour type, 10 compression, 11
+ *  filter, 12 interlace method) set to `value`, the chunk's CRC made to match. */
+std::string pngWithHeaderField(const std::string& png, size_t field, uint8_t value);
+
+/** A w × h animated WebP of one frame: the extended container with the animation flag, an ANIM
+ *  chunk and one ANMF frame around the image chunks of the still WebP `still` of that size. */
+std::string animatedWebp(const std::string& still, int w, int h);
+
 /** A w × h baseline JPEG of one flat colour at quality 95: RGB, or grayscale (from `r`). */
 std::string encodeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool gray = false);
 

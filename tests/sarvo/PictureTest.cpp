@@ -171,34 +171,53 @@ TEST_F(SarvoPictureTest, APictureWithNoThreadToDecodeItIsRefusedWithALineAndTheG
     EXPECT_EQ(texture->getPixelsWide(), 4u);
 }
 
-// A JPEG of thousands of scans is refused as it arrives, counted from its markers; an honest
-// progressive one is kept and drawn.
-TEST_F(SarvoPictureTest, AJpegOfThousandsOfScansIsRefusedAsItArrives) {
-    const std::string longest = flatJpeg(16, JpegScans::kLongest), honest = flatJpeg(64, JpegScans::kProgressive);
+// A picture its decoder would refuse is refused as it arrives, with a line, and neither kept nor
+// counted: a JPEG of thousands of scans (counted from its markers), an animated WebP, a PNG
+// whose header libpng refuses. An honest progressive JPEG and a still WebP are kept and drawn.
+TEST_F(SarvoPictureTest, APictureItsDecoderWouldRefuseIsRefusedAsItArrives) {
+    const std::string still = vexa::testkit::encodeWebp(16, 16, vexa::testkit::rgbaPixels(16 * 16, 200, 120, 40), true);
+    const std::string png = vexa::testkit::encodePng(16, 16, vexa::testkit::rgbaPixels(16 * 16, 200, 120, 40));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string refusal;  // "" when kept
+    } cases[] = {
+        {"longest.jpg", flatJpeg(16, JpegScans::kLongest), "JPEG: 2090 scans, more than 300"},
+        {"animated.webp", vexa::testkit::animatedWebp(still, 16, 16), "WebP: an animation (only still pictures are shown)"},
+        {"interlace2.png", vexa::testkit::pngWithHeaderField(png, 12, 2), "PNG: Invalid IHDR data: Unknown interlace method in IHDR"},
+        {"filter1.png", vexa::testkit::pngWithHeaderField(png, 11, 1), "PNG: Invalid IHDR data: Unknown filter method in IHDR"},
+        {"honest.jpg", flatJpeg(64, JpegScans::kProgressive), ""},
+        {"still.webp", still, ""},
+    };
     server.setHandler([&](const HttpRequest& r) {
         HttpReply reply;
-        reply.contentType = "image/jpeg";
-        reply.body = r.path == "/longest.jpg" ? longest : honest;
+        reply.contentType = "application/octet-stream";
+        for (const auto& c : cases) {
+            if (r.path == std::string("/") + c.name) reply.body = c.bytes;
+        }
         return reply;
     });
-    for (const char* name : {"longest.jpg", "honest.jpg"}) {
-        SCOPED_TRACE(name);
-        const std::string url = server.base() + "/" + name;
-        const bool kept = std::string(name) == "honest.jpg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = server.base() + "/" + c.name;
+        const bool kept = c.refusal.empty();
         testing::internal::CaptureStdout();
         SarvoImageDownloader::Picture got;
         ASSERT_TRUE(download(url, &got));
+        const bool keptDirectly = downloader()->keepOnDisk(url + "?given", c.bytes);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(got != nullptr, kept);
+        EXPECT_EQ(keptDirectly, kept);
         EXPECT_EQ(downloader()->isImageCached(url), kept);
         if (!kept) {
-            EXPECT_NE(log.find("sarvo: the picture at " + url + " is refused: JPEG: 2090 scans, more than 300"),
+            EXPECT_NE(log.find("sarvo: the picture at " + url + " is refused: " + c.refusal), std::string::npos) << log;
+            EXPECT_NE(log.find("sarvo: the picture given for " + url + "?given is refused (" + c.refusal + "); not kept"),
                       std::string::npos)
                 << log;
         } else {
-            vexa::VXTexture2D* texture = textureFor(url, 32, 32);
+            vexa::VXTexture2D* texture = textureFor(url, 8, 8);
             ASSERT_NE(texture, nullptr);
-            EXPECT_EQ(texture->getPixelsWide(), 32u);
+            EXPECT_EQ(texture->getPixelsWide(), 8u);
         }
     }
 }

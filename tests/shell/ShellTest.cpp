@@ -43,16 +43,21 @@ bool onPath(const char* program) {
     return false;
 }
 
+// Runs the demo headless for `frames` frames with a screenshot to `png`; its exit status.
+int runDemo(const TempDirs& dirs, int frames, const std::string& png, std::string* output) {
+    return runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) + " --demo --headless --frames " +
+                          std::to_string(frames) + " --screenshot " + quoted(png) + " --data " +
+                          quoted(dirs.root() + "data"),
+                      output);
+}
+
 }  // namespace
 
 TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
     TempDirs dirs;
     const std::string png = dirs.root() + "f.png";
     std::string output;
-    const int status = runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) +
-                                      " --demo --headless --frames 120 --screenshot " + quoted(png) + " --data " +
-                                      quoted(dirs.root() + "data"),
-                                  &output);
+    const int status = runDemo(dirs, 120, png, &output);
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
 
@@ -75,6 +80,21 @@ TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
     const size_t total = pixels.size() / 4;
     EXPECT_GT(backdrop, total / 2);
     EXPECT_LT(backdrop, total - total / 50) << "no sprites drawn";
+}
+
+// A screenshot that cannot be written is one line naming the file and why, and status 1; the
+// run itself ends as it does otherwise.
+TEST(Shell, AScreenshotThatCannotBeWrittenIsOneLineAndStatusOne) {
+    TempDirs dirs;
+    const std::string png = dirs.root() + "none/f.png";
+    std::string output;
+    EXPECT_EQ(runDemo(dirs, 3, png, &output), 1) << output;
+    EXPECT_NE(output.find("tamber: 3 frames drawn\n"), std::string::npos) << output;
+    const std::string line = "tamber: no screenshot written to " + png + ": cannot open it: No such file or directory\n";
+    const size_t at = output.find(line);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find(png), at + line.find(png)) << "the file is named once: " << output;
+    EXPECT_EQ(output.rfind(png), at + line.find(png)) << "the file is named once: " << output;
 }
 
 TEST(Shell, ArgumentsThatCannotWorkAreRefusedWithOneLine) {

@@ -5,6 +5,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,7 @@ struct PngSource {
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    PngSource source{nullptr, 0, 0};
     VXDecodeOptions* options = nullptr;
     RowSink sink;
     std::vector<png_bytep> rows;  // an interlaced image's, all at once
@@ -161,6 +163,7 @@ struct PngJob {
     bool refused = false;  // for its size, before anything was allocated
     bool stopped = false;
     char message[200] = {0};  // why libpng gave up
+    char warning[200] = {0};  // the first thing it warned of (what in a header it refuses)
 
     ~PngJob() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -176,10 +179,19 @@ void pngRead(png_structp png, png_bytep out, png_size_t count) {
 
 void pngError(png_structp png, png_const_charp message) {
     PngJob* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::snprintf(job->message, sizeof job->message, "%s", message ? message : "error");
+    message = message ? message : "error";
+    // libpng refuses a header as a whole, having warned of each of its faults.
+    if (std::strcmp(message, "Invalid IHDR data") == 0 && job->warning[0]) {
+        std::snprintf(job->message, sizeof job->message, "%s: %.150s", message, job->warning);
+    } else {
+        std::snprintf(job->message, sizeof job->message, "%s", message);
+    }
     png_longjmp(png, 1);
 }
-void pngWarning(png_structp, png_const_charp) {}
+void pngWarning(png_structp png, png_const_charp message) {
+    PngJob* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    if (!job->warning[0] && message) std::snprintf(job->warning, sizeof job->warning, "%s", message);
+}
 
 // Whether the header's size is refused, the reason kept in the job.
 __attribute__((noinline)) bool refuseSize(PngJob* job, png_uint_32 width, png_uint_32 height) {
@@ -187,6 +199,34 @@ __attribute__((noinline)) bool refuseSize(PngJob* job, png_uint_32 width, png_ui
     job->refused = !refusal.empty();
     if (job->refused) std::snprintf(job->message, sizeof job->message, "%s", refusal.c_str());
     return job->refused;
+}
+
+// Makes the job's reader over the bytes; false when its structures find no memory. The chunks
+// of text and colour profiles are skipped unread: the pixels do not need them, and inflated they
+// would cost a header read megabytes.
+bool startPng(const unsigned char* bytes, size_t length, PngJob* job) {
+    job->source = PngSource{bytes, length, 0};
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, pngError, pngWarning);
+    if (job->png) job->info = png_create_info_struct(job->png);
+    if (!job->png || !job->info) {
+        std::snprintf(job->message, sizeof job->message, "out of memory");
+        if (job->options) job->options->outOfMemory = true;
+        return false;
+    }
+    static const png_byte unused[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt\0eXIf";
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, unused, sizeof unused / 5);
+    png_set_read_fn(job->png, &job->source, pngRead);
+    return true;
+}
+
+// The one judgement of a PNG's header, for the header read and the decode alike: libpng reads
+// the file up to its image data as it does to decode it, and refuses what it would (its IHDR's
+// depth, colour type and methods, a chunk's CRC, a palette image without its palette, an unknown
+// critical chunk); then its size is judged. Called under the job's jump, where libpng's refusal
+// lands; false, with the reason in the job, when the size is refused.
+bool pngHeaderTaken(PngJob* job) {
+    png_read_info(job->png, job->info);
+    return !refuseSize(job, png_get_image_width(job->png, job->info), png_get_image_height(job->png, job->info));
 }
 
 // The transforms that make any PNG 8-bit RGBA; whether it has alpha.
@@ -207,23 +247,12 @@ bool pngToRgba(png_structp png, png_infop info) {
 
 // False with the job's message set, or the job's sink holding the image.
 __attribute__((noinline)) bool decodePng(const unsigned char* bytes, size_t length, PngJob* job) {
-    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, pngError, pngWarning);
-    if (job->png) job->info = png_create_info_struct(job->png);
-    if (!job->png || !job->info) {
-        std::snprintf(job->message, sizeof job->message, "out of memory");
-        if (job->options) job->options->outOfMemory = true;
-        return false;
-    }
-    PngSource src{bytes, length, 0};
+    if (!startPng(bytes, length, job)) return false;
     if (setjmp(png_jmpbuf(job->png))) return false;
+    if (!pngHeaderTaken(job)) return false;
     png_structp png = job->png;
     png_infop info = job->info;
-    png_set_read_fn(png, &src, pngRead);
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colour = 0, interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (refuseSize(job, width, height)) png_longjmp(png, 1);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     job->hasAlpha = pngToRgba(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -253,6 +282,13 @@ __attribute__((noinline)) bool decodePng(const unsigned char* bytes, size_t leng
     }
     // The end chunks carry nothing the pixels need; a file cut after its image data still decodes.
     return true;
+}
+
+// The header alone, judged as a decode judges it; false with the job's message set.
+__attribute__((noinline)) bool readPngHeader(const unsigned char* bytes, size_t length, PngJob* job) {
+    if (!startPng(bytes, length, job)) return false;
+    if (setjmp(png_jmpbuf(job->png))) return false;
+    return pngHeaderTaken(job);
 }
 
 // ---- JPEG ----
@@ -343,6 +379,51 @@ void cmykToRgba(const unsigned char* cmyk, unsigned char* rgba, unsigned width, 
     }
 }
 
+// False with libjpeg's own words for the fault `code` (of `parameter`) in the job's message.
+bool jpegRefuses(JpegJob* job, int code, int parameter = 0) {
+    job->cinfo.err->msg_code = code;
+    job->cinfo.err->msg_parm.i[0] = parameter;
+    (*job->cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&job->cinfo), job->err.message);
+    return false;
+}
+
+// The one judgement of a JPEG's header, for the header read and the decode alike, once libjpeg
+// has read it up to the first scan (refusing there a precision, a process or sampling factors it
+// does not decode): its size, a colour layout that becomes RGBA, and what libjpeg would refuse
+// only as the decode starts: a component sampled at no whole fraction of the finest sampling, a
+// first scan of more blocks to a unit than it takes, or one whose quantisation table is missing.
+// False with the reason in the job (`refused` for the size).
+__attribute__((noinline)) bool jpegHeaderTaken(JpegJob* job) {
+    const jpeg_decompress_struct& c = job->cinfo;
+    const std::string refusal = vxEncodedImageRefusal(c.image_width, c.image_height);
+    if (!refusal.empty()) {
+        job->refused = true;
+        std::snprintf(job->err.message, sizeof job->err.message, "%s", refusal.c_str());
+        return false;
+    }
+    if (c.num_components != 1 && c.num_components != 3 && c.num_components != 4) {
+        std::snprintf(job->err.message, sizeof job->err.message, "a colour layout that does not convert");
+        return false;
+    }
+    for (int i = 0; i < c.num_components; ++i) {
+        const jpeg_component_info& component = c.comp_info[i];
+        if (c.max_h_samp_factor % component.h_samp_factor != 0 || c.max_v_samp_factor % component.v_samp_factor != 0) {
+            return jpegRefuses(job, JERR_FRACT_SAMPLE_NOTIMPL);
+        }
+    }
+    int blocks = 0;
+    for (int i = 0; i < c.comps_in_scan; ++i) {
+        const jpeg_component_info& component = *c.cur_comp_info[i];
+        const int table = component.quant_tbl_no;
+        if (table < 0 || table >= NUM_QUANT_TBLS || !c.quant_tbl_ptrs[table]) {
+            return jpegRefuses(job, JERR_NO_QUANT_TABLE, table);
+        }
+        blocks += component.h_samp_factor * component.v_samp_factor;
+    }
+    if (c.comps_in_scan > 1 && blocks > D_MAX_BLOCKS_IN_MCU) return jpegRefuses(job, JERR_BAD_MCU_SIZE);
+    return true;
+}
+
 // The largest DCT scale denominator (8, 4, 2 or 1) whose output still gives the box the same
 // pixels as the whole image would: the rest is scaled after.
 unsigned jpegScaleFor(unsigned width, unsigned height, const VXDecodeOptions* options) {
@@ -370,14 +451,7 @@ __attribute__((noinline)) bool decodeJpeg(const unsigned char* bytes, size_t len
     cinfo->progress = &job->progress.mgr;
     jpeg_mem_src(cinfo, bytes, static_cast<unsigned long>(length));
     jpeg_read_header(cinfo, TRUE);
-    {
-        const std::string refusal = vxEncodedImageRefusal(cinfo->image_width, cinfo->image_height);
-        if (!refusal.empty()) {
-            job->refused = true;
-            std::snprintf(job->err.message, sizeof job->err.message, "%s", refusal.c_str());
-        }
-    }
-    if (job->refused) return false;
+    if (!jpegHeaderTaken(job)) return false;
 
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
@@ -414,7 +488,7 @@ __attribute__((noinline)) bool readJpegHeader(const unsigned char* bytes, size_t
     job->created = true;
     jpeg_mem_src(&job->cinfo, bytes, static_cast<unsigned long>(length));
     jpeg_read_header(&job->cinfo, TRUE);
-    return true;
+    return jpegHeaderTaken(job);
 }
 
 // A JPEG's markers walked to its end: its scans counted, nothing decoded. Not whole when the
@@ -457,38 +531,105 @@ JpegWalk walkJpeg(const unsigned char* b, size_t n) {
     return walk;
 }
 
-// Whether a PNG's chunks are whole up to its end chunk, with image data among them (a file cut
-// after its image data still decodes; one cut inside a chunk does not).
-bool pngChunksWhole(const unsigned char* b, size_t n) {
+// Whether a PNG's chunks are whole up to its end chunk, with image data among them, and each
+// critical one's CRC right (libpng refuses a damaged one as it reads it, a damaged ancillary one
+// it skips); else false with the reason, in libpng's words. A file cut after its image data
+// still decodes; one cut inside a chunk does not.
+bool pngChunksWhole(const unsigned char* b, size_t n, std::string* why) {
     size_t i = 8;
     bool imageData = false;
     while (i + 12 <= n) {
         const size_t length = (size_t(b[i]) << 24) | (size_t(b[i + 1]) << 16) | (size_t(b[i + 2]) << 8) | b[i + 3];
-        if (length > n - i - 12) return false;
+        if (length > n - i - 12) {
+            *why = "truncated";
+            return false;
+        }
         if (std::memcmp(b + i + 4, "IEND", 4) == 0) break;
         if (std::memcmp(b + i + 4, "IDAT", 4) == 0) imageData = true;
+        const size_t end = i + 8 + length;
+        const uint32_t crc =
+            (uint32_t(b[end]) << 24) | (uint32_t(b[end + 1]) << 16) | (uint32_t(b[end + 2]) << 8) | b[end + 3];
+        if ((b[i + 4] & 0x20) == 0 && crc32(0, b + i + 4, static_cast<uInt>(length + 4)) != crc) {
+            *why = std::string(reinterpret_cast<const char*>(b + i + 4), 4) + ": CRC error";
+            return false;
+        }
         i += 12 + length;
     }
+    if (!imageData) *why = "truncated";
     return imageData;
 }
 
 // ---- WebP ----
 
+uint32_t le32(const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// The alpha chunk a lossy picture of the extended format draws on, as libwebp finds it (the last
+// before the image's chunk); null, with no size, when there is none.
+const unsigned char* webpAlphaChunk(const unsigned char* b, size_t n, size_t* size) {
+    const unsigned char* alpha = nullptr;
+    *size = 0;
+    if (n < 20 || std::memcmp(b + 12, "VP8X", 4) != 0) return nullptr;
+    for (size_t i = 12; n - i >= 8;) {
+        const size_t payload = le32(b + i + 4);
+        if (std::memcmp(b + i, "VP8 ", 4) == 0) return alpha;
+        if (std::memcmp(b + i, "VP8L", 4) == 0 || payload > n - i - 8) return nullptr;
+        if (std::memcmp(b + i, "ALPH", 4) == 0) {
+            alpha = b + i + 8;
+            *size = payload;
+        }
+        i += 8 + payload + (payload & 1);
+    }
+    return nullptr;
+}
+
+// The one judgement of a WebP's header, for the header read and the decode alike: its features
+// as libwebp reads them, its container whole, its size, a still picture (libwebp decodes no
+// animation), and the header of a lossy picture's alpha chunk as libwebp's decoder checks it.
+// "" when taken, else the reason (`refused` set for the size); the features in `features`.
+std::string webpHeaderRefusal(const unsigned char* bytes, size_t length, WebPBitstreamFeatures* features,
+                              bool* refused) {
+    const std::string undecodable = "WebP data that does not decode";
+    if (WebPGetFeatures(bytes, length, features) != VP8_STATUS_OK || features->width <= 0 || features->height <= 0 ||
+        length - 8 < le32(bytes + 4)) {
+        return undecodable;
+    }
+    const unsigned width = static_cast<unsigned>(features->width), height = static_cast<unsigned>(features->height);
+    const std::string refusal = vxEncodedImageRefusal(width, height);
+    if (!refusal.empty()) {
+        *refused = true;
+        return "WebP: " + refusal;
+    }
+    if (features->has_animation) return "WebP: an animation (only still pictures are shown)";
+    size_t size = 0;
+    const unsigned char* alpha = webpAlphaChunk(bytes, length, &size);
+    if (alpha && size <= 1) return "WebP: an alpha channel that does not decode";
+    if (alpha) {
+        // Compression none or lossless, pre-processing none or level reduction, reserved bits clear;
+        // uncompressed, a byte for each pixel.
+        const unsigned method = alpha[0] & 3, preprocessing = (alpha[0] >> 4) & 3;
+        if (method > 1 || preprocessing > 1 || (alpha[0] >> 6) != 0 ||
+            (method == 0 && size - 1 < uint64_t(width) * height)) {
+            return "WebP: an alpha channel that does not decode";
+        }
+    }
+    return "";
+}
+
 bool decodeWebp(const unsigned char* bytes, size_t length, VXDecodeOptions* options, VXDecodedImage* out,
                 std::string* why, bool* refused) {
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes, length, &config.input) != VP8_STATUS_OK ||
-        config.input.width <= 0 || config.input.height <= 0) {
+    if (!WebPInitDecoderConfig(&config)) {
         *why = "WebP data that does not decode";
         return false;
     }
-    const unsigned width = static_cast<unsigned>(config.input.width), height = static_cast<unsigned>(config.input.height);
-    const std::string refusal = vxEncodedImageRefusal(width, height);
+    const std::string refusal = webpHeaderRefusal(bytes, length, &config.input, refused);
     if (!refusal.empty()) {
-        *why = "WebP: " + refusal;
-        *refused = true;
+        *why = refusal;
         return false;
     }
+    const unsigned width = static_cast<unsigned>(config.input.width), height = static_cast<unsigned>(config.input.height);
     unsigned wide = width, high = height, crop[4] = {0, 0, width, height};
     if (wantsBox(options)) vxScaledSize(width, height, options->wide, options->high, options->fit, &wide, &high, crop);
     if (crop[2] != width || crop[3] != height) {
@@ -669,40 +810,29 @@ bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds
     Answers spare;
     if (!prepareCall(bytes, out, &why, &refused, &spare)) return false;
     VXImageHeader header;
-    const char* name = "";
-    auto be32 = [bytes](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
-    };
+    // Each kind's header is judged by the function its decode judges it with; the walk of the
+    // file's structure after it needs no pixels either.
     if ((kinds & kVXImagePng) && isPng(bytes, length)) {
-        name = "PNG";
         header.kind = kVXImagePng;
-        // The first chunk must be IHDR, of 13 bytes; a colour type and depth libpng reads.
-        const unsigned depth = length >= 26 ? bytes[24] : 0, colour = length >= 26 ? bytes[25] : 99;
-        const bool depthOk = colour == 0   ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
-                             : colour == 3 ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
-                             : (colour == 2 || colour == 4 || colour == 6) ? (depth == 8 || depth == 16)
-                                                                            : false;
-        if (length < 33 || be32(8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0 || !depthOk) {
-            *why = "PNG: a header that does not read";
+        PngJob job;
+        if (!readPngHeader(bytes, length, &job)) {
+            why->assign("PNG: ").append(job.message);
+            *refused = job.refused;
             return false;
         }
-        header.width = be32(16);
-        header.height = be32(20);
-        if (!pngChunksWhole(bytes, length)) {
-            *why = "PNG: truncated";
+        header.width = png_get_image_width(job.png, job.info);
+        header.height = png_get_image_height(job.png, job.info);
+        std::string fault;
+        if (!pngChunksWhole(bytes, length, &fault)) {
+            *why = "PNG: " + fault;
             return false;
         }
     } else if ((kinds & kVXImageJpeg) && isJpeg(bytes, length)) {
-        name = "JPEG";
         header.kind = kVXImageJpeg;
         JpegJob job;
         if (!readJpegHeader(bytes, length, &job)) {
             why->assign("JPEG: ").append(job.err.message);
-            return false;
-        }
-        const int components = job.cinfo.num_components;
-        if (components != 1 && components != 3 && components != 4) {
-            why->assign("JPEG: a colour layout that does not convert");
+            *refused = job.refused;
             return false;
         }
         header.width = job.cinfo.image_width;
@@ -717,28 +847,14 @@ bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds
             return false;
         }
     } else if ((kinds & kVXImageWebp) && isWebp(bytes, length)) {
-        name = "WebP";
         header.kind = kVXImageWebp;
-        int w = 0, h = 0;
-        if (!WebPGetInfo(bytes, length, &w, &h) || w <= 0 || h <= 0) {
-            *why = "WebP data that does not decode";
-            return false;
-        }
-        header.width = static_cast<unsigned>(w);
-        header.height = static_cast<unsigned>(h);
-        const size_t riff = (size_t(bytes[7]) << 24) | (size_t(bytes[6]) << 16) | (size_t(bytes[5]) << 8) | bytes[4];
-        if (length - 8 < riff) {
-            *why = "WebP data that does not decode";
-            return false;
-        }
+        WebPBitstreamFeatures features;
+        *why = webpHeaderRefusal(bytes, length, &features, refused);
+        if (!why->empty()) return false;
+        header.width = static_cast<unsigned>(features.width);
+        header.height = static_cast<unsigned>(features.height);
     } else {
         *why = kindsNamed(kinds);
-        return false;
-    }
-    const std::string refusal = vxEncodedImageRefusal(header.width, header.height);
-    if (!refusal.empty()) {
-        *why = std::string(name) + ": " + refusal;
-        *refused = true;
         return false;
     }
     *out = header;

@@ -10,10 +10,13 @@
 // DCT scales (1/1, 1/2, 1/4, 1/8) that still covers that size and then scaled the rest of the
 // way, a WebP by libwebp's own cropping and scaling. Every decode can be abandoned from another
 // thread, and a JPEG that reads past `kVXJpegMaxScans` scans is given up (each scan is a pass
-// over all of the image's coefficients).
+// over all of the image's coefficients). A header is judged by one function for each kind, which
+// the decode and the header read share: what the header read takes, the decode decodes.
 // Limitations: PNG, JPEG and WebP only; TIFF is recognised and refused with a warning, other
-// formats are refused; gamma, colour profiles and EXIF orientation are ignored; CMYK JPEGs are
-// converted without a profile; a progressive JPEG holds its coefficients whole while it decodes.
+// formats are refused, and so is an animated WebP; gamma, colour profiles and EXIF orientation
+// are ignored; CMYK JPEGs are converted without a profile; a progressive JPEG holds its
+// coefficients whole while it decodes, and libwebp a lossless WebP's whole frame (up to 4 bytes a
+// pixel) or a lossy one's whole alpha plane.
 // Dependencies: libpng, libjpeg-turbo, libwebp.
 #ifndef VEXA_PLATFORM_LINUX_VXIMAGEDECODER_H
 #define VEXA_PLATFORM_LINUX_VXIMAGEDECODER_H
@@ -75,11 +78,11 @@ bool vxDecodeImage(const unsigned char* bytes, size_t length, VXDecodedImage* ou
                    bool* refused = nullptr, VXDecodeOptions* options = nullptr);
 
 /** Reads the kind and size of an image of the `kinds` from its header alone, allocating nothing
- *  of its pixels; a PNG's chunks and a JPEG's markers are walked (a JPEG's scans counted), a
- *  WebP's container measured. False, with the reason in `why`, for bytes of no such kind, a
- *  header that does not read, a file cut short, a size `vxEncodedImageRefusal` refuses
- *  (`refused` set) or a JPEG of more than `kVXJpegMaxScans` scans. The compressed data itself is
- *  not read: it may still fail to decode. */
+ *  of its pixels; a PNG's chunks are walked (their CRCs checked), a JPEG's markers (its scans
+ *  counted), a WebP's container measured. False, with the reason in `why`, for bytes of no such
+ *  kind, a header the decode would refuse (the same words), a file cut short or damaged, a size
+ *  `vxEncodedImageRefusal` refuses (`refused` set) or a JPEG of more than `kVXJpegMaxScans`
+ *  scans. The compressed data itself is not read: it may still fail to decode. */
 bool vxReadImageHeader(const unsigned char* bytes, size_t length, unsigned kinds, VXImageHeader* out,
                        std::string* why = nullptr, bool* refused = nullptr);
 
