@@ -531,6 +531,13 @@ JpegWalk walkJpeg(const unsigned char* b, size_t n) {
     return walk;
 }
 
+uint32_t be32(const unsigned char* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+uint32_t le32(const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
 // Whether a PNG's chunks are whole up to its end chunk, with image data among them, and each
 // critical one's CRC right (libpng refuses a damaged one as it reads it, a damaged ancillary one
 // it skips); else false with the reason, in libpng's words. A file cut after its image data
@@ -539,7 +546,7 @@ bool pngChunksWhole(const unsigned char* b, size_t n, std::string* why) {
     size_t i = 8;
     bool imageData = false;
     while (i + 12 <= n) {
-        const size_t length = (size_t(b[i]) << 24) | (size_t(b[i + 1]) << 16) | (size_t(b[i + 2]) << 8) | b[i + 3];
+        const size_t length = be32(b + i);
         if (length > n - i - 12) {
             *why = "truncated";
             return false;
@@ -547,9 +554,7 @@ bool pngChunksWhole(const unsigned char* b, size_t n, std::string* why) {
         if (std::memcmp(b + i + 4, "IEND", 4) == 0) break;
         if (std::memcmp(b + i + 4, "IDAT", 4) == 0) imageData = true;
         const size_t end = i + 8 + length;
-        const uint32_t crc =
-            (uint32_t(b[end]) << 24) | (uint32_t(b[end + 1]) << 16) | (uint32_t(b[end + 2]) << 8) | b[end + 3];
-        if ((b[i + 4] & 0x20) == 0 && crc32(0, b + i + 4, static_cast<uInt>(length + 4)) != crc) {
+        if ((b[i + 4] & 0x20) == 0 && crc32(0, b + i + 4, static_cast<uInt>(length + 4)) != be32(b + end)) {
             *why = std::string(reinterpret_cast<const char*>(b + i + 4), 4) + ": CRC error";
             return false;
         }
@@ -560,10 +565,6 @@ bool pngChunksWhole(const unsigned char* b, size_t n, std::string* why) {
 }
 
 // ---- WebP ----
-
-uint32_t le32(const unsigned char* b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 
 // The alpha chunk a lossy picture of the extended format draws on, as libwebp finds it (the last
 // before the image's chunk); null, with no size, when there is none.
