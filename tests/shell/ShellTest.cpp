@@ -29,20 +29,6 @@ using namespace vexa::testkit;
 
 namespace {
 
-bool onPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // Runs the demo headless for `frames` frames with a screenshot to `png`; its exit status.
 int runDemo(const TempDirs& dirs, int frames, const std::string& png, std::string* output) {
     return runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) + " --demo --headless --frames " +
