@@ -431,18 +431,13 @@ TEST(CharMaps, HoldEveryCharacterTheGamePrintsThroughThem) {
     EXPECT_TRUE(levelFigures) << "no VXLabelAtlas printing '/' found";
     // The layouts' own texts of their digit labels, too.
     for (const resgen::UiLayoutPlan& plan : resgen::uiLayouts()) {
-        std::vector<const resgen::UiWidget*> todo;
-        for (const resgen::UiWidget& w : plan.widgets) todo.push_back(&w);
-        while (!todo.empty()) {
-            const resgen::UiWidget* w = todo.back();
-            todo.pop_back();
-            for (const resgen::UiWidget& c : w->children) todo.push_back(&c);
-            if (w->kind != resgen::UiKind::Atlas) continue;
-            const std::string& map = inked[w->inkDigits ? resgen::kInkDigitMapFile : resgen::kDigitMapFile];
-            for (char c : w->caption + w->longest) {
-                EXPECT_NE(map.find(c), std::string::npos) << plan.path << " " << w->name << " shows '" << c << "'";
+        resgen::forEachWidget(plan, [&](const resgen::UiWidget& w) {
+            if (w.kind != resgen::UiKind::Atlas) return;
+            const std::string& map = inked[w.inkDigits ? resgen::kInkDigitMapFile : resgen::kDigitMapFile];
+            for (char c : w.caption + w.longest) {
+                EXPECT_NE(map.find(c), std::string::npos) << plan.path << " " << w.name << " shows '" << c << "'";
             }
-        }
+        });
     }
 }
 

@@ -579,15 +579,10 @@ std::string textOf(const ResCanvas& c) {
 TEST(ScreenLegibility, SwitchesAndTabsReadApartInTheirTwoStates) {
     int boxes = 0;
     for (const UiLayoutPlan& plan : uiLayouts()) {
-        std::vector<const UiWidget*> todo;
-        for (const UiWidget& w : plan.widgets) todo.push_back(&w);
-        while (!todo.empty()) {
-            const UiWidget* w = todo.back();
-            todo.pop_back();
-            for (const UiWidget& c : w->children) todo.push_back(&c);
-            if (w->kind != UiKind::CheckBox) continue;
+        forEachWidget(plan, [&](const UiWidget& w) {
+            if (w.kind != UiKind::CheckBox) return;
             ++boxes;
-            const ResCanvas off = paintLook(*w, 0), mark = paintTick(*w);
+            const ResCanvas off = paintLook(w, 0), mark = paintTick(w);
             int drawn = 0, differing = 0, showing = 0;
             for (int y = 0; y < off.height(); ++y) {
                 for (int x = 0; x < off.width(); ++x) {
@@ -598,11 +593,11 @@ TEST(ScreenLegibility, SwitchesAndTabsReadApartInTheirTwoStates) {
                     differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
                 }
             }
-            EXPECT_EQ(showing, 0) << plan.path << " " << w->name << ": the unselected box shows through its mark";
+            EXPECT_EQ(showing, 0) << plan.path << " " << w.name << ": the unselected box shows through its mark";
             EXPECT_TRUE(textOf(off) != textOf(mark) || differing * 2 > drawn)
-                << plan.path << " " << w->name << " reads \"" << textOf(off) << "\" both ways, " << differing << " of " << drawn
+                << plan.path << " " << w.name << " reads \"" << textOf(off) << "\" both ways, " << differing << " of " << drawn
                 << " pixels apart";
-        }
+        });
     }
     EXPECT_GT(boxes, 0);
 }

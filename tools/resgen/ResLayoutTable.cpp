@@ -1006,6 +1006,14 @@ const std::vector<UiLayoutPlan>& uiLayouts() {
     return layouts;
 }
 
+void forEachWidget(const UiLayoutPlan& plan, const std::function<void(const UiWidget&)>& visit) {
+    const std::function<void(const UiWidget&)> walk = [&](const UiWidget& w) {
+        visit(w);
+        for (const UiWidget& c : w.children) walk(c);
+    };
+    for (const UiWidget& w : plan.widgets) walk(w);
+}
+
 std::string uiCaptionOf(const std::string& name) {
     static const std::map<std::string, std::string> captions = {
         {"ms_1", "BACK"},          {"ms_1_0", "BACK"},        {"ms_2", "SET"},           {"ms_2_0", "SET"},

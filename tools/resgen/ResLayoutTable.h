@@ -11,6 +11,7 @@
 #define TAMBER_RESGEN_RESLAYOUTTABLE_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ struct UiLayoutPlan {
 
 /** Every layout file the game opens, in a fixed order. */
 const std::vector<UiLayoutPlan>& uiLayouts();
+
+/** Calls `visit` with every widget of `plan`, each before its children, in the order they stand. */
+void forEachWidget(const UiLayoutPlan& plan, const std::function<void(const UiWidget&)>& visit);
 
 /** The digit maps of the layouts' digit labels: kDigitMapChars from its first character (the
  *  layouts' startCharMap), in cells of kDigitCellW × kDigitCellH, written beside each layout

@@ -97,21 +97,17 @@ ResCanvas coin(int size, uint32_t colour, const std::string& mark) {
     return c;
 }
 
-// The widget `name` of the layout `path` in the layout table, depth first; a generator fault when
-// it is not there.
+// The widget `name` of the layout `path` in the layout table; a generator fault when it is not there.
 const UiWidget& layoutWidget(const std::string& path, const std::string& name) {
-    std::vector<const UiWidget*> todo;
+    const UiWidget* found = nullptr;
     for (const UiLayoutPlan& plan : uiLayouts()) {
         if (plan.path != path) continue;
-        for (const UiWidget& w : plan.widgets) todo.push_back(&w);
+        forEachWidget(plan, [&](const UiWidget& w) {
+            if (!found && w.name == name) found = &w;
+        });
     }
-    while (!todo.empty()) {
-        const UiWidget* w = todo.back();
-        todo.pop_back();
-        if (w->name == name) return *w;
-        for (const UiWidget& c : w->children) todo.push_back(&c);
-    }
-    throw std::runtime_error("no widget " + name + " in " + path);
+    if (!found) throw std::runtime_error("no widget " + name + " in " + path);
+    return *found;
 }
 
 // Merrow's unlock button, which the role screen shows in place of the layout's own with the
