@@ -109,14 +109,17 @@ protected:
 
     // The files of the store on `file` and `wal` after a run whose flush failed and whose new copy,
     // written from memory with GoldNumber 500, could not be put in place (the rename refused where
-    // a kill would stop it), the old log already removed: the store's own copy, its switch cut short.
-    std::map<std::string, std::string> ownCopyCutShort(const std::string& file, const std::string& wal) {
+    // a kill would stop it), the old log already removed, or (`logRemoved` false) the removal of
+    // the old log refused: the store's own copy, its switch cut short.
+    std::map<std::string, std::string> ownCopyCutShort(const std::string& file, const std::string& wal,
+                                                       bool logRemoved = true) {
         for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
         writeFile(path, file);
         writeFile(path + "-wal", wal);
         {
             FaultVfs vfs;
-            vfs.onFolderChange([this](const char* call, const char* from) {
+            vfs.onFolderChange([this, logRemoved](const char* call, const char* from) {
+                if (!logRemoved) return !(std::strcmp(call, "unlink") == 0 && from == path + "-wal");
                 return !(std::strcmp(call, "rename") == 0 && from == path + ".ready");
             });
             logLinesOf([&] {
@@ -131,7 +134,7 @@ protected:
         for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) files[name] = readFile(folder + name);
         for (const auto& f : files) std::remove((folder + f.first).c_str());
         EXPECT_EQ(files.count("UserDefault.sqlite.ready"), 1u);
-        EXPECT_EQ(files.count("UserDefault.sqlite-wal"), 0u) << "removed before the switch";
+        EXPECT_EQ(files.count("UserDefault.sqlite-wal"), logRemoved ? 0u : 1u) << "removed first";
         return files;
     }
 
@@ -1264,6 +1267,227 @@ TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
     newer["GoldNumber"] = integer(500);
     VXPreferencesStore again(path);
     EXPECT_EQ(held(&again, keysOf(newer)), newer);
+}
+
+// The new copy is there only because a flush failed: the disk under the store is in trouble. With
+// its switch cut short before or after the old log's removal, the next launch may find the old
+// store or its log gone, emptied, damaged, or failing at its open or at a read of its first or of a
+// later page (a bad sector stays): it takes the copy all the same, plays and saves on its values,
+// sets nothing aside, and the launch after keeps them.
+TEST_F(DamageTest, TheStoresOwnNewCopyIsTakenWhateverAFailingDiskLeftOfTheOldStore) {
+    std::string file, wal;
+    // The commit grows the file, so that the log holds a newer first page (the mark with it) too.
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
+                                             "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
+                                             &file, &wal));
+    const std::map<std::string, std::string> cut[] = {ownCopyCutShort(file, wal, false), ownCopyCutShort(file, wal)};
+    Values newer = values;
+    newer["GoldNumber"] = integer(500);
+    std::mt19937 random(56);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+
+    enum What { Missing, Emptied, Damaged, OpenFails, FirstPageFails, LaterPageFails, kWhats };
+    const char* const whats[] = {"missing", "emptied", "damaged", "its open fails", "a read of its first page fails",
+                                 "a read of a later page fails"};
+    for (int before = 1; before >= 0; --before) {
+        for (const std::string& target : {path, path + "-wal"}) {
+            if (!before && target != path) continue;  // no old log left
+            for (int what = 0; what < kWhats; ++what) {
+                SCOPED_TRACE(std::string(before ? "cut before" : "cut after") + " the old log's removal; " + target +
+                             ": " + whats[what]);
+                for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+                for (const auto& f : cut[before ? 0 : 1]) writeFile(folder + f.first, f.second);
+                ASSERT_EQ(readFile(target).empty(), false);
+                FaultVfs vfs;
+                switch (what) {
+                    case Missing: std::remove(target.c_str()); break;
+                    case Emptied: writeFile(target, ""); break;
+                    case Damaged: writeFile(target, noise + readFile(target).substr(noise.size())); break;
+                    case OpenFails: vfs.breakFile(target, -1, 0); break;
+                    case FirstPageFails: vfs.breakFile(target, 0, 4096); break;
+                    case LaterPageFails: vfs.breakFile(target, 4096, INT64_MAX); break;
+                }
+                std::unique_ptr<VXPreferencesStore> store;
+                const std::vector<std::string> log = launch(&store);
+                EXPECT_TRUE(store->isPersistent()) << ::testing::PrintToString(log);
+                if (!store->isPersistent()) continue;
+                EXPECT_EQ(held(store.get(), keysOf(newer)), newer) << ::testing::PrintToString(log);
+                EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+                              return line.find("is now the store") != std::string::npos;
+                          }),
+                          1)
+                    << ::testing::PrintToString(log);
+                EXPECT_TRUE(asideNames(folder).empty());
+                EXPECT_TRUE(namesIn(folder, ".ready").empty());
+                EXPECT_TRUE(store->setInteger("AfterTheSwitch", 1));
+                store = relaunched(std::move(store));
+                Values saved = newer;
+                saved["AfterTheSwitch"] = integer(1);
+                EXPECT_EQ(held(store.get(), keysOf(saved)), saved);
+            }
+        }
+    }
+}
+
+// The same by counts: every open and every read of the launch up to the switch fails in turn, once,
+// with an I/O error. One that falls on the old store or its log never keeps the copy out: the
+// launch plays on the copy's values. One that falls on the copy leaves it, unread, for the next
+// launch, whose values are the copy's all the same; nothing is ever set aside.
+TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
+                                             "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
+                                             &file, &wal));
+    const std::map<std::string, std::string> cut[] = {ownCopyCutShort(file, wal, false), ownCopyCutShort(file, wal)};
+    Values newer = values;
+    newer["GoldNumber"] = integer(500);
+    for (int before = 1; before >= 0; --before) {
+        SCOPED_TRACE(before ? "cut before the old log's removal" : "cut after the old log's removal");
+        auto lay = [&] {
+            for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+            for (const auto& f : cut[before ? 0 : 1]) writeFile(folder + f.first, f.second);
+        };
+        FaultVfs vfs;
+        // The calls of a launch before the copy is put in place: where the judgement reads.
+        long untilSwitch[FaultVfs::kOps] = {};
+        vfs.onFolderChange([&](const char* call, const char* from) {
+            if (std::strcmp(call, "rename") == 0 && from == path + ".ready" && untilSwitch[FaultVfs::Read] == 0) {
+                for (int op = 0; op < FaultVfs::kOps; ++op) untilSwitch[op] = vfs.count(FaultVfs::Op(op));
+            }
+            return true;
+        });
+        lay();
+        vfs.arm(FaultVfs::Plan());
+        logLinesOf([&] { VXPreferencesStore clean(path); });
+        ASSERT_GT(untilSwitch[FaultVfs::Read], 3);
+        int onOld = 0;
+        for (FaultVfs::Op op : {FaultVfs::Open, FaultVfs::Read}) {
+            for (long at = 1; at <= untilSwitch[op]; ++at) {
+                SCOPED_TRACE(std::string(op == FaultVfs::Open ? "open " : "read ") + std::to_string(at));
+                lay();
+                FaultVfs::Plan plan;
+                plan.op = op;
+                plan.at = at;
+                plan.rc = 0;
+                vfs.arm(plan);
+                std::unique_ptr<VXPreferencesStore> store;
+                std::vector<std::string> log = launch(&store);
+                ASSERT_TRUE(vfs.fired());
+                const bool ofCopy = vfs.failedPath() == path + ".ready";
+                onOld += !ofCopy;
+                if (ofCopy) {
+                    EXPECT_FALSE(store->isRead());
+                    EXPECT_EQ(readFile(path + ".ready"), cut[before ? 0 : 1].at("UserDefault.sqlite.ready"));
+                } else {
+                    EXPECT_EQ(held(store.get(), keysOf(newer)), newer) << vfs.failedPath() << ::testing::PrintToString(log);
+                }
+                logLinesOf([&] { store.reset(); });
+                vfs.heal();
+                store = relaunched(std::move(store));
+                EXPECT_EQ(held(store.get(), keysOf(newer)), newer);
+                EXPECT_TRUE(asideNames(folder).empty());
+                logLinesOf([&] { store.reset(); });
+            }
+        }
+        EXPECT_GT(onOld, 0) << "some fell on the old store or its log";
+    }
+}
+
+// The guard under the same faults: a copy with another store's mark is still set aside while the
+// mark can be read where it lives (the store's header, or the log's newer copy of that page),
+// whatever else of the store fails; the store and its log stay as they are.
+TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereItLives) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
+                                             "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
+                                             &file, &wal));
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    writeStore(other, Values{{"GoldNumber", integer(999)}});
+    const std::string stray = readFile(other);
+    struct Case {
+        const char* name;
+        std::string target;
+        sqlite3_int64 from, to;
+    };
+    const Case cases[] = {
+        {"the store's first page fails, the log holds a newer one", path, 0, 4096},
+        {"the log's open fails", path + "-wal", -1, 0},
+        {"the log's later frames fail", path + "-wal", 4096, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+        writeFile(path, file);
+        writeFile(path + "-wal", wal);
+        writeFile(path + ".ready", stray);
+        {
+            FaultVfs vfs;
+            vfs.breakFile(c.target, c.from, c.to);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+                          return line.find(path + ".ready is not a copy of " + path + " the store wrote (it is another "
+                                           "store's: its mark is not this store's): set aside to ") != std::string::npos;
+                      }),
+                      1)
+                << ::testing::PrintToString(log);
+            int64_t gold = 0;
+            EXPECT_FALSE(store->getInteger("GoldNumber", &gold) && gold == 999);
+            logLinesOf([&] { store.reset(); });
+        }
+        EXPECT_EQ(readFile(path), file);
+        EXPECT_EQ(readFile(path + "-wal"), wal);
+        EXPECT_EQ(namesIn(folder, ".ready.corrupt-").size(), 1u);
+        VXPreferencesStore healed(path);
+        int64_t gold = 0;
+        EXPECT_TRUE(healed.getInteger("GoldNumber", &gold) && gold == 424242) << gold;
+    }
+}
+
+// A store this user may not read is a lasting cause, not a passing one: whether the new copy beside
+// it is its own is not told, and the line names the file, its owner, its mode and the command that
+// gives it back; nothing is read or written. Given back, the next launch takes the copy. Run as
+// another user than root when the tests run as root.
+TEST_F(DamageTest, AStoreThisUserMayNotReadBesideItsNewCopyIsNamed) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
+    const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
+    for (const auto& f : own) writeFile(folder + f.first, f.second);
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    if (root) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown((path + ".ready").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), root ? 0600 : 0), 0);
+    std::vector<std::string> log;
+    EXPECT_EQ(inChild(true, [&] {
+        VXPreferencesStore store(path);
+        return store.isRead() ? 11 : 0;
+    }, &log), 0);
+    ASSERT_GE(log.size(), 1u);
+    const std::string said =
+        root ? path + " belongs to root (uid 0) with mode 0600 and cannot be read by this user (uid 65534): give it "
+                      "back with `sudo chown 65534 " + path + "`"
+             : path + " belongs to ";
+    EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own copy, written after a failed flush, cannot be "
+                          "told"),
+              std::string::npos)
+        << log[0];
+    EXPECT_NE(log[0].find(said), std::string::npos) << log[0];
+    EXPECT_EQ(log[0].find("may pass"), std::string::npos) << log[0];
+    for (const auto& f : own) EXPECT_EQ(readFile(folder + f.first), f.second) << f.first;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ::chmod(path.c_str(), 0600);
+    Values newer = values;
+    newer["GoldNumber"] = integer(500);
+    EXPECT_EQ(inChild(true, [&] {
+        VXPreferencesStore store(path);
+        return held(&store, keysOf(newer)) == newer ? 0 : 12;
+    }, &log), 0) << ::testing::PrintToString(log);
 }
 
 // A stray file under the new copy's name that cannot be set aside (the rename fails) is left where

@@ -53,6 +53,7 @@ struct FaultVfs::File {
     FaultVfs* vfs;
     std::string* path;
     long node;     // -1: opened only to read
+    std::pair<dev_t, ino_t> id;  // the file's, as it was opened
     bool folder;   // a folder opened to be synced
     bool dirSync;  // SQLite syncs the folder at this file's first good sync (a new log or journal)
 };
@@ -73,7 +74,16 @@ struct FileMethods {
         return rc;
     }
     static int read(sqlite3_file* f, void* buffer, int n, sqlite3_int64 at) {
-        if (const int rc = wrapper(f)->vfs->fails(FaultVfs::Read)) return rc;
+        FaultVfs* vfs = wrapper(f)->vfs;
+        if (const int rc = vfs->fails(FaultVfs::Read)) {
+            vfs->m_failedPath = *wrapper(f)->path;
+            return rc;
+        }
+        auto broken = vfs->m_broken.find(wrapper(f)->id);
+        if (broken != vfs->m_broken.end() && at < broken->second.to && at + n > broken->second.from) {
+            vfs->m_lastErrno = EIO;
+            return SQLITE_IOERR_READ;
+        }
         return real(f)->pMethods->xRead(real(f), buffer, n, at);
     }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
@@ -195,6 +205,7 @@ FaultVfs::FaultVfs() : m_real(sqlite3_vfs_find(nullptr)) {
 }
 
 FaultVfs::~FaultVfs() {
+    for (const auto& broken : m_broken) ::close(broken.second.fd);
     if (s_folderDisk == this) {
         s_folderDisk = nullptr;
         vexa::VXPreferencesVfs::setFolderObserver(nullptr);
@@ -204,6 +215,16 @@ FaultVfs::~FaultVfs() {
 
 void FaultVfs::arm(const Plan& plan) { arm(plan, Plan()); }
 
+void FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to) {
+    struct stat st;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    m_broken[std::make_pair(st.st_dev, st.st_ino)] = Broken{from, to, fd};
+}
+
 void FaultVfs::arm(const Plan& plan, const Plan& second) {
     m_plans[0] = plan;
     m_plans[1] = second;
@@ -212,6 +233,7 @@ void FaultVfs::arm(const Plan& plan, const Plan& second) {
     m_fired[0] = m_fired[1] = m_failing[0] = m_failing[1] = m_dead = m_full = false;
     m_folderFailures = m_syncFailures = 0;
     m_lastErrno = 0;
+    m_failedPath.clear();
     m_nodes.clear();
     m_inodes.clear();
     m_folderSyncs = 0;
@@ -397,7 +419,10 @@ void FaultVfs::cutPower() {
 int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     FaultVfs* me = self(vfs);
     file->pMethods = nullptr;
-    if (const int rc = me->fails(Open)) return rc;
+    if (const int rc = me->fails(Open)) {
+        me->m_failedPath = name ? name : "";
+        return rc;
+    }
     if (me->m_openFailAt && name && std::strstr(name, me->m_openPart.c_str()) &&
         (++me->m_opens == me->m_openFailAt || me->m_openFailAt < 0)) {
         me->m_lastErrno = EIO;
@@ -413,7 +438,14 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }
     struct stat st;
-    const bool folder = name && ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+    const bool there = name && ::stat(name, &st) == 0;
+    const std::pair<dev_t, ino_t> id = there ? std::make_pair(st.st_dev, st.st_ino) : std::make_pair(dev_t(0), ino_t(0));
+    auto broken = me->m_broken.find(id);
+    if (broken != me->m_broken.end() && broken->second.from < 0) {
+        me->m_lastErrno = EIO;
+        return SQLITE_CANTOPEN;
+    }
+    const bool folder = there && S_ISDIR(st.st_mode);
     // A file made by this open starts empty, whatever lay at its path before (a file renamed
     // away by the store, say). Only files opened for writing can lose writes: a file only read
     // keeps what it holds.
@@ -428,6 +460,7 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     w->vfs = me;
     w->path = new std::string(path);
     w->folder = folder;
+    w->id = id;
     w->node = writing ? me->nodeOf(path, created) : -1;
     w->dirSync = writing && (flags & SQLITE_OPEN_CREATE) &&
                  (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL));

@@ -46,6 +46,8 @@ public:
     /** The disk works again: no call fails any more. After a power cut the machine is back, and
      *  what the files hold is their disk image; else the images stay as they are. */
     void heal();
+    /** The file the last planned open or read that failed was of ("" when none has). */
+    const std::string& failedPath() const { return m_failedPath; }
     /** Calls of `op` (Any: of every kind) since the last arm(). */
     long count(Op op) const { return op == Any ? m_total : m_counts[op]; }
     /** True once the planned fault (each of them, with two) happened. */
@@ -128,6 +130,7 @@ private:
     std::function<bool(const char*, const char*)> m_onFolderChange;
     int m_lastErrno = 0;
     std::string m_denied;
+    std::string m_failedPath;
     bool m_full = false;
     std::map<long, Node> m_nodes;
     std::map<ino_t, long> m_inodes;  // the node of each file seen
@@ -150,10 +153,20 @@ public:
         m_openPart = part;
     }
 
+    /** The file now at `path` has gone bad on the disk, whatever its name becomes, while this VFS
+     *  lives: with `from` < 0 every open of it fails as on an I/O error; else every read that
+     *  touches its bytes [from, to) does (a bad sector stays). */
+    void breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to);
+
 private:
     long m_openFailAt = 0;
     long m_opens = 0;
     std::string m_openPart;
+    struct Broken {
+        sqlite3_int64 from, to;
+        int fd;  // held open, so that no new file takes its inode
+    };
+    std::map<std::pair<dev_t, ino_t>, Broken> m_broken;
 };
 
 #endif  // VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H

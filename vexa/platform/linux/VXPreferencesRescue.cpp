@@ -60,38 +60,52 @@ void logChecksum(bool bigEndian, const Byte* p, size_t n, uint32_t* s0, uint32_t
     }
 }
 
+// Walks a log's frames as SQLite reads them, through `at` (`n` bytes at an offset, null when they
+// cannot be read; valid until its next call): each frame goes to `frame` (its page, its bytes, and
+// the database's size in pages when it ends a commit, else 0) up to the first whose chain of
+// checksums breaks, that is of an older run of the log, or that cannot be read. The log's page
+// size; 0 when its header is no log's.
+template <class At, class Frame>
+uint32_t walkLog(const At& at, const Frame& frame) {
+    const Byte* w = at(0, 32);
+    if (!w) return 0;
+    const uint32_t magic = get32(w);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return 0;
+    const bool bigEndian = magic & 1;
+    const uint32_t pageSize = get32(w + 8);
+    if (!validPageSize(pageSize)) return 0;
+    uint32_t s0 = 0, s1 = 0;
+    logChecksum(bigEndian, w, 24, &s0, &s1);
+    if (s0 != get32(w + 24) || s1 != get32(w + 28)) return 0;
+    const uint32_t salt1 = get32(w + 16), salt2 = get32(w + 20);
+    for (uint64_t offset = 32;; offset += 24 + uint64_t(pageSize)) {
+        const Byte* f = at(offset, 24 + size_t(pageSize));
+        if (!f || get32(f + 8) != salt1 || get32(f + 12) != salt2) break;
+        logChecksum(bigEndian, f, 8, &s0, &s1);
+        logChecksum(bigEndian, f + 24, pageSize, &s0, &s1);
+        if (s0 != get32(f + 16) || s1 != get32(f + 20)) break;
+        const uint32_t page = get32(f);
+        if (page == 0) break;
+        frame(page, f + 24, get32(f + 4));
+    }
+    return pageSize;
+}
+
 // Frames count only up to the last commit whose whole chain of checksums holds, as SQLite reads
 // them: a torn or foreign tail is ignored.
 Log readLog(const std::string& wal) {
     Log log;
-    if (wal.size() < 32) return log;
-    const Byte* w = bytesOf(wal);
-    const uint32_t magic = get32(w);
-    if (magic != 0x377f0682 && magic != 0x377f0683) return log;
-    const bool bigEndian = magic & 1;
-    const uint32_t pageSize = get32(w + 8);
-    if (!validPageSize(pageSize)) return log;
-    uint32_t s0 = 0, s1 = 0;
-    logChecksum(bigEndian, w, 24, &s0, &s1);
-    if (s0 != get32(w + 24) || s1 != get32(w + 28)) return log;
-    log.pageSize = pageSize;
-    const uint32_t salt1 = get32(w + 16), salt2 = get32(w + 20);
     std::map<uint32_t, const Byte*> pending;
-    for (size_t at = 32; wal.size() - at >= 24 + size_t(pageSize); at += 24 + pageSize) {
-        const Byte* frame = w + at;
-        if (get32(frame + 8) != salt1 || get32(frame + 12) != salt2) break;
-        logChecksum(bigEndian, frame, 8, &s0, &s1);
-        logChecksum(bigEndian, frame + 24, pageSize, &s0, &s1);
-        if (s0 != get32(frame + 16) || s1 != get32(frame + 20)) break;
-        const uint32_t page = get32(frame);
-        if (page == 0) break;
-        pending[page] = frame + 24;
-        if (get32(frame + 4) != 0) {
-            for (const auto& p : pending) log.frames[p.first] = p.second;
-            pending.clear();
-            log.dbPages = get32(frame + 4);
-        }
-    }
+    auto at = [&wal](uint64_t offset, size_t n) -> const Byte* {
+        return offset <= wal.size() && wal.size() - offset >= n ? bytesOf(wal) + offset : nullptr;
+    };
+    log.pageSize = walkLog(at, [&](uint32_t page, const Byte* bytes, uint32_t dbPages) {
+        pending[page] = bytes;
+        if (dbPages == 0) return;
+        for (const auto& p : pending) log.frames[p.first] = p.second;
+        pending.clear();
+        log.dbPages = dbPages;
+    });
     return log;
 }
 
@@ -393,12 +407,19 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     return best;
 }
 
-std::string VXPreferencesRescue::header(const std::string& db, const std::string& wal) {
-    const Log log = readLog(wal);
-    auto first = log.frames.find(1);
-    const Byte* page = first != log.frames.end() ? first->second : db.size() >= 100 ? bytesOf(db) : nullptr;
-    if (!page || std::memcmp(page, kMagic, sizeof kMagic) != 0) return std::string();
-    return std::string(reinterpret_cast<const char*>(page), 100);
+std::string VXPreferencesRescue::header(const std::string& file, const ReadLog& log) {
+    std::string pending, committed;
+    if (log) {
+        walkLog(log, [&](uint32_t page, const Byte* bytes, uint32_t dbPages) {
+            if (page == 1) pending.assign(reinterpret_cast<const char*>(bytes), 100);
+            if (dbPages == 0) return;
+            if (!pending.empty()) committed.swap(pending);
+            pending.clear();
+        });
+    }
+    const std::string& page = committed.empty() ? file : committed;
+    if (page.size() < 100 || page.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) return std::string();
+    return page.substr(0, 100);
 }
 
 bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit, std::string* bytes,

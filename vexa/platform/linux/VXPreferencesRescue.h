@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,15 @@ public:
      *  it, each key once. Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal);
 
-    /** The header (the first 100 bytes) of the newest first page of the database image `db`
-     *  with the log image `wal` over it: the log's last committed frame of it, else the file's;
-     *  "" when that page is no database's first page. Any bytes at all may be given. */
-    static std::string header(const std::string& db, const std::string& wal);
+    /** Reads `n` bytes of a log at an offset: null when they cannot be read (a failed read, the
+     *  log's end); what it returns lasts until its next call. */
+    typedef std::function<const unsigned char*(uint64_t at, size_t n)> ReadLog;
+
+    /** The header (the first 100 bytes) of a database's newest first page: the log's last
+     *  committed frame of it, read a frame at a time through `log` (empty for no log) up to the
+     *  first that cannot be read, else the file's (`file`, its first bytes); "" when that page is
+     *  no database's first page. Any bytes at all may be given. */
+    static std::string header(const std::string& file, const ReadLog& log);
 
     /** Reads the whole regular file at `path` (at most `limit` bytes) without ever blocking: a
      *  FIFO, device, folder or larger file is refused. False with the reason in `error`; `errno`

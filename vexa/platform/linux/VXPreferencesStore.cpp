@@ -897,20 +897,17 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     // neither before the switch. Anything but a regular file there holds no mark.
     uint32_t storeId = 0;
     if (::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        const std::string log = m_path + "-wal";
-        std::string db, wal, error, unread;
-        if (!m_vfs->readFile(m_path, VXPreferencesRescue::kMaxFileSize, &db, &error)) {
-            unread = m_path;
-        } else if (::lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                   !m_vfs->readFile(log, VXPreferencesRescue::kMaxFileSize, &wal, &error)) {
-            unread = log;
+        std::string unread, denied;
+        storeId = storeMark(&unread, &denied);
+        if (storeId == 0 && !denied.empty()) {
+            *why = denied;
+            return ReadyCopy::Unreadable;
         }
-        if (!unread.empty()) {
-            const std::string denied = unreadable(unread);
-            *why = "the store's mark cannot be read from " + (denied.empty() ? unread + ": " + error : denied);
-            return ReadyCopy::Unknown;
+        if (storeId == 0 && !unread.empty()) {
+            VXLog("preferences: the store's mark cannot be read (%s): %s is judged as beside a damaged store, by its "
+                  "form alone",
+                  unread.c_str(), ready.c_str());
         }
-        storeId = idIn(VXPreferencesRescue::header(db, wal));
     }
     // A store with its mark on the disk takes only a copy with the same. One without (an older
     // version's that no run of this one has saved to yet, or a new one whose first commit, which
@@ -922,6 +919,44 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     }
     if (copyId != 0) m_id = copyId;
     return ReadyCopy::Own;
+}
+
+uint32_t VXPreferencesStore::storeMark(std::string* unread, std::string* denied) {
+    // The file's header...
+    std::string header;
+    {
+        VXPreferencesVfs::Reader file(m_vfs.get(), m_path);
+        header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
+        if (!file.isOpen() || (!header.empty() && !file.read(0, header.size(), &header[0]))) {
+            header.clear();
+            // Told by the owner and the mode, not by one refused open.
+            if (!file.isOpen()) *denied = unreadable(m_path);
+            *unread = m_path + ": " + file.error();
+        }
+    }
+    // ... unless the log holds a newer copy of that page. A log that cannot be read is no more
+    // than one that is not there: the switch removes it unread.
+    const std::string logPath = m_path + "-wal";
+    struct stat st;
+    std::unique_ptr<VXPreferencesVfs::Reader> log;
+    if (::lstat(logPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        log.reset(new VXPreferencesVfs::Reader(m_vfs.get(), logPath));
+    }
+    std::string frame;
+    VXPreferencesRescue::ReadLog readLog;
+    if (log && log->isOpen()) {
+        const uint64_t size = static_cast<uint64_t>(log->size());
+        readLog = [&log, &frame, size](uint64_t at, size_t n) -> const unsigned char* {
+            if (at > size || size - at < n) return nullptr;
+            frame.resize(n);
+            if (!log->read(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
+            return reinterpret_cast<const unsigned char*>(frame.data());
+        };
+    }
+    const uint32_t id = idIn(VXPreferencesRescue::header(header, readLog));
+    if (id != 0) denied->clear();
+    if (log && !log->error().empty()) *unread += (unread->empty() ? "" : "; ") + logPath + ": " + log->error();
+    return id;
 }
 
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
@@ -948,6 +983,15 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 bool VXPreferencesStore::finishMoves() {
     std::string why;
     const ReadyCopy copy = judgeReadyCopy(&why);
+    if (copy == ReadyCopy::Unreadable) {
+        // Nothing is laid over a store that may hold the newest values: the person who can give it
+        // back is told how, and nothing is read or written until then.
+        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told, as the "
+              "store's mark cannot be read: %s; this run starts without its values and keeps its changes in memory "
+              "only, and the files are left as they are until the store may be read",
+              m_moves->ready().c_str(), why.c_str());
+        return false;
+    }
     if (copy == ReadyCopy::Unknown) {
         // Its values may be the newest, or none of the store's: nothing is read, nothing written.
         VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s, "

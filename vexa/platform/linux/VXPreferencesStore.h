@@ -29,7 +29,8 @@
 // program's, and an id of the store's own, which every new file written from memory carries too):
 // a file under the new file's name is laid over the store only when it is the store's own whole
 // copy (a preferences database of this layout that passes SQLite's check, with the store's id when
-// the store has one on the disk); anything else is set aside, never read. Anything
+// the store's header, or its log's newer copy of it, can be read and has one: the disk under a
+// store whose flush failed may fail its reads too); anything else is set aside, never read. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's
 // VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
@@ -188,10 +189,16 @@ private:
         Own,      // the store's own whole copy, written after a failed flush: it replaces the store
         Stray,    // anything else: set aside, never laid over the store
         Unknown,  // it could not be told, for a reason that may pass
+        Unreadable,  // it could not be told, as this user may not read the store
     };
     // Judged from the copy opened read-only as it is, and from the store's mark as its file and
     // log hold it on the disk, none of them opened by SQLite for writing; why, in `why`.
     ReadyCopy judgeReadyCopy(std::string* why);
+    // The store's id as the disk holds it (0: none), read where it lives and nowhere else: its file's
+    // header, and the newest committed copy of that page in its log. What could not be read, and
+    // why, in `unread`; when the file may not be read by this user and nothing told the id, the
+    // line that names the file's owner, mode and command in `denied`.
+    uint32_t storeMark(std::string* unread, std::string* denied);
     // Whether the file at `path` opens as a whole preferences database of this layout (Own), with
     // the store's mark it carries in `id` (0: none).
     ReadyCopy formOf(const std::string& path, uint32_t* id, std::string* why);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -284,61 +285,79 @@ int VXPreferencesVfs::xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
     return below()->xCurrentTimeInt64(below(), out);
 }
 
+VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        fail(errno, std::strerror(errno));
+        return;
+    }
+    if (!vfs->admits(path.c_str())) {
+        fail(vfs->m_refusedErrno, std::string("it is ") + kindOf(st.st_mode));
+        vfs->m_refusal.clear();
+        vfs->m_refusedErrno = 0;
+        return;
+    }
+    m_base = below();
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(m_base->szOsFile));
+    if (!file) {
+        fail(ENOMEM, "out of memory");
+        return;
+    }
+    std::memset(file, 0, static_cast<size_t>(m_base->szOsFile));
+    int out = 0;
+    int rc = m_base->xOpen(m_base, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
+    if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &m_size);
+    if (rc != SQLITE_OK) {
+        failed(rc);
+        release(file);
+        return;
+    }
+    m_file = file;
+}
+
+VXPreferencesVfs::Reader::~Reader() { release(m_file); }
+
+bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
+    if (!m_file) return false;
+    const int rc = m_file->pMethods->xRead(m_file, into, static_cast<int>(n), at);
+    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_IOERR_SHORT_READ) return fail(EIO, "it shrank while read");
+    return failed(rc);
+}
+
+bool VXPreferencesVfs::Reader::fail(int err, const std::string& why) {
+    m_errno = err;
+    m_error = why;
+    errno = err;
+    return false;
+}
+
+bool VXPreferencesVfs::Reader::failed(int rc) {
+    // What the system said, when the VFS below knows it.
+    char ignored[1] = {0};
+    const int err = m_base->xGetLastError(m_base, 0, ignored);
+    std::string text = sqlite3_errstr(rc);
+    if (err > 0) text += std::string(" (") + std::strerror(err) + ")";
+    return fail(err > 0 ? err : EIO, text);
+}
+
 bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
     bytes->clear();
-    auto fail = [error](int err, const std::string& why) {
-        *error = why;
-        errno = err;
-        return false;
-    };
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return fail(errno, std::strerror(errno));
-    if (!admits(path.c_str())) {
-        const int err = m_refusedErrno;
-        m_refusal.clear();
-        m_refusedErrno = 0;
-        return fail(err, std::string("it is ") + kindOf(st.st_mode));
+    Reader file(this, path);
+    bool read = file.isOpen();
+    if (read && static_cast<uint64_t>(file.size()) > limit) {
+        read = file.fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
     }
-    sqlite3_vfs* base = below();
-    // What the system said, when the VFS below knows it.
-    auto reason = [base](int rc) {
-        char ignored[1] = {0};
-        const int err = base->xGetLastError(base, 0, ignored);
-        std::string text = sqlite3_errstr(rc);
-        if (err > 0) text += std::string(" (") + std::strerror(err) + ")";
-        return std::make_pair(err > 0 ? err : EIO, text);
-    };
-    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
-    if (!file) return fail(ENOMEM, "out of memory");
-    std::memset(file, 0, static_cast<size_t>(base->szOsFile));
-    int out = 0;
-    int rc = base->xOpen(base, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
-    sqlite3_int64 size = 0;
-    if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
-    if (rc != SQLITE_OK) {
-        const auto why = reason(rc);
-        release(file);
-        return fail(why.first, why.second);
-    }
-    if (static_cast<uint64_t>(size) > limit) {
-        release(file);
-        return fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
-    }
-    bytes->resize(static_cast<size_t>(size));
+    if (read) bytes->resize(static_cast<size_t>(file.size()));
     const size_t kChunk = 64 * 1024;
-    for (size_t at = 0; rc == SQLITE_OK && at < bytes->size(); at += kChunk) {
-        const int n = static_cast<int>(std::min(kChunk, bytes->size() - at));
-        rc = file->pMethods->xRead(file, &(*bytes)[at], n, static_cast<sqlite3_int64>(at));
+    for (size_t at = 0; read && at < bytes->size(); at += kChunk) {
+        read = file.read(static_cast<sqlite3_int64>(at), std::min(kChunk, bytes->size() - at), &(*bytes)[at]);
     }
-    if (rc != SQLITE_OK) {
-        const auto why = rc == SQLITE_IOERR_SHORT_READ ? std::make_pair(EIO, std::string("it shrank while read"))
-                                                       : reason(rc);
-        release(file);
-        bytes->clear();
-        return fail(why.first, why.second);
-    }
-    release(file);
-    return true;
+    if (read) return true;
+    bytes->clear();
+    *error = file.error();
+    errno = file.errorNumber();
+    return false;
 }
 
 bool VXPreferencesVfs::syncFolder(const std::string& folder) { return syncFolderAt(folder.c_str()); }

@@ -10,7 +10,7 @@
 // system gave). SQLite flushes the folder of a log or journal it creates at its first sync and
 // ignores the result; this layer creates them itself, so that SQLite never does, and flushes the
 // folder before the first sync of every log or journal opened for writing: a failure is a failed
-// sync of that file. The store's reads of whole files (the page scan) go through it too, so
+// sync of that file. The store's own reads of files (the page scan, the mark) go through it too, so
 // that every file the store reads meets the same rules and the same disk; its renames, links and
 // unlinks go through it as well, where a test can stop the process at any one of them.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
@@ -59,6 +59,37 @@ public:
     /** Reads the whole regular file at `path` (at most `limit` bytes) through the default VFS.
      *  False with the reason in `error`; `errno` is left set (ENOENT for a missing file). */
     bool readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
+
+    /** A regular file opened read-only through the default VFS, to be read a part at a time:
+     *  where a whole read would fail at a bad page, the parts before it still read. */
+    class Reader {
+    public:
+        /** Opens `path`; isOpen() tells whether it did, error() why not. */
+        Reader(VXPreferencesVfs* vfs, const std::string& path);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        bool isOpen() const { return m_file != nullptr; }
+        sqlite3_int64 size() const { return m_size; }
+        /** `n` bytes at `at` into `into`; false with the reason in error() when they cannot all be
+         *  read (`errno` is left set). */
+        bool read(sqlite3_int64 at, size_t n, char* into);
+        /** Why the last open or read failed, and what the system said (EIO when it said nothing). */
+        const std::string& error() const { return m_error; }
+        int errorNumber() const { return m_errno; }
+        /** Notes a failure of the caller's own: false. */
+        bool fail(int err, const std::string& why);
+
+    private:
+        bool failed(int rc);
+
+        sqlite3_vfs* m_base = nullptr;
+        sqlite3_file* m_file = nullptr;
+        sqlite3_int64 m_size = 0;
+        std::string m_error;
+        int m_errno = 0;
+    };
 
     /** The first `n` bytes of the regular file at `path`, read without blocking or following a
      *  link ("" when there is none). */
