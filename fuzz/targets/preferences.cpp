@@ -1,8 +1,9 @@
 // The saved preferences as a launch finds them on disk: a database file and its write-ahead log,
 // whatever a crash, a bad disk or another program left there. The input is a 4-byte
-// little-endian length, that many bytes of database, and the log after them. The page scan reads
-// the pair directly, then the store opens it as the game does at start-up (SQLite's checks, the
-// rescue, the damaged copy moved aside) and reads a value back.
+// little-endian length, that many bytes of database, and the log after them. The page scan and
+// the header read (the store's mark) take the pair directly, then the store opens it as the game
+// does at start-up (SQLite's checks, the rescue, the damaged copy moved aside) and reads a value
+// back.
 #include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -68,6 +69,14 @@ VX_FUZZ_RUN(preferences) {
         vexa::fuzz::touch(row.key.data(), row.key.size());
         vexa::fuzz::touch(row.text.data(), row.text.size());
     }
+    // The store's mark, with the log read a part at a time as from the disk.
+    std::string part;
+    const std::string header = vexa::VXPreferencesRescue::header(db, [&](uint64_t at, size_t n) -> const unsigned char* {
+        if (at > wal.size() || wal.size() - at < n) return nullptr;
+        part.assign(wal, static_cast<size_t>(at), n);
+        return reinterpret_cast<const unsigned char*>(part.data());
+    });
+    vexa::fuzz::touch(header.data(), header.size());
 
     const std::string dir = folder();
     empty(dir);
