@@ -2,13 +2,18 @@
 // play on. Without a display the program is heard by nobody, and a machine may have no sound
 // device at all; either way the output is OpenAL Soft's null output, on which time passes and
 // sounds end as they would, and which the log names once. OpenAL Soft keeps the backend it
-// chose for the whole process, and its sound libraries write to stderr about every device they
-// fail to open, so the choice is made before the first OpenAL call, by trying the default
-// device in another process whose output goes nowhere, for 5 s at most. That process is the
-// program itself started anew (never a bare fork, which would share the run's hold of its data
-// folder and could block on a lock another thread held): it answers before any of the program
-// runs, holds no file of the run's, and dies with the run, so a run killed while a sound server
-// hangs leaves its folder free for the next launch.
+// chose for the whole process, its sound libraries write to stderr about every device they fail
+// to open, and a hung sound server holds an open for half a minute; so the choice is made before
+// the first OpenAL call, by trying the default device in another process whose output goes
+// nowhere. Only that process's answer "it opens", within 5 s, lets the game open the default
+// device; no answer in time, or a probe that ends any other way, is the null output, with one line
+// that says why (the next start asks again). A probe that cannot be started at all leaves the
+// game to open the default device itself. The probe is the program itself started anew under the
+// name "vexa-sound-probe" with its asker's id in VEXA_SOUND_PROBE_PARENT (never a bare fork,
+// which would share the run's hold of its data folder and could block on a lock another thread
+// held): it answers before any of the program runs, holds no file of the run's, and dies with the
+// run, so a run killed while a sound server hangs leaves its folder free for the next launch.
+// Every other start that finds the variable drops it and runs as usual.
 #ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 #define VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 
@@ -17,8 +22,8 @@
 namespace VexaSound {
 
 /** Opens an output device: the default one, or the null output headless (the launch options)
- *  and when the default cannot be opened. A driver list set in ALSOFT_DRIVERS is followed as it
- *  stands. Null only when no output opens at all. */
+ *  and when the probe did not answer that the default opens. A driver list set in ALSOFT_DRIVERS
+ *  is followed as it stands. Null only when no output opens at all. */
 ALCdevice* vsOpenOutputDevice();
 
 }  // namespace VexaSound

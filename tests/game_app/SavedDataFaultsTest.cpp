@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,12 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "HungSoundServer.h"
 #include "VXCommandRun.h"
 #include "VXTempDirs.h"
 #include "platform/linux/VXPreferencesStore.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
+using tambertest::HungSoundServer;
 
 namespace {
 
@@ -509,16 +509,8 @@ TEST(SavedDataFaults, ARunKilledWhileItsSoundDeviceHangsLeavesItsFolderFree) {
     ASSERT_GT(keys.size(), 100u);
 
     const std::string socketPath = dirs.root() + "pulse";
-    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 8), 0);
-    // Kept open to the end: a closed connection would end a device open that hangs.
-    int connection = -1;
+    HungSoundServer server(socketPath);
+    ASSERT_TRUE(server.listening());
     pid_t asker = -1;
     {
         Background window("env -u ALSOFT_DRIVERS -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent "
@@ -535,14 +527,9 @@ TEST(SavedDataFaults, ARunKilledWhileItsSoundDeviceHangsLeavesItsFolderFree) {
                 window.end();
             }
         } ending{window, -1};
-        ASSERT_TRUE(window.waitUntil([&] {
-            connection = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-            return connection >= 0;
-        })) << "no sound device open reached the server:\n" << window.output();
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        ASSERT_EQ(::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
-        asker = peer.pid;
+        ASSERT_TRUE(window.waitUntil([&] { return !server.peers().empty(); }))
+            << "no sound device open reached the server:\n" << window.output();
+        asker = server.peers().front().pid;
         // The device opens in the run, or in a process the run made to ask.
         ending.run = holdsStore(asker, data) ? asker : stateOf(asker).second;
         ASSERT_TRUE(holdsStore(ending.run, data)) << window.output();
@@ -563,8 +550,6 @@ TEST(SavedDataFaults, ARunKilledWhileItsSoundDeviceHangsLeavesItsFolderFree) {
     for (const std::string& key : keys) EXPECT_EQ(after.count(key), 1u) << key;
     // Nothing of the killed run goes on asking (ended, or waiting to be reaped).
     EXPECT_TRUE(eventually([&] { return std::string("?ZX").find(stateOf(asker).first) != std::string::npos; }));
-    ::close(connection);
-    ::close(server);
 }
 
 // A store this user may not write (root's, mode 0644) or a data folder of mode 0555, given back

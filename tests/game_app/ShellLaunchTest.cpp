@@ -1,15 +1,24 @@
 // The game as a program: a headless launch writes the first-run state into its data folder and
 // ends cleanly, with the phone services stood in for; a window plays on the default sound device
-// when that opens.
+// when that opens, and to the null output, without waiting on it, when the sound server does not
+// answer. Only the copy a run starts as its sound probe answers as one.
 #include <gtest/gtest.h>
-#include <string>
+#include <signal.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HungSoundServer.h"
 #include "VXBundle.h"
 #include "VXCommandRun.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
+using tambertest::HungSoundServer;
 
 namespace {
 
@@ -20,6 +29,12 @@ int runHeadless(const BundleDirs& dirs, int frames, const std::string& unset, st
                           " --headless --frames " + std::to_string(frames) + " --data " + quoted(dirs.root()) +
                           " --bundle " + quoted(dirs.bundle()),
                       output);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 }  // namespace
@@ -83,5 +98,88 @@ TEST(ShellLaunch, AWindowPlaysOnTheDefaultDeviceWhenItOpens) {
         EXPECT_EQ(output.find("AL lib"), std::string::npos) << "the asking process writes nowhere:\n" << output;
         // What the game itself played: the question opened the device, and played nothing.
         EXPECT_EQ(BundleDirs::read(wave).size() > 44, c.opens);
+    }
+}
+
+// A sound server that accepts and never answers: the probe waits its 5 s, or is killed sooner, and
+// either way the game plays to the null output without ever asking the server itself.
+TEST(ShellLaunch, AWindowOnAHungSoundServerPlaysToTheNullOutput) {
+    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb for a window";
+    struct Case {
+        const char* name;
+        bool killProbe;
+        const char* said;
+    };
+    for (const Case c : {Case{"no answer", false, "sound: the default output device did not answer in 5 s"},
+                         Case{"probe killed", true, "sound: the sound device probe ended by signal SIGKILL"}}) {
+        SCOPED_TRACE(c.name);
+        BundleDirs dirs;
+        HungSoundServer server(dirs.root() + "pulse");
+        ASSERT_TRUE(server.listening());
+        // Kills the first process to reach the server, which waits there for an answer.
+        std::atomic<bool> ended{false};
+        std::thread killer([&] {
+            while (c.killProbe && !ended) {
+                const std::vector<HungSoundServer::Peer> peers = server.peers();
+                if (!peers.empty()) {
+                    // Never 0, which would be this test's own process group.
+                    if (peers.front().pid > 0) ::kill(peers.front().pid, SIGKILL);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        std::string output;
+        // The watchdog is for a hang only.
+        const int status = runCommand("env -u ALSOFT_DRIVERS -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent "
+                                      "PULSE_SERVER=unix:" + dirs.root() + "pulse" +
+                                          " xvfb-run -a -s '-screen 0 1024x768x24' timeout -s KILL 120 " +
+                                          quoted(besideSelf("tamber")) + " --frames 30 --data " + quoted(dirs.root()) +
+                                          " --bundle " + quoted(dirs.bundle()),
+                                      &output);
+        ended = true;
+        killer.join();
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_EQ(count(output, "null output"), 1u) << output;
+        EXPECT_EQ(count(output, c.said), 1u) << output;
+        EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
+        EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+        const std::vector<HungSoundServer::Peer> peers = server.peers();
+        EXPECT_FALSE(peers.empty()) << "the probe asked the server";
+        for (const HungSoundServer::Peer& peer : peers) {
+            EXPECT_EQ(peer.program, "vexa-sound-probe") << "process " << peer.pid << " waits on the hung server";
+        }
+    }
+}
+
+// The probe's variable reaches a later start (a sound server autospawned by a probe carries its
+// environment, a shell keeps it): that start is the game as usual. Only a copy under the probe's
+// own name answers, and one whose asker is gone says so in one line.
+TEST(ShellLaunch, AnInheritedProbeVariableLeavesTheGameAsUsual) {
+    BundleDirs dirs;
+    const std::string game = quoted(besideSelf("tamber")) + " --headless --frames 5 --data " + quoted(dirs.root()) +
+                             " --bundle " + quoted(dirs.bundle());
+    struct Case {
+        const char* name;
+        std::string command;
+        bool plays;
+    };
+    // "; exit" keeps the shell the game's parent, so that $$ is the parent's id.
+    const Case cases[] = {
+        {"the parent's id", "VEXA_SOUND_PROBE_PARENT=$$ env -u TAMBER_STAT_SERVER " + game + "; exit $?", true},
+        {"another id", "VEXA_SOUND_PROBE_PARENT=1 env -u TAMBER_STAT_SERVER " + game, true},
+        {"a probe's name, its asker gone",
+         "VEXA_SOUND_PROBE_PARENT=1 bash -c 'exec -a vexa-sound-probe \"$0\" \"$@\"' " + game, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        const int status = runCommand(c.command, &output);
+        EXPECT_EQ(status == 0, c.plays) << status << "\n" << output;
+        EXPECT_EQ(count(output, "tamber: 5 frames drawn"), c.plays ? 1u : 0u) << output;
+        if (!c.plays) {
+            EXPECT_EQ(count(output, "\n"), 1u) << output;
+            EXPECT_NE(output.find("vexa-sound-probe"), std::string::npos) << output;
+        }
     }
 }

@@ -1,0 +1,86 @@
+// A sound server that accepts and never answers, as a hung PulseAudio or PipeWire is to its
+// clients, on a unix socket for PULSE_SERVER=unix:<path>. It accepts in a thread of its own, so
+// that no test can hang on it, and keeps every connection open while it lives (a closed one would
+// end a device open that hangs), noting the process that made each.
+#ifndef TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
+#define TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VXTempDirs.h"
+
+namespace tambertest {
+
+class HungSoundServer {
+public:
+    /** A connection's process, with its program name (argv[0]) read as it connected. */
+    struct Peer {
+        pid_t pid;
+        std::string program;
+    };
+
+    explicit HungSoundServer(const std::string& path) {
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (m_socket < 0 || path.size() >= sizeof address.sun_path) return;
+        std::strcpy(address.sun_path, path.c_str());
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_socket, 8) != 0) return;
+        m_listening = true;
+        m_accepting = std::thread([this] { accept(); });
+    }
+    ~HungSoundServer() {
+        m_stop = true;
+        if (m_accepting.joinable()) m_accepting.join();
+        for (int fd : m_connections) ::close(fd);
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    HungSoundServer(const HungSoundServer&) = delete;
+    HungSoundServer& operator=(const HungSoundServer&) = delete;
+
+    bool listening() const { return m_listening; }
+    std::vector<Peer> peers() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_peers;
+    }
+
+private:
+    void accept() {
+        while (!m_stop) {
+            pollfd ready{m_socket, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0) continue;
+            const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size);
+            // The peer waits for an answer that never comes, so it is still there to be read.
+            const std::string cmdline = vexa::testkit::TempDirs::read("/proc/" + std::to_string(peer.pid) + "/cmdline");
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_connections.push_back(fd);
+            m_peers.push_back({peer.pid, cmdline.substr(0, cmdline.find('\0'))});
+        }
+    }
+
+    int m_socket = -1;
+    bool m_listening = false;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<int> m_connections;
+    std::vector<Peer> m_peers;
+    std::thread m_accepting;
+};
+
+}  // namespace tambertest
+
+#endif  // TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
