@@ -98,11 +98,18 @@ void writeFile(const std::string& path, const std::string& bytes) {
 bool returnsWithin(double seconds, std::function<void()> body) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    std::thread([done, body] {
+    std::thread worker([done, body] {
         body();
         done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+    });
+    if (finished.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
+        worker.detach();
+        return false;
+    }
+    // Joined, never left to end alone: a thread still ending holds the allocator's locks now and
+    // then, and a child a later fork makes would wait on them for ever.
+    worker.join();
+    return true;
 }
 
 std::vector<std::string> logLinesOf(std::function<void()> body) {
