@@ -93,6 +93,16 @@ protected:
         return static_cast<int>(got.size());
     }
 
+    // No file of the store's in its folder: no store, log, copy or anything set aside.
+    void clearStoreFiles() {
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+    }
+    // The store's folder holding `files` (by name) and nothing else of the store's.
+    void lay(const std::map<std::string, std::string>& files) {
+        clearStoreFiles();
+        for (const auto& f : files) writeFile(folder + f.first, f.second);
+    }
+
     // The fixture's store (or `base`) with a commit of `sql` in its log, as a killed run leaves it:
     // the file and its log's bytes.
     void withCommittedLog(const char* sql, std::string* file, std::string* wal, const std::string* base = nullptr) {
@@ -107,15 +117,21 @@ protected:
         ASSERT_FALSE(wal->empty());
     }
 
+    // The fixture's store with GoldNumber 424242 in its log, in a commit that grows the file, so
+    // that the log holds a newer first page (the mark with it) too.
+    void withGrowingLog(std::string* file, std::string* wal) {
+        withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
+                         "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
+                         file, wal);
+    }
+
     // The files of the store on `file` and `wal` after a run whose flush failed and whose new copy,
     // written from memory with GoldNumber 500, could not be put in place (the rename refused where
     // a kill would stop it), the old log already removed, or (`logRemoved` false) the removal of
     // the old log refused: the store's own copy, its switch cut short.
     std::map<std::string, std::string> ownCopyCutShort(const std::string& file, const std::string& wal,
                                                        bool logRemoved = true) {
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
-        writeFile(path, file);
-        writeFile(path + "-wal", wal);
+        lay({{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}});
         {
             FaultVfs vfs;
             vfs.onFolderChange([this, logRemoved](const char* call, const char* from) {
@@ -1198,7 +1214,7 @@ TEST_F(DamageTest, OnlyTheStoresOwnNewCopyIsLaidOverIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+        clearStoreFiles();
         const bool mineCase = c.reason == nullptr;
         writeFile(path, mineCase ? own.at("UserDefault.sqlite") : file);
         if (!mineCase) writeFile(path + "-wal", wal);
@@ -1245,7 +1261,7 @@ TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
     const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
-    for (const auto& f : own) writeFile(folder + f.first, f.second);
+    lay(own);
     {
         FaultVfs vfs;
         vfs.failOpenAt(1, ".ready");
@@ -1276,10 +1292,7 @@ TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
 // sets nothing aside, and the launch after keeps them.
 TEST_F(DamageTest, TheStoresOwnNewCopyIsTakenWhateverAFailingDiskLeftOfTheOldStore) {
     std::string file, wal;
-    // The commit grows the file, so that the log holds a newer first page (the mark with it) too.
-    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
-                                             "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
-                                             &file, &wal));
+    ASSERT_NO_FATAL_FAILURE(withGrowingLog(&file, &wal));
     const std::map<std::string, std::string> cut[] = {ownCopyCutShort(file, wal, false), ownCopyCutShort(file, wal)};
     Values newer = values;
     newer["GoldNumber"] = integer(500);
@@ -1296,8 +1309,7 @@ TEST_F(DamageTest, TheStoresOwnNewCopyIsTakenWhateverAFailingDiskLeftOfTheOldSto
             for (int what = 0; what < kWhats; ++what) {
                 SCOPED_TRACE(std::string(before ? "cut before" : "cut after") + " the old log's removal; " + target +
                              ": " + whats[what]);
-                for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
-                for (const auto& f : cut[before ? 0 : 1]) writeFile(folder + f.first, f.second);
+                lay(cut[before ? 0 : 1]);
                 ASSERT_EQ(readFile(target).empty(), false);
                 FaultVfs vfs;
                 switch (what) {
@@ -1336,18 +1348,12 @@ TEST_F(DamageTest, TheStoresOwnNewCopyIsTakenWhateverAFailingDiskLeftOfTheOldSto
 // launch, whose values are the copy's all the same; nothing is ever set aside.
 TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
     std::string file, wal;
-    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
-                                             "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
-                                             &file, &wal));
+    ASSERT_NO_FATAL_FAILURE(withGrowingLog(&file, &wal));
     const std::map<std::string, std::string> cut[] = {ownCopyCutShort(file, wal, false), ownCopyCutShort(file, wal)};
     Values newer = values;
     newer["GoldNumber"] = integer(500);
     for (int before = 1; before >= 0; --before) {
         SCOPED_TRACE(before ? "cut before the old log's removal" : "cut after the old log's removal");
-        auto lay = [&] {
-            for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
-            for (const auto& f : cut[before ? 0 : 1]) writeFile(folder + f.first, f.second);
-        };
         FaultVfs vfs;
         // The calls of a launch before the copy is put in place: where the judgement reads.
         long untilSwitch[FaultVfs::kOps] = {};
@@ -1357,7 +1363,7 @@ TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
             }
             return true;
         });
-        lay();
+        lay(cut[before ? 0 : 1]);
         vfs.arm(FaultVfs::Plan());
         logLinesOf([&] { VXPreferencesStore clean(path); });
         ASSERT_GT(untilSwitch[FaultVfs::Read], 3);
@@ -1365,7 +1371,7 @@ TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
         for (FaultVfs::Op op : {FaultVfs::Open, FaultVfs::Read}) {
             for (long at = 1; at <= untilSwitch[op]; ++at) {
                 SCOPED_TRACE(std::string(op == FaultVfs::Open ? "open " : "read ") + std::to_string(at));
-                lay();
+                lay(cut[before ? 0 : 1]);
                 FaultVfs::Plan plan;
                 plan.op = op;
                 plan.at = at;
@@ -1399,9 +1405,7 @@ TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
 // whatever else of the store fails; the store and its log stay as they are.
 TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereItLives) {
     std::string file, wal;
-    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
-                                             "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
-                                             &file, &wal));
+    ASSERT_NO_FATAL_FAILURE(withGrowingLog(&file, &wal));
     const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
     writeStore(other, Values{{"GoldNumber", integer(999)}});
     const std::string stray = readFile(other);
@@ -1417,10 +1421,7 @@ TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
-        writeFile(path, file);
-        writeFile(path + "-wal", wal);
-        writeFile(path + ".ready", stray);
+        lay({{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}, {"UserDefault.sqlite.ready", stray}});
         {
             FaultVfs vfs;
             vfs.breakFile(c.target, c.from, c.to);
@@ -1453,7 +1454,7 @@ TEST_F(DamageTest, AStoreThisUserMayNotReadBesideItsNewCopyIsNamed) {
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
     const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
-    for (const auto& f : own) writeFile(folder + f.first, f.second);
+    lay(own);
     const bool root = geteuid() == 0;
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
     if (root) {
@@ -1581,7 +1582,7 @@ TEST_F(DamageTest, AStoreWithoutAMarkGetsOneAndItsSwitchCutShortIsFinished) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
+        clearStoreFiles();
         writeFile(path, c.store);
         writeFile(path + ".ready", c.ready);
         std::unique_ptr<VXPreferencesStore> store;

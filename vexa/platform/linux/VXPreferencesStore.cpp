@@ -983,21 +983,15 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 bool VXPreferencesStore::finishMoves() {
     std::string why;
     const ReadyCopy copy = judgeReadyCopy(&why);
-    if (copy == ReadyCopy::Unreadable) {
-        // Nothing is laid over a store that may hold the newest values: the person who can give it
-        // back is told how, and nothing is read or written until then.
-        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told, as the "
-              "store's mark cannot be read: %s; this run starts without its values and keeps its changes in memory "
-              "only, and the files are left as they are until the store may be read",
-              m_moves->ready().c_str(), why.c_str());
-        return false;
-    }
-    if (copy == ReadyCopy::Unknown) {
+    if (copy == ReadyCopy::Unknown || copy == ReadyCopy::Unreadable) {
         // Its values may be the newest, or none of the store's: nothing is read, nothing written.
-        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s, "
-              "which may pass): this run starts without its values and keeps its changes in memory only; the files "
-              "are left as they are for the next launch",
-              m_moves->ready().c_str(), why.c_str());
+        // A store this user may not read waits for the person the line tells how to give it back.
+        const bool denied = copy == ReadyCopy::Unreadable;
+        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s%s%s): "
+              "this run starts without its values and keeps its changes in memory only; the files are left as they "
+              "are %s",
+              m_moves->ready().c_str(), denied ? "the store's mark cannot be read: " : "", why.c_str(),
+              denied ? "" : ", which may pass", denied ? "until the store may be read" : "for the next launch");
         return false;
     }
     if (copy == ReadyCopy::Stray) setReadyAside(why);
