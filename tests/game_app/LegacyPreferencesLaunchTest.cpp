@@ -48,12 +48,6 @@ int runAsUser(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 class LegacyPreferencesLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,7 +104,7 @@ TEST_F(LegacyPreferencesLaunchTest, AnUnwritableCachesFolderNeverLetsTheLegacyVa
 
     const std::string unmoved = "UserDefault.xml cannot be moved aside (Permission denied)";
     std::string log = launch(120);
-    EXPECT_EQ(occurrences(log, unmoved), 1) << log;
+    EXPECT_EQ(countIn(log, unmoved), 1u) << log;
     EXPECT_EQ(saved("GoldNumber"), 5000);
     EXPECT_EQ(saved("Level3StarNum"), 2);
     EXPECT_EQ(saved("BuyPerson_3"), 1);
@@ -123,7 +117,7 @@ TEST_F(LegacyPreferencesLaunchTest, AnUnwritableCachesFolderNeverLetsTheLegacyVa
     }
 
     log = launch(120);
-    EXPECT_EQ(occurrences(log, unmoved), 1) << log;
+    EXPECT_EQ(countIn(log, unmoved), 1u) << log;
     EXPECT_EQ(saved("GoldNumber"), 7000);
     EXPECT_EQ(saved("BuyPerson_3"), 1);
     // The online seconds go on from the last run's, not from the file's 100 (unless the day
@@ -137,9 +131,8 @@ TEST_F(LegacyPreferencesLaunchTest, AnUnwritableCachesFolderNeverLetsTheLegacyVa
     // looked for it.
     ASSERT_EQ(chmod(caches.c_str(), 0755), 0);
     log = launch(30);
-    EXPECT_EQ(occurrences(log, "UserDefault.xml, taken into the store by an earlier run, is kept as " + legacy +
-                                   ".migrated"),
-              1)
+    EXPECT_EQ(countIn(log, "UserDefault.xml, taken into the store by an earlier run, is kept as " + legacy + ".migrated"),
+              1u)
         << log;
     EXPECT_EQ(access(legacy.c_str(), F_OK), -1);
     EXPECT_EQ(TempDirs::read(legacy + ".migrated"), xml);

@@ -188,12 +188,6 @@ bool eventually(const std::function<bool()>& done) {
     return true;
 }
 
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 int64_t integerIn(const std::string& store, const char* key) {
     VXPreferencesStore prefs(store);
     int64_t value = -1;
@@ -274,7 +268,7 @@ TEST(SavedDataFaults, OddFilesBesideTheStoreNeitherHangTheGameNorCostValues) {
         std::string output;
         EXPECT_EQ(launch(dirs, data, "", &output), 0) << output;
         EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
-        EXPECT_EQ(count(output, path + c.said), 1u) << output;
+        EXPECT_EQ(countIn(output, path + c.said), 1u) << output;
 
         struct stat st;
         ASSERT_EQ(::lstat(path.c_str(), &st), 0);
@@ -317,10 +311,10 @@ TEST(SavedDataFaults, AStrayLogOfACopyAsideTakesNothing) {
         std::string output;
         EXPECT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
         EXPECT_NE(output.find("tamber: 10 frames drawn"), std::string::npos) << output;
-        EXPECT_EQ(count(output, "cut short"), 0u) << output;
+        EXPECT_EQ(countIn(output, "cut short"), 0u) << output;
         EXPECT_EQ(integerIn(data + kStore, "GoldNumber"), 123456);
         EXPECT_TRUE(TempDirs::read(data + stray) == bytes) << "the stray log as it was";
-        EXPECT_EQ(count(output, ".corrupt-"), 0u) << output;
+        EXPECT_EQ(countIn(output, ".corrupt-"), 0u) << output;
         struct stat st;
         EXPECT_NE(::lstat((data + kStore + ".corrupt-20240101-000000").c_str(), &st), 0);
     }
@@ -379,8 +373,8 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
         EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
         const std::string said =
             "its log " + path + "-wal belongs to root (uid 0) with mode " + mode + " and " + c.said + path + "-wal`";
-        EXPECT_EQ(count(output, said), c.times) << output;
-        EXPECT_EQ(count(output, "preferences lost at exit: "), 1u) << output;
+        EXPECT_EQ(countIn(output, said), c.times) << output;
+        EXPECT_EQ(countIn(output, "preferences lost at exit: "), 1u) << output;
         EXPECT_EQ(TempDirs::read(path), file);
         EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
         EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
@@ -404,11 +398,11 @@ TEST(SavedDataFaults, AnotherFoldersStoreUnderTheNewCopysNameTakesNoValue) {
     dirs.write(std::string("player/") + kStore + ".ready", TempDirs::read(elsewhere + kStore));
     EXPECT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
     EXPECT_NE(output.find("tamber: 10 frames drawn"), std::string::npos) << output;
-    EXPECT_EQ(count(output, path + ".ready is not a copy of " + path + " the store wrote (it is another store's: its "
+    EXPECT_EQ(countIn(output, path + ".ready is not a copy of " + path + " the store wrote (it is another store's: its "
                                    "mark is not this store's): set aside to " + path + ".ready.corrupt-"),
               1u)
         << output;
-    EXPECT_EQ(count(output, "is now the store"), 0u) << output;
+    EXPECT_EQ(countIn(output, "is now the store"), 0u) << output;
     EXPECT_EQ(integerIn(path, "GoldNumber"), 123456);
 }
 
@@ -435,8 +429,8 @@ TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadHoldsNoLaunchHostage) {
         std::string output;
         EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output), 0) << output;
         EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
-        EXPECT_EQ(count(output, "preferences copy " + copy + " cannot be read"), n == 1 ? 1u : 0u) << output;
-        EXPECT_EQ(count(output, "keeps its changes in memory only"), 0u) << output;
+        EXPECT_EQ(countIn(output, "preferences copy " + copy + " cannot be read"), n == 1 ? 1u : 0u) << output;
+        EXPECT_EQ(countIn(output, "keeps its changes in memory only"), 0u) << output;
         // Saved, by the player: the empty store holds the game's rows now (read as root only at the end).
         EXPECT_FALSE(TempDirs::read(path).empty());
     }
@@ -469,7 +463,7 @@ TEST(SavedDataFaults, ASecondGameOnAFolderInUseDoesNotStart) {
                                           quoted(shot) + " --data " + quoted(data) + " --bundle " + quoted(dirs.bundle()),
                                       &output);
         EXPECT_EQ(status, 3) << output;
-        EXPECT_EQ(count(output, line), 1u) << output;
+        EXPECT_EQ(countIn(output, line), 1u) << output;
         EXPECT_EQ(output.find("GlobalSchedule"), std::string::npos) << "nothing of the game runs:\n" << output;
         // The alert's light panel in the middle, the screen around it dimmed over an empty scene.
         png_image image;
@@ -544,7 +538,7 @@ TEST(SavedDataFaults, ARunKilledWhileItsSoundDeviceHangsLeavesItsFolderFree) {
     }
     output.clear();
     EXPECT_EQ(launch(dirs, data, "", &output, 10), 0) << output;
-    EXPECT_EQ(count(output, "in use"), 0u) << output;
+    EXPECT_EQ(countIn(output, "in use"), 0u) << output;
     EXPECT_EQ(integerIn(data + kStore, "GoldNumber"), 123456);
     const std::set<std::string> after = keysIn(data + kStore);
     for (const std::string& key : keys) EXPECT_EQ(after.count(key), 1u) << key;
@@ -588,12 +582,12 @@ TEST(SavedDataFaults, PermissionGivenBackDuringTheRunSavesIt) {
         if (!c.givenBack) {
             std::string output;
             EXPECT_EQ(launch(dirs, data, player, &output), 0) << output;
-            EXPECT_EQ(count(output, denied), 1u) << output;
+            EXPECT_EQ(countIn(output, denied), 1u) << output;
             const std::string lost = "preferences lost at exit: ";
             const size_t at = output.find(lost);
             ASSERT_NE(at, std::string::npos) << output;
             EXPECT_GT(std::atoi(output.c_str() + at + lost.size()), 0) << output;
-            EXPECT_EQ(count(output, lost), 1u) << output;
+            EXPECT_EQ(countIn(output, lost), 1u) << output;
             EXPECT_EQ(TempDirs::read(path), laid);
             continue;
         }
@@ -602,8 +596,8 @@ TEST(SavedDataFaults, PermissionGivenBackDuringTheRunSavesIt) {
         ASSERT_EQ(c.folder ? ::chmod(data.c_str(), 0755) : ::chown(path.c_str(), 65534, 65534), 0);
         EXPECT_TRUE(run.waitFor("preferences are saved to " + path + " again")) << run.output();
         EXPECT_EQ(run.end(SIGTERM), 0) << run.output();
-        EXPECT_EQ(count(run.output(), denied), 1u) << run.output();
-        EXPECT_EQ(count(run.output(), "preferences lost at exit"), 0u) << run.output();
+        EXPECT_EQ(countIn(run.output(), denied), 1u) << run.output();
+        EXPECT_EQ(countIn(run.output(), "preferences lost at exit"), 0u) << run.output();
         EXPECT_GE(integerIn(path, "olTimes"), 1);
     }
 }

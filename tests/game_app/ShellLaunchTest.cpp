@@ -31,12 +31,6 @@ int runHeadless(const BundleDirs& dirs, int frames, const std::string& unset, st
                       output);
 }
 
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST(ShellLaunch, HeadlessFirstLaunchSavesTheDefaults) {
@@ -140,8 +134,8 @@ TEST(ShellLaunch, AWindowOnAHungSoundServerPlaysToTheNullOutput) {
         ended = true;
         killer.join();
         ASSERT_EQ(status, 0) << output;
-        EXPECT_EQ(count(output, "null output"), 1u) << output;
-        EXPECT_EQ(count(output, c.said), 1u) << output;
+        EXPECT_EQ(countIn(output, "null output"), 1u) << output;
+        EXPECT_EQ(countIn(output, c.said), 1u) << output;
         EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
         EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
         const std::vector<HungSoundServer::Peer> peers = server.peers();
@@ -176,9 +170,9 @@ TEST(ShellLaunch, AnInheritedProbeVariableLeavesTheGameAsUsual) {
         std::string output;
         const int status = runCommand(c.command, &output);
         EXPECT_EQ(status == 0, c.plays) << status << "\n" << output;
-        EXPECT_EQ(count(output, "tamber: 5 frames drawn"), c.plays ? 1u : 0u) << output;
+        EXPECT_EQ(countIn(output, "tamber: 5 frames drawn"), c.plays ? 1u : 0u) << output;
         if (!c.plays) {
-            EXPECT_EQ(count(output, "\n"), 1u) << output;
+            EXPECT_EQ(countIn(output, "\n"), 1u) << output;
             EXPECT_NE(output.find("vexa-sound-probe"), std::string::npos) << output;
         }
     }

@@ -37,5 +37,11 @@ bool onPath(const std::string& program) {
     return runCommand("command -v " + program + " >/dev/null", &ignored) == 0;
 }
 
+size_t countIn(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace testkit
 }  // namespace vexa

@@ -3,6 +3,7 @@
 #ifndef VEXA_TESTS_KIT_VXCOMMANDRUN_H
 #define VEXA_TESTS_KIT_VXCOMMANDRUN_H
 
+#include <cstddef>
 #include <string>
 
 namespace vexa {
@@ -23,6 +24,9 @@ int runCommand(const std::string& command, std::string* output);
 
 /** Whether the shell finds `program`. */
 bool onPath(const std::string& program);
+
+/** How many times `part` stands in `text` (a program's output), overlaps counted. */
+size_t countIn(const std::string& text, const std::string& part);
 
 }  // namespace testkit
 }  // namespace vexa
