@@ -1,9 +1,9 @@
 // The saved preferences as a launch finds them on disk: a database file and its write-ahead log,
 // whatever a crash, a bad disk or another program left there. The input is a 4-byte
-// little-endian length, that many bytes of database, and the log after them. The page scan and
-// the header read (the store's mark) take the pair directly, then the store opens it as the game
-// does at start-up (SQLite's checks, the rescue, the damaged copy moved aside) and reads a value
-// back.
+// little-endian length, that many bytes of database, and the log after them. The page scan (also
+// with a page that cannot be read) and the header read (the store's mark) take the pair directly,
+// then the store opens it as the game does at start-up (SQLite's checks, the rescue, the damaged
+// copy moved aside) and reads a value back.
 #include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -69,6 +69,11 @@ VX_FUZZ_RUN(preferences) {
         vexa::fuzz::touch(row.key.data(), row.key.size());
         vexa::fuzz::touch(row.text.data(), row.text.size());
     }
+    // The same with a bad sector somewhere in the file, as a failing disk reads it.
+    size_t lost = 0;
+    const uint64_t at = db.size() / 3 / 512 * 512;
+    vexa::VXPreferencesRescue::scan(db, wal, {{at, at + 512}}, &lost);
+    vexa::fuzz::touch(&lost, sizeof lost);
     // The store's mark, with the log read a part at a time as from the disk.
     std::string part;
     const std::string header = vexa::VXPreferencesRescue::header(db, [&](uint64_t at, size_t n) -> const unsigned char* {

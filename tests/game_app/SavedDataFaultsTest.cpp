@@ -374,7 +374,10 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
         const std::string said =
             "its log " + path + "-wal belongs to root (uid 0) with mode " + mode + " and " + c.said + path + "-wal`";
         EXPECT_EQ(countIn(output, said), c.times) << output;
-        EXPECT_EQ(countIn(output, "preferences lost at exit: "), 1u) << output;
+        // A log it may read: the run holds the store's values, and what it could not save is lost. One
+        // it may not read: the run never held them, and only its own changes were not saved.
+        EXPECT_EQ(countIn(output, c.mode == 0644 ? "preferences lost at exit: " : "preferences not saved at exit: "), 1u)
+            << output;
         EXPECT_EQ(TempDirs::read(path), file);
         EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
         EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);

@@ -18,6 +18,7 @@
 
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
+#include "StoreFixture.h"
 #include "VXTempDirs.h"
 #include "platform/linux/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
@@ -27,138 +28,7 @@ using vexa::VXPreferencesStore;
 
 namespace {
 
-// Generous: on a loaded machine under the sanitizers a launch takes a fraction of this; a launch
-// blocked on a FIFO never returns at all.
-const double kNoHang = 20.0;
-
-size_t pageSizeOf(const std::string& db) {
-    const size_t size = size_t(static_cast<unsigned char>(db[16])) << 8 | static_cast<unsigned char>(db[17]);
-    return size == 1 ? 65536 : size;
-}
-unsigned char pageType(const std::string& db, size_t n) { return static_cast<unsigned char>(db[(n - 1) * pageSizeOf(db)]); }
-int cellsOn(const std::string& db, size_t n) {
-    const size_t at = (n - 1) * pageSizeOf(db) + 3;
-    return static_cast<unsigned char>(db[at]) << 8 | static_cast<unsigned char>(db[at + 1]);
-}
-void zeroPage(std::string* db, size_t n) {
-    const size_t size = pageSizeOf(*db);
-    db->replace((n - 1) * size, size, std::string(size, '\0'));
-}
-// Rows of the table on its pages (an index b-tree: interior pages hold rows too) among pages 1..last.
-int rowsOnPages(const std::string& db, size_t last) {
-    int rows = 0;
-    for (size_t n = 2; n <= last; ++n) {
-        if (pageType(db, n) == 0x0A || pageType(db, n) == 0x02) rows += cellsOn(db, n);
-    }
-    return rows;
-}
-
-class DamageTest : public vexa::testkit::TempDirTest {
-protected:
-    void SetUp() override {
-        values = playerValues(860);
-        writeStore(dirs.root() + "template.sqlite", values);
-        whole = readFile(dirs.root() + "template.sqlite");
-        ASSERT_EQ(pageType(whole, 2), 0x02) << "the table's root is an interior page over its leaves";
-        for (size_t n = 3; n * pageSizeOf(whole) <= whole.size(); ++n) {
-            if (pageType(whole, n) == 0x0A) leaves.push_back(n);
-        }
-        ASSERT_GE(leaves.size(), 4u);
-        folder = dirs.mkdirs("data");
-        path = folder + "UserDefault.sqlite";
-    }
-
-    // The launch on whatever lies in the folder, on a thread of its own: its log lines, and
-    // whether it returned at all.
-    std::vector<std::string> launch(std::unique_ptr<VXPreferencesStore>* store) {
-        bool returned = false;
-        std::vector<std::string> lines = logLinesOf([&] {
-            returned = returnsWithin(kNoHang, [this, store] { store->reset(new VXPreferencesStore(path)); });
-        });
-        EXPECT_TRUE(returned) << "start-up hung";
-        if (!returned) std::_Exit(1);  // the launch still runs with this test's objects
-        return lines;
-    }
-
-    // The next launch: the store closed first, as it holds its file while open.
-    std::unique_ptr<VXPreferencesStore> relaunched(std::unique_ptr<VXPreferencesStore> old) {
-        old.reset();
-        return std::unique_ptr<VXPreferencesStore>(new VXPreferencesStore(path));
-    }
-
-    // The values a store holds of the fixture's, each checked to be the one written.
-    int kept(VXPreferencesStore* store) {
-        const Values got = held(store, keysOf(values));
-        for (const auto& g : got) EXPECT_EQ(g.second.substr(0, 60), values[g.first].substr(0, 60)) << g.first;
-        return static_cast<int>(got.size());
-    }
-
-    // No file of the store's in its folder: no store, log, copy or anything set aside.
-    void clearStoreFiles() {
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
-    }
-    // The store's folder holding `files` (by name) and nothing else of the store's.
-    void lay(const std::map<std::string, std::string>& files) {
-        clearStoreFiles();
-        for (const auto& f : files) writeFile(folder + f.first, f.second);
-    }
-
-    // The fixture's store (or `base`) with a commit of `sql` in its log, as a killed run leaves it:
-    // the file and its log's bytes.
-    void withCommittedLog(const char* sql, std::string* file, std::string* wal, const std::string* base = nullptr) {
-        writeFile(path, base ? *base : whole);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        const std::string all = std::string("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;") + sql;
-        ASSERT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        *file = readFile(path);
-        *wal = readFile(path + "-wal");
-        sqlite3_close(db);
-        ASSERT_FALSE(wal->empty());
-    }
-
-    // The fixture's store with GoldNumber 424242 in its log, in a commit that grows the file, so
-    // that the log holds a newer first page (the mark with it) too.
-    void withGrowingLog(std::string* file, std::string* wal) {
-        withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
-                         "INSERT INTO prefs VALUES('Grown', printf('%.20000c', 'g'));",
-                         file, wal);
-    }
-
-    // The files of the store on `file` and `wal` after a run whose flush failed and whose new copy,
-    // written from memory with GoldNumber 500, could not be put in place (the rename refused where
-    // a kill would stop it), the old log already removed, or (`logRemoved` false) the removal of
-    // the old log refused: the store's own copy, its switch cut short.
-    std::map<std::string, std::string> ownCopyCutShort(const std::string& file, const std::string& wal,
-                                                       bool logRemoved = true) {
-        lay({{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}});
-        {
-            FaultVfs vfs;
-            vfs.onFolderChange([this, logRemoved](const char* call, const char* from) {
-                if (!logRemoved) return !(std::strcmp(call, "unlink") == 0 && from == path + "-wal");
-                return !(std::strcmp(call, "rename") == 0 && from == path + ".ready");
-            });
-            logLinesOf([&] {
-                VXPreferencesStore store(path);
-                vfs.failSyncs(1);
-                store.setInteger("GoldNumber", 500);
-                EXPECT_FALSE(store.flush());
-                EXPECT_FALSE(store.flush()) << "the new copy is not in place";
-            });
-        }
-        std::map<std::string, std::string> files;
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) files[name] = readFile(folder + name);
-        for (const auto& f : files) std::remove((folder + f.first).c_str());
-        EXPECT_EQ(files.count("UserDefault.sqlite.ready"), 1u);
-        EXPECT_EQ(files.count("UserDefault.sqlite-wal"), logRemoved ? 0u : 1u) << "removed first";
-        return files;
-    }
-
-    Values values;
-    std::string whole;
-    std::vector<size_t> leaves;
-    std::string folder, path;
-};
+class DamageTest : public StoreFixture {};
 
 TEST_F(DamageTest, EveryValueOnAnIntactPageIsKeptAndTheDamagedFileStaysAside) {
     const int all = static_cast<int>(values.size());
@@ -350,8 +220,8 @@ TEST_F(DamageTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("cannot read preferences database " + path), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
-    EXPECT_NE(log[1].find("preferences lost at exit: 1 value could not be saved to " + path +
-                          " (its values could not be read at launch)"),
+    EXPECT_NE(log[1].find("preferences not saved at exit: this run's changes to 1 value were kept in memory only (the "
+                          "file could not be read whole at launch); the values saved in " + path + " are as they were"),
               std::string::npos)
         << log[1];
     EXPECT_NE(log[0].find("the file is left as it is"), std::string::npos) << log[0];
@@ -640,13 +510,28 @@ TEST_F(DamageTest, ALaunchThatReadNothingWritesNothingOverTheFile) {
     EXPECT_NE(log[0].find("Too many open files"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("this run starts without its values and keeps its changes in memory only"), std::string::npos)
         << log[0];
-    EXPECT_NE(log[1].find("preferences lost at exit: 3 values could not be saved"), std::string::npos) << log[1];
+    EXPECT_NE(log[1].find("preferences not saved at exit: this run's changes to 3 values were kept in memory only"),
+              std::string::npos)
+        << log[1];
 
     EXPECT_EQ(readFile(path), whole);
     VXPreferencesStore again(path);
     EXPECT_EQ(kept(&again), static_cast<int>(values.size()));
     int64_t value = 0;
     EXPECT_FALSE(again.getInteger("init", &value));
+}
+
+// A new copy whose writing was cut short (".fresh", with its journal or log) is never read: the
+// next launch removes it, and every value of the store stays.
+TEST_F(DamageTest, TheLeftoversOfANewCopyCutShortAreRemoved) {
+    lay({{"UserDefault.sqlite", whole},
+         {"UserDefault.sqlite.fresh", whole.substr(0, whole.size() / 2)},
+         {"UserDefault.sqlite.fresh-journal", std::string(600, 'j')},
+         {"UserDefault.sqlite.fresh-wal", std::string(600, 'w')}});
+    std::unique_ptr<VXPreferencesStore> store;
+    EXPECT_TRUE(launch(&store).empty());
+    EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+    EXPECT_TRUE(namesIn(folder, ".fresh").empty()) << ::testing::PrintToString(namesIn(folder, ""));
 }
 
 // A rollback journal left beside the store by another database (the store keeps a write-ahead log
@@ -721,24 +606,6 @@ TEST_F(DamageTest, ALogThisUserMayNotWriteIsNamedWithItsOwnerAndMode) {
     EXPECT_EQ(readFile(path), file);
     EXPECT_EQ(readFile(path + "-wal"), wal);
     EXPECT_TRUE(asideNames(folder).empty());
-}
-
-// Runs `body` in a child process (as user 65534 when the tests run as root, whom permissions do not
-// stop); its exit code, 0 for success, with the log lines it wrote.
-int inChild(bool otherUser, std::function<int()> body, std::vector<std::string>* log) {
-    std::fflush(stdout);
-    int status = 0;
-    *log = logLinesOf([&] {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (otherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-            const int code = body();
-            std::fflush(stdout);
-            _exit(code);
-        }
-        waitpid(pid, &status, 0);
-    });
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // One launch of a run that saves: a value of its own set and flushed; 0 when it is on the disk.
@@ -1119,7 +986,10 @@ TEST_F(DamageTest, AStoreAnotherProcessHoldsIsInUseAndLeftAlone) {
         ender.end();
         ASSERT_TRUE(told && said == 'y') << "the holder could not take its lock";
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_NE(log[0].find("preferences lost at exit: 2 values"), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("preferences not saved at exit: this run's changes to 2 values were kept in memory only ("),
+                  std::string::npos)
+            << log[0];
+        EXPECT_NE(log[0].find("in use by another process"), std::string::npos) << log[0];
         EXPECT_TRUE(readFile(path) == whole) << "the store as the holder has it";
         EXPECT_TRUE(asideNames(folder).empty());
 
@@ -1254,13 +1124,15 @@ TEST_F(DamageTest, OnlyTheStoresOwnNewCopyIsLaidOverIt) {
     }
 }
 
-// The store's own copy that cannot be read for a reason that may pass (an I/O error): whether it
-// is the store's cannot be told, so the run reads nothing and writes nothing, and the next launch
-// finishes the switch.
+// The store's own copy that cannot be judged for a reason that may pass (an I/O error): whether it
+// is the store's cannot be told, so the run plays on what it can read (the copy's values, then the
+// store's) and writes nothing, and the next launch finishes the switch.
 TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
     const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
+    Values newer = values;
+    newer["GoldNumber"] = integer(500);
     lay(own);
     {
         FaultVfs vfs;
@@ -1268,19 +1140,21 @@ TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
         std::unique_ptr<VXPreferencesStore> store;
         const std::vector<std::string> log = launch(&store);
         EXPECT_FALSE(store->isRead());
-        EXPECT_EQ(kept(store.get()), 0);
+        EXPECT_EQ(held(store.get(), keysOf(newer)), newer);
         ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
         EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own copy, written after a failed flush, cannot "
                               "be told ("),
                   std::string::npos)
             << log[0];
-        EXPECT_NE(log[0].find("this run starts without its values"), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(", which may pass): this run plays on the " + std::to_string(newer.size()) +
+                              " values it could read (the copy's " + std::to_string(newer.size()) +
+                              ", then the store's), keeps its changes in memory only and writes nothing"),
+                  std::string::npos)
+            << log[0];
         store->setInteger("GoldNumber", 7);
         logLinesOf([&] { store.reset(); });
     }
     for (const auto& f : own) EXPECT_EQ(readFile(folder + f.first), f.second) << f.first;
-    Values newer = values;
-    newer["GoldNumber"] = integer(500);
     VXPreferencesStore again(path);
     EXPECT_EQ(held(&again, keysOf(newer)), newer);
 }
@@ -1320,6 +1194,7 @@ TEST_F(DamageTest, TheStoresOwnNewCopyIsTakenWhateverAFailingDiskLeftOfTheOldSto
                     case FirstPageFails: vfs.breakFile(target, 0, 4096); break;
                     case LaterPageFails: vfs.breakFile(target, 4096, INT64_MAX); break;
                 }
+                const std::string old = readFile(path);
                 std::unique_ptr<VXPreferencesStore> store;
                 const std::vector<std::string> log = launch(&store);
                 EXPECT_TRUE(store->isPersistent()) << ::testing::PrintToString(log);
@@ -1330,7 +1205,24 @@ TEST_F(DamageTest, TheStoresOwnNewCopyIsTakenWhateverAFailingDiskLeftOfTheOldSto
                           }),
                           1)
                     << ::testing::PrintToString(log);
-                EXPECT_TRUE(asideNames(folder).empty());
+                // Without the log, a store whose header cannot be read (or is none) gives no mark: the
+                // copy is judged by its form alone, said in one line, and a store that holds anything
+                // is kept aside, never replaced unread.
+                const bool byForm = !before && what != Missing && what != LaterPageFails;
+                const bool keptAside = byForm && what != Emptied;
+                EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+                              return line.find(path + ".ready is judged as beside a damaged store, by its form "
+                                                      "alone") != std::string::npos &&
+                                     (line.find(", and the store is kept aside as " + path + ".corrupt-") !=
+                                      std::string::npos) == keptAside;
+                          }),
+                          byForm ? 1 : 0)
+                    << ::testing::PrintToString(log);
+                const std::vector<std::string> aside = asideNames(folder);
+                EXPECT_EQ(aside.size(), keptAside ? 1u : 0u);
+                if (keptAside && aside.size() == 1) {
+                    EXPECT_EQ(readFile(folder + aside[0]), old);
+                }
                 EXPECT_TRUE(namesIn(folder, ".ready").empty());
                 EXPECT_TRUE(store->setInteger("AfterTheSwitch", 1));
                 store = relaunched(std::move(store));
@@ -1392,7 +1284,9 @@ TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
                 vfs.heal();
                 store = relaunched(std::move(store));
                 EXPECT_EQ(held(store.get(), keysOf(newer)), newer);
-                EXPECT_TRUE(asideNames(folder).empty());
+                // Nothing set aside but the old store judged by its form alone, kept whole.
+                const std::string old = cut[before ? 0 : 1].at("UserDefault.sqlite");
+                for (const std::string& name : asideNames(folder)) EXPECT_EQ(readFile(folder + name), old) << name;
                 logLinesOf([&] { store.reset(); });
             }
         }
@@ -1417,7 +1311,7 @@ TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereIt
     const Case cases[] = {
         {"the store's first page fails, the log holds a newer one", path, 0, 4096},
         {"the log's open fails", path + "-wal", -1, 0},
-        {"the log's later frames fail", path + "-wal", 4096, INT64_MAX},
+        {"the log's later frames fail", path + "-wal", 32 + 24 + 4096, INT64_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1456,12 +1350,7 @@ TEST_F(DamageTest, AStoreThisUserMayNotReadBesideItsNewCopyIsNamed) {
     const std::map<std::string, std::string> own = ownCopyCutShort(file, wal);
     lay(own);
     const bool root = geteuid() == 0;
-    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
-    if (root) {
-        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::chown((path + ".ready").c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(::chmod(path.c_str(), root ? 0600 : 0), 0);
+    ASSERT_NO_FATAL_FAILURE(forAnotherUser({path + ".ready"}, path));
     std::vector<std::string> log;
     EXPECT_EQ(inChild(true, [&] {
         VXPreferencesStore store(path);
@@ -1489,6 +1378,40 @@ TEST_F(DamageTest, AStoreThisUserMayNotReadBesideItsNewCopyIsNamed) {
         VXPreferencesStore store(path);
         return held(&store, keysOf(newer)) == newer ? 0 : 12;
     }, &log), 0) << ::testing::PrintToString(log);
+}
+
+// The same store beside a log this user may read that holds a newer copy of its first page: the
+// mark is read there, and it decides, as though the store could be read: the store's own copy is
+// taken, another store's set aside, with no line about the store's owner.
+TEST_F(DamageTest, ALogThatHoldsTheMarkDecidesBesideAStoreThisUserMayNotRead) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withGrowingLog(&file, &wal));
+    const std::map<std::string, std::string> own = ownCopyCutShort(file, wal, false);
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    writeStore(other, Values{{"GoldNumber", integer(999)}});
+    Values newer = values;
+    newer["GoldNumber"] = integer(500);
+    for (const bool mine : {true, false}) {
+        SCOPED_TRACE(mine ? "the store's own copy" : "another store's");
+        std::map<std::string, std::string> laid = own;
+        if (!mine) laid["UserDefault.sqlite.ready"] = readFile(other);
+        lay(laid);
+        ASSERT_NO_FATAL_FAILURE(forAnotherUser({path + ".ready"}, path));
+        std::vector<std::string> log;
+        EXPECT_EQ(inChild(true, [&] {
+            VXPreferencesStore store(path);
+            if (mine) return held(&store, keysOf(newer)) == newer && store.isPersistent() ? 0 : 12;
+            int64_t gold = 0;
+            return store.getInteger("GoldNumber", &gold) && gold == 999 ? 13 : 0;
+        }, &log), 0) << ::testing::PrintToString(log);
+        const std::string all = ::testing::PrintToString(log);
+        EXPECT_EQ(all.find("cannot be told"), std::string::npos) << all;
+        EXPECT_NE(all.find(mine ? path + ".ready, is now the store"
+                                : path + ".ready is not a copy of " + path + " the store wrote (it is another store's"),
+                  std::string::npos)
+            << all;
+        ::chmod(path.c_str(), 0600);
+    }
 }
 
 // A stray file under the new copy's name that cannot be set aside (the rename fails) is left where

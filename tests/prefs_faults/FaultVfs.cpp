@@ -202,6 +202,21 @@ FaultVfs::FaultVfs() : m_real(sqlite3_vfs_find(nullptr)) {
         if (s_folderDisk->m_dead) return false;
         return !s_folderDisk->m_onFolderChange || s_folderDisk->m_onFolderChange(call, path);
     });
+    vexa::VXPreferencesVfs::setLookObserver(
+        [](const char* call, const char* path) { return s_folderDisk ? s_folderDisk->looks(call, path) : 0; });
+}
+
+int FaultVfs::looks(const char* call, const char* path) {
+    const size_t n = std::strlen(path);
+    if ((!m_lookCall.empty() && m_lookCall != call) || n < m_lookPart.size() ||
+        m_lookPart.compare(0, std::string::npos, path + n - m_lookPart.size()) != 0) {
+        return 0;
+    }
+    if (++m_looksSeen <= m_lookSkip || m_lookTimes == 0) return 0;
+    if (m_lookTimes > 0 && m_looksFailed >= m_lookTimes) return 0;
+    ++m_looksFailed;
+    m_failedPath = path;
+    return EIO;
 }
 
 FaultVfs::~FaultVfs() {
@@ -209,6 +224,7 @@ FaultVfs::~FaultVfs() {
     if (s_folderDisk == this) {
         s_folderDisk = nullptr;
         vexa::VXPreferencesVfs::setFolderObserver(nullptr);
+        vexa::VXPreferencesVfs::setLookObserver(nullptr);
     }
     sqlite3_vfs_unregister(&m_vfs);
 }
@@ -265,6 +281,7 @@ int FaultVfs::fails(Op op) {
     static const int kIoError[kOps] = {SQLITE_CANTOPEN, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_IOERR_TRUNCATE,
                                        SQLITE_IOERR_READ};
     if (m_dead) return kIoError[op];
+    m_lastErrno = 0;  // what the system says is of the last call only
     const long n = ++m_counts[op];
     ++m_total;
     for (int i = 0; i < 2; ++i) {

@@ -46,7 +46,7 @@ public:
     /** The disk works again: no call fails any more. After a power cut the machine is back, and
      *  what the files hold is their disk image; else the images stay as they are. */
     void heal();
-    /** The file the last planned open or read that failed was of ("" when none has). */
+    /** The file the last planned open or read (or a failed look) that failed was of ("" when none has). */
     const std::string& failedPath() const { return m_failedPath; }
     /** Calls of `op` (Any: of every kind) since the last arm(). */
     long count(Op op) const { return op == Any ? m_total : m_counts[op]; }
@@ -158,6 +158,21 @@ public:
      *  touches its bytes [from, to) does (a bad sector stays). */
     void breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to);
 
+    /** The store's own looks at its files ("lstat", "stat", "list" of a folder) whose path ends
+     *  with `part` and whose call is `call` ("" for any): after `skip` of them, the next `times` (-1:
+     *  every one; 0: none, they are only counted) fail with EIO, as where the block holding a
+     *  file's inode cannot be read. Counts from now on; kept across arm() and heal(). */
+    void failLooks(const std::string& call, const std::string& part, long times, long skip = 0) {
+        m_lookCall = call;
+        m_lookPart = part;
+        m_lookTimes = times;
+        m_lookSkip = skip;
+        m_looksSeen = m_looksFailed = 0;
+    }
+    /** Looks that matched since failLooks, and those of them that failed. */
+    long looksSeen() const { return m_looksSeen; }
+    long looksFailed() const { return m_looksFailed; }
+
 private:
     long m_openFailAt = 0;
     long m_opens = 0;
@@ -167,6 +182,10 @@ private:
         int fd;  // held open, so that no new file takes its inode
     };
     std::map<std::pair<dev_t, ino_t>, Broken> m_broken;
+    // Whether the store's look `call` at `path` fails now: its errno, or 0.
+    int looks(const char* call, const char* path);
+    std::string m_lookCall, m_lookPart;
+    long m_lookTimes = 0, m_lookSkip = 0, m_looksSeen = 0, m_looksFailed = 0;
 };
 
 #endif  // VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <random>
 
 #include "PrefsSupport.h"
@@ -126,6 +127,104 @@ TEST_F(RescueTest, AnyBytesAreReadSafely) {
     }
     EXPECT_TRUE(VXPreferencesRescue::scan("", "").empty());
     EXPECT_TRUE(VXPreferencesRescue::scan(std::string(100, '\0'), std::string(40, '\0')).empty());
+}
+
+// Pages of the file that could not be read (a bad sector) are skipped, whatever part of them
+// failed, and counted; the first page holds no values and is not counted, a page the log holds is
+// not lost.
+TEST_F(RescueTest, PagesThatCannotBeReadAreSkippedAndCounted) {
+    const Values values = playerValues(860);
+    writeStore(path("p.sqlite"), values);
+    const std::string file = readFile(path("p.sqlite"));
+    const uint64_t page = 4096;
+    ASSERT_EQ(file.size() % page, 0u);
+    // A leaf of the table, and the keys on it.
+    uint64_t leaf = 0;
+    for (uint64_t n = 3; n * page <= file.size() && !leaf; ++n) {
+        if (file[(n - 1) * page] == 0x0A) leaf = n;
+    }
+    ASSERT_NE(leaf, 0u);
+    std::string zeroed = file;
+    zeroed.replace((leaf - 1) * page, page, std::string(page, '\0'));
+    const Values onOthers = rowsOf(VXPreferencesRescue::scan(zeroed, ""));
+    ASSERT_LT(onOthers.size(), values.size());
+    struct Case {
+        const char* name;
+        VXPreferencesRescue::Holes holes;
+        Values rows;
+        size_t lost;
+    };
+    const Case cases[] = {
+        {"a leaf's last sector", {{leaf * page - 512, leaf * page}}, onOthers, 1},
+        {"a whole leaf", {{(leaf - 1) * page, leaf * page}}, onOthers, 1},
+        {"the first page", {{0, page}}, values, 0},
+        {"none", {}, values, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t lost = 99;
+        EXPECT_EQ(rowsOf(VXPreferencesRescue::scan(file, "", c.holes, &lost)), c.rows);
+        EXPECT_EQ(lost, c.lost);
+    }
+}
+
+// The header of a database's newest first page, as the store reads its mark: the log's last
+// committed frame of page 1, read a frame at a time up to the first that cannot be read, else the
+// file's own.
+TEST_F(RescueTest, TheNewestCommittedFirstPageGivesTheHeader) {
+    writeStore(path("p.sqlite"), playerValues(30));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("p.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_TRUE(exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA user_version=111;"));
+    const std::string file = readFile(path("p.sqlite"));
+    const std::string first = readFile(path("p.sqlite-wal"));
+    // A second commit whose first frame is page 1 and whose last (the commit) is a leaf.
+    ASSERT_TRUE(exec(db, "BEGIN; PRAGMA user_version=222; UPDATE prefs SET value = 5 WHERE key = 'GoldNumber'; COMMIT;"));
+    const std::string both = readFile(path("p.sqlite-wal"));
+    sqlite3_close(db);
+    const size_t frame = 24 + 4096;
+    ASSERT_EQ(first.size(), 32 + frame);
+    ASSERT_GE(both.size(), 32 + 3 * frame);
+    auto version = [](const std::string& header) {
+        if (header.size() < 100) return -1;
+        int v = 0;
+        for (int i = 60; i < 64; ++i) v = v << 8 | static_cast<unsigned char>(header[i]);
+        return v;
+    };
+    // The file's own header is older than the log's: it holds the store's id.
+    const int own = version(file.substr(0, 100));
+    ASSERT_TRUE(own != 111 && own != 222 && own > 0) << own;
+    struct Case {
+        const char* name;
+        std::string log;
+        size_t failsAt;  // the offset from which a read fails
+        int version;     // in the header read; -1: none
+    };
+    const Case cases[] = {
+        {"no log", "", SIZE_MAX, own},
+        {"a committed first page newer than the file's", first, SIZE_MAX, 111},
+        {"a later commit", both, SIZE_MAX, 222},
+        {"a later transaction's first page, not committed", both.substr(0, 32 + 2 * frame), SIZE_MAX, 111},
+        {"a read that fails in the later commit", both, 32 + 2 * frame, 111},
+        {"a read that fails at the first frame", both, 32, own},
+        {"a read that fails at the log's header", both, 0, own},
+        {"another database's log", std::string(32 + frame, 'w'), SIZE_MAX, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string part;
+        VXPreferencesRescue::ReadLog read;
+        if (!c.log.empty()) {
+            read = [&](uint64_t at, size_t n) -> const unsigned char* {
+                if (at > c.log.size() || c.log.size() - at < n || at + n > c.failsAt) return nullptr;
+                part.assign(c.log, static_cast<size_t>(at), n);
+                return reinterpret_cast<const unsigned char*>(part.data());
+            };
+        }
+        EXPECT_EQ(version(VXPreferencesRescue::header(file, read)), c.version);
+    }
+    EXPECT_EQ(VXPreferencesRescue::header(file.substr(0, 99), VXPreferencesRescue::ReadLog()), "") << "cut short";
+    EXPECT_EQ(VXPreferencesRescue::header(std::string(4096, 'x'), VXPreferencesRescue::ReadLog()), "") << "no database's";
 }
 
 TEST_F(RescueTest, OnlyRegularFilesAreRead) {

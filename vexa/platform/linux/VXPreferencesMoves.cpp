@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/VXCommon.h"
+#include "platform/linux/VXPreferencesFailure.h"
 #include "platform/linux/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
@@ -34,14 +35,18 @@ const char* const kLog = "-wal";
 // The record of a move by renames, flushed before its first rename: the only proof, at the next
 // launch, that a log found without its file was moved there by the store.
 const char* const kRecord = ".move";
+// The launches that could not read the store, its log or its ready copy, for a reason that may pass:
+// each is given up, with what it still holds, at the third in a row.
+const char* const kUnread = ".unread";
 // The bytes of a log's header kept in the record: its salts are drawn anew for every log.
 const size_t kLogHeader = 32;
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// Whether a name is taken: one that cannot be looked at counts as taken, never as free.
 bool exists(const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return VXPreferencesVfs::lstat(path, &st) == 0 || VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent;
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -62,11 +67,36 @@ std::string hex(const std::string& bytes) {
     return out;
 }
 
-// `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds.
+// `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds; "" when
+// none of the first hundred is (a folder that cannot be looked at).
 std::string freeName(const std::string& stem) {
     std::string name = stem;
-    for (int n = 2; exists(name) || exists(name + kLog); ++n) name = stem + "-" + std::to_string(n);
+    for (int n = 2; exists(name) || exists(name + kLog); ++n) {
+        if (n > 100) return std::string();
+        name = stem + "-" + std::to_string(n);
+    }
     return name;
+}
+
+// Writes `text` as the whole file at `path`, flushed, through the VFS as the store's own files so
+// that it meets the same disk; "" or why not.
+std::string writeFlushed(const std::string& path, const std::string& text) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!file) return "cannot write " + path + ": out of memory";
+    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
+    int out = 0;
+    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
+                        &out);
+    if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
+    if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
+    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    char ignored[1] = {0};
+    const int err = rc == SQLITE_OK ? 0 : vfs->xGetLastError(vfs, 0, ignored);
+    if (file->pMethods) file->pMethods->xClose(file);
+    sqlite3_free(file);
+    if (rc == SQLITE_OK) return std::string();
+    return "cannot write " + path + ": " + sqlite3_errstr(rc) + (err > 0 ? std::string(" (") + std::strerror(err) + ")" : "");
 }
 
 }  // namespace
@@ -129,6 +159,11 @@ std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(bool own, std::string* why) {
     const Switch done = own ? takeReadyCopy(why) : Switch::None;
     finishMoves();
+    // A new file whose writing was cut short is never read: only its whole copy is named ready.
+    for (const char* part : {"", kLog, "-journal"}) {
+        const std::string leftover = fresh() + part;
+        if (exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) syncFolder(m_folder);
+    }
     return done;
 }
 
@@ -142,12 +177,20 @@ VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(bool own, std::str
 bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string& to, std::string* why) {
     const std::string fromLog = from + kLog, toLog = to + kLog;
     struct stat st;
-    const bool log = ::lstat(fromLog.c_str(), &st) == 0;
+    const bool log = VXPreferencesVfs::lstat(fromLog, &st) == 0;
     const bool emptyLog = log && S_ISREG(st.st_mode) && st.st_size == 0;
     auto failed = [why](const std::string& what) {
         *why = what + ": " + std::strerror(errno);
         return false;
     };
+    // A log that cannot be looked at may be there: the file never moves without it.
+    if (!log && VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+        return failed("cannot look at its log " + fromLog);
+    }
+    if (to.empty()) {
+        errno = EEXIST;
+        return failed("no free name beside it");
+    }
     if (exists(to) || exists(toLog)) {
         errno = EEXIST;
         return failed((exists(to) ? to : toLog) + " is taken");
@@ -199,26 +242,9 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
 std::string VXPreferencesMoves::record(const std::string& from, const std::string& to) {
     const std::string text = baseName(from) + "\n" + baseName(to) + "\n" +
                              hex(VXPreferencesVfs::headOf(from + kLog, kLogHeader)) + "\n";
-    const std::string path = m_store + kRecord;
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
-    if (!file) return "cannot record the move in " + path + ": out of memory";
-    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
-    // Through the VFS, as the store's own files, so that it meets the same disk.
-    int out = 0;
-    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
-                        &out);
-    if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
-    if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
-    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    char ignored[1] = {0};
-    const int err = rc == SQLITE_OK ? 0 : vfs->xGetLastError(vfs, 0, ignored);
-    if (file->pMethods) file->pMethods->xClose(file);
-    sqlite3_free(file);
-    std::string why;
-    if (rc != SQLITE_OK) {
-        why = "cannot record the move in " + path + ": " + sqlite3_errstr(rc) +
-              (err > 0 ? std::string(" (") + std::strerror(err) + ")" : std::string());
+    std::string why = writeFlushed(m_store + kRecord, text);
+    if (!why.empty()) {
+        why = "cannot record the move: " + why;
     } else if (!syncFolder(m_folder)) {
         why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     }
@@ -242,7 +268,27 @@ std::string VXPreferencesMoves::asideName(const std::string& path) const {
 
 bool VXPreferencesMoves::setAside(const std::string& path, std::string* aside) {
     *aside = asideName(path);
+    if (aside->empty()) {
+        errno = EEXIST;
+        return false;
+    }
     return VXPreferencesVfs::rename(path, *aside) == 0;
+}
+
+bool VXPreferencesMoves::giveUpFile(const std::string& path, std::string* target, std::string* why) {
+    if (path == m_store) {
+        // With its log, at a name no launch reads again.
+        const std::string aside = asideName(m_store);
+        *target = aside.empty() ? aside : freeName(aside + kUnreadable);
+        return moveWithLog(m_store, *target, why);
+    }
+    *target = freeName(path + kUnreadable);
+    if (!target->empty() && VXPreferencesVfs::rename(path, *target) == 0) {
+        syncFolder(m_folder);
+        return true;
+    }
+    *why = "cannot rename it: " + std::string(target->empty() ? "no free name beside it" : std::strerror(errno));
+    return false;
 }
 
 bool VXPreferencesMoves::moveAside(std::string* copy, std::string* why) {
@@ -252,36 +298,40 @@ bool VXPreferencesMoves::moveAside(std::string* copy, std::string* why) {
     return moveWithLog(m_store, *copy, why);
 }
 
-std::vector<std::string> VXPreferencesMoves::unrescuedCopies() const {
-    struct Copy {
-        std::string path;
-        std::time_t modified;
-    };
-    std::vector<Copy> copies;
+bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
+    copies->clear();
+    std::vector<std::string> names;
+    if (!VXPreferencesVfs::list(m_folder, &names)) return false;
+    std::vector<std::time_t> modified;
     struct stat store;
-    const bool storeThere = ::stat(m_store.c_str(), &store) == 0;
-    if (DIR* dir = ::opendir(m_folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const Name name = parse(entry->d_name);
-            if (name.kind != Name::Copy || name.log || name.rescued || name.unreadable) continue;
-            const std::string path = pathOf(entry->d_name);
-            struct stat link, st;
-            // A file, or a link moved aside that leads to one.
-            // A link that leads back to the store is no copy of it.
-            if (::lstat(path.c_str(), &link) == 0 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                !(storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
-                copies.push_back(Copy{path, link.st_mtime});
-            }
+    const bool storeThere = VXPreferencesVfs::stat(m_store, &store) == 0;
+    for (const std::string& entry : names) {
+        const Name name = parse(entry);
+        if (name.kind != Name::Copy || name.log || name.rescued || name.unreadable) continue;
+        const std::string path = pathOf(entry);
+        struct stat link, st;
+        // A file, or a link moved aside that leads to one; a link that leads back to the store is
+        // no copy of it. One that cannot be looked at is a copy that cannot be read, not none.
+        int err = 0;
+        if (VXPreferencesVfs::lstat(path, &link) != 0 || VXPreferencesVfs::stat(path, &st) != 0) {
+            err = errno;
+            if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) continue;
+        } else if (!S_ISREG(st.st_mode) || (storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
+            continue;
         }
-        ::closedir(dir);
+        copies->push_back(Copy{path, err});
+        modified.push_back(err ? 0 : link.st_mtime);
     }
     // The newest copy first: an older one only adds keys the newer ones lack.
-    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.path > b.path;
+    std::vector<size_t> order(copies->size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return modified[a] != modified[b] ? modified[a] > modified[b] : (*copies)[a].path > (*copies)[b].path;
     });
-    std::vector<std::string> paths;
-    for (const Copy& copy : copies) paths.push_back(copy.path);
-    return paths;
+    std::vector<Copy> sorted;
+    for (size_t i : order) sorted.push_back((*copies)[i]);
+    copies->swap(sorted);
+    return true;
 }
 
 int VXPreferencesMoves::tries(const std::string& copy) const { return parse(baseName(copy)).tries; }
@@ -291,6 +341,54 @@ bool VXPreferencesMoves::markTried(const std::string& copy, std::string* tried, 
     // The launches that tried it are kept in its name, so that they count across launches.
     *tried = pathOf(name.copy + kTried + std::to_string(name.tries + 1));
     return moveWithLog(copy, *tried, why);
+}
+
+int VXPreferencesMoves::countUnread(const std::string& file, std::string* uncounted) {
+    if (!m_countedLaunch) {
+        // What the last launch counted: a file it did not count starts again at one.
+        m_countedLaunch = true;
+        std::string text, error;
+        if (m_vfs->readFile(m_store + kUnread, 4096, &text, &error)) {
+            std::istringstream in(text);
+            Unread entry;
+            std::string name;
+            while (in >> entry.launches >> entry.inode && std::getline(in >> std::ws, name)) m_lastLaunch[name] = entry;
+        }
+    }
+    const std::string name = baseName(file);
+    struct stat st;
+    Unread now;
+    now.inode = VXPreferencesVfs::lstat(file, &st) == 0 ? static_cast<uint64_t>(st.st_ino) : 0;
+    now.launches = 1;
+    auto last = m_lastLaunch.find(name);
+    // The same file, when its inode could be told both times.
+    if (last != m_lastLaunch.end() && (!now.inode || !last->second.inode || now.inode == last->second.inode)) {
+        now.launches = std::min<int>(last->second.launches, int(kCopyLaunches)) + 1;
+        if (!now.inode) now.inode = last->second.inode;
+    }
+    m_thisLaunch[name] = now;
+    const std::string why = writeUnread();
+    if (uncounted) *uncounted = why;
+    return now.launches;
+}
+
+void VXPreferencesMoves::uncount(const std::string& file) {
+    if (m_thisLaunch.erase(baseName(file))) writeUnread();
+}
+
+std::string VXPreferencesMoves::writeUnread() {
+    const std::string path = m_store + kUnread;
+    if (m_thisLaunch.empty()) {
+        if (exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);
+        return std::string();
+    }
+    std::string text;
+    for (const auto& entry : m_thisLaunch) {
+        text += std::to_string(entry.second.launches) + " " + std::to_string(entry.second.inode) + " " + entry.first + "\n";
+    }
+    std::string why = writeFlushed(path, text);
+    if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
+    return why;
 }
 
 bool VXPreferencesMoves::mark(const std::string& copy, const char* mark, std::string* target, std::string* why) {
@@ -333,9 +431,7 @@ std::string VXPreferencesMoves::putReadyInPlace(bool* inPlace) {
 }
 
 VXPreferencesMoves::Switch VXPreferencesMoves::takeReadyCopy(std::string* why) {
-    struct stat st;
     const std::string ready = m_store + kReady;
-    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Switch::None;
     bool inPlace = false;
     *why = putReadyInPlace(&inPlace);
     if (!why->empty()) return inPlace ? Switch::Unflushed : Switch::Pending;
@@ -354,17 +450,15 @@ void VXPreferencesMoves::finishMoves() {
         int stage;
     };
     std::map<std::pair<dev_t, ino_t>, std::vector<Entry>> files;
-    DIR* dir = ::opendir(m_folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+    std::vector<std::string> names;
+    VXPreferencesVfs::list(m_folder, &names);
+    for (const std::string& name : names) {
         const Name parsed = parse(name);
         struct stat st;
         const int at = parsed.stage();
-        if (parsed.log || at < 0 || ::lstat(pathOf(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (parsed.log || at < 0 || VXPreferencesVfs::lstat(pathOf(name), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         files[std::make_pair(st.st_dev, st.st_ino)].push_back(Entry{name, at});
     }
-    ::closedir(dir);
     for (auto& same : files) {
         std::vector<Entry>& names = same.second;
         if (names.size() < 2) continue;
@@ -374,8 +468,15 @@ void VXPreferencesMoves::finishMoves() {
             const std::string from = pathOf(names[i].name);
             if (names[i].stage == names.back().stage) continue;
             struct stat a, b;
-            const bool fromLog = ::lstat((from + kLog).c_str(), &a) == 0;
-            const bool toLog = ::lstat((to + kLog).c_str(), &b) == 0;
+            const bool fromLog = VXPreferencesVfs::lstat(from + kLog, &a) == 0;
+            const int fromErr = errno;
+            const bool toLog = VXPreferencesVfs::lstat(to + kLog, &b) == 0;
+            const int toErr = errno;
+            // A log that cannot be looked at may be either: nothing is finished on a guess.
+            if ((!fromLog && VXPreferencesFailure::ofErrno(fromErr) != VXPreferencesFailure::Kind::Absent) ||
+                (!toLog && VXPreferencesFailure::ofErrno(toErr) != VXPreferencesFailure::Kind::Absent)) {
+                continue;
+            }
             if (fromLog && toLog && (a.st_dev != b.st_dev || a.st_ino != b.st_ino)) continue;  // not of one move
             if (fromLog && !toLog && VXPreferencesVfs::link(from + kLog, to + kLog) != 0 &&
                 VXPreferencesVfs::rename(from + kLog, to + kLog) != 0) {

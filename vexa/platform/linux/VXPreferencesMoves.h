@@ -10,14 +10,19 @@
 // flush is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then
 // switched into the store's place with the old log removed; a launch that finds one the store
 // judges its own puts it in place first, and one that cannot leaves the store's run on its values
-// (the newest whole ones), writing nothing to the old file.
+// (the newest whole ones), writing nothing to the old file. The launches in a row that could not
+// read the store, its log or the ready copy for a passing reason are counted in a record beside the
+// store (".unread"); a file given up at the third is renamed with ".unreadable" added.
 // Limitations: main thread only; one store per data folder.
-// Dependencies: VXPreferencesVfs (every rename, link and removal goes through it).
+// Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it),
+// VXPreferencesFailure.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,8 +96,14 @@ public:
      *  own aside (in `aside`); false with errno set. */
     bool setAside(const std::string& path, std::string* aside);
 
-    /** The copies aside not yet rescued nor given up (full paths), the newest first. */
-    std::vector<std::string> unrescuedCopies() const;
+    /** A copy aside not yet rescued nor given up. */
+    struct Copy {
+        std::string path;  // full
+        int err = 0;       // why it could not be looked at (0: it could): a copy that cannot be read now
+    };
+    /** The copies aside not yet rescued nor given up, the newest first; false, with errno set,
+     *  when the folder cannot be listed. */
+    bool unrescuedCopies(std::vector<Copy>* copies) const;
     /** The launches that tried `copy` (a full path) so far. */
     int tries(const std::string& copy) const;
     /** Counts one more launch in the name of `copy`; its new name in `tried`; false with why. */
@@ -101,6 +112,21 @@ public:
     bool markRescued(const std::string& copy, std::string* target, std::string* why);
     /** Marks `copy` as given up; its new name in `target`; false with why. */
     bool giveUp(const std::string& copy, std::string* target, std::string* why);
+
+    /** Counts one more launch in a row that could not read `file` (a full path: the store, its log,
+     *  the ready copy) whole for a reason that may pass; the launches so far, this one included.
+     *  Kept beside the store (".unread", by name and inode) for the files the last launch counted;
+     *  why it could not be kept, in `uncounted` ("" when it was). */
+    int countUnread(const std::string& file, std::string* uncounted = nullptr);
+    /** Takes `file` out of this launch's count (given up); the record goes once it counts nothing. */
+    void uncount(const std::string& file);
+    /** The launch read what it needed: the record keeps only what it counted. */
+    void endLaunch() {
+        if (m_thisLaunch.empty()) writeUnread();
+    }
+    /** Gives up `file` (the store, with its log, or the ready copy) that could not be read: renamed
+     *  to a name no launch reads (".unreadable" added), in `target`; false with why. */
+    bool giveUpFile(const std::string& path, std::string* target, std::string* why);
 
 private:
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
@@ -115,6 +141,15 @@ private:
     Switch takeReadyCopy(std::string* why);
     void finishMoves();
     void finishRecordedMove();
+    std::string writeUnread();
+
+    struct Unread {
+        int launches = 0;
+        uint64_t inode = 0;  // 0: it could not be told
+    };
+    bool m_countedLaunch = false;               // the last launch's record was read
+    std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
+    std::map<std::string, Unread> m_thisLaunch;
 
     std::string m_store;   // full path
     std::string m_folder;  // without a final "/"

@@ -112,6 +112,7 @@ Log readLog(const std::string& wal) {
 // The database at one page size: its pages (1-based), each from the log when it holds one.
 struct Pages {
     const std::string* db = nullptr;
+    const VXPreferencesRescue::Holes* holes = nullptr;  // byte ranges of the file that could not be read
     const Log* log = nullptr;  // null when its page size differs
     uint32_t size = 0;
     uint32_t usable = 0;
@@ -126,7 +127,16 @@ struct Pages {
             auto it = log->frames.find(static_cast<uint32_t>(n));
             if (it != log->frames.end()) return it->second;
         }
-        return n <= db->size() / size ? bytesOf(*db) + (n - 1) * size : nullptr;
+        return n <= db->size() / size && !unread(n) ? bytesOf(*db) + (n - 1) * size : nullptr;
+    }
+    // Whether any byte of the file's page `n` could not be read.
+    bool unread(uint64_t n) const {
+        if (!holes) return false;
+        const uint64_t from = (n - 1) * size, to = n * size;
+        for (const auto& hole : *holes) {
+            if (hole.first < to && hole.second > from) return true;
+        }
+        return false;
     }
 };
 
@@ -337,9 +347,10 @@ void scanPage(Pages* pages, const Byte* page, std::unordered_set<std::string>* s
 }
 
 // The database seen at one page size.
-Pages pagesAt(const std::string& db, const Log& log, uint32_t pageSize) {
+Pages pagesAt(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log, uint32_t pageSize) {
     Pages pages;
     pages.db = &db;
+    pages.holes = holes.empty() ? nullptr : &holes;
     pages.size = pageSize;
     pages.usable = pageSize;
     const uint64_t filePages = db.size() / pageSize;
@@ -361,21 +372,29 @@ Pages pagesAt(const std::string& db, const Log& log, uint32_t pageSize) {
     return pages;
 }
 
-std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const Log& log, uint32_t pageSize) {
+std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPreferencesRescue::Holes& holes,
+                                             const Log& log, uint32_t pageSize, size_t* lost) {
     std::vector<VXPreferencesRescue::Row> rows;
-    Pages pages = pagesAt(db, log, pageSize);
+    Pages pages = pagesAt(db, holes, log, pageSize);
     const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
     std::unordered_set<std::string> seen;
+    *lost = 0;
     for (uint64_t n : pages.present) {
         if (n == 1 || free.count(n)) continue;
-        scanPage(&pages, pages.get(n), &seen, &rows);
+        const Byte* page = pages.get(n);
+        if (page) {
+            scanPage(&pages, page, &seen, &rows);
+        } else {
+            ++*lost;
+        }
     }
     return rows;
 }
 
 }  // namespace
 
-std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::string& db, const std::string& wal) {
+std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::string& db, const std::string& wal,
+                                                                const Holes& holes, size_t* lost) {
     const Log log = readLog(wal);
     // The header's page size first, then the log's, then every other: the one that yields the
     // most rows is the file's.
@@ -393,17 +412,24 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     // the file's, shows no schema at all), gives nothing; ours or an unreadable schema is scanned.
     bool ours = false, foreign = false;
     for (uint32_t size : sizes) {
-        Pages pages = pagesAt(db, log, size);
+        Pages pages = pagesAt(db, holes, log, size);
         const Schema schema = readSchema(&pages);
         ours = ours || schema == Schema::Ours;
         foreign = foreign || schema == Schema::Foreign;
     }
     std::vector<Row> best;
+    size_t bestLost = 0;
+    if (lost) *lost = 0;
     if (foreign && !ours) return best;
     for (uint32_t size : sizes) {
-        std::vector<Row> rows = scanAt(db, log, size);
-        if (rows.size() > best.size()) best = std::move(rows);
+        size_t unread = 0;
+        std::vector<Row> rows = scanAt(db, holes, log, size, &unread);
+        if (rows.size() > best.size() || best.empty()) {
+            best = std::move(rows);
+            bestLost = unread;
+        }
     }
+    if (lost) *lost = bestLost;
     return best;
 }
 

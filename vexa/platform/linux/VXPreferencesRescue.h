@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
@@ -33,9 +34,15 @@ public:
     /** Largest database or log file read, in bytes; a preferences store is far smaller. */
     static const size_t kMaxFileSize = 64u << 20;
 
+    /** Byte ranges [first, second) of a file that could not be read, ascending. */
+    typedef std::vector<std::pair<uint64_t, uint64_t>> Holes;
+
     /** The rows found in the database image `db` with the log image `wal` ("" for none) over
-     *  it, each key once. Any bytes at all may be given. */
-    static std::vector<Row> scan(const std::string& db, const std::string& wal);
+     *  it, each key once; the pages that overlap `holes` are skipped, and counted in `lost` (but
+     *  the first page and free ones, which hold no values, and pages the log holds). Any bytes at
+     *  all may be given. */
+    static std::vector<Row> scan(const std::string& db, const std::string& wal, const Holes& holes = Holes(),
+                                 size_t* lost = nullptr);
 
     /** Reads `n` bytes of a log at an offset: null when they cannot be read (a failed read, the
      *  log's end); what it returns lasts until its next call. */

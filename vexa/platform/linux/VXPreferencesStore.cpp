@@ -1,7 +1,6 @@
 #include "platform/linux/VXPreferencesStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/VXPreferencesMoves.h"
 #include "platform/linux/VXPreferencesRescue.h"
+#include "platform/linux/VXPreferencesSchema.h"
 #include "platform/linux/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
@@ -33,18 +33,6 @@ const char* const kRescued = ".rescued";
 const int kCopyLaunches = VXPreferencesMoves::kCopyLaunches;
 // Refreshes between two retries of waiting values while nothing new is set: two seconds.
 const long kRetryRefreshes = 2 * VXRunLoop::kRefreshRate;
-
-// Values are untyped so that an integer stays an integer and text stays text.
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-// The same as SQLite keeps it in its schema table: the one layout this program writes.
-const char* const kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-const char* const kAll = "SELECT key, value FROM prefs";
-const char* const kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
-const char* const kRemove = "DELETE FROM prefs WHERE key = ?1";
-// The program's mark in a store's header (its application id, "VXPF"); the store's own id, drawn
-// when its file first gets the mark, is its user version. A copy written from memory carries both.
-const uint32_t kMark = 0x56585046;
 
 // Creates `folder` and its parents; false with the failing folder and errno's text in `why`.
 bool makeFolders(const std::string& folder, std::string* why) {
@@ -62,95 +50,16 @@ bool makeFolders(const std::string& folder, std::string* why) {
     return true;
 }
 
+typedef VXPreferencesFailure::Kind Kind;
+typedef VXPreferencesSchema Schema;
+
+// Whether anything is at `path`: one that cannot be looked at may be.
 bool exists(const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return VXPreferencesVfs::lstat(path, &st) == 0 || VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
 }
 
-// A copy that cannot be read for a reason that stays: its permissions, its size, what it (or its
-// log) is. Anything else (an I/O error, no memory or descriptors left) may pass.
-bool lasting(int err) {
-    switch (err) {
-        case EACCES:
-        case EPERM:
-        case EFBIG:
-        case EISDIR:
-        case EINVAL:
-        case ELOOP:
-        case ENOTDIR:
-        case ENXIO:
-        case ENODEV:
-        case EOVERFLOW:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// "belongs to root (uid 0) with mode 0600".
-std::string ownerAndMode(const struct stat& st) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    std::string owner = "uid " + std::to_string(st.st_uid);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[1024];
-    if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
-        owner = std::string(found->pw_name) + " (" + owner + ")";
-    }
-    return "belongs to " + owner + " with mode " + mode;
-}
-
-// Whether the mode bits let this user (as owner, group or other) do `what` (S_IWUSR, S_IRUSR):
-// root's leave aside, as a file of another user is no file this program should write as root.
-bool modeAllows(const struct stat& st, mode_t what) {
-    if (st.st_uid == ::geteuid()) return st.st_mode & what;
-    bool group = st.st_gid == ::getegid();
-    if (!group) {
-        gid_t groups[256];
-        const int n = ::getgroups(256, groups);
-        for (int i = 0; i < n && !group; ++i) group = groups[i] == st.st_gid;
-    }
-    return st.st_mode & (group ? what >> 3 : what >> 6);
-}
-
-// What a person can do about a file (or folder) this user may not read: "" when it may. A link
-// is named with the file it leads to, which is the one to give back.
-std::string unreadable(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 ||
-        (modeAllows(st, S_IRUSR) && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0)) {
-        return std::string();
-    }
-    std::string file = path, named = path;
-    struct stat link;
-    char* real = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? ::realpath(path.c_str(), nullptr) : nullptr;
-    if (real) {
-        named = real;
-        file = path + " leads to " + named + ", which";
-        std::free(real);
-    }
-    const uid_t me = ::geteuid();
-    std::string text = file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
-    if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + named + "`";
-    return text + ": make it readable with `chmod u+r " + named + "`";
-}
-
-// A message of SQLite's or the system's on one log line, however many it had.
-std::string oneLine(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n' || c == '\r') {
-            while (!out.empty() && out.back() == ' ') out.pop_back();
-            if (!out.empty() && out.back() != ';') out += ";";
-            out += ' ';
-        } else {
-            out += c == '\t' ? ' ' : c;
-        }
-    }
-    while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
-    return out;
-}
+std::string unreadable(const std::string& path) { return VXPreferencesFailure::unreadable(path); }
 
 // Something other than a regular file where SQLite would open one (a symbolic link too: nothing
 // outside the data folder is ever written or renamed): renamed aside unopened, so that nothing
@@ -175,122 +84,6 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
 
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
-
-// Runs `sql` to its end; the rows' first column, joined, in `rows` (at most a few).
-int exec(sqlite3* db, const char* sql, std::string* rows = nullptr) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    int n = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!rows || ++n > 4) continue;
-        const unsigned char* text = sqlite3_column_text(stmt, 0);
-        *rows += (n > 1 ? "; " : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// What failed, in words: SQLite's message, with the system's reason when a system call failed.
-std::string failureText(sqlite3* db, int rc) {
-    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    const int primary = rc & 0xff;
-    const int err = db ? sqlite3_system_errno(db) : 0;
-    if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
-        text += std::string(" (") + std::strerror(err) + ")";
-    }
-    return oneLine(text);
-}
-
-// A new id for a store: never 0, and within a 32-bit signed user version.
-uint32_t newId() {
-    uint32_t id = 0;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    // Mixed with the process and the time: SQLite's generator is shared with a forked child.
-    const uint32_t salt = static_cast<uint32_t>(::getpid()) * 2654435761u ^ static_cast<uint32_t>(now.tv_nsec);
-    while (id == 0) {
-        sqlite3_randomness(sizeof id, &id);
-        id = (id ^ salt) & 0x7fffffff;
-    }
-    return id;
-}
-
-// The store's id in a database header (its first 100 bytes): 0 when it carries no mark.
-uint32_t idIn(const std::string& header) {
-    if (header.size() < 100) return 0;
-    const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
-    auto at = [h](size_t i) { return uint32_t(h[i]) << 24 | uint32_t(h[i + 1]) << 16 | uint32_t(h[i + 2]) << 8 | h[i + 3]; };
-    return at(68) == kMark ? at(60) : 0;
-}
-
-// The store's table with the mark and `id`, in one commit: a file's first commit costs no more.
-int markedSchema(sqlite3* db, uint32_t id) {
-    const std::string mark = "PRAGMA application_id=" + std::to_string(kMark);
-    const std::string version = "PRAGMA user_version=" + std::to_string(id);
-    int rc = exec(db, "BEGIN");
-    if (rc == SQLITE_OK) rc = exec(db, kSchema);
-    if (rc == SQLITE_OK) rc = exec(db, mark.c_str());
-    if (rc == SQLITE_OK) rc = exec(db, version.c_str());
-    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-    return rc;
-}
-
-// Whose layout the schema is: ours (or none yet), ours in a layout this program cannot write
-// (another version's columns, a trigger, an index), or someone else's.
-int layoutOf(sqlite3* db, bool* foreign, bool* other, std::string* what) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    std::string names, prefs, extra;
-    bool tables = false, found = false;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        auto column = [stmt](int i) {
-            const unsigned char* t = sqlite3_column_text(stmt, i);
-            return std::string(t ? reinterpret_cast<const char*>(t) : "");
-        };
-        const std::string type = column(0), name = column(1), table = column(2);
-        if (type == "table") {
-            tables = true;
-            if (names.size() < 200) names += (names.empty() ? "" : ", ") + name;
-            if (name == "prefs") {
-                found = true;
-                prefs = column(3);
-            }
-        } else if (table == "prefs" && sqlite3_column_type(stmt, 3) != SQLITE_NULL) {
-            extra = type + " " + name;  // one of someone's own: SQLite's have no text
-        }
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return rc;
-    *foreign = *other = false;
-    if (!tables) return SQLITE_OK;
-    if (!found) {
-        *foreign = true;
-        *what = "not a preferences database (tables: " + names + ")";
-        return SQLITE_OK;
-    }
-    if (prefs == kTable && extra.empty()) return SQLITE_OK;
-    bool key = false, value = false;
-    if ((rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr)) != SQLITE_OK) {
-        return rc;
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (column && std::strcmp(column, "key") == 0) key = true;
-        if (column && std::strcmp(column, "value") == 0) value = true;
-    }
-    sqlite3_finalize(stmt);
-    if (!key || !value) {
-        *foreign = true;
-        *what = "not a preferences database (tables: " + names + ")";
-    } else {
-        *other = true;
-        *what = oneLine("its preferences table is of another layout: " + (extra.empty() ? prefs : prefs + ", with " + extra));
-    }
-    return SQLITE_OK;
-}
 
 }  // namespace
 
@@ -325,22 +118,29 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         return;
     }
     connect();
-    if (m_state == State::Read) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
+    if (m_state == State::Read) {
+        m_moves->endLaunch();
+        m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
+    }
 }
 
 VXPreferencesStore::~VXPreferencesStore() {
     if (m_runLoopSource) VXRunLoop::main().removeSource(m_runLoopSource);
     // A failed flush is tried once more: what it may have dropped is written again first.
     if (m_state == State::Read && !flush()) flush();
-    // Whatever of this run did not reach the file, said once, with the number of values.
+    // Whatever of this run did not reach the file, said once, with the number of values; a run that
+    // never read the file lost only its own changes, the file's values are as they were.
     size_t lost = m_waiting.size();
     for (const std::string& key : m_unsynced) lost += m_waiting.count(key) ? 0 : 1;
-    if (lost > 0 && m_state != State::MemoryOnly) {
-        const std::string why = m_state == State::NotYetRead ? std::string("its values could not be read at launch")
-                                : m_trouble.what.empty()     ? std::string("the database is not open")
-                                                             : m_trouble.what;
+    if (lost > 0 && (m_state == State::NotYetRead || m_state == State::InUse)) {
+        VXLog("preferences not saved at exit: this run's changes to %s were kept in memory only (%s); the values saved "
+              "in %s are as they were",
+              valuesText(lost).c_str(),
+              m_state == State::InUse ? m_trouble.what.c_str() : "the file could not be read whole at launch",
+              m_path.c_str());
+    } else if (lost > 0 && m_state != State::MemoryOnly) {
         VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(lost).c_str(), m_path.c_str(),
-              why.c_str());
+              m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
     }
     closeDatabase(m_unsynced.empty());
     releaseFolder();
@@ -376,7 +176,7 @@ bool VXPreferencesStore::holdFolder(std::string* why) {
         const int err = errno;
         ::close(fd);
         // A disk without such locks: SQLite's own lock of the file still tells at the open.
-        if (err != EWOULDBLOCK) return true;
+        if (VXPreferencesFailure::ofErrno(err) != Kind::Busy) return true;
         *why = "the data folder " + folder + " is in use by another process";
         return false;
     }
@@ -405,36 +205,12 @@ void VXPreferencesStore::becomeInUse(const std::string& why) {
     m_trouble.what = why;
 }
 
-VXPreferencesStore::Failure VXPreferencesStore::classify(int rc, int systemErrno) {
-    switch (rc & 0xff) {
-        case SQLITE_OK:
-            return Failure::None;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            return Failure::Damage;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return Failure::Busy;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return Failure::Denied;
-        case SQLITE_CANTOPEN:
-            switch (systemErrno) {
-                case EACCES:
-                case EPERM:
-                case EROFS:
-                case ENOTDIR:
-                case EISDIR:
-                case ELOOP:
-                    return Failure::Denied;
-                default:
-                    return Failure::Transient;
-            }
-        default:
-            // A full disk, an I/O error, no memory: none of them says anything about the file.
-            return Failure::Transient;
-    }
+VXPreferencesStore::Failure VXPreferencesStore::failureOf(sqlite3* db, int rc, std::string* why) const {
+    const bool readFailed = m_vfs->readFailed();
+    const Failure failure = VXPreferencesFailure::ofSqlite(rc, db ? sqlite3_system_errno(db) : 0, readFailed);
+    // Whatever SQLite made of a read that failed, it is an I/O error, not damage.
+    if (why) *why = readFailed ? "cannot read " + m_vfs->readFailure() : Schema::failureText(db, rc);
+    return failure;
 }
 
 std::string VXPreferencesStore::unwritable(const std::string& file) const {
@@ -447,11 +223,10 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
     }
     const uid_t me = ::geteuid();
     struct stat st;
-    if (::stat(file.c_str(), &st) == 0) {
+    if (VXPreferencesVfs::stat(file, &st) == 0) {
         const bool folderItself = S_ISDIR(st.st_mode);
-        const bool allowed = modeAllows(st, S_IWUSR) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
-        if (!allowed) {
-            std::string text = (folderItself ? "the data folder " : "") + file + " " + ownerAndMode(st) +
+        if (VXPreferencesFailure::ofErrno(EACCES, file, S_IWUSR) == Kind::Lasting) {
+            std::string text = (folderItself ? "the data folder " : "") + file + " " + VXPreferencesFailure::ownerAndMode(st) +
                                " and cannot be written by this user (uid " + std::to_string(me) + ")";
             if (st.st_uid != me) {
                 text += folderItself ? ": give it back with `sudo chown " + std::to_string(me) + " " + file + "`"
@@ -463,7 +238,7 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
             return text;
         }
         if (folderItself) return std::string();
-    } else if (errno != ENOENT) {
+    } else if (VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
         return std::string();  // nothing known: not a verdict
     }
     // A file that is not there yet, or a log that is not, is made in the folder.
@@ -476,18 +251,26 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
 }
 
 VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* detail) {
-    struct stat st;
-    if (::lstat(m_path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) && !moveObstacle(m_moves.get(), m_path, st.st_mode, detail)) return Failure::Denied;
-    } else if (errno != ENOENT && errno != ENOTDIR) {
+    // What cannot be looked at may be anything: nothing is opened beside it.
+    auto look = [detail](const std::string& path, const char* what, struct stat* st) {
+        if (VXPreferencesVfs::lstat(path, st) == 0) return Kind::None;
         const int err = errno;
-        *detail = std::string("cannot look at it: ") + std::strerror(err);
-        return classify(SQLITE_CANTOPEN, err);
+        const Kind kind = VXPreferencesFailure::ofErrno(err);
+        if (kind != Kind::Absent) *detail = what + std::string("cannot look at ") + path + ": " + std::strerror(err);
+        return kind;
+    };
+    struct stat st;
+    Kind looked = look(m_path, "", &st);
+    if (looked == Kind::None) {
+        if (!S_ISREG(st.st_mode) && !moveObstacle(m_moves.get(), m_path, st.st_mode, detail)) return Failure::Lasting;
+    } else if (looked != Kind::Absent) {
+        return looked;
     }
     const std::string log = m_path + "-wal";
-    if (::lstat(log.c_str(), &st) == 0) {
+    if ((looked = look(log, "its log: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
+    if (looked == Kind::None) {
         if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(m_moves.get(), log, st.st_mode, detail)) return Failure::Denied;
+            if (!moveObstacle(m_moves.get(), log, st.st_mode, detail)) return Failure::Lasting;
         } else {
             // SQLite takes a log whose header it does not recognise for an empty one and overwrites
             // it at the next commit: whatever that file is, it is kept aside first.
@@ -498,7 +281,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
                 std::string target;
                 if (!m_moves->setAside(log, &target)) {
                     *detail = "its log " + log + " is not an SQLite log and cannot be moved aside: " + std::strerror(errno);
-                    return Failure::Denied;
+                    return Failure::Lasting;
                 }
                 VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
             }
@@ -508,9 +291,10 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
     // file's first transaction does), and SQLite would roll one found here into the file: it is
     // someone else's.
     const std::string journal = m_path + "-journal";
-    if (::lstat(journal.c_str(), &st) == 0) {
+    if ((looked = look(journal, "its journal: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
+    if (looked == Kind::None) {
         if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(m_moves.get(), journal, st.st_mode, detail)) return Failure::Denied;
+            if (!moveObstacle(m_moves.get(), journal, st.st_mode, detail)) return Failure::Lasting;
         } else {
             const std::string header = VXPreferencesVfs::headOf(m_path, 20);
             // Only a journal SQLite would roll back counts: one with its header whole. And of those
@@ -521,7 +305,8 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
             const unsigned char* j = reinterpret_cast<const unsigned char*>(begun.data());
             bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
             struct stat file;
-            if (!harmless && begun.size() == 28 && (j[16] | j[17] | j[18] | j[19]) == 0 && ::lstat(m_path.c_str(), &file) == 0) {
+            if (!harmless && begun.size() == 28 && (j[16] | j[17] | j[18] | j[19]) == 0 &&
+                VXPreferencesVfs::lstat(m_path, &file) == 0) {
                 const uint32_t page = uint32_t(j[24]) << 24 | uint32_t(j[25]) << 16 | uint32_t(j[26]) << 8 | j[27];
                 harmless = static_cast<uint64_t>(file.st_size) <= page;
             }
@@ -530,7 +315,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
                 if (!m_moves->setAside(journal, &target)) {
                     *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
                               std::strerror(errno);
-                    return Failure::Denied;
+                    return Failure::Lasting;
                 }
                 VXLog("preferences journal %s is not this store's, which keeps a write-ahead log: moved aside unread to "
                       "%s, where it stays",
@@ -539,7 +324,7 @@ VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* deta
         }
     }
     const std::string index = m_path + "-shm";
-    if (m_state == State::NotYetRead && ::lstat(index.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (m_state == State::NotYetRead && VXPreferencesVfs::lstat(index, &st) == 0 && !S_ISREG(st.st_mode)) {
         VXLog("%s is %s: left as it is, as this store keeps no shared-memory index", index.c_str(),
               VXPreferencesVfs::kindOf(st.st_mode));
     }
@@ -551,20 +336,19 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     std::string why;
     if (!makeFolders(VXPreferencesVfs::folderOf(m_path), &why)) {
         o.detail = why;
-        o.failure = classify(SQLITE_CANTOPEN, errno);
+        o.failure = VXPreferencesFailure::ofSqlite(SQLITE_CANTOPEN, errno, false);
         return o;
     }
     m_vfs->reset();
     auto fail = [&](int code) {
         if (!m_vfs->refusal().empty()) {
             o.detail = m_vfs->refusal();
-            o.failure = Failure::Denied;
+            o.failure = Failure::Lasting;
         } else {
-            o.detail = failureText(m_db, code);
-            o.failure = classify(code, m_db ? sqlite3_system_errno(m_db) : 0);
+            o.failure = failureOf(m_db, code, &o.detail);
             // A file or folder this user may not write is the cause, not what SQLite could not open
             // (it tries to read a file it cannot make: "no such file").
-            const bool unopened = (code & 0xff) == SQLITE_CANTOPEN || o.failure == Failure::Denied;
+            const bool unopened = (code & 0xff) == SQLITE_CANTOPEN || o.failure == Failure::Lasting;
             std::string denied = unopened ? unwritable(m_path) : std::string();
             // ... or its log, which SQLite opens with it.
             const std::string log = m_path + "-wal";
@@ -575,7 +359,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
             }
             if (!denied.empty()) {
                 o.detail = denied;
-                o.failure = Failure::Denied;
+                o.failure = Failure::Lasting;
             }
         }
         closeDatabase(false);
@@ -591,10 +375,10 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
             o.detail = std::string(what) + file + " opened only for reading (" +
                        (err > 0 ? std::strerror(err) : "the open for writing failed") +
                        "), though this user may write it: a passing failure";
-            o.failure = Failure::Transient;
+            o.failure = Failure::Passing;
         } else {
             o.detail = what + why;
-            o.failure = Failure::Denied;
+            o.failure = Failure::Lasting;
         }
         closeDatabase(false);
         return o;
@@ -606,27 +390,27 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     sqlite3_busy_timeout(m_db, 200);
     // This process alone holds the file, so the log's index lives in memory: no "-shm" file that
     // a full disk, a read-only folder or an odd file in its place could make unusable.
-    if ((rc = exec(m_db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
+    if ((rc = Schema::exec(m_db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
 
     // Reading is lazy: the check is what finds a damaged or foreign file.
     std::string check;
-    if ((rc = exec(m_db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
+    if ((rc = Schema::exec(m_db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
-        o.detail = oneLine("integrity check: " + check);
         // Pages the check could not read say nothing about the file.
-        o.failure = m_vfs->readFailed() ? Failure::Transient : Failure::Damage;
+        o.failure = failureOf(m_db, SQLITE_CORRUPT, &o.detail);
+        if (o.failure == Failure::Damage) o.detail = Schema::oneLine("integrity check: " + check);
         closeDatabase(false);
         return o;
     }
     bool foreign = false, other = false;
-    if ((rc = layoutOf(m_db, &foreign, &other, &o.detail)) != SQLITE_OK) return fail(rc);
+    if ((rc = Schema::layoutOf(m_db, &foreign, &other, &o.detail)) != SQLITE_OK) return fail(rc);
     if (foreign) {
         o.failure = Failure::Foreign;
         closeDatabase(false);
         return o;
     }
     sqlite3_stmt* all = nullptr;
-    rc = sqlite3_prepare_v2(m_db, kAll, -1, &all, nullptr);
+    rc = sqlite3_prepare_v2(m_db, Schema::kAll, -1, &all, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             std::string key;
@@ -650,9 +434,9 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     }
     // The store's id, known before anything is written: a new copy written from memory carries it.
     std::string mark, id;
-    if ((rc = exec(m_db, "PRAGMA application_id", &mark)) != SQLITE_OK) return fail(rc);
-    if ((rc = exec(m_db, "PRAGMA user_version", &id)) != SQLITE_OK) return fail(rc);
-    const uint32_t found = mark == std::to_string(kMark) ? static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)) : 0;
+    if ((rc = Schema::exec(m_db, "PRAGMA application_id", &mark)) != SQLITE_OK) return fail(rc);
+    if ((rc = Schema::exec(m_db, "PRAGMA user_version", &id)) != SQLITE_OK) return fail(rc);
+    const uint32_t found = mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)) : 0;
     if (found != 0) m_id = found;
     // A log this user may not write (left by a run as another user) is opened read-only: every
     // change would fail.
@@ -665,31 +449,40 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     // Each commit is written to the log at once (a killed process keeps it) but flushed to the
     // disk only by flush(), once per burst, or by SQLite's own checkpoints.
     std::string mode;
-    if ((rc = exec(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if ((rc = Schema::exec(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
     if (refused()) return o;
     if (mode != "wal") {
         o.detail = "no write-ahead log can be kept beside it (journal mode " + mode + ")";
-        o.failure = Failure::Denied;
+        o.failure = Failure::Lasting;
         closeDatabase(false);
         return o;
     }
-    if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = Schema::exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     // A file without the store's mark (a new one, or one an older version wrote) gets it with its
     // table: the id the run knows, or a new one.
     if (found != 0) {
-        if ((rc = exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
+        if ((rc = Schema::exec(m_db, Schema::kSchema)) != SQLITE_OK) return fail(rc);
     } else {
-        if (m_id == 0) m_id = newId();
-        if ((rc = markedSchema(m_db, m_id)) != SQLITE_OK) return fail(rc);
+        if (m_id == 0) m_id = Schema::newId();
+        if ((rc = Schema::markedSchema(m_db, m_id)) != SQLITE_OK) return fail(rc);
     }
-    if ((rc = sqlite3_prepare_v2(m_db, kSet, -1, &m_set, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_prepare_v2(m_db, kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(m_db, Schema::kSet, -1, &m_set, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(m_db, Schema::kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return fail(rc);
     if (m_vfs->syncFailed()) {
         o.detail = "cannot flush it";
-        o.failure = Failure::Transient;
+        o.failure = Failure::Passing;
         closeDatabase(false);
     }
     return o;
+}
+
+VXPreferencesStore::Opened VXPreferencesStore::open(bool fresh) {
+    Opened opened;
+    opened.failure = clearObstacles(&opened.detail);
+    if (opened.failure == Failure::None) opened = openAndRead();
+    // A new file that is no better is tried again later, as after any failure.
+    if (fresh && VXPreferencesFailure::movesAside(opened.failure)) opened.failure = Failure::Passing;
+    return opened;
 }
 
 void VXPreferencesStore::connect() {
@@ -706,46 +499,50 @@ void VXPreferencesStore::connect() {
     }
     if (launch && !finishMoves()) return;
     struct stat st;
-    const bool emptyFile = ::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
-                           !(::stat((m_path + "-wal").c_str(), &st) == 0 && st.st_size > 0);
-    Opened opened;
-    Failure failure = clearObstacles(&opened.detail);
-    if (failure == Failure::None) {
-        opened = openAndRead();
-        failure = opened.failure;
-    }
+    const bool emptyFile = VXPreferencesVfs::lstat(m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+                           !(VXPreferencesVfs::stat(m_path + "-wal", &st) == 0 && st.st_size > 0);
+    Opened opened = open(false);
     // SQLite's lock held by a process that does not hold the folder (an older version, a tool):
     // in use all the same.
-    if (launch && failure == Failure::Busy) {
+    if (launch && opened.failure == Failure::Busy) {
         becomeInUse("preferences database " + m_path + " is in use by another process (" + opened.detail + ")");
         return;
     }
-    std::string replaced;  // the line about a file moved aside, "" when none was
-    if (failure == Failure::Damage || failure == Failure::Foreign || failure == Failure::Layout) {
+    std::string replaced;  // the line about a file moved aside or given up, "" when none was
+    // What SQLite could not read, the page scan may. A file that cannot be read whole for a reason
+    // that may pass is given up, with what it still holds, at the third launch in a row.
+    Values scanned;
+    Scan scan;
+    bool scannedStore = launch && !opened.read && opened.failure != Failure::None &&
+                        !VXPreferencesFailure::movesAside(opened.failure);
+    int launches = 0;
+    bool givenUp = false;
+    std::string uncounted;
+    if (scannedStore) {
+        scan = scanInto(m_path, &scanned);
+        if (scan.failure == Failure::Passing) launches = m_moves->countUnread(scan.failed, &uncounted);
+        if (launches >= kCopyLaunches && storeUnread(scan, &scanned, &replaced)) {
+            opened = open(true);
+            scannedStore = false;
+            givenUp = true;
+        }
+    }
+    if (VXPreferencesFailure::movesAside(opened.failure)) {
         std::string copy, why;
-        if (!moveAside(failure, opened.rows, &copy, &why)) {
+        if (!moveAside(opened.failure, opened.rows, &copy, &why)) {
             opened.detail += "; it cannot be moved aside either (" + why + ")";
-            failure = Failure::Denied;
+            opened.failure = Failure::Lasting;
         } else {
             replaced = "preferences database " + m_path + " cannot be used (" + opened.detail + "): moved aside to " + copy +
                        ", where it stays";
             // What the run holds of that file goes into the new one, all of it, whenever it opens.
             for (const auto& entry : m_values) m_waiting.insert(entry.first);
-            opened = Opened();
-            failure = clearObstacles(&opened.detail);
-            if (failure == Failure::None) {
-                opened = openAndRead();
-                failure = opened.failure;
-            }
-            // A new file that is no better is tried again later, as after any failure.
-            if (failure == Failure::Damage || failure == Failure::Foreign || failure == Failure::Layout) {
-                failure = Failure::Transient;
-            }
+            opened = open(true);
         }
     }
 
-    m_denied = failure == Failure::Denied;
-    if (failure == Failure::None) {
+    m_denied = opened.failure == Failure::Lasting;
+    if (opened.failure == Failure::None) {
         Taken taken;
         if (!adopt(std::move(opened.rows), true, &taken) && launch) {
             readNothing(replaced, taken);
@@ -753,11 +550,13 @@ void VXPreferencesStore::connect() {
         }
         m_state = State::Read;
         if (!replaced.empty()) {
+            const std::string from = taken.sources.empty() ? std::string()
+                                                            : valuesText(taken.count) + " read back from " + taken.sources;
             VXLog("%s; %s", replaced.c_str(),
-                  launch ? (taken.sources.empty() ? std::string("starting a new one without its values (the copy is given up)")
-                                                  : "starting a new one with " + valuesText(taken.count) + " read back from " +
-                                                        taken.sources).c_str()
-                         : ("a new one holds this run's " + valuesText(m_values.size())).c_str());
+                  givenUp  ? ("a new one starts with them" + (from.empty() ? "" : " and " + from)).c_str()
+                  : launch ? (from.empty() ? std::string("starting a new one without its values (the copy is given up)")
+                                           : "starting a new one with " + from).c_str()
+                           : ("a new one holds this run's " + valuesText(m_values.size())).c_str());
         } else {
             if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
             // A copy that gave nothing (random bytes, someone else's file) is said too: it is marked.
@@ -786,22 +585,35 @@ void VXPreferencesStore::connect() {
         return;
     }
 
-    // The launch: what SQLite could not read, the page scan may.
+    // The launch, with the file not open.
     Values rows;
-    bool read = opened.read;
-    std::string unread;
-    if (read) {
+    if (opened.read) {
         rows = std::move(opened.rows);
-    } else if (scanInto(m_path, &rows, &unread)) {
-        read = true;
-    } else if (errno == ENOENT || errno == ENOTDIR) {
-        read = true;  // no file: nothing to read
+        scan = Scan();
+    } else if (scannedStore) {
+        rows.swap(scanned);
+    } else {
+        scan = scanInto(m_path, &rows);  // the new file that could not be made: none
     }
-    if (!read) {
-        const std::string denied = unreadable(m_path);
+    if (scan.failure == Failure::Lasting) {
+        const std::string denied = unreadable(scan.failed);
         VXLog("cannot read preferences database %s (%s; nor its pages: %s): this run starts without its values and "
               "keeps its changes in memory only; the file is left as it is for the next launch",
-              m_path.c_str(), denied.empty() ? opened.detail.c_str() : denied.c_str(), unread.c_str());
+              m_path.c_str(), denied.empty() ? opened.detail.c_str() : (scan.failed == m_path ? denied : "its log " + denied).c_str(),
+              scan.why.c_str());
+        return;
+    }
+    if (scan.failure == Failure::Passing) {
+        // Nothing is written on the strength of part of it: the run plays on what it read.
+        m_values.swap(rows);
+        const int left = kCopyLaunches - launches;
+        VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
+              "nothing; the file is left as it is for the next %s, then given up with what it still holds%s",
+              m_path.c_str(), scan.why.c_str(), scan.missing().c_str(),
+              m_values.empty() ? "starts without its values"
+                               : ("plays on the " + valuesText(m_values.size()) + " it could read").c_str(),
+              left <= 1 ? "launch" : (std::to_string(left) + " launches").c_str(),
+              uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
         return;
     }
     Taken taken;
@@ -817,7 +629,7 @@ void VXPreferencesStore::connect() {
     if (!replaced.empty()) {
         VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
               replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-    } else if (failure == Failure::Transient) {
+    } else if (opened.failure == Failure::Passing) {
         VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
               m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     } else if (!exists(m_path)) {
@@ -829,6 +641,27 @@ void VXPreferencesStore::connect() {
               "are saved once it may be written",
               m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     }
+}
+
+bool VXPreferencesStore::storeUnread(const Scan& scan, Values* scanned, std::string* replaced) {
+    std::string copy, why;
+    const std::string cause = scan.why + ", at " + std::to_string(kCopyLaunches) + " launches in a row";
+    if (!m_moves->giveUpFile(m_path, &copy, &why)) {
+        VXLog("preferences database %s cannot be read whole (%s) and cannot be given up either (%s)", m_path.c_str(),
+              cause.c_str(), why.c_str());
+        return false;
+    }
+    m_moves->uncount(scan.failed);
+    *replaced = "preferences database " + m_path + " cannot be read whole (" + cause + "): given up with what it still " +
+                "holds (" + valuesText(scanned->size()) + scan.missing() + "), kept as " + copy +
+                " and never read again: copy it elsewhere and have the disk checked, as it may still give the rest";
+    // What it gave goes into the new file, before any copy aside.
+    for (auto& row : *scanned) {
+        m_waiting.insert(row.first);
+        m_values.insert(std::move(row));
+    }
+    scanned->clear();
+    return true;
 }
 
 VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path, uint32_t* id, std::string* why) {
@@ -847,44 +680,49 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, m_vfs->name());
     std::string check, table, mark, version, layout;
     bool foreign = false, other = false;
-    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA quick_check", &check);
-    if (rc == SQLITE_OK && check == "ok") rc = layoutOf(db, &foreign, &other, &layout);
-    if (rc == SQLITE_OK && check == "ok") rc = exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &table);
-    if (rc == SQLITE_OK && check == "ok") rc = exec(db, "PRAGMA application_id", &mark);
-    if (rc == SQLITE_OK && check == "ok") rc = exec(db, "PRAGMA user_version", &version);
-    const int err = db ? sqlite3_system_errno(db) : 0;
-    const std::string failed = rc == SQLITE_OK ? std::string() : failureText(db, rc);
+    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA quick_check", &check);
+    if (rc == SQLITE_OK && check == "ok") rc = Schema::layoutOf(db, &foreign, &other, &layout);
+    if (rc == SQLITE_OK && check == "ok") rc = Schema::exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &table);
+    if (rc == SQLITE_OK && check == "ok") rc = Schema::exec(db, "PRAGMA application_id", &mark);
+    if (rc == SQLITE_OK && check == "ok") rc = Schema::exec(db, "PRAGMA user_version", &version);
+    std::string failed;
+    // A check that a failed read ended is no verdict on the file.
+    const Failure failure = failureOf(db, rc == SQLITE_OK && check != "ok" && m_vfs->readFailed() ? SQLITE_CORRUPT : rc, &failed);
     sqlite3_close_v2(db);
-    // Pages that could not be read say nothing about the file.
-    const Failure failure = m_vfs->readFailed() ? Failure::Transient : classify(rc, err);
-    if (failure == Failure::Denied) {
-        const std::string denied = unreadable(path);
-        *why = denied.empty() ? failed : denied;
-        return ReadyCopy::Stray;
+    if (failure == Failure::Lasting && !unreadable(path).empty()) {
+        *why = unreadable(path);
+        return ReadyCopy::Unreadable;
     }
-    if (failure != Failure::None && failure != Failure::Damage && failure != Failure::Foreign) {
-        *why = failed.empty() ? std::string("a read of it failed") : failed;
+    if (failure != Failure::None && failure != Failure::Damage) {
+        *why = failed;
         return ReadyCopy::Unknown;
     }
     if (failure != Failure::None) {
         *why = failed;
     } else if (check != "ok") {
-        *why = oneLine("integrity check: " + check);
+        *why = Schema::oneLine("integrity check: " + check);
     } else if (foreign || other) {
         *why = layout;
     } else if (table.empty()) {
         *why = "a database without the preferences table";
     } else {
-        *id = mark == std::to_string(kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
+        *id = mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
         return ReadyCopy::Own;
     }
     return ReadyCopy::Stray;
 }
 
-VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* why) {
+VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* why, bool* byForm) {
     const std::string ready = m_moves->ready();
     struct stat st;
-    if (::lstat(ready.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadyCopy::None;
+    *byForm = false;
+    if (VXPreferencesVfs::lstat(ready, &st) != 0) {
+        const int err = errno;
+        if (VXPreferencesFailure::ofErrno(err) == Kind::Absent) return ReadyCopy::None;
+        *why = "cannot look at it: " + std::string(std::strerror(err));
+        return ReadyCopy::Unknown;
+    }
+    if (!S_ISREG(st.st_mode)) return ReadyCopy::None;
     if (st.st_size == 0 || static_cast<uint64_t>(st.st_size) > VXPreferencesRescue::kMaxFileSize) {
         *why = st.st_size == 0 ? std::string("it is empty")
                                : "it is larger than any store, " + std::to_string(VXPreferencesRescue::kMaxFileSize) + " bytes";
@@ -896,19 +734,20 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     // The store's mark as its file and log hold it on the disk, read as bytes: SQLite opens
     // neither before the switch. Anything but a regular file there holds no mark.
     uint32_t storeId = 0;
-    if (::lstat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string unread, denied;
-        storeId = storeMark(&unread, &denied);
-        if (storeId == 0 && !denied.empty()) {
-            *why = denied;
-            return ReadyCopy::Unreadable;
-        }
-        if (storeId == 0 && !unread.empty()) {
-            VXLog("preferences: the store's mark cannot be read (%s): %s is judged as beside a damaged store, by its "
-                  "form alone",
-                  unread.c_str(), ready.c_str());
-        }
+    std::string unread, denied;
+    if (VXPreferencesVfs::lstat(m_path, &st) == 0) {
+        if (S_ISREG(st.st_mode)) storeId = Schema::markOnDisk(m_vfs.get(), m_path, &unread, &denied);
+    } else if (VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
+        unread = m_path + ": cannot look at it: " + std::strerror(errno);
     }
+    if (!denied.empty()) {
+        *why = denied;
+        return ReadyCopy::Unreadable;
+    }
+    // A store that is there but whose mark could not be read: the copy goes by its form alone, and
+    // the store is kept aside, never replaced unread.
+    *byForm = storeId == 0 && !unread.empty();
+    if (*byForm) *why = unread;
     // A store with its mark on the disk takes only a copy with the same. One without (an older
     // version's that no run of this one has saved to yet, or a new one whose first commit, which
     // carries it, is gone with the log a switch removes first) is judged by the copy's form: the
@@ -919,44 +758,6 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     }
     if (copyId != 0) m_id = copyId;
     return ReadyCopy::Own;
-}
-
-uint32_t VXPreferencesStore::storeMark(std::string* unread, std::string* denied) {
-    // The file's header...
-    std::string header;
-    {
-        VXPreferencesVfs::Reader file(m_vfs.get(), m_path);
-        header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
-        if (!file.isOpen() || (!header.empty() && !file.read(0, header.size(), &header[0]))) {
-            header.clear();
-            // Told by the owner and the mode, not by one refused open.
-            if (!file.isOpen()) *denied = unreadable(m_path);
-            *unread = m_path + ": " + file.error();
-        }
-    }
-    // ... unless the log holds a newer copy of that page. A log that cannot be read is no more
-    // than one that is not there: the switch removes it unread.
-    const std::string logPath = m_path + "-wal";
-    struct stat st;
-    std::unique_ptr<VXPreferencesVfs::Reader> log;
-    if (::lstat(logPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        log.reset(new VXPreferencesVfs::Reader(m_vfs.get(), logPath));
-    }
-    std::string frame;
-    VXPreferencesRescue::ReadLog readLog;
-    if (log && log->isOpen()) {
-        const uint64_t size = static_cast<uint64_t>(log->size());
-        readLog = [&log, &frame, size](uint64_t at, size_t n) -> const unsigned char* {
-            if (at > size || size - at < n) return nullptr;
-            frame.resize(n);
-            if (!log->read(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
-            return reinterpret_cast<const unsigned char*>(frame.data());
-        };
-    }
-    const uint32_t id = idIn(VXPreferencesRescue::header(header, readLog));
-    if (id != 0) denied->clear();
-    if (log && !log->error().empty()) *unread += (unread->empty() ? "" : "; ") + logPath + ": " + log->error();
-    return id;
 }
 
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
@@ -982,17 +783,25 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 
 bool VXPreferencesStore::finishMoves() {
     std::string why;
-    const ReadyCopy copy = judgeReadyCopy(&why);
+    bool byForm = false;
+    ReadyCopy copy = judgeReadyCopy(&why, &byForm);
     if (copy == ReadyCopy::Unknown || copy == ReadyCopy::Unreadable) {
-        // Its values may be the newest, or none of the store's: nothing is read, nothing written.
-        // A store this user may not read waits for the person the line tells how to give it back.
-        const bool denied = copy == ReadyCopy::Unreadable;
-        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s%s%s): "
-              "this run starts without its values and keeps its changes in memory only; the files are left as they "
-              "are %s",
-              m_moves->ready().c_str(), denied ? "the store's mark cannot be read: " : "", why.c_str(),
-              denied ? "" : ", which may pass", denied ? "until the store may be read" : "for the next launch");
-        return false;
+        if (!readyUntold(copy, why, true)) return false;
+        copy = ReadyCopy::None;  // given up
+    }
+    if (copy == ReadyCopy::Own && byForm) {
+        // Judged by its form alone, it may be another's: a store it replaces that holds anything
+        // stays, aside.
+        struct stat st;
+        const bool holds = VXPreferencesVfs::lstat(m_path, &st) == 0 ? st.st_size > 0 : exists(m_path);
+        std::string kept, moveWhy;
+        if (holds && !m_moves->moveAside(&kept, &moveWhy)) {
+            return readyUntold(ReadyCopy::Unknown, why + "; and the store cannot be kept aside: " + moveWhy, false);
+        }
+        VXLog("preferences: the store's mark cannot be read (%s): %s is judged as beside a damaged store, by its form "
+              "alone%s",
+              why.c_str(), m_moves->ready().c_str(),
+              holds ? (", and the store is kept aside as " + kept + ", where it stays").c_str() : "");
     }
     if (copy == ReadyCopy::Stray) setReadyAside(why);
     why.clear();
@@ -1015,12 +824,12 @@ bool VXPreferencesStore::finishMoves() {
     // write a new ready copy from memory and switch it in, as after any failed flush).
     const std::string ready = m_moves->ready();
     Values rows;
-    std::string unread;
-    if (!scanInto(ready, &rows, &unread)) {
+    const Scan scan = scanInto(ready, &rows, true);
+    if (scan.failure != Failure::None) {
         VXLog("preferences: the copy written after a failed flush, %s, cannot be put in place (%s) nor read (%s): this "
               "run starts without its values and keeps its changes in memory only; the files are left as they are "
               "for the next launch",
-              ready.c_str(), why.c_str(), unread.c_str());
+              ready.c_str(), why.c_str(), scan.why.c_str());
         return false;
     }
     Taken taken;
@@ -1030,12 +839,56 @@ bool VXPreferencesStore::finishMoves() {
     }
     m_state = State::Read;
     m_rewrite = true;
+    m_readyWhole = true;
     m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be put in place: " + why;
     m_trouble.said = true;
     VXLog("preferences: the copy written after a failed flush, %s, holds the newest values but cannot be put in place "
           "of %s (%s): its %s are read from it, nothing is written to the old file, and changes wait in memory until "
           "it is in place",
           ready.c_str(), m_path.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
+    return false;
+}
+
+bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, bool count) {
+    // Nothing is written on a guess: the run plays on what it can read, the copy's values first,
+    // then the store's for the keys it lacks (read as bytes: SQLite opens neither).
+    const std::string ready = m_moves->ready();
+    Values rows, stores;
+    const Scan scan = scanInto(ready, &rows, true);
+    scanInto(m_path, &stores);
+    const size_t own = rows.size();
+    const bool lasting = copy == ReadyCopy::Unreadable;
+    std::string uncounted;
+    const int launches = lasting || !count ? 0 : m_moves->countUnread(ready, &uncounted);
+    std::string target, moveWhy;
+    if (launches >= kCopyLaunches && m_moves->giveUpFile(ready, &target, &moveWhy)) {
+        m_moves->uncount(ready);
+        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s, at "
+              "%d launches in a row): given up with what it still holds, kept as %s and never read again; its %s%s "
+              "go into the store over the store's own, which saves from now on",
+              ready.c_str(), why.c_str(), launches, target.c_str(), valuesText(own).c_str(), scan.missing().c_str());
+        // Nothing is appended behind the log of the flush that failed: a whole new file is written.
+        for (auto& row : rows) m_waiting.insert(row.first);
+        m_values.swap(rows);
+        m_rewrite = true;
+        return true;
+    }
+    for (auto& row : stores) rows.insert(std::move(row));
+    m_values.swap(rows);
+    const int left = kCopyLaunches - launches;
+    VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s%s%s): "
+          "this run %s, keeps its changes in memory only and writes nothing; the files are left as they are %s%s",
+          ready.c_str(), copy == ReadyCopy::Unreadable ? "" : why.c_str(), copy == ReadyCopy::Unreadable ? why.c_str() : "",
+          lasting || !count ? "" : ", which may pass",
+          m_values.empty() ? "starts without its values"
+                           : ("plays on the " + valuesText(m_values.size()) + " it could read (the copy's " +
+                              std::to_string(own) + ", then the store's)").c_str(),
+          lasting                   ? "until the file named may be read"
+          : !count                  ? "for the next launch"
+          : !moveWhy.empty()        ? ("and the copy cannot be given up (" + moveWhy + ")").c_str()
+                                    : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
+                                       "; then the copy is given up with what it still holds").c_str(),
+          uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
     return false;
 }
 
@@ -1048,9 +901,8 @@ void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& t
     m_given.clear();
     m_state = State::NotYetRead;
     const int left = kCopyLaunches - taken.tries;
-    VXLog("%s%s holds no values, and the copy aside %s cannot be read (%s, which may pass): this run starts without "
-          "its values and keeps its changes in memory only; the copy is read again at the next %s, and given up if it "
-          "still cannot be read",
+    VXLog("%s%s holds no values, and %s cannot be read (%s, which may pass): this run starts without its values and "
+          "keeps its changes in memory only; read again at the next %s, and given up if still unreadable",
           replaced.empty() ? "" : (replaced + "; the new one").c_str(),
           replaced.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str(),
           left == 1 ? "launch" : (std::to_string(left) + " launches").c_str());
@@ -1072,74 +924,105 @@ bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
     if (fileOpen) {
         // A file that holds values was given those of every copy still lying aside unmarked (a run
         // ended between the flush and the renaming, or an older version merged them).
-        for (const std::string& copy : m_moves->unrescuedCopies()) m_given.insert(copy);
+        std::vector<VXPreferencesMoves::Copy> copies;
+        m_moves->unrescuedCopies(&copies);
+        for (const VXPreferencesMoves::Copy& copy : copies) m_given.insert(copy.path);
     }
     return true;
 }
 
 bool VXPreferencesStore::takeCopies(Taken* taken) {
     const bool launch = m_state == State::NotYetRead;
-    for (const std::string& copy : m_moves->unrescuedCopies()) {
-        Values rows;
-        std::string failed;  // the file that could not be read: the copy or its log
-        auto known = m_copies.find(copy);
-        if (known != m_copies.end()) {
-            rows = known->second;
-        } else if (!scanInto(copy, &rows, &taken->why, &failed)) {
-            const int err = errno;
-            const int tries = m_moves->tries(copy);
-            // A copy never holds the store hostage: one that cannot be read for good is given up at
-            // once, one that failed for a passing reason after its last launch.
-            // Permissions count as told by the owner and the mode of the file that failed (the copy
-            // or its log), not by one refused open.
-            const bool denied = err == EACCES || err == EPERM;
-            if ((denied ? !unreadable(failed).empty() : lasting(err)) || tries + 1 >= kCopyLaunches) {
-                giveUp(copy, failed, taken->why, err);
-                continue;
-            }
-            if (!launch) continue;  // a retry within the run: the next launch tries it
-            std::string why;
-            if (!m_moves->markTried(copy, &taken->unread, &why)) {
-                VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.c_str(),
-                      why.c_str());
-                giveUp(copy, failed, taken->why, err);
-                continue;
-            }
-            taken->tries = tries + 1;
+    std::vector<VXPreferencesMoves::Copy> copies;
+    if (!m_moves->unrescuedCopies(&copies)) {
+        // Copies that cannot be listed may hold the values: nothing is saved over them, but only
+        // for so many launches.
+        const std::string folder = VXPreferencesVfs::folderOf(m_path);
+        taken->why = std::string("cannot list them: ") + std::strerror(errno);
+        if (!launch) return true;
+        taken->tries = m_moves->countUnread(folder) - 1;
+        if (taken->tries + 1 < kCopyLaunches) {
+            taken->unread = "the copies aside in " + folder;
             return false;
         }
-        taken->sources += (taken->sources.empty() ? "" : ", ") + copy;
+        m_moves->uncount(folder);
+        VXLog("preferences: the copies aside in %s cannot be listed (%s, at %d launches in a row): the store saves "
+              "without them",
+              folder.c_str(), taken->why.c_str(), kCopyLaunches);
+    }
+    for (const VXPreferencesMoves::Copy& copy : copies) {
+        Values rows;
+        Scan scan;
+        auto known = m_copies.find(copy.path);
+        if (known != m_copies.end()) {
+            rows = known->second;
+        } else if (copy.err != 0) {
+            scan.failure = VXPreferencesFailure::ofErrno(copy.err, copy.path);
+            scan.failed = copy.path;
+            scan.why = "cannot look at it: " + std::string(std::strerror(copy.err));
+        } else {
+            scan = scanInto(copy.path, &rows);
+        }
+        if (scan.failure == Failure::Absent) continue;
+        if (scan.failure != Failure::None) {
+            const int tries = m_moves->tries(copy.path);
+            // A copy never holds the store hostage: one that cannot be read for good is given up at
+            // once, one that failed for a passing reason after its last launch, with what it still
+            // holds.
+            if (scan.failure != Failure::Passing || tries + 1 >= kCopyLaunches) {
+                if (scan.failure != Failure::Passing) rows.clear();
+                giveUp(copy.path, scan, rows.size());
+            } else if (!launch) {
+                continue;  // a retry within the run: the next launch tries it
+            } else {
+                std::string tried, why;
+                if (m_moves->markTried(copy.path, &tried, &why)) {
+                    taken->unread = "the copy aside " + tried;
+                    taken->why = scan.why;
+                    taken->tries = tries + 1;
+                    return false;
+                }
+                VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.path.c_str(),
+                      why.c_str());
+                giveUp(copy.path, scan, rows.size());
+            }
+            if (rows.empty()) continue;
+        } else {
+            m_given.insert(copy.path);
+        }
+        taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;
             m_waiting.insert(row.first);
             m_values.insert(std::move(row));
             ++taken->count;
         }
-        m_given.insert(copy);
     }
     return true;
 }
 
-void VXPreferencesStore::giveUp(const std::string& copy, const std::string& failed, const std::string& why, int err) {
+void VXPreferencesStore::giveUp(const std::string& copy, const Scan& scan, size_t gave) {
     const int tries = m_moves->tries(copy);
     // What a person can do, when it is a matter of permissions: about the file that failed.
-    std::string advice = unreadable(failed);
-    const bool passing = advice.empty() && !lasting(err);
-    const std::string cause = why + (passing ? ", at " + std::to_string(tries + 1) + " launches" : "");
+    std::string advice = unreadable(scan.failed);
+    const bool passing = scan.failure == Failure::Passing;
+    const std::string cause = scan.why + (passing ? ", at " + std::to_string(tries + 1) + " launches" : "");
+    const std::string without =
+        gave == 0 ? std::string("without its values") : "with the " + valuesText(gave) + " it still gave" + scan.missing();
     std::string target, moveWhy;
     const bool moved = m_moves->giveUp(copy, &target, &moveWhy);
     // Named where it lies now: the copy's log moved with it (a link's file stays where it is).
-    const bool moves = failed.compare(0, copy.size(), copy) == 0;
-    if (moved && !advice.empty()) advice = unreadable(moves ? target + failed.substr(copy.size()) : failed);
+    const bool moves = scan.failed.compare(0, copy.size(), copy) == 0;
+    if (moved && !advice.empty()) advice = unreadable(moves ? target + scan.failed.substr(copy.size()) : scan.failed);
     if (!moved) {
         VXLog("preferences copy %s cannot be read (%s) and is given up for this run, but cannot be marked so (%s); the "
-              "store saves as usual%s%s",
-              copy.c_str(), cause.c_str(), moveWhy.c_str(), advice.empty() ? "" : "; ", advice.c_str());
+              "store saves as usual %s%s%s",
+              copy.c_str(), cause.c_str(), moveWhy.c_str(), without.c_str(), advice.empty() ? "" : "; ", advice.c_str());
         return;
     }
     VXLog("preferences copy %s cannot be read (%s): given up, kept as %s and never read again; the store saves as "
-          "usual without its values%s%s",
-          copy.c_str(), cause.c_str(), target.c_str(), advice.empty() ? "" : "; ",
+          "usual %s%s%s",
+          copy.c_str(), cause.c_str(), target.c_str(), without.c_str(), advice.empty() ? "" : "; ",
           advice.empty() ? "" : (advice + ", to read it by hand").c_str());
 }
 
@@ -1157,40 +1040,71 @@ void VXPreferencesStore::markCopiesGiven() {
     m_given.clear();
 }
 
-bool VXPreferencesStore::scanInto(const std::string& path, Values* into, std::string* error, std::string* failed) {
+std::string VXPreferencesStore::Scan::missing() const {
+    if (failure != Failure::Passing) return std::string();
+    std::string text;
+    if (lostPages > 0) text = "the values on " + std::to_string(lostPages) + (lostPages == 1 ? " page" : " pages") + " of it";
+    if (logCut) text += (text.empty() ? "" : ", and ") + std::string("any in its log past the part that failed");
+    return text.empty() ? text : "; " + text + " could not be read";
+}
+
+VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, Values* into, bool alone) {
+    Scan scan;
+    scan.failed = path;
     std::string file = path;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // A link moved aside: the file it leads to, with that file's log beside it.
+    // A link moved aside: the file it leads to, with that file's log beside it. (One that cannot be
+    // looked at is opened as it is, and a link is refused there.)
+    if (VXPreferencesVfs::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.c_str(), nullptr);
         if (!real) {
-            *error = std::strerror(errno);
-            return false;
+            scan.failure = VXPreferencesFailure::ofErrno(errno, path);
+            scan.why = std::strerror(errno);
+            return scan;
         }
         file = real;
         std::free(real);
     }
-    std::string db, wal, walError;
-    if (failed) *failed = path;
-    if (!m_vfs->readFile(file, VXPreferencesRescue::kMaxFileSize, &db, error)) return false;
-    // Pages without the commits of a log that is there would be older values: no read at all.
-    if (!m_vfs->readFile(file + "-wal", VXPreferencesRescue::kMaxFileSize, &wal, &walError)) {
-        if (errno != ENOENT) {
-            // errno stays the log's: whether it may pass is the log's too.
-            *error = "its log: " + walError;
-            if (failed) *failed = file + "-wal";
-            return false;
-        }
-        wal.clear();
+    VXPreferencesVfs::Image db, wal;
+    if (!m_vfs->readImage(file, VXPreferencesRescue::kMaxFileSize, false, &db)) {
+        scan.failure = VXPreferencesFailure::ofErrno(db.err, file);
+        scan.why = db.error;
+        return scan;
     }
-    for (auto& row : VXPreferencesRescue::scan(db, wal)) {
+    if (!alone && !m_vfs->readImage(file + "-wal", VXPreferencesRescue::kMaxFileSize, true, &wal)) {
+        scan.failure = VXPreferencesFailure::ofErrno(wal.err, file + "-wal");
+        // Pages without the commits of a log that is there are older values: for good, none of
+        // them; for a while, those the run plays on until it is given up.
+        if (scan.failure == Failure::Absent) {
+            scan.failure = Failure::None;
+            wal = VXPreferencesVfs::Image();
+        } else {
+            scan.failed = file + "-wal";
+            scan.why = "its log: " + wal.error;
+            scan.logCut = true;
+            if (scan.failure != Failure::Passing) return scan;
+            wal = VXPreferencesVfs::Image();
+        }
+    }
+    if (!wal.whole() && !scan.logCut) {
+        scan.failure = Failure::Passing;
+        scan.failed = file + "-wal";
+        scan.why = "its log: " + wal.error;
+        scan.logCut = true;
+    }
+    if (!db.whole()) {
+        scan.failure = Failure::Passing;
+        scan.failed = file;
+        scan.why = db.error;
+    }
+    for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
         Value v;
         v.isText = row.isText;
         v.integer = row.integer;
         v.text = std::move(row.text);
         into->emplace(std::move(row.key), std::move(v));
     }
-    return true;
+    return scan;
 }
 
 bool VXPreferencesStore::moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why) {
@@ -1198,7 +1112,7 @@ bool VXPreferencesStore::moveAside(Failure failure, const Values& rows, std::str
     if (!m_moves->moveAside(&target, why)) return false;
     // A shared-memory index left by an older version can go.
     struct stat st;
-    if (::lstat((m_path + "-shm").c_str(), &st) == 0 && S_ISREG(st.st_mode)) VXPreferencesVfs::unlink(m_path + "-shm");
+    if (VXPreferencesVfs::lstat(m_path + "-shm", &st) == 0 && S_ISREG(st.st_mode)) VXPreferencesVfs::unlink(m_path + "-shm");
     if (failure == Failure::Layout) m_copies[target] = rows;
     *copy = target;
     return true;
@@ -1265,7 +1179,7 @@ void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
     if (flushFailed) m_rewrite = true;
     // The connection is not trusted with the next write either: opened afresh at the next burst,
     // without a checkpoint now, as the log may no longer hold what this connection thinks it does.
-    if (m_db && !sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");
+    if (m_db && !sqlite3_get_autocommit(m_db)) Schema::exec(m_db, "ROLLBACK");
     closeDatabase(false);
 }
 
@@ -1275,12 +1189,12 @@ bool VXPreferencesStore::save() {
     // Every waiting value in one commit: the file never holds a later change without an earlier one.
     const std::vector<std::string> keys(m_waiting.begin(), m_waiting.end());
     const bool many = keys.size() > 1;
-    bool ok = !many || exec(m_db, "BEGIN") == SQLITE_OK;
+    bool ok = !many || Schema::exec(m_db, "BEGIN") == SQLITE_OK;
     for (size_t i = 0; ok && i < keys.size(); ++i) ok = writeRow(keys[i]);
-    if (ok && many) ok = exec(m_db, "COMMIT") == SQLITE_OK;
+    if (ok && many) ok = Schema::exec(m_db, "COMMIT") == SQLITE_OK;
     // A flush of SQLite's own (a checkpoint's) that failed leaves the log in doubt as well.
     if (!ok || m_vfs->syncFailed()) {
-        distrust(ok || m_vfs->folderFlushErrno() ? flushFailure() : failureText(m_db, sqlite3_extended_errcode(m_db)),
+        distrust(ok || m_vfs->folderFlushErrno() ? flushFailure() : Schema::failureText(m_db, sqlite3_extended_errcode(m_db)),
                  m_vfs->syncFailed());
         return false;
     }
@@ -1313,6 +1227,25 @@ bool VXPreferencesStore::sync() {
 
 bool VXPreferencesStore::rewrite() {
     closeDatabase(false);
+    // The new copy already holds every value: only its switch is left.
+    if (!(m_readyWhole && m_waiting.empty()) && !writeReady()) return false;
+    const std::string what = m_moves->putReadyInPlace();
+    if (!what.empty()) {
+        // The ready copy stays: it may be the only whole one now.
+        if (m_trouble.what.empty()) m_trouble.what = what;
+        return false;
+    }
+    m_rewrite = false;
+    m_readyWhole = false;
+    m_waiting.clear();
+    m_unsynced.clear();
+    markCopiesGiven();
+    // Opened again for the changes to come; its values are the run's already.
+    connect();
+    return true;
+}
+
+bool VXPreferencesStore::writeReady() {
     const std::string fresh = m_moves->fresh();
     // A leftover of a run that ended halfway through.
     for (const char* part : {"", "-wal", "-journal"}) VXPreferencesVfs::unlink(fresh + part);
@@ -1322,28 +1255,28 @@ bool VXPreferencesStore::rewrite() {
     std::string mode, why;
     int rc = makeFolders(VXPreferencesVfs::folderOf(m_path), &why) ? SQLITE_OK : SQLITE_CANTOPEN;
     if (rc == SQLITE_OK) rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
-    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA locking_mode=EXCLUSIVE");
     // In the store's own layout and mode, so that it opens as the store with nothing to change.
-    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_CANTOPEN;
     // With the store's mark: the next launch takes it for the store's own copy by it.
-    if (m_id == 0) m_id = newId();
-    if (rc == SQLITE_OK) rc = markedSchema(db, m_id);
-    if (rc == SQLITE_OK) rc = exec(db, "BEGIN");
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSet, -1, &set, nullptr);
+    if (m_id == 0) m_id = Schema::newId();
+    if (rc == SQLITE_OK) rc = Schema::markedSchema(db, m_id);
+    if (rc == SQLITE_OK) rc = Schema::exec(db, "BEGIN");
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, Schema::kSet, -1, &set, nullptr);
     for (auto it = m_values.begin(); rc == SQLITE_OK && it != m_values.end(); ++it) {
         rc = stepRow(set, it->first, &it->second) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
     }
     sqlite3_finalize(set);
-    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc == SQLITE_OK) rc = Schema::exec(db, "COMMIT");
     // Everything in the file itself, flushed, and its own log emptied.
-    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_file* file = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
     if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     std::string what = why;
     if (what.empty() && rc != SQLITE_OK) {
-        what = failureText(db, rc);
+        what = Schema::failureText(db, rc);
     } else if (what.empty() && m_vfs->syncFailed()) {
         what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
     }
@@ -1361,18 +1294,10 @@ bool VXPreferencesStore::rewrite() {
         VXPreferencesVfs::unlink(fresh);
         return false;
     }
-    what = m_moves->putReadyInPlace();
-    if (!what.empty()) {
-        // The ready copy stays: it may be the only whole one now.
-        if (m_trouble.what.empty()) m_trouble.what = what;
-        return false;
-    }
-    m_rewrite = false;
+    // Saved: the next launch takes this copy, whatever becomes of its switch now.
+    m_readyWhole = true;
     m_waiting.clear();
     m_unsynced.clear();
-    markCopiesGiven();
-    // Opened again for the changes to come; its values are the run's already.
-    connect();
     return true;
 }
 

@@ -13,9 +13,10 @@
 // pages it still shows, and the log's commits are chained, so nothing is appended behind them: a
 // new file is written from memory, flushed, renamed over the old one (the folder flushed too), and
 // the old log is dropped.
-// One routine (connect) opens the file, reads it and decides, at the launch and at every retry.
-// Only damage SQLite itself reports (not a database, a failed integrity check, someone else's
-// tables, a table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
+// One routine (connect) opens the file, reads it and decides, at the launch and at every retry;
+// what a failed call means is decided by VXPreferencesFailure alone. Only damage SQLite itself
+// reports while no read failed (not a database, a failed integrity check, someone else's tables, a
+// table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
 // and never deleted; a new file takes the rows on its intact pages (VXPreferencesRescue). A copy
 // aside gives its values once, to the file that replaces it (or, after a failed replacement, to
 // the next one found empty), and is then renamed with ".rescued" added and never read again. A copy
@@ -23,7 +24,10 @@
 // size, what it or its log is) is given up at once, one that failed for a reason that may pass (an
 // I/O error, no memory or descriptors) at the third launch that tries it (the launches are counted
 // in its name, ".tried1", ".tried2"); given up, it is renamed with ".unreadable" added, kept, never
-// read again, and the store saves as usual. A file moves with its log beside it so that no kill or
+// read again, and the store saves as usual with what its readable pages gave. The same bound holds
+// for the store, its log and a new copy that cannot be read whole for a passing reason: until the
+// third launch in a row (counted beside the store) the run plays on what it read and writes
+// nothing; that launch gives the file up with what it still holds, and saves. A file moves with its log beside it so that no kill or
 // power cut separates them, and a move cut short is completed at the next launch, before SQLite
 // opens anything (VXPreferencesMoves). Each file carries the store's mark in its header (the
 // program's, and an id of the store's own, which every new file written from memory carries too):
@@ -42,7 +46,8 @@
 // it ends): a run that finds it held by another touches nothing there and reads nothing of it
 // (State::InUse), for the application to end. A launch that can read nothing of a file that is there writes nothing to it
 // in that run. Limitations: main thread only; no float values.
-// Dependencies: SQLite 3, VXRunLoop, VXPreferencesMoves, VXPreferencesRescue, VXPreferencesVfs.
+// Dependencies: SQLite 3, VXRunLoop, VXPreferencesFailure, VXPreferencesMoves, VXPreferencesRescue,
+// VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 
@@ -55,6 +60,7 @@
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
+#include "platform/linux/VXPreferencesFailure.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -152,15 +158,7 @@ private:
     typedef std::unordered_map<std::string, Value> Values;
 
     // Why the file cannot be used as it is, and so what is done with it.
-    enum class Failure {
-        None,
-        Damage,     // SQLite finds it damaged: replaced, its intact pages read back
-        Foreign,    // someone else's database: replaced
-        Layout,     // our table in a layout this program cannot write: replaced, its rows carried over
-        Busy,       // another process holds it
-        Denied,     // this user or this disk may not write it, or something odd is in the way
-        Transient,  // a full disk, an I/O error, no descriptors left: nothing said about the file
-    };
+    typedef VXPreferencesFailure::Kind Failure;
 
     struct Opened {
         Failure failure = Failure::None;
@@ -177,6 +175,9 @@ private:
     };
 
     void connect();
+    // Clears what is in the way and opens the file; with `fresh`, a new file in place of one moved
+    // aside or given up, whose own failure to be read is only a passing one.
+    Opened open(bool fresh);
     // At launch, before anything is opened: finishes the moves a kill or a power cut cut short.
     // False when the run must not open the file: a new copy that holds the newest values could not
     // be put in its place (the run then holds that copy's values, and waits to write them), or
@@ -189,22 +190,22 @@ private:
         Own,      // the store's own whole copy, written after a failed flush: it replaces the store
         Stray,    // anything else: set aside, never laid over the store
         Unknown,  // it could not be told, for a reason that may pass
-        Unreadable,  // it could not be told, as this user may not read the store
+        Unreadable,  // it could not be told, as this user may not read it or the store
     };
     // Judged from the copy opened read-only as it is, and from the store's mark as its file and
-    // log hold it on the disk, none of them opened by SQLite for writing; why, in `why`.
-    ReadyCopy judgeReadyCopy(std::string* why);
-    // The store's id as the disk holds it (0: none), read where it lives and nowhere else: its file's
-    // header, and the newest committed copy of that page in its log. What could not be read, and
-    // why, in `unread`; when the file may not be read by this user and nothing told the id, the
-    // line that names the file's owner, mode and command in `denied`.
-    uint32_t storeMark(std::string* unread, std::string* denied);
+    // log hold it on the disk, none of them opened by SQLite for writing; why, in `why`; whether
+    // the store's mark could not be read from a store that is there, in `byForm`.
+    ReadyCopy judgeReadyCopy(std::string* why, bool* byForm);
     // Whether the file at `path` opens as a whole preferences database of this layout (Own), with
     // the store's mark it carries in `id` (0: none).
     ReadyCopy formOf(const std::string& path, uint32_t* id, std::string* why);
     // Sets a stray file under the new copy's name aside, with the line that says why; false when
     // it cannot be moved (it is then never laid over the store, nor replaced by a new copy).
     bool setReadyAside(const std::string& why);
+    // A new copy that cannot be told (`copy`, why in `why`): the run plays on what it can read,
+    // writing nothing, until the third launch in a row gives the copy up with what it still holds
+    // (true: the store opens with those values waiting). `count`: the launch counts towards that.
+    bool readyUntold(ReadyCopy copy, const std::string& why, bool count);
     Opened openAndRead();
     Failure clearObstacles(std::string* detail);
     bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
@@ -221,13 +222,31 @@ private:
     void readNothing(const std::string& replaced, const Taken& taken);
     bool takeCopies(Taken* taken);
     void markCopiesGiven();
-    // The rows of `path` with its log's laid over them; false with why, and the file that failed
-    // (`path` or its log) in `failed` when given.
-    bool scanInto(const std::string& path, Values* into, std::string* error, std::string* failed = nullptr);
-    void giveUp(const std::string& copy, const std::string& failed, const std::string& why, int err);
+    // What the page scan read of a file and its log.
+    struct Scan {
+        Failure failure = Failure::None;  // None: all of it; Absent: there is no such file
+        std::string failed;               // the file that failed: the file, or its log
+        std::string why;                  // ... and why, in words
+        size_t lostPages = 0;             // pages that could not be read, but for the first
+        bool logCut = false;              // its log could be read only up to a part that failed
+        // What the values missing from it are, for a person: "" when none is.
+        std::string missing() const;
+    };
+    // The rows of `path` (with its log's laid over them, unless `alone`) that can be read, into
+    // `into` (keys already there are kept).
+    Scan scanInto(const std::string& path, Values* into, bool alone = false);
+    // Gives up a copy aside that could not be read, having taken `gave` values of it.
+    void giveUp(const std::string& copy, const Scan& scan, size_t gave);
+    // The store that could not be read whole at this launch for a passing reason: false when the
+    // run goes on without writing (before the third launch in a row, with what it read); true when
+    // it is given up, its values waiting for the new file.
+    bool storeUnread(const Scan& scan, Values* scanned, std::string* replaced);
     void closeDatabase(bool checkpoint);
     void distrust(const std::string& what, bool flushFailed);
+    // After a failed flush: a whole new copy from memory, switched into the store's place.
     bool rewrite();
+    // Writes that copy (".ready"), whole and flushed; false when it could not.
+    bool writeReady();
     bool save();
     // Binds a key (and its value, for a set) to `stmt`, steps it once and resets it: SQLite's answer.
     static int stepRow(sqlite3_stmt* stmt, const std::string& key, const Value* value);
@@ -238,8 +257,10 @@ private:
     void onRefresh();
     bool change(const char* key, const Value* value);
     std::string unwritable(const std::string& file) const;
+    // What SQLite's `rc` means on `db` (null: none yet), asked of the one place that decides, with
+    // the words for it: an I/O error is named as one.
+    Failure failureOf(sqlite3* db, int rc, std::string* why) const;
     static bool readRow(sqlite3_stmt* stmt, std::string* key, Value* value);
-    static Failure classify(int rc, int systemErrno);
 
     std::unique_ptr<VXPreferencesVfs> m_vfs;
     std::unique_ptr<VXPreferencesMoves> m_moves;
@@ -257,6 +278,7 @@ private:
     std::string m_path;
     bool m_changed = false;  // set since the last retry
     bool m_rewrite = false;  // a flush failed: the file is written anew from memory before anything else
+    bool m_readyWhole = false;  // ... and its new copy (".ready") holds every value in memory, waiting for its switch
     long m_lastRetry = 0;    // refresh count of the last retry
     Trouble m_trouble;
     int m_runLoopSource = 0;

@@ -1,5 +1,6 @@
 #include "platform/linux/VXPreferencesVfs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/linux/VXPreferencesFailure.h"
 
 NS_VX_BEGIN
 
@@ -20,6 +23,7 @@ struct VXPreferencesVfs::File {
     // A log or journal opened for writing: its name is on the disk only once its folder is, so the
     // folder is flushed before its first sync counts. SQLite's name for it, valid until it closes.
     const char* unflushedName;
+    const char* name;  // valid until it closes
 };
 
 namespace {
@@ -28,6 +32,15 @@ VXPreferencesVfs::File* wrapper(sqlite3_file* f) { return reinterpret_cast<VXPre
 sqlite3_file* real(sqlite3_file* f) { return wrapper(f)->real; }
 
 VXPreferencesVfs::FolderObserver folderObserver = nullptr;
+VXPreferencesVfs::LookObserver lookObserver = nullptr;
+
+// False, with errno set, when the observer fails the look as a failing disk would.
+bool look(const char* call, const std::string& path) {
+    const int err = lookObserver ? lookObserver(call, path.c_str()) : 0;
+    if (err == 0) return true;
+    errno = err;
+    return false;
+}
 
 // False when the observer refuses the change, as a disk that has gone would.
 bool observe(const char* call, const std::string& path) {
@@ -57,7 +70,26 @@ struct PreferencesFileMethods {
     }
     static int read(sqlite3_file* f, void* buffer, int n, sqlite3_int64 at) {
         const int rc = real(f)->pMethods->xRead(real(f), buffer, n, at);
-        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) wrapper(f)->owner->m_readFailed = true;
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
+            VXPreferencesVfs* owner = wrapper(f)->owner;
+            if (!owner->m_readFailed) {
+                // Without C++ allocations that may throw through SQLite: noted once, kept short.
+                sqlite3_vfs* base = VXPreferencesVfs::below();
+                char ignored[1] = {0};
+                const int err = base->xGetLastError(base, 0, ignored);
+                owner->m_readErrno = err > 0 ? err : EIO;
+                char* text = sqlite3_mprintf("%s: %s", wrapper(f)->name ? wrapper(f)->name : "a file",
+                                             std::strerror(owner->m_readErrno));
+                if (text) {
+                    try {
+                        owner->m_readFailure = text;
+                    } catch (...) {
+                    }
+                    sqlite3_free(text);
+                }
+            }
+            owner->m_readFailed = true;
+        }
         return rc;
     }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
@@ -153,6 +185,8 @@ void VXPreferencesVfs::reset() {
     m_refusal.clear();
     m_refusedErrno = 0;
     m_folderFlushErrno = 0;
+    m_readFailure.clear();
+    m_readErrno = 0;
 }
 
 std::string VXPreferencesVfs::folderOf(const std::string& path) {
@@ -187,6 +221,7 @@ sqlite3_vfs* VXPreferencesVfs::below() { return sqlite3_vfs_find(nullptr); }
 bool VXPreferencesVfs::admits(const char* path) {
     // O_PATH opens for neither reading nor writing: no FIFO waits for a writer, no device acts.
     const int fd = ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    m_lookErrno = fd < 0 ? errno : 0;
     if (fd < 0) return true;  // nothing there, or nothing this user may look at: the real open decides
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -245,6 +280,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     f->owner = me;
     f->real = inner;
     f->unflushedName = log && !(out & SQLITE_OPEN_READONLY) ? name : nullptr;
+    f->name = name;
     file->pMethods = &PreferencesFileMethods::kMethods;
     return SQLITE_OK;
 }
@@ -286,15 +322,18 @@ int VXPreferencesVfs::xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 }
 
 VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-        fail(errno, std::strerror(errno));
-        return;
-    }
+    // Looked at through a handle that neither reads nor writes; a file that cannot be looked at so
+    // is left to the open, which says why.
     if (!vfs->admits(path.c_str())) {
-        fail(vfs->m_refusedErrno, std::string("it is ") + kindOf(st.st_mode));
+        const std::string kind = vfs->m_refusal.substr(std::min(path.size(), vfs->m_refusal.size()));
+        fail(vfs->m_refusedErrno, "it" + kind);
         vfs->m_refusal.clear();
         vfs->m_refusedErrno = 0;
+        return;
+    }
+    // Nothing there: said by the look itself, whatever the open below would make of it.
+    if (VXPreferencesFailure::ofErrno(vfs->m_lookErrno) == VXPreferencesFailure::Kind::Absent) {
+        fail(vfs->m_lookErrno, std::strerror(vfs->m_lookErrno));
         return;
     }
     m_base = below();
@@ -359,6 +398,90 @@ bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::stri
     errno = file.errorNumber();
     return false;
 }
+
+bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upToFailure, Image* image) {
+    *image = Image();
+    Reader file(this, path);
+    bool open = file.isOpen();
+    if (open && static_cast<uint64_t>(file.size()) > limit) {
+        open = file.fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
+    }
+    if (!open) {
+        image->error = file.error();
+        image->err = file.errorNumber();
+        errno = image->err;
+        return false;
+    }
+    std::string& bytes = image->bytes;
+    bytes.assign(static_cast<size_t>(file.size()), '\0');
+    // A bad sector costs a read of its own, and a disk that fails everywhere only so many.
+    const size_t kPart = 64 * 1024, kPage = 512;
+    int failures = 0;
+    const int kMaxFailures = 64;
+    auto hole = [image](uint64_t from, uint64_t to) {
+        if (!image->holes.empty() && image->holes.back().second == from) {
+            image->holes.back().second = to;
+        } else {
+            image->holes.emplace_back(from, to);
+        }
+    };
+    auto failed = [&](size_t at) {
+        if (image->error.empty()) {
+            image->error = file.error();
+            image->err = file.errorNumber();
+        }
+        ++failures;
+        if (!upToFailure) return;
+        bytes.resize(at);
+        image->cut = true;
+    };
+    for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
+        const size_t n = std::min(kPart, bytes.size() - at);
+        if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) continue;
+        for (size_t page = at; page < at + n && !image->cut; page += kPage) {
+            const size_t m = std::min(kPage, at + n - page);
+            if (failures >= kMaxFailures) {
+                if (image->error.empty()) file.fail(EIO, "too many failed reads");
+                failed(page);
+                if (!image->cut) hole(page, page + m);
+                continue;
+            }
+            if (file.read(static_cast<sqlite3_int64>(page), m, &bytes[page])) continue;
+            std::fill(bytes.begin() + static_cast<long>(page), bytes.begin() + static_cast<long>(page + m), '\0');
+            failed(page);
+            if (!image->cut) hole(page, page + m);
+        }
+    }
+    return true;
+}
+
+int VXPreferencesVfs::lstat(const std::string& path, struct stat* st) {
+    if (!look("lstat", path)) return -1;
+    return ::lstat(path.c_str(), st);
+}
+
+int VXPreferencesVfs::stat(const std::string& path, struct stat* st) {
+    if (!look("stat", path)) return -1;
+    return ::stat(path.c_str(), st);
+}
+
+bool VXPreferencesVfs::list(const std::string& folder, std::vector<std::string>* names) {
+    names->clear();
+    if (!look("list", folder)) return false;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names->push_back(name);
+    }
+    const int err = errno;
+    ::closedir(dir);
+    errno = err;
+    return err == 0;
+}
+
+void VXPreferencesVfs::setLookObserver(LookObserver observer) { lookObserver = observer; }
 
 bool VXPreferencesVfs::syncFolder(const std::string& folder) { return syncFolderAt(folder.c_str()); }
 

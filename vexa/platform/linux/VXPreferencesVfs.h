@@ -11,17 +11,22 @@
 // ignores the result; this layer creates them itself, so that SQLite never does, and flushes the
 // folder before the first sync of every log or journal opened for writing: a failure is a failed
 // sync of that file. The store's own reads of files (the page scan, the mark) go through it too, so
-// that every file the store reads meets the same rules and the same disk; its renames, links and
-// unlinks go through it as well, where a test can stop the process at any one of them.
+// that every file the store reads meets the same rules and the same disk (on a failing disk, a part
+// at a time, the parts that read kept); its looks at files (lstat, stat, a listing of the folder),
+// renames, links and unlinks go through it as well, where a test can fail any one of them or stop
+// the process there.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
 // Dependencies: SQLite 3.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
@@ -56,9 +61,34 @@ public:
     /** Why the last open was refused ("<path> is a FIFO"), "" when it was not. */
     const std::string& refusal() const { return m_refusal; }
 
+    /** The first read that failed since the last reset: "<path>: <what the system said>" ("" when
+     *  none did), and what the system said (EIO when it said nothing). */
+    const std::string& readFailure() const { return m_readFailure; }
+    int readErrno() const { return m_readErrno; }
+
     /** Reads the whole regular file at `path` (at most `limit` bytes) through the default VFS.
      *  False with the reason in `error`; `errno` is left set (ENOENT for a missing file). */
     bool readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
+
+    /** What can still be read of a regular file on a failing disk. */
+    struct Image {
+        std::string bytes;
+        /** Byte ranges [first, second) that could not be read (zeros in `bytes`), ascending. */
+        std::vector<std::pair<uint64_t, uint64_t>> holes;
+        /** Why the first part failed ("" when every part read), and what the system said. */
+        std::string error;
+        int err = 0;
+        /** The file was cut at its first part that failed (a log: what follows a frame that cannot
+         *  be read does not count). */
+        bool cut = false;
+        bool whole() const { return error.empty(); }
+    };
+    /** Reads the regular file at `path` (at most `limit` bytes) a part at a time, each part that
+     *  fails read again in the smallest pages a database has and given as a hole, the rest read
+     *  (`upToFailure`: only up to the first part that fails); a bounded number of failed reads,
+     *  then the rest is a hole. False when nothing of it can be read (it cannot be opened, it is
+     *  too large), with the reason in `image->error` and `errno` set. */
+    bool readImage(const std::string& path, size_t limit, bool upToFailure, Image* image);
 
     /** A regular file opened read-only through the default VFS, to be read a part at a time:
      *  where a whole read would fail at a bad page, the parts before it still read. */
@@ -97,6 +127,16 @@ public:
 
     /** What a file of `mode` is, in words ("a FIFO", "a directory", ...). */
     static const char* kindOf(mode_t mode);
+
+    /** The store's own looks at its files, as the system calls: 0 or -1 with errno set. */
+    static int lstat(const std::string& path, struct stat* st);
+    static int stat(const std::string& path, struct stat* st);
+    /** The names in `folder` but "." and ".."; false with errno set when it cannot be listed. */
+    static bool list(const std::string& folder, std::vector<std::string>* names);
+    /** Tests: called before each look ("lstat", "stat", "list") with its path: an errno to fail it
+     *  with, as a failing disk would, or 0 to let it go. Null for none. */
+    typedef int (*LookObserver)(const char* call, const char* path);
+    static void setLookObserver(LookObserver observer);
 
     /** The store's changes to its folder (renames, links, unlinks), as the system calls: 0 or -1
      *  with errno set. */
@@ -142,7 +182,10 @@ private:
     int m_readOnlyErrno = 0;
     std::string m_refusal;
     int m_refusedErrno = 0;
+    int m_lookErrno = 0;  // what the last look before an open said (0: it saw the file)
     int m_folderFlushErrno = 0;
+    std::string m_readFailure;
+    int m_readErrno = 0;
 
 public:
     /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS

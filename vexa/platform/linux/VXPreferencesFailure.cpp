@@ -1,0 +1,120 @@
+#include "platform/linux/VXPreferencesFailure.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+NS_VX_BEGIN
+
+VXPreferencesFailure::Kind VXPreferencesFailure::ofErrno(int err, const std::string& path, mode_t need) {
+    switch (err) {
+        case 0:
+            return Kind::None;
+        case ENOENT:
+        case ENOTDIR:
+            return Kind::Absent;
+        case EACCES:
+        case EPERM: {
+            if (path.empty()) return Kind::Lasting;
+            struct stat st;
+            if (::stat(path.c_str(), &st) != 0) return Kind::Passing;
+            const int access = need == S_IWUSR ? W_OK : R_OK;
+            return modeAllows(st, need) && ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0 ? Kind::Passing
+                                                                                                         : Kind::Lasting;
+        }
+        case EROFS:    // a read-only disk
+        case EISDIR:   // not a regular file...
+        case ELOOP:    // ... a symbolic link, opened without following it
+        case ENXIO:    // ... a socket, or a FIFO without a writer
+        case ENODEV:   // ... a device
+        case EINVAL:   // ... refused before it was opened
+        case EFBIG:    // too large
+        case EOVERFLOW:
+            return Kind::Lasting;
+        case EWOULDBLOCK:
+            return Kind::Busy;
+        default:
+            return Kind::Passing;
+    }
+}
+
+VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrno, bool readFailed) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+            return Kind::None;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            // A read that failed inside SQLite's check ends it as damage: it is not.
+            return readFailed ? Kind::Passing : Kind::Damage;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Kind::Busy;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return Kind::Lasting;
+        case SQLITE_CANTOPEN: {
+            // A file it cannot make where a folder is missing stays so.
+            const Kind kind = ofErrno(systemErrno);
+            return kind == Kind::Absent ? Kind::Lasting : kind == Kind::None ? Kind::Passing : kind;
+        }
+        default:
+            // A full disk, an I/O error, no memory: none of them says anything about the file.
+            return Kind::Passing;
+    }
+}
+
+VXPreferencesFailure::Kind VXPreferencesFailure::ofMode(mode_t mode) { return S_ISREG(mode) ? Kind::None : Kind::Lasting; }
+
+std::string VXPreferencesFailure::ownerAndMode(const struct stat& st) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    std::string owner = "uid " + std::to_string(st.st_uid);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
+        owner = std::string(found->pw_name) + " (" + owner + ")";
+    }
+    return "belongs to " + owner + " with mode " + mode;
+}
+
+// Root's own leave aside: a file of another user is no file this program should write as root.
+bool VXPreferencesFailure::modeAllows(const struct stat& st, mode_t what) {
+    if (st.st_uid == ::geteuid()) return st.st_mode & what;
+    bool group = st.st_gid == ::getegid();
+    if (!group) {
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n && !group; ++i) group = groups[i] == st.st_gid;
+    }
+    return st.st_mode & (group ? what >> 3 : what >> 6);
+}
+
+std::string VXPreferencesFailure::unreadable(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 ||
+        (modeAllows(st, S_IRUSR) && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0)) {
+        return std::string();
+    }
+    // A link is named with the file it leads to, which is the one to give back.
+    std::string file = path, named = path;
+    struct stat link;
+    char* real = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? ::realpath(path.c_str(), nullptr) : nullptr;
+    if (real) {
+        named = real;
+        file = path + " leads to " + named + ", which";
+        std::free(real);
+    }
+    const uid_t me = ::geteuid();
+    std::string text = file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
+    if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + named + "`";
+    return text + ": make it readable with `chmod u+r " + named + "`";
+}
+
+NS_VX_END

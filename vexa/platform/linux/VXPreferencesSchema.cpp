@@ -1,0 +1,196 @@
+#include "platform/linux/VXPreferencesSchema.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "platform/linux/VXPreferencesFailure.h"
+#include "platform/linux/VXPreferencesRescue.h"
+#include "platform/linux/VXPreferencesVfs.h"
+
+NS_VX_BEGIN
+
+const char* const VXPreferencesSchema::kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// The same as SQLite keeps it in its schema table.
+const char* const VXPreferencesSchema::kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+const char* const VXPreferencesSchema::kAll = "SELECT key, value FROM prefs";
+const char* const VXPreferencesSchema::kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
+const char* const VXPreferencesSchema::kRemove = "DELETE FROM prefs WHERE key = ?1";
+
+std::string VXPreferencesSchema::oneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            if (!out.empty() && out.back() != ';') out += ";";
+            out += ' ';
+        } else {
+            out += c == '\t' ? ' ' : c;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
+    return out;
+}
+
+int VXPreferencesSchema::exec(sqlite3* db, const char* sql, std::string* rows) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    int n = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!rows || ++n > 4) continue;
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        *rows += (n > 1 ? "; " : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string VXPreferencesSchema::failureText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
+        text += std::string(" (") + std::strerror(err) + ")";
+    }
+    return oneLine(text);
+}
+
+uint32_t VXPreferencesSchema::newId() {
+    uint32_t id = 0;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Mixed with the process and the time: SQLite's generator is shared with a forked child.
+    const uint32_t salt = static_cast<uint32_t>(::getpid()) * 2654435761u ^ static_cast<uint32_t>(now.tv_nsec);
+    while (id == 0) {
+        sqlite3_randomness(sizeof id, &id);
+        id = (id ^ salt) & 0x7fffffff;
+    }
+    return id;
+}
+
+uint32_t VXPreferencesSchema::idIn(const std::string& header) {
+    if (header.size() < 100) return 0;
+    const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
+    auto at = [h](size_t i) { return uint32_t(h[i]) << 24 | uint32_t(h[i + 1]) << 16 | uint32_t(h[i + 2]) << 8 | h[i + 3]; };
+    return at(68) == kMark ? at(60) : 0;
+}
+
+// In one commit: a file's first commit costs no more.
+int VXPreferencesSchema::markedSchema(sqlite3* db, uint32_t id) {
+    const std::string mark = "PRAGMA application_id=" + std::to_string(kMark);
+    const std::string version = "PRAGMA user_version=" + std::to_string(id);
+    int rc = exec(db, "BEGIN");
+    if (rc == SQLITE_OK) rc = exec(db, kSchema);
+    if (rc == SQLITE_OK) rc = exec(db, mark.c_str());
+    if (rc == SQLITE_OK) rc = exec(db, version.c_str());
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
+}
+
+int VXPreferencesSchema::layoutOf(sqlite3* db, bool* foreign, bool* other, std::string* what) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    std::string names, prefs, extra;
+    bool tables = false, found = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto column = [stmt](int i) {
+            const unsigned char* t = sqlite3_column_text(stmt, i);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string type = column(0), name = column(1), table = column(2);
+        if (type == "table") {
+            tables = true;
+            if (names.size() < 200) names += (names.empty() ? "" : ", ") + name;
+            if (name == "prefs") {
+                found = true;
+                prefs = column(3);
+            }
+        } else if (table == "prefs" && sqlite3_column_type(stmt, 3) != SQLITE_NULL) {
+            extra = type + " " + name;  // one of someone's own: SQLite's have no text
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return rc;
+    *foreign = *other = false;
+    if (!tables) return SQLITE_OK;
+    if (!found) {
+        *foreign = true;
+        *what = "not a preferences database (tables: " + names + ")";
+        return SQLITE_OK;
+    }
+    if (prefs == kTable && extra.empty()) return SQLITE_OK;
+    bool key = false, value = false;
+    if ((rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr)) != SQLITE_OK) {
+        return rc;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (column && std::strcmp(column, "key") == 0) key = true;
+        if (column && std::strcmp(column, "value") == 0) value = true;
+    }
+    sqlite3_finalize(stmt);
+    if (!key || !value) {
+        *foreign = true;
+        *what = "not a preferences database (tables: " + names + ")";
+    } else {
+        *other = true;
+        *what = oneLine("its preferences table is of another layout: " + (extra.empty() ? prefs : prefs + ", with " + extra));
+    }
+    return SQLITE_OK;
+}
+
+uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread,
+                                         std::string* denied) {
+    // The file's header...
+    std::string header;
+    {
+        VXPreferencesVfs::Reader file(vfs, store);
+        header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
+        if (!file.isOpen() || (!header.empty() && !file.read(0, header.size(), &header[0]))) {
+            header.clear();
+            // Told by the owner and the mode, not by one refused open.
+            if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
+            *unread = store + ": " + file.error();
+        }
+    }
+    // ... unless the log holds a newer copy of that page. A log that cannot be read is no more
+    // than one that is not there: the switch removes it unread.
+    const std::string logPath = store + "-wal";
+    struct stat st;
+    std::unique_ptr<VXPreferencesVfs::Reader> log;
+    if (VXPreferencesVfs::lstat(logPath, &st) != 0) {
+        if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+            *unread += (unread->empty() ? "" : "; ") + logPath + ": cannot look at it: " + std::strerror(errno);
+        }
+    } else if (S_ISREG(st.st_mode)) {
+        log.reset(new VXPreferencesVfs::Reader(vfs, logPath));
+    }
+    std::string frame;
+    VXPreferencesRescue::ReadLog readLog;
+    if (log && log->isOpen()) {
+        const uint64_t size = static_cast<uint64_t>(log->size());
+        readLog = [&log, &frame, size](uint64_t at, size_t n) -> const unsigned char* {
+            if (at > size || size - at < n) return nullptr;
+            frame.resize(n);
+            if (!log->read(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
+            return reinterpret_cast<const unsigned char*>(frame.data());
+        };
+    }
+    const std::string newest = VXPreferencesRescue::header(header, readLog);
+    const uint32_t id = idIn(newest);
+    if (id != 0) denied->clear();
+    if (log && !log->error().empty()) *unread += (unread->empty() ? "" : "; ") + logPath + ": " + log->error();
+    if (newest.empty() && unread->empty()) {
+        *unread = store + (header.empty() ? ": it is cut short before its header" : ": its first page is no database's");
+    }
+    return id;
+}
+
+NS_VX_END

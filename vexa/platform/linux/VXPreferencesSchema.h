@@ -1,0 +1,63 @@
+// The preferences store's layout in SQLite: its one table of untyped values under text keys, the
+// program's mark and the store's own id in every file's header, whose layout a database is, and the
+// mark as the disk holds it, read as bytes where it lives. Also SQLite's words for a failure, on
+// one log line.
+// Limitations: main thread only (the statements are the caller's connection's).
+// Dependencies: SQLite 3, VXPreferencesVfs, VXPreferencesRescue, VXPreferencesFailure.
+#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSCHEMA_H
+#define VEXA_PLATFORM_LINUX_VXPREFERENCESSCHEMA_H
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+class VXPreferencesVfs;
+
+class VXPreferencesSchema {
+public:
+    /** The table, made when missing: values are untyped, so that an integer stays an integer and
+     *  text stays text. */
+    static const char* const kSchema;
+    /** The one layout this program writes, as SQLite keeps it in its schema table. */
+    static const char* const kTable;
+    static const char* const kAll;     // every row
+    static const char* const kSet;     // ?1 key, ?2 value
+    static const char* const kRemove;  // ?1 key
+    /** The program's mark in a store's header (its application id, "VXPF"); the store's own id,
+     *  drawn when its file first gets the mark, is its user version. */
+    static const uint32_t kMark = 0x56585046;
+
+    /** Runs `sql` to its end; the rows' first column, joined, in `rows` (at most a few). */
+    static int exec(sqlite3* db, const char* sql, std::string* rows = nullptr);
+    /** What failed, in words: SQLite's message, with the system's reason when a system call failed. */
+    static std::string failureText(sqlite3* db, int rc);
+    /** A message of SQLite's or the system's on one log line, however many it had. */
+    static std::string oneLine(const std::string& text);
+
+    /** A new id for a store: never 0, and within a 32-bit signed user version. */
+    static uint32_t newId();
+    /** The store's id in a database header (its first 100 bytes): 0 when it carries no mark. */
+    static uint32_t idIn(const std::string& header);
+    /** The store's table with the mark and `id`. */
+    static int markedSchema(sqlite3* db, uint32_t id);
+    /** Whose layout the open database is: ours (or none yet; both false), ours in a layout this
+     *  program cannot write (`other`: another version's columns, a trigger, an index), or someone
+     *  else's (`foreign`); why, in `what`. SQLite's answer. */
+    static int layoutOf(sqlite3* db, bool* foreign, bool* other, std::string* what);
+
+    /** The id of the store at `store` as the disk holds it (0: none), read through `vfs` where it
+     *  lives and nowhere else: its file's header, and the newest committed copy of that page in its
+     *  log. What could not be read, and why, in `unread` (a file that gives no header at all, cut
+     *  short or no database's, too); when the file may not be read by this user and nothing told
+     *  the id, the line that names its owner, mode and command in `denied`. */
+    static uint32_t markOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread, std::string* denied);
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESSCHEMA_H
