@@ -109,25 +109,15 @@ void VSSoundEngine::_closeOpenAL() {
         info.alBufferId = 0;
     }
     alGetError();
-    ALCdevice* device = alcGetContextsDevice(context);
     alcMakeContextCurrent(previous == context ? nullptr : previous);
-    alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
+    vsCloseOutputContext(context);
     context = nullptr;
 }
 
 bool VSSoundEngine::_initOpenAL() {
-    context = nullptr;
-    ALCdevice* device = vsOpenOutputDevice();
-    if (!device) return false;
     // The mixer rate goes in as the context's output frequency.
-    const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(s_mixerSampleRate), 0};
-    context = alcCreateContext(device, attributes);
-    if (!context) {
-        // A device without a context could play nothing: count it as no device at all.
-        alcCloseDevice(device);
-        return false;
-    }
+    context = vsOpenOutputContext(static_cast<int>(s_mixerSampleRate));
+    if (!context) return false;
     alcMakeContextCurrent(context);
     _generateBuffers(0, bufferTotal - 1);
     _generateSources();

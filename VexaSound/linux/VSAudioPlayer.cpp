@@ -23,7 +23,6 @@ const uint32_t kStreamBufferFrames = 8192;
 const std::chrono::milliseconds kRefillPeriod(20);
 
 struct Output {
-    ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
 };
@@ -40,25 +39,18 @@ void closeOutputAtExit();
 const Output* sharedOutput() {
     std::lock_guard<std::mutex> lock(s_outputLock);
     if (s_output.context) return &s_output;
-    ALCdevice* device = vsOpenOutputDevice();
-    if (!device) {
+    ALCcontext* context = vsOpenOutputContext(0);
+    if (!context) {
         vexa::VXLog("music player: no audio device; music stays silent");
         return nullptr;
     }
-    auto setThreadContext =
-        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
+    auto setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+        alcGetProcAddress(alcGetContextsDevice(context), "alcSetThreadContext"));
     if (!setThreadContext) {
-        alcCloseDevice(device);
+        vsCloseOutputContext(context);
         vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context) {
-        alcCloseDevice(device);
-        vexa::VXLog("music player: no OpenAL context; music stays silent");
-        return nullptr;
-    }
-    s_output.device = device;
     s_output.context = context;
     s_output.setThreadContext = setThreadContext;
     std::atexit(closeOutputAtExit);
@@ -72,8 +64,7 @@ bool isLive(VSAudioPlayer* player) { return std::find(s_players.begin(), s_playe
 void closeOutputAtExit() {
     for (VSAudioPlayer* player : s_players) player->stopStreaming();
     std::lock_guard<std::mutex> lock(s_outputLock);
-    alcDestroyContext(s_output.context);
-    alcCloseDevice(s_output.device);
+    vsCloseOutputContext(s_output.context);
     s_output = Output();
 }
 

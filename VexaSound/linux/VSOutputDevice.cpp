@@ -1,19 +1,24 @@
 #include "linux/VSOutputDevice.h"
 
+#include <AL/alext.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,10 +36,10 @@ const char* const kDrivers = "ALSOFT_DRIVERS";
 // id of the run that asks. Either alone is no probe.
 const char* const kProbeName = "vexa-sound-probe";
 const char* const kProbeParent = "VEXA_SOUND_PROBE_PARENT";
-// The probe's answers. Any other end (a signal, a crash) is no answer.
-const int kOpens = 40;
-const int kCannotOpen = 41;
-const int kOrphan = 42;
+// Where the probe writes its answer, one byte of these two. Anything else is no answer.
+const int kAnswerFd = 3;
+const char kOpens = 'y';
+const char kCannotOpen = 'n';
 const int kProbeWaitSeconds = 5;
 
 // Before the program's own constructors, in every start of a program that links this: the copy a
@@ -56,37 +61,196 @@ __attribute__((constructor(101))) void answerProbe(int argc, char** argv, char**
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // An asker gone before that line does not take this process with it. No engine, no log yet:
     // standard error it is.
-    if (!valid || getppid() != static_cast<pid_t>(asker)) {
-        std::fprintf(stderr, "%s: the run that asked (process %s) is gone; not answering\n", kProbeName, parent);
-        _exit(kOrphan);
+    struct stat answerTo;
+    if (!valid || getppid() != static_cast<pid_t>(asker) || fstat(kAnswerFd, &answerTo) != 0 ||
+        !S_ISFIFO(answerTo.st_mode)) {
+        std::fprintf(stderr, "%s: no run waits for the answer (process %s asked); not answering\n", kProbeName, parent);
+        _exit(1);
     }
-    _exit(alcOpenDevice(nullptr) ? kOpens : kCannotOpen);
+    // Nothing the device open starts keeps the pipe open after this process.
+    fcntl(kAnswerFd, F_SETFD, FD_CLOEXEC);
+    const char answer = alcOpenDevice(nullptr) ? kOpens : kCannotOpen;
+    _exit(write(kAnswerFd, &answer, 1) == 1 ? 0 : 1);
 }
+
+// How the probe ended, as far as the asker saw it.
+struct ProbeEnd {
+    char answer = 0;  // the first byte it wrote, 0 for none
+    bool timedOut = false;
+    bool reaped = false;  // false when the kernel reaped it (SIGCHLD ignored): no status
+    int status = 0;
+};
 
 // Only "cannot be opened" is an answer; whatever kept the probe from giving one may be gone by
 // the next start.
 std::string noAnswer(const std::string& why) { return why + " (the next start asks again)"; }
 
-// How the probe ended, as the reason the game plays to the null output; "" when it answered that
-// the default device opens.
-std::string probeEnd(int status) {
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kOpens) return "";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotOpen) return "the default output device cannot be opened";
-    if (WIFEXITED(status)) return noAnswer("the sound device probe ended with status " + std::to_string(WEXITSTATUS(status)));
-    if (WIFSIGNALED(status)) {
-        const char* name = sigabbrev_np(WTERMSIG(status));
+// What the probe's end means: "" only for its answer that the default device opens; otherwise why
+// the game plays to the null output. An exit status is never an answer.
+std::string verdict(const ProbeEnd& end) {
+    if (end.answer == kOpens) return "";
+    if (end.answer == kCannotOpen) return "the default output device cannot be opened";
+    if (end.timedOut) {
+        return noAnswer("the default output device did not answer in " + std::to_string(kProbeWaitSeconds) + " s");
+    }
+    if (end.reaped && WIFEXITED(end.status)) {
+        return noAnswer("the sound device probe ended with status " + std::to_string(WEXITSTATUS(end.status)) +
+                        " and no answer");
+    }
+    if (end.reaped && WIFSIGNALED(end.status)) {
+        const char* name = sigabbrev_np(WTERMSIG(end.status));
         return noAnswer("the sound device probe ended by signal " +
-                        (name ? "SIG" + std::string(name) : std::to_string(WTERMSIG(status))));
+                        (name ? "SIG" + std::string(name) : std::to_string(WTERMSIG(end.status))));
     }
     return noAnswer("the sound device probe ended without an answer");
 }
 
-// Why a window's sound goes to the null output: asked of a copy of this program, started anew,
-// that writes nowhere and holds no file of this run's (its data folder least of all). "" when the
-// default device opens, and when no copy could be started: then this process opens it itself,
-// as it would with no probe at all, rather than stay silent on every start of a machine where
-// processes cannot be started this way.
-std::string whyNotTheDefaultDevice() {
+// The first byte in the pipe, if one came. False once the writing end is closed everywhere.
+bool readAnswer(int answers, int waitMs, char* answer) {
+    pollfd ready{answers, POLLIN, 0};
+    if (poll(&ready, 1, waitMs) <= 0) return true;
+    char byte = 0;
+    const ssize_t got = read(answers, &byte, 1);
+    if (got == 1 && !*answer) *answer = byte;
+    return got != 0;
+}
+
+// Reads the answer and reaps the probe, within its 5 s: past them it is killed. The exit is
+// watched as well as the pipe, so that a probe that ends without answering costs no wait even
+// if something it started still holds the pipe.
+ProbeEnd awaitProbe(pid_t child, int answers) {
+    ProbeEnd end;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kProbeWaitSeconds);
+    bool open = true;
+    for (;;) {
+        if (open) {
+            open = readAnswer(answers, 5, &end.answer);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const pid_t done = waitpid(child, &end.status, WNOHANG);
+        if (done == child) {
+            end.reaped = true;
+            break;
+        }
+        // Reaped by the kernel (the run inherited SIGCHLD ignored): its id may be another
+        // process's now.
+        if (done < 0 && errno != EINTR) break;
+        if (std::chrono::steady_clock::now() > until) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &end.status, 0) < 0 && errno == EINTR) {
+            }
+            end.timedOut = true;
+            break;
+        }
+    }
+    // An answer written just before the end is still in the pipe.
+    if (open && !end.answer) readAnswer(answers, 0, &end.answer);
+    close(answers);
+    return end;
+}
+
+// A descriptor above the answer's, so that the child's dup2 onto it is a real one whatever
+// descriptors this process had free; close-on-exec.
+int aboveAnswerFd(int fd) {
+    if (fd > kAnswerFd) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kAnswerFd + 1);
+    close(fd);
+    return moved;
+}
+
+void chooseOutput() {
+    if (std::getenv(kDrivers)) return;
+    if (vexa::VXLaunchOptions::shared().headless) {
+        setenv(kDrivers, "null", 1);
+        vexa::VXLog("sound: headless, playing to OpenAL Soft's null output");
+        return;
+    }
+    const std::string why = vsAskSoundProbe("/proc/self/exe");
+    if (why.empty()) return;
+    setenv(kDrivers, "null", 1);
+    vexa::VXLog("sound: %s; playing to OpenAL Soft's null output", why.c_str());
+}
+
+// The null output of a run whose OpenAL already chose another backend: loopback devices, each
+// mixed by a thread of its own every 10 ms into a buffer nobody hears.
+struct SilentClock {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+};
+
+std::mutex s_silentLock;
+std::map<ALCdevice*, SilentClock*> s_silentDevices;
+
+const int kSilentRate = 44100;
+
+void runSilentClock(ALCdevice* device, LPALCRENDERSAMPLESSOFT render, int rate, SilentClock* clock) {
+    const int frames = std::max(1, rate / 100);
+    std::vector<ALshort> mix(static_cast<size_t>(frames) * 2);
+    const auto period = std::chrono::nanoseconds(1000000000LL * frames / rate);
+    auto next = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(clock->lock);
+    while (!clock->stop) {
+        render(device, mix.data(), frames);
+        next += period;
+        // After a stall (a busy machine, a stopped process) time goes on from now rather than
+        // rushing through the mixes missed.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - next > std::chrono::seconds(1)) next = now;
+        clock->wake.wait_until(lock, next, [clock] { return clock->stop; });
+    }
+}
+
+ALCcontext* openSilentOutput(int frequency) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) return nullptr;
+    ALCdevice* device = open(nullptr);
+    if (!device) return nullptr;
+    const int rate = frequency > 0 ? frequency : kSilentRate;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, rate, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    // Mixed only once its context set the format: a loopback device is not to be reset while it mixes.
+    SilentClock* clock = new SilentClock();
+    clock->thread = std::thread(runSilentClock, device, render, rate, clock);
+    std::lock_guard<std::mutex> lock(s_silentLock);
+    s_silentDevices[device] = clock;
+    return context;
+}
+
+void stopSilentClock(ALCdevice* device) {
+    SilentClock* clock = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_silentLock);
+        const auto found = s_silentDevices.find(device);
+        if (found == s_silentDevices.end()) return;
+        clock = found->second;
+        s_silentDevices.erase(found);
+    }
+    {
+        std::lock_guard<std::mutex> lock(clock->lock);
+        clock->stop = true;
+    }
+    clock->wake.notify_all();
+    clock->thread.join();
+    delete clock;
+}
+
+// One open at a time: a second asker waits for the first's outcome instead of opening too.
+std::mutex s_openLock;
+bool s_openFailed = false;
+
+}  // namespace
+
+std::string vsAskSoundProbe(const char* program) {
     const std::string marker = std::string(kProbeParent) + "=";
     const std::string ours = marker + std::to_string(getpid());
     std::vector<char*> env;
@@ -98,65 +262,72 @@ std::string whyNotTheDefaultDevice() {
     std::string name = kProbeName;
     char* argv[] = {&name[0], nullptr};
 
+    int answerPipe[2];
+    if (pipe2(answerPipe, O_CLOEXEC) != 0) {
+        vexa::VXLog("sound: the sound device probe cannot be started (%s); opening the default output device here",
+                    std::strerror(errno));
+        return "";
+    }
+    const int answers = answerPipe[0];
+    const int answerEnd = aboveAnswerFd(answerPipe[1]);
+
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, answerEnd, kAnswerFd);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+    posix_spawn_file_actions_addclosefrom_np(&files, kAnswerFd + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &files, &attributes, argv, env.data());
+    // A SIGCHLD the run inherited ignored would leave whatever the probe's device open starts
+    // unwaitable too.
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &child);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t probe = -1;
+    const int spawned =
+        answerEnd < 0 ? errno : posix_spawn(&probe, program, &files, &attributes, argv, env.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
+    if (answerEnd >= 0) close(answerEnd);
     if (spawned != 0) {
+        close(answers);
         vexa::VXLog("sound: the sound device probe cannot be started (%s); opening the default output device here",
                     std::strerror(spawned));
         return "";
     }
-
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kProbeWaitSeconds);
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) return probeEnd(status);
-        // Not ours to wait for any more (reaped elsewhere): its id may be another process's now.
-        if (done < 0 && errno != EINTR) {
-            return noAnswer(std::string("the sound device probe cannot be waited for: ") + std::strerror(errno));
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return noAnswer("the default output device did not answer in " + std::to_string(kProbeWaitSeconds) + " s");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return verdict(awaitProbe(probe, answers));
 }
 
-void chooseOutput() {
-    if (std::getenv(kDrivers)) return;
-    if (vexa::VXLaunchOptions::shared().headless) {
-        setenv(kDrivers, "null", 1);
-        vexa::VXLog("sound: headless, playing to OpenAL Soft's null output");
-        return;
-    }
-    const std::string why = whyNotTheDefaultDevice();
-    if (why.empty()) return;
-    setenv(kDrivers, "null", 1);
-    vexa::VXLog("sound: %s; playing to OpenAL Soft's null output", why.c_str());
-}
-
-}  // namespace
-
-ALCdevice* vsOpenOutputDevice() {
+ALCcontext* vsOpenOutputContext(int frequency) {
     static std::once_flag chosen;
     std::call_once(chosen, chooseOutput);
-    return alcOpenDevice(nullptr);
+    std::lock_guard<std::mutex> lock(s_openLock);
+    if (!s_openFailed) {
+        if (ALCdevice* device = alcOpenDevice(nullptr)) {
+            const ALCint attributes[] = {ALC_FREQUENCY, frequency, 0};
+            if (ALCcontext* context = alcCreateContext(device, frequency > 0 ? attributes : nullptr)) return context;
+            alcCloseDevice(device);
+        }
+        // A hung sound server holds every open for half a minute: one is enough for the run.
+        s_openFailed = true;
+        vexa::VXLog("sound: the output device does not open; the rest of the run plays to the null output");
+    }
+    return openSilentOutput(frequency);
+}
+
+void vsCloseOutputContext(ALCcontext* context) {
+    if (!context) return;
+    ALCdevice* device = alcGetContextsDevice(context);
+    stopSilentClock(device);
+    alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
 }
 
 }  // namespace VexaSound

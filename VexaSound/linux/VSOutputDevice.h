@@ -5,26 +5,46 @@
 // chose for the whole process, its sound libraries write to stderr about every device they fail
 // to open, and a hung sound server holds an open for half a minute; so the choice is made before
 // the first OpenAL call, by trying the default device in another process whose output goes
-// nowhere. Only that process's answer "it opens", within 5 s, lets the game open the default
-// device; no answer in time, or a probe that ends any other way, is the null output, with one line
-// that says why (the next start asks again). A probe that cannot be started at all leaves the
-// game to open the default device itself. The probe is the program itself started anew under the
-// name "vexa-sound-probe" with its asker's id in VEXA_SOUND_PROBE_PARENT (never a bare fork,
-// which would share the run's hold of its data folder and could block on a lock another thread
-// held): it answers before any of the program runs, holds no file of the run's, and dies with the
-// run, so a run killed while a sound server hangs leaves its folder free for the next launch.
-// Every other start that finds the variable drops it and runs as usual.
+// nowhere. Only that process's answer "it opens", written to a pipe within 5 s, lets the game open
+// the default device (the answer is read, never taken from the process's exit status, which a
+// launcher that ignores SIGCHLD leaves to the kernel); no answer in time, or a probe that ends any
+// other way, is the null output, with one line that says why (the next start asks again). A probe
+// that cannot be started at all leaves the game to open the default device itself. The probe is
+// the program itself started anew under the name "vexa-sound-probe" with its asker's id in
+// VEXA_SOUND_PROBE_PARENT and the pipe at descriptor 3 (never a bare fork, which would share the
+// run's hold of its data folder and could block on a lock another thread held): it answers before
+// any of the program runs, holds no file of the run's, and dies with the run, so a run killed
+// while a sound server hangs leaves its folder free for the next launch. Every other start that
+// finds the variable drops it and runs as usual.
+//
+// Where the game opens the device itself (a driver list set in ALSOFT_DRIVERS, no probe, a server
+// that hangs after the probe's answer) an open that fails is not tried again: it is one line,
+// and the rest of the run plays to the null output. OpenAL Soft's own cannot be had once it has
+// chosen another backend, so that one is a loopback device mixed at the pace of the clock into
+// nothing, which the effects and the music hear no differently.
 #ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 #define VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 
 #include <AL/alc.h>
 
+#include <string>
+
 namespace VexaSound {
 
-/** Opens an output device: the default one, or the null output headless (the launch options)
- *  and when the probe did not answer that the default opens. A driver list set in ALSOFT_DRIVERS
- *  is followed as it stands. Null only when no output opens at all. */
-ALCdevice* vsOpenOutputDevice();
+/** A context on an output device of its own: the default one, or the null output headless (the
+ *  launch options), when the probe did not answer that the default opens, and for the rest of
+ *  the run once it failed to open or to give a context. A driver list set in ALSOFT_DRIVERS is
+ *  followed as it stands. `frequency` is the mixer's rate, 0 for the device's own. Null only when
+ *  no output opens at all. */
+ALCcontext* vsOpenOutputContext(int frequency);
+
+/** Destroys a context from vsOpenOutputContext, current on no thread, and closes its device. */
+void vsCloseOutputContext(ALCcontext* context);
+
+/** Asks `program`, started as the sound device probe, whether the default output device opens:
+ *  "" when it answers that it does, and when the program cannot be started (logged); otherwise why
+ *  the game plays to the null output. Waits 5 s at most. */
+std::string vsAskSoundProbe(const char* program);
 
 }  // namespace VexaSound
 

@@ -8,10 +8,14 @@ VX_FUZZ_RUN(bmfont) {
     const std::string path = vexa::fuzz::FuzzEnv::get().put("input.fnt", data, size);
     vexa::VXBMFontConfiguration* config = vexa::VXBMFontConfiguration::create(path.c_str());
     if (!config) return 0;
-    volatile int sum = config->getCommonHeight() + config->getPadding().left;
+    // Unsigned, to wrap: the file's values are clamped only to an int's range.
+    volatile unsigned sum = static_cast<unsigned>(config->getCommonHeight());
+    sum = sum + static_cast<unsigned>(config->getPadding().left);
     for (unsigned id : *config->getCharacterSet()) {
-        if (const vexa::vxBMFontDef* def = config->fontDefinitionFor(id)) sum = sum + def->xAdvance;
-        sum = sum + config->kerningAmountForPair(static_cast<unsigned short>(id), 'A');
+        if (const vexa::vxBMFontDef* def = config->fontDefinitionFor(id)) {
+            sum = sum + static_cast<unsigned>(def->xAdvance);
+        }
+        sum = sum + static_cast<unsigned>(config->kerningAmountForPair(static_cast<unsigned short>(id), 'A'));
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // A sound server that accepts and never answers, as a hung PulseAudio or PipeWire is to its
-// clients, on a unix socket for PULSE_SERVER=unix:<path>. It accepts in a thread of its own, so
-// that no test can hang on it, and keeps every connection open while it lives (a closed one would
-// end a device open that hangs), noting the process that made each.
+// clients, on a unix socket for PULSE_SERVER=unix:<path> (or ALSA's shm plugin). It accepts in a
+// thread of its own, so that no test can hang on it, and keeps every connection open while it
+// lives (a closed one would end a device open that hangs), or for the time given and then drops
+// it (the end of a wait that has no time limit of its own), noting the process that made each.
 #ifndef TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
 #define TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -29,7 +31,8 @@ public:
         std::string program;
     };
 
-    explicit HungSoundServer(const std::string& path) {
+    /** `holdMs` < 0: every connection is kept while the server lives. */
+    explicit HungSoundServer(const std::string& path, int holdMs = -1) : m_holdMs(holdMs) {
         m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -42,7 +45,7 @@ public:
     ~HungSoundServer() {
         m_stop = true;
         if (m_accepting.joinable()) m_accepting.join();
-        for (int fd : m_connections) ::close(fd);
+        for (const Connection& c : m_connections) ::close(c.fd);
         if (m_socket >= 0) ::close(m_socket);
     }
     HungSoundServer(const HungSoundServer&) = delete;
@@ -55,8 +58,14 @@ public:
     }
 
 private:
+    struct Connection {
+        int fd;
+        std::chrono::steady_clock::time_point dropAt;
+    };
+
     void accept() {
         while (!m_stop) {
+            dropHeld();
             pollfd ready{m_socket, POLLIN, 0};
             if (::poll(&ready, 1, 10) <= 0) continue;
             const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
@@ -67,16 +76,31 @@ private:
             // The peer waits for an answer that never comes, so it is still there to be read.
             const std::string cmdline = vexa::testkit::TempDirs::read("/proc/" + std::to_string(peer.pid) + "/cmdline");
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_connections.push_back(fd);
+            m_connections.push_back({fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(m_holdMs)});
             m_peers.push_back({peer.pid, cmdline.substr(0, cmdline.find('\0'))});
         }
     }
 
+    void dropHeld() {
+        if (m_holdMs < 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto c = m_connections.begin(); c != m_connections.end();) {
+            if (c->dropAt > now) {
+                ++c;
+                continue;
+            }
+            ::close(c->fd);
+            c = m_connections.erase(c);
+        }
+    }
+
+    const int m_holdMs;
     int m_socket = -1;
     bool m_listening = false;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
-    std::vector<int> m_connections;
+    std::vector<Connection> m_connections;
     std::vector<Peer> m_peers;
     std::thread m_accepting;
 };

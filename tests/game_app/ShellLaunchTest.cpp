@@ -1,12 +1,15 @@
 // The game as a program: a headless launch writes the first-run state into its data folder and
 // ends cleanly, with the phone services stood in for; a window plays on the default sound device
-// when that opens, and to the null output, without waiting on it, when the sound server does not
-// answer. Only the copy a run starts as its sound probe answers as one.
+// when that opens, whatever its launcher did with SIGCHLD, and to the null output, without waiting
+// on it, when the sound server does not answer; a device that fails to open in the game itself is
+// not opened again. Only the copy a run starts as its sound probe answers as one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "HungSoundServer.h"
 #include "VXBundle.h"
 #include "VXCommandRun.h"
+#include "VXFileBytes.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
@@ -73,8 +77,12 @@ TEST(ShellLaunch, AWindowPlaysOnTheDefaultDeviceWhenItOpens) {
     struct Case {
         const char* name;
         bool opens;
+        std::string launcher;
     };
-    for (const Case c : {Case{"opens", true}, Case{"cannot", false}}) {
+    // An ignored SIGCHLD outlives exec: the kernel then reaps the probe before the game can.
+    const std::string ignoringSigchld = "bash -c 'trap \"\" CHLD; exec \"$0\" \"$@\"' ";
+    for (const Case& c : {Case{"opens", true, ""}, Case{"cannot", false, ""},
+                          Case{"opens, the launcher ignoring SIGCHLD", true, ignoringSigchld}}) {
         SCOPED_TRACE(c.name);
         BundleDirs dirs;
         const std::string wave = dirs.root() + "out.wav";
@@ -83,8 +91,9 @@ TEST(ShellLaunch, AWindowPlaysOnTheDefaultDeviceWhenItOpens) {
         std::string output;
         const int status =
             runCommand("env -u ALSOFT_DRIVERS -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent ALSOFT_CONF=" +
-                           quoted(conf) + " xvfb-run -a -s '-screen 0 1024x768x24' " + quoted(besideSelf("tamber")) +
-                           " --frames 30 --data " + quoted(dirs.root()) + " --bundle " + quoted(dirs.bundle()),
+                           quoted(conf) + " xvfb-run -a -s '-screen 0 1024x768x24' " + c.launcher +
+                           quoted(besideSelf("tamber")) + " --frames 30 --data " + quoted(dirs.root()) + " --bundle " +
+                           quoted(dirs.bundle()),
                        &output);
         ASSERT_EQ(status, 0) << output;
         const std::string said = "sound: the default output device cannot be opened; playing to OpenAL Soft's null output";
@@ -146,13 +155,53 @@ TEST(ShellLaunch, AWindowOnAHungSoundServerPlaysToTheNullOutput) {
     }
 }
 
+// Where the game opens the device itself (here on the player's driver list, with ALSA's default
+// on a sound server through the shm plugin), an open that fails is the last: the server, which
+// holds each connection a second and then drops it, is asked once, not again by each music player
+// the loading screen makes, and the run plays its frames and music to the null output, said once.
+TEST(ShellLaunch, AWindowOpeningTheDeviceItselfAsksAFailingServerOnce) {
+    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb for a window";
+    BundleDirs dirs;
+    const std::string music = soundBytes(std::vector<short>(4410, 0), 1, 44100, SF_FORMAT_CAF | SF_FORMAT_PCM_16);
+    dirs.writeBundle("voice/music/modeLoopMusic.caf", music);
+    dirs.writeBundle("voice/music/lotteryLoopMusic.caf", music);
+    HungSoundServer server(dirs.root() + "alsa", 1000);
+    ASSERT_TRUE(server.listening());
+    const std::string conf = dirs.write("asound.conf", "pcm.!default { type shm server hung pcm \"default\" }\n"
+                                                       "server.hung { host \"localhost\" socket \"" +
+                                                           dirs.root() + "alsa\" }\n");
+    std::string output;
+    // The watchdog is for a hang only.
+    const int status = runCommand("env -u SDL_VIDEODRIVER -u TAMBER_STAT_SERVER HOME=/nonexistent ALSOFT_DRIVERS=alsa "
+                                  "ALSA_CONFIG_PATH=" + quoted(conf) +
+                                      " xvfb-run -a -s '-screen 0 1024x768x24' timeout -s KILL 120 " +
+                                      quoted(besideSelf("tamber")) + " --frames 30 --data " + quoted(dirs.root()) +
+                                      " --bundle " + quoted(dirs.bundle()),
+                                  &output);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(countIn(output, "tamber: 30 frames drawn"), 1u) << output;
+    EXPECT_EQ(server.peers().size(), 1u) << output;
+    EXPECT_EQ(countIn(output, "sound: the output device does not open; the rest of the run plays to the null output"), 1u)
+        << output;
+    EXPECT_EQ(countIn(output, "no audio device"), 0u) << output;
+}
+
 // The probe's variable reaches a later start (a sound server autospawned by a probe carries its
-// environment, a shell keeps it): that start is the game as usual. Only a copy under the probe's
-// own name answers, and one whose asker is gone says so in one line.
+// environment, a shell keeps it): that start is the game as usual, and drops the variable, so that
+// nothing it starts in turn sees it (here the command ALSA's file plugin pipes each device's sound
+// to). Only a copy under the probe's own name answers, and one whose asker is gone says so in one
+// line.
 TEST(ShellLaunch, AnInheritedProbeVariableLeavesTheGameAsUsual) {
     BundleDirs dirs;
-    const std::string game = quoted(besideSelf("tamber")) + " --headless --frames 5 --data " + quoted(dirs.root()) +
-                             " --bundle " + quoted(dirs.bundle());
+    const std::string started = dirs.root() + "started";
+    const std::string conf = dirs.write(
+        "asound.conf", "pcm.!default { type file slave.pcm { type null } format raw file \"|sh -c 'echo "
+                       "started${VEXA_SOUND_PROBE_PARENT+_with_the_variable} >> " + started +
+                           "; exec cat >/dev/null'\" }\n");
+    // Long enough for the loading screen to reach the sounds.
+    const std::string tamber = quoted(besideSelf("tamber")) + " --headless --frames 120 --data " + quoted(dirs.root()) +
+                               " --bundle " + quoted(dirs.bundle());
+    const std::string game = "ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=" + quoted(conf) + " " + tamber;
     struct Case {
         const char* name;
         std::string command;
@@ -163,17 +212,22 @@ TEST(ShellLaunch, AnInheritedProbeVariableLeavesTheGameAsUsual) {
         {"the parent's id", "VEXA_SOUND_PROBE_PARENT=$$ env -u TAMBER_STAT_SERVER " + game + "; exit $?", true},
         {"another id", "VEXA_SOUND_PROBE_PARENT=1 env -u TAMBER_STAT_SERVER " + game, true},
         {"a probe's name, its asker gone",
-         "VEXA_SOUND_PROBE_PARENT=1 bash -c 'exec -a vexa-sound-probe \"$0\" \"$@\"' " + game, false},
+         "VEXA_SOUND_PROBE_PARENT=1 bash -c 'exec -a vexa-sound-probe \"$0\" \"$@\"' " + tamber, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::remove(started.c_str());
         std::string output;
         const int status = runCommand(c.command, &output);
         EXPECT_EQ(status == 0, c.plays) << status << "\n" << output;
-        EXPECT_EQ(countIn(output, "tamber: 5 frames drawn"), c.plays ? 1u : 0u) << output;
+        EXPECT_EQ(countIn(output, "tamber: 120 frames drawn"), c.plays ? 1u : 0u) << output;
         if (!c.plays) {
             EXPECT_EQ(countIn(output, "\n"), 1u) << output;
             EXPECT_NE(output.find("vexa-sound-probe"), std::string::npos) << output;
+            continue;
         }
+        const std::string starts = BundleDirs::read(started);
+        EXPECT_NE(countIn(starts, "started"), 0u) << output;
+        EXPECT_EQ(countIn(starts, "with_the_variable"), 0u) << starts;
     }
 }

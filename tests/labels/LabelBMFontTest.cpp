@@ -154,6 +154,31 @@ TEST_F(LabelBMFontTest, ALastGlyphPastItsAdvanceWidensTheLabel) {
     EXPECT_EQ(label->getContentSize(), VXSize(0, 0));
 }
 
+// A line height and kerning amounts the reader clamps to an int's limits: no sum of the layout
+// overflows (the sanitizers end the test), and the lines stack that far apart.
+TEST_F(LabelBMFontTest, ValuesAtTheLimitsOfAnIntLayOutWithoutOverflow) {
+    dirs.write("bundle/fonts/huge.fnt", "common lineHeight=99999999999\npage id=0 file=\"page.png\"\n" +
+                                            fntChar('A', 0, 0, 14, 20, 0, -4, 10) + fntChar('V', 16, 0, 12, 20, 1, 6, 12) +
+                                            "kerning first=65 second=86 amount=99999999999\n"
+                                            "kerning first=86 second=65 amount=-99999999999\n");
+    VXLabelBMFont* label = VXLabelBMFont::create("AVA\nVA\nA", "fonts/huge.fnt");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(VXPoint(0, 0));
+    const double lineHeight = 2147483647.0;
+    EXPECT_FLOAT_EQ(label->getContentSize().height, static_cast<float>(3 * lineHeight));
+    // The first A: two lines up, 4 above its line's top, less half its height.
+    EXPECT_FLOAT_EQ(glyph(label, 0)->getPositionY(), static_cast<float>(2 * lineHeight + lineHeight + 4 - 10));
+    // V after A: the pen moved by A's advance and the largest kerning.
+    EXPECT_FLOAT_EQ(glyph(label, 1)->getPositionX(), static_cast<float>(10 + 1 + 6 + lineHeight));
+    // Measured for wrapping, and centred: words without spaces stay whole however wide.
+    label->setAlignment(kVXTextAlignmentCenter);
+    label->setWidth(30);
+    EXPECT_EQ(laidOut(label), "AVA\nVA\nA");
+    EXPECT_FLOAT_EQ(label->getContentSize().height, static_cast<float>(3 * lineHeight));
+    resetDrawState();
+    label->visit();
+}
+
 TEST_F(LabelBMFontTest, SpritesAreReusedByTagAndNeverRemoved) {
     VXLabelBMFont* label = make("ABAB");
     ASSERT_NE(label, nullptr);

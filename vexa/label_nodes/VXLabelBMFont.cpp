@@ -1,6 +1,7 @@
 #include "label_nodes/VXLabelBMFont.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "VXDirector.h"
@@ -125,16 +126,18 @@ void VXLabelBMFont::createFontChars() {
     }
 
     const float scale = VXDirector::sharedDirector()->getContentScaleFactor();
-    const int commonHeight = m_pConfiguration->getCommonHeight();
+    // Sums of the file's values in 64 bits: a line height or kerning the reader clamped to the
+    // limits of an int, over many lines or glyphs, overflows none.
+    const int64_t commonHeight = m_pConfiguration->getCommonHeight();
 
-    int lines = 1;
+    int64_t lines = 1;
     for (size_t i = 0; i + 1 < n; ++i) {
         if (m_sString[i] == kLineFeed) ++lines;
     }
-    const int totalHeight = commonHeight * lines;
-    int nextFontPositionX = 0;
-    int nextFontPositionY = commonHeight * lines - commonHeight;
-    int longestLine = 0;
+    const int64_t totalHeight = commonHeight * lines;
+    int64_t nextFontPositionX = 0;
+    int64_t nextFontPositionY = totalHeight - commonHeight;
+    int64_t longestLine = 0;
     unsigned short prev = 0xffff;
     vxBMFontDef lastGlyph = {0, VXRect(), 0, 0, 0};
 
@@ -157,7 +160,7 @@ void VXLabelBMFont::createFontChars() {
         const vxBMFontDef* glyph = m_pConfiguration->hasCharacter(c) ? m_pConfiguration->fontDefinitionFor(c) : nullptr;
         if (!glyph) continue;
 
-        const int kerning = kerningAmountForFirst(prev, c);
+        const int64_t kerning = kerningAmountForFirst(prev, c);
         VXRect rect = glyph->rect;
         rect.origin.x = rect.origin.x / scale + m_tImageOffset.x;
         rect.origin.y = rect.origin.y / scale + m_tImageOffset.y;
@@ -178,7 +181,7 @@ void VXLabelBMFont::createFontChars() {
         }
         fontChar->setTextureRect(rect, false, rect.size);
 
-        const int yOffset = commonHeight - glyph->yOffset;
+        const int64_t yOffset = commonHeight - glyph->yOffset;
         const VXPoint fontPos(
             static_cast<float>(nextFontPositionX + glyph->xOffset + glyph->rect.size.width * 0.5f + kerning),
             static_cast<float>(nextFontPositionY + yOffset - rect.size.height * 0.5f * scale));
