@@ -83,7 +83,7 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
         std::map<std::string, std::string> laid;
         std::function<void(FaultVfs&)> fault;
         int launches;         // on the failing disk
-        bool inMemory;        // a launch before the bound keeps its changes in memory
+        int savesFrom;        // the first launch that saves (0: each keeps its changes in memory)
         Values during, after;  // what a launch before the bound plays on; what the clean one finds
         std::string said;     // in the first launch's lines
         std::string kept;     // the name a file given up or kept aside ends up under, "" for none
@@ -92,27 +92,35 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
     const std::string cannotTell = "whether " + path + ".ready is the store's own copy, written after a failed flush, "
                                    "cannot be told (";
     const Row rows[] = {
-        {"a later page of the store fails at every read, 3 launches", {{"UserDefault.sqlite", whole}}, badPage, 3, true,
+        {"a later page of the store fails at every read, 3 launches", {{"UserDefault.sqlite", whole}}, badPage, 3, kBound,
          readable, readable, "cannot read preferences database " + path + " (", ".unreadable", whole},
-        {"the same page fails twice, then reads", {{"UserDefault.sqlite", whole}}, badPage, 2, true, readable, values,
+        {"the same page fails twice, then reads", {{"UserDefault.sqlite", whole}}, badPage, 2, 0, readable, values,
          "Input/output error", "", ""},
         {"a stat of a copy aside fails for one launch", {{"UserDefault.sqlite", ""}, {copy.substr(folder.size()), whole}},
-         [&](FaultVfs& vfs) { vfs.failLooks("stat", ".corrupt-20240101-000000", 1); }, 1, true, Values(), values,
+         [&](FaultVfs& vfs) { vfs.failLooks("stat", ".corrupt-20240101-000000", 1); }, 1, 0, Values(), values,
          "the copy aside " + copy + ".tried1 cannot be read (cannot look at it: Input/output error, which may pass)", "",
          ""},
-        {"an lstat of the new copy fails for one launch", cut, readyLstat, 1, true, newer, newer,
+        {"an lstat of the new copy fails for one launch", cut, readyLstat, 1, 0, newer, newer,
          cannotTell + "cannot look at it: Input/output error, which may pass): this run plays on the", "", ""},
-        {"an lstat of the new copy fails for 3 launches", cut, readyLstat, 3, true, newer, newer, cannotTell,
+        {"an lstat of the new copy fails for 3 launches", cut, readyLstat, 3, kBound, newer, newer, cannotTell,
          ".ready.unreadable", ready},
-        {"the new copy's first page fails for one launch", cut, readyFirstPage, 1, true, newer, newer,
+        {"the new copy's first page fails for one launch", cut, readyFirstPage, 1, 0, newer, newer,
          cannotTell + "cannot read " + path + ".ready: Input/output error, which may pass)", "", ""},
-        {"the new copy's first page fails for 3 launches", cut, readyFirstPage, 3, true, newer, newer, cannotTell,
+        {"the new copy's first page fails for 3 launches", cut, readyFirstPage, 3, kBound, newer, newer, cannotTell,
          ".ready.unreadable", ready},
-        {"the new copy's first page fails for 5 launches", cut, readyFirstPage, 5, true, newer, newer, cannotTell,
+        {"the new copy's first page fails for 5 launches", cut, readyFirstPage, 5, kBound, newer, newer, cannotTell,
          ".ready.unreadable", ready},
+        // The copy is given up only once the store is read: until the store's own bound, two launches
+        // later, the copy stays, its values in memory.
+        {"the new copy's first page and a later page of the store fail for 5 launches", cut,
+         [&](FaultVfs& vfs) {
+             readyFirstPage(vfs);
+             badPage(vfs);
+         },
+         5, kBound + 2, newer, newer, cannotTell, ".ready.unreadable", ready},
         {"the store's header fails once beside another store's new copy",
          {{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", stray}},
-         [&](FaultVfs& vfs) { vfs.breakFile(path, 0, 100); }, 1, false, Values(), otherValues,
+         [&](FaultVfs& vfs) { vfs.breakFile(path, 0, 100); }, 1, 1, Values(), otherValues,
          "is judged as beside a damaged store, by its form alone, and the store is kept aside as " + path + ".corrupt-",
          ".corrupt-", whole},
     };
@@ -128,7 +136,7 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
             std::unique_ptr<VXPreferencesStore> store;
             std::vector<std::string> log = launch(&store);
             const std::string key = "Launch" + std::to_string(n);
-            const bool saves = !row.inMemory || n >= kBound;
+            const bool saves = row.savesFrom && n >= row.savesFrom;
             if (!saves) {
                 EXPECT_FALSE(store->isRead()) << joined(log);
                 EXPECT_EQ(held(store.get(), keysOf(row.during)), row.during) << joined(log);

@@ -118,6 +118,7 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         return;
     }
     connect();
+    if (!m_givingUp.empty()) giveUpReady();
     if (m_state == State::Read) {
         m_moves->endLaunch();
         m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
@@ -604,8 +605,9 @@ void VXPreferencesStore::connect() {
         return;
     }
     if (scan.failure == Failure::Passing) {
-        // Nothing is written on the strength of part of it: the run plays on what it read.
-        m_values.swap(rows);
+        // Nothing is written on the strength of part of it: the run plays on what it read (under a
+        // new copy's values, when one is read first).
+        for (auto& row : rows) m_values.insert(std::move(row));
         const int left = kCopyLaunches - launches;
         VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
               "nothing; the file is left as it is for the next %s, then given up with what it still holds%s",
@@ -860,14 +862,14 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, boo
     const bool lasting = copy == ReadyCopy::Unreadable;
     std::string uncounted;
     const int launches = lasting || !count ? 0 : m_moves->countUnread(ready, &uncounted);
-    std::string target, moveWhy;
-    if (launches >= kCopyLaunches && m_moves->giveUpFile(ready, &target, &moveWhy)) {
-        m_moves->uncount(ready);
-        VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s, at "
-              "%d launches in a row): given up with what it still holds, kept as %s and never read again; its %s%s "
-              "go into the store over the store's own, which saves from now on",
-              ready.c_str(), why.c_str(), launches, target.c_str(), valuesText(own).c_str(), scan.missing().c_str());
-        // Nothing is appended behind the log of the flush that failed: a whole new file is written.
+    const std::string untold =
+        "whether " + ready + " is the store's own copy, written after a failed flush, cannot be told (" + why;
+    if (launches >= kCopyLaunches) {
+        // Its values go into the store over the store's own, in a whole new file (nothing is appended
+        // behind the log of the flush that failed), once the store is read: only then is the copy
+        // given up (giveUpReady).
+        m_givingUp = untold + ", at " + std::to_string(launches) + " launches in a row): given up with what it still " +
+                     "holds (" + valuesText(own) + scan.missing() + ")";
         for (auto& row : rows) m_waiting.insert(row.first);
         m_values.swap(rows);
         m_rewrite = true;
@@ -876,20 +878,39 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, boo
     for (auto& row : stores) rows.insert(std::move(row));
     m_values.swap(rows);
     const int left = kCopyLaunches - launches;
-    VXLog("preferences: whether %s is the store's own copy, written after a failed flush, cannot be told (%s%s%s): "
-          "this run %s, keeps its changes in memory only and writes nothing; the files are left as they are %s%s",
-          ready.c_str(), copy == ReadyCopy::Unreadable ? "" : why.c_str(), copy == ReadyCopy::Unreadable ? why.c_str() : "",
-          lasting || !count ? "" : ", which may pass",
+    VXLog("preferences: %s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
+          "they are %s%s",
+          untold.c_str(), lasting || !count ? "" : ", which may pass",
           m_values.empty() ? "starts without its values"
                            : ("plays on the " + valuesText(m_values.size()) + " it could read (the copy's " +
                               std::to_string(own) + ", then the store's)").c_str(),
-          lasting                   ? "until the file named may be read"
-          : !count                  ? "for the next launch"
-          : !moveWhy.empty()        ? ("and the copy cannot be given up (" + moveWhy + ")").c_str()
-                                    : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
-                                       "; then the copy is given up with what it still holds").c_str(),
+          lasting  ? "until the file named may be read"
+          : !count ? "for the next launch"
+                   : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
+                      "; then the copy is given up with what it still holds").c_str(),
           uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
     return false;
+}
+
+void VXPreferencesStore::giveUpReady() {
+    const std::string ready = m_moves->ready();
+    std::string target, why = "the store cannot be read";
+    if (m_state == State::Read && m_moves->giveUpFile(ready, &target, &why)) {
+        m_moves->uncount(ready);
+        VXLog("preferences: %s, kept as %s and never read again; they go into the store over its own values, and it "
+              "saves from now on",
+              m_givingUp.c_str(), target.c_str());
+    } else {
+        // The copy stays, its values with it: nothing is written before it is given up.
+        closeDatabase(false);
+        m_state = State::NotYetRead;
+        m_rewrite = false;
+        m_waiting.clear();
+        VXLog("preferences: %s, but not now (%s): this run keeps its changes in memory only and writes nothing; the "
+              "files are left as they are for the next launch",
+              m_givingUp.c_str(), why.c_str());
+    }
+    m_givingUp.clear();
 }
 
 void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& taken) {

@@ -206,6 +206,9 @@ private:
     // writing nothing, until the third launch in a row gives the copy up with what it still holds
     // (true: the store opens with those values waiting). `count`: the launch counts towards that.
     bool readyUntold(ReadyCopy copy, const std::string& why, bool count);
+    // The new copy given up at that launch, renamed now that the store is read (or, when it is not,
+    // left as it is with the run in memory).
+    void giveUpReady();
     Opened openAndRead();
     Failure clearObstacles(std::string* detail);
     bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
@@ -298,6 +301,8 @@ private:
     uint32_t m_id = 0;
     // Why a stray file under the new copy's name is not the store's, while it cannot be set aside.
     std::string m_strayReady;
+    // Why the new copy is given up at this launch, "" when it is not.
+    std::string m_givingUp;
 
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
