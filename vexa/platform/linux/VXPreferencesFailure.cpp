@@ -18,6 +18,8 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofErrno(int err, const std::str
         case ENOENT:
         case ENOTDIR:
             return Kind::Absent;
+        case EEXIST:
+            return Kind::Exists;
         case EACCES:
         case EPERM: {
             if (path.empty()) return Kind::Lasting;
@@ -61,13 +63,15 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrn
         case SQLITE_CANTOPEN: {
             // A file it cannot make where a folder is missing stays so.
             const Kind kind = ofErrno(systemErrno);
-            return kind == Kind::Absent ? Kind::Lasting : kind == Kind::None ? Kind::Passing : kind;
+            return kind == Kind::Absent ? Kind::Lasting : kind == Kind::None || kind == Kind::Exists ? Kind::Passing : kind;
         }
         default:
             // A full disk, an I/O error, no memory: none of them says anything about the file.
             return Kind::Passing;
     }
 }
+
+bool VXPreferencesFailure::ofOpen(int rc) { return (rc & 0xff) == SQLITE_CANTOPEN; }
 
 VXPreferencesFailure::Kind VXPreferencesFailure::ofMode(mode_t mode) { return S_ISREG(mode) ? Kind::None : Kind::Lasting; }
 

@@ -22,6 +22,7 @@ public:
     enum class Kind {
         None,     // the call succeeded
         Absent,   // nothing is there (ENOENT, ENOTDIR)
+        Exists,   // something is there already (EEXIST): nothing is put over it
         Damage,   // SQLite finds the content malformed, and no read of it failed
         Foreign,  // someone else's database (found by reading it)
         Layout,   // the store's table in a layout this program cannot write (found by reading it)
@@ -39,6 +40,9 @@ public:
     static Kind ofSqlite(int rc, int systemErrno, bool readFailed);
     /** What stands where the store wants a regular file. */
     static Kind ofMode(mode_t mode);
+
+    /** Whether SQLite's result `rc` is of a file it could not open. */
+    static bool ofOpen(int rc);
 
     /** Whether the store moves a file of this verdict aside: what SQLite found in it. */
     static bool movesAside(Kind kind) { return kind == Kind::Damage || kind == Kind::Foreign || kind == Kind::Layout; }

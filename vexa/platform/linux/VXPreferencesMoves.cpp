@@ -197,7 +197,8 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
     }
     if (VXPreferencesVfs::link(from, to) == 0) {
         if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
-            (errno == EEXIST || VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
+            (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists ||
+             VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
             const int err = errno;
             VXPreferencesVfs::unlink(to);
             errno = err;
@@ -209,7 +210,7 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
         syncFolder(m_folder);
         return true;
     }
-    if (errno == EEXIST) return failed(to + " is taken");
+    if (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists) return failed(to + " is taken");
     if (log && emptyLog) VXPreferencesVfs::unlink(fromLog);
     const bool logMoves = log && !emptyLog;
     if (logMoves) {
@@ -418,7 +419,8 @@ std::string VXPreferencesMoves::putReadyInPlace(bool* inPlace) {
     // failed (left beside the new file, SQLite would lay either over it); the folder is flushed so
     // that all of it stays.
     for (const char* part : {kLog, "-journal"}) {
-        if (VXPreferencesVfs::unlink(m_store + part) != 0 && errno != ENOENT) {
+        if (VXPreferencesVfs::unlink(m_store + part) != 0 &&
+            VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
             return "cannot remove " + m_store + part + ": " + std::strerror(errno);
         }
     }

@@ -42,9 +42,10 @@ bool makeFolders(const std::string& folder, std::string* why) {
         if (::mkdir(part.c_str(), 0755) == 0) continue;
         const int err = errno;
         struct stat st;
-        if (err == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        *why = "cannot create folder " + part + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
-        errno = err == EEXIST ? ENOTDIR : err;
+        const bool there = VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Exists;
+        if (there && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        *why = "cannot create folder " + part + ": " + std::strerror(there ? ENOTDIR : err);
+        errno = there ? ENOTDIR : err;
         return false;
     }
     return true;
@@ -349,7 +350,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
             o.failure = failureOf(m_db, code, &o.detail);
             // A file or folder this user may not write is the cause, not what SQLite could not open
             // (it tries to read a file it cannot make: "no such file").
-            const bool unopened = (code & 0xff) == SQLITE_CANTOPEN || o.failure == Failure::Lasting;
+            const bool unopened = VXPreferencesFailure::ofOpen(code) || o.failure == Failure::Lasting;
             std::string denied = unopened ? unwritable(m_path) : std::string();
             // ... or its log, which SQLite opens with it.
             const std::string log = m_path + "-wal";

@@ -245,7 +245,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     if (log && (flags & SQLITE_OPEN_CREATE)) {
         flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
         struct stat st;
-        if (::lstat(name, &st) != 0 && errno == ENOENT) {
+        if (::lstat(name, &st) != 0 && VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Absent) {
             // Made by the VFS below as it makes a log (the store's owner and mode), then closed
             // before anything is written or synced.
             sqlite3_file* made = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
