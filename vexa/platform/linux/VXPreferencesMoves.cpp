@@ -43,11 +43,6 @@ const size_t kLogHeader = 32;
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// Whether a name is taken: one that cannot be looked at counts as taken, never as free.
-bool exists(const std::string& path) {
-    struct stat st;
-    return VXPreferencesVfs::lstat(path, &st) == 0 || VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent;
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -71,7 +66,7 @@ std::string hex(const std::string& bytes) {
 // none of the first hundred is (a folder that cannot be looked at).
 std::string freeName(const std::string& stem) {
     std::string name = stem;
-    for (int n = 2; exists(name) || exists(name + kLog); ++n) {
+    for (int n = 2; VXPreferencesVfs::exists(name) || VXPreferencesVfs::exists(name + kLog); ++n) {
         if (n > 100) return std::string();
         name = stem + "-" + std::to_string(n);
     }
@@ -162,7 +157,7 @@ VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(bool own, std::str
     // A new file whose writing was cut short is never read: only its whole copy is named ready.
     for (const char* part : {"", kLog, "-journal"}) {
         const std::string leftover = fresh() + part;
-        if (exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) syncFolder(m_folder);
+        if (VXPreferencesVfs::exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) syncFolder(m_folder);
     }
     return done;
 }
@@ -191,9 +186,9 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
         errno = EEXIST;
         return failed("no free name beside it");
     }
-    if (exists(to) || exists(toLog)) {
+    if (VXPreferencesVfs::exists(to) || VXPreferencesVfs::exists(toLog)) {
         errno = EEXIST;
-        return failed((exists(to) ? to : toLog) + " is taken");
+        return failed((VXPreferencesVfs::exists(to) ? to : toLog) + " is taken");
     }
     if (VXPreferencesVfs::link(from, to) == 0) {
         if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
@@ -303,7 +298,11 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     copies->clear();
     std::vector<std::string> names;
     if (!VXPreferencesVfs::list(m_folder, &names)) return false;
-    std::vector<std::time_t> modified;
+    struct Found {
+        Copy copy;
+        std::time_t modified;
+    };
+    std::vector<Found> found;
     struct stat store;
     const bool storeThere = VXPreferencesVfs::stat(m_store, &store) == 0;
     for (const std::string& entry : names) {
@@ -320,18 +319,13 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
         } else if (!S_ISREG(st.st_mode) || (storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
             continue;
         }
-        copies->push_back(Copy{path, err});
-        modified.push_back(err ? 0 : link.st_mtime);
+        found.push_back(Found{Copy{path, err}, err ? 0 : link.st_mtime});
     }
     // The newest copy first: an older one only adds keys the newer ones lack.
-    std::vector<size_t> order(copies->size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return modified[a] != modified[b] ? modified[a] > modified[b] : (*copies)[a].path > (*copies)[b].path;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.copy.path > b.copy.path;
     });
-    std::vector<Copy> sorted;
-    for (size_t i : order) sorted.push_back((*copies)[i]);
-    copies->swap(sorted);
+    for (const Found& f : found) copies->push_back(f.copy);
     return true;
 }
 
@@ -380,7 +374,7 @@ void VXPreferencesMoves::uncount(const std::string& file) {
 std::string VXPreferencesMoves::writeUnread() {
     const std::string path = m_store + kUnread;
     if (m_thisLaunch.empty()) {
-        if (exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);
+        if (VXPreferencesVfs::exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);
         return std::string();
     }
     std::string text;
@@ -485,7 +479,7 @@ void VXPreferencesMoves::finishMoves() {
                 continue;
             }
             syncFolder(m_folder);
-            if (exists(from + kLog)) VXPreferencesVfs::unlink(from + kLog);
+            if (VXPreferencesVfs::exists(from + kLog)) VXPreferencesVfs::unlink(from + kLog);
             VXPreferencesVfs::unlink(from);
             syncFolder(m_folder);
             VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
@@ -496,7 +490,7 @@ void VXPreferencesMoves::finishMoves() {
 
 void VXPreferencesMoves::finishRecordedMove() {
     const std::string path = m_store + kRecord;
-    if (!exists(path)) return;
+    if (!VXPreferencesVfs::exists(path)) return;
     std::string text, error;
     if (m_vfs->readFile(path, 4096, &text, &error)) {
         std::istringstream in(text);
@@ -510,7 +504,7 @@ void VXPreferencesMoves::finishRecordedMove() {
                            (a.kind == Name::Store || a.kind == Name::Copy) && b.kind == Name::Copy;
         const std::string from = pathOf(fromName), to = pathOf(toName);
         // Its log moved (the very log the record names, by its header) and its file not yet.
-        if (names && !exists(to) && exists(to + kLog) && !exists(from + kLog) && exists(from) &&
+        if (names && !VXPreferencesVfs::exists(to) && VXPreferencesVfs::exists(to + kLog) && !VXPreferencesVfs::exists(from + kLog) && VXPreferencesVfs::exists(from) &&
             hex(VXPreferencesVfs::headOf(to + kLog, kLogHeader)) == header) {
             if (VXPreferencesVfs::rename(from, to) == 0) {
                 syncFolder(m_folder);

@@ -421,10 +421,10 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     size_t bestLost = 0;
     if (lost) *lost = 0;
     if (foreign && !ours) return best;
-    for (uint32_t size : sizes) {
+    for (size_t i = 0; i < sizes.size(); ++i) {
         size_t unread = 0;
-        std::vector<Row> rows = scanAt(db, holes, log, size, &unread);
-        if (rows.size() > best.size() || best.empty()) {
+        std::vector<Row> rows = scanAt(db, holes, log, sizes[i], &unread);
+        if (i == 0 || rows.size() > best.size()) {
             best = std::move(rows);
             bestLost = unread;
         }

@@ -54,12 +54,6 @@ bool makeFolders(const std::string& folder, std::string* why) {
 typedef VXPreferencesFailure::Kind Kind;
 typedef VXPreferencesSchema Schema;
 
-// Whether anything is at `path`: one that cannot be looked at may be.
-bool exists(const std::string& path) {
-    struct stat st;
-    return VXPreferencesVfs::lstat(path, &st) == 0 || VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
-}
-
 std::string unreadable(const std::string& path) { return VXPreferencesFailure::unreadable(path); }
 
 // Something other than a regular file where SQLite would open one (a symbolic link too: nothing
@@ -244,7 +238,7 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
         return std::string();  // nothing known: not a verdict
     }
     // A file that is not there yet, or a log that is not, is made in the folder.
-    const bool made = !exists(file) || (!exists(file + "-wal") && file == m_path);
+    const bool made = !VXPreferencesVfs::exists(file) || (!VXPreferencesVfs::exists(file + "-wal") && file == m_path);
     if (made && folder != file) {
         const std::string inFolder = unwritable(folder);
         if (!inFolder.empty()) return inFolder;
@@ -354,7 +348,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
             std::string denied = unopened ? unwritable(m_path) : std::string();
             // ... or its log, which SQLite opens with it.
             const std::string log = m_path + "-wal";
-            if (unopened && denied.empty() && exists(log)) {
+            if (unopened && denied.empty() && VXPreferencesVfs::exists(log)) {
                 denied = unreadable(log);
                 if (denied.empty()) denied = unwritable(log);
                 if (!denied.empty()) denied = "its log " + denied;
@@ -635,7 +629,7 @@ void VXPreferencesStore::connect() {
     } else if (opened.failure == Failure::Passing) {
         VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
               m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-    } else if (!exists(m_path)) {
+    } else if (!VXPreferencesVfs::exists(m_path)) {
         VXLog("preferences database %s cannot be written (%s): changes are kept in memory and saved once it may be "
               "written",
               m_path.c_str(), opened.detail.c_str());
@@ -796,7 +790,7 @@ bool VXPreferencesStore::finishMoves() {
         // Judged by its form alone, it may be another's: a store it replaces that holds anything
         // stays, aside.
         struct stat st;
-        const bool holds = VXPreferencesVfs::lstat(m_path, &st) == 0 ? st.st_size > 0 : exists(m_path);
+        const bool holds = VXPreferencesVfs::lstat(m_path, &st) == 0 ? st.st_size > 0 : VXPreferencesVfs::exists(m_path);
         std::string kept, moveWhy;
         if (holds && !m_moves->moveAside(&kept, &moveWhy)) {
             return readyUntold(ReadyCopy::Unknown, why + "; and the store cannot be kept aside: " + moveWhy, false);
@@ -856,9 +850,8 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, boo
     // Nothing is written on a guess: the run plays on what it can read, the copy's values first,
     // then the store's for the keys it lacks (read as bytes: SQLite opens neither).
     const std::string ready = m_moves->ready();
-    Values rows, stores;
+    Values rows;
     const Scan scan = scanInto(ready, &rows, true);
-    scanInto(m_path, &stores);
     const size_t own = rows.size();
     const bool lasting = copy == ReadyCopy::Unreadable;
     std::string uncounted;
@@ -876,7 +869,7 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, boo
         m_rewrite = true;
         return true;
     }
-    for (auto& row : stores) rows.insert(std::move(row));
+    scanInto(m_path, &rows);  // keys already there are kept
     m_values.swap(rows);
     const int left = kCopyLaunches - launches;
     VXLog("preferences: %s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
@@ -992,7 +985,6 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
             // once, one that failed for a passing reason after its last launch, with what it still
             // holds.
             if (scan.failure != Failure::Passing || tries + 1 >= kCopyLaunches) {
-                if (scan.failure != Failure::Passing) rows.clear();
                 giveUp(copy.path, scan, rows.size());
             } else if (!launch) {
                 continue;  // a retry within the run: the next launch tries it

@@ -381,21 +381,14 @@ bool VXPreferencesVfs::Reader::failed(int rc) {
 }
 
 bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
-    bytes->clear();
-    Reader file(this, path);
-    bool read = file.isOpen();
-    if (read && static_cast<uint64_t>(file.size()) > limit) {
-        read = file.fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
+    Image image;
+    if (readImage(path, limit, true, &image) && image.whole()) {
+        bytes->swap(image.bytes);
+        return true;
     }
-    if (read) bytes->resize(static_cast<size_t>(file.size()));
-    const size_t kChunk = 64 * 1024;
-    for (size_t at = 0; read && at < bytes->size(); at += kChunk) {
-        read = file.read(static_cast<sqlite3_int64>(at), std::min(kChunk, bytes->size() - at), &(*bytes)[at]);
-    }
-    if (read) return true;
     bytes->clear();
-    *error = file.error();
-    errno = file.errorNumber();
+    *error = image.error;
+    errno = image.err;
     return false;
 }
 
@@ -414,42 +407,32 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
     }
     std::string& bytes = image->bytes;
     bytes.assign(static_cast<size_t>(file.size()), '\0');
-    // A bad sector costs a read of its own, and a disk that fails everywhere only so many.
+    // A bad sector costs a read of its own, and a disk that fails everywhere only so many: past
+    // them, what is left is not read.
     const size_t kPart = 64 * 1024, kPage = 512;
-    int failures = 0;
     const int kMaxFailures = 64;
-    auto hole = [image](uint64_t from, uint64_t to) {
-        if (!image->holes.empty() && image->holes.back().second == from) {
-            image->holes.back().second = to;
-        } else {
-            image->holes.emplace_back(from, to);
-        }
-    };
-    auto failed = [&](size_t at) {
-        if (image->error.empty()) {
-            image->error = file.error();
-            image->err = file.errorNumber();
-        }
-        ++failures;
-        if (!upToFailure) return;
-        bytes.resize(at);
-        image->cut = true;
-    };
+    int failures = 0;
     for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
         const size_t n = std::min(kPart, bytes.size() - at);
         if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) continue;
-        for (size_t page = at; page < at + n && !image->cut; page += kPage) {
+        for (size_t page = at; page < at + n; page += kPage) {
             const size_t m = std::min(kPage, at + n - page);
-            if (failures >= kMaxFailures) {
-                if (image->error.empty()) file.fail(EIO, "too many failed reads");
-                failed(page);
-                if (!image->cut) hole(page, page + m);
-                continue;
+            if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(page), m, &bytes[page])) continue;
+            if (failures++ == 0) {
+                image->error = file.error();
+                image->err = file.errorNumber();
             }
-            if (file.read(static_cast<sqlite3_int64>(page), m, &bytes[page])) continue;
+            if (upToFailure) {
+                bytes.resize(page);
+                image->cut = true;
+                break;
+            }
             std::fill(bytes.begin() + static_cast<long>(page), bytes.begin() + static_cast<long>(page + m), '\0');
-            failed(page);
-            if (!image->cut) hole(page, page + m);
+            if (!image->holes.empty() && image->holes.back().second == page) {
+                image->holes.back().second = page + m;
+            } else {
+                image->holes.emplace_back(page, page + m);
+            }
         }
     }
     return true;
@@ -463,6 +446,11 @@ int VXPreferencesVfs::lstat(const std::string& path, struct stat* st) {
 int VXPreferencesVfs::stat(const std::string& path, struct stat* st) {
     if (!look("stat", path)) return -1;
     return ::stat(path.c_str(), st);
+}
+
+bool VXPreferencesVfs::exists(const std::string& path) {
+    struct stat st;
+    return lstat(path, &st) == 0 || VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent;
 }
 
 bool VXPreferencesVfs::list(const std::string& folder, std::vector<std::string>* names) {

@@ -131,6 +131,9 @@ public:
     /** The store's own looks at its files, as the system calls: 0 or -1 with errno set. */
     static int lstat(const std::string& path, struct stat* st);
     static int stat(const std::string& path, struct stat* st);
+    /** Whether anything is, or may be, at `path`: one that cannot be looked at counts as there, so
+     *  that nothing is ever put over it. */
+    static bool exists(const std::string& path);
     /** The names in `folder` but "." and ".."; false with errno set when it cannot be listed. */
     static bool list(const std::string& folder, std::vector<std::string>* names);
     /** Tests: called before each look ("lstat", "stat", "list") with its path: an errno to fail it
