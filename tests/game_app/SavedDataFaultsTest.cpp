@@ -338,7 +338,7 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     const Case cases[] = {
         {0644, "cannot be written by this user (uid 65534): it holds saved changes, so keep it and give it back with "
                "`sudo chown 65534 ", 2},
-        {0600, "cannot be read by this user (uid 65534): give it back with `sudo chown 65534 ", 1},
+        {0600, "cannot be read by this user (uid 65534): give it back with `sudo chown 65534 ", 2},
     };
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);

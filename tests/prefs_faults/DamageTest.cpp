@@ -220,8 +220,8 @@ TEST_F(DamageTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("cannot read preferences database " + path), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
-    EXPECT_NE(log[1].find("preferences not saved at exit: this run's changes to 1 value were kept in memory only (the "
-                          "file could not be read whole at launch); the values saved in " + path + " are as they were"),
+    EXPECT_NE(log[1].find("preferences not saved at exit: this run's changes to 1 value were kept in memory only (" +
+                          path + " cannot be read: " + path + " belongs to "),
               std::string::npos)
         << log[1];
     EXPECT_NE(log[0].find("the file is left as it is"), std::string::npos) << log[0];

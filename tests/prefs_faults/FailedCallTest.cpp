@@ -338,3 +338,115 @@ TEST_F(FailedCallTest, ANewCopyThisUserMayNotReadIsNamedAndWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reason a line gives is the one the system gave, and the verdict follows it: a look at the
+// data folder, at the store, its log or its new copy, and an open for writing of the store or its
+// log, each failing with an I/O error (which may pass) or on a read-only disk (which lasts until
+// someone acts).
+TEST_F(FailedCallTest, TheReasonShownIsTheReasonTheSystemGave) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
+    const std::map<std::string, std::string> cut = ownCopyCutShort(file, wal, false);
+    const std::map<std::string, std::string> store{{"UserDefault.sqlite", whole}};
+    const std::map<std::string, std::string> logged{{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}};
+    const std::string dir = folder.substr(0, folder.size() - 1);
+    const std::string passing = "; changes are saved once it opens";
+    const std::string lasting = "cannot be written (";
+    struct Row {
+        const char* name;
+        std::map<std::string, std::string> laid;
+        std::function<void(FaultVfs&, int err)> fault;
+        std::string said;     // then the system's words for the errno
+        std::string passes;   // the verdict, when it may pass
+        std::string lasts;    // ... and when it lasts
+    };
+    const Row rows[] = {
+        {"a stat of the data folder", store, [](FaultVfs& vfs, int err) { vfs.failLooks("stat", "/data", -1, 0, err); },
+         "cannot create folder " + dir + ": ", passing, lasting},
+        {"an fstat of the store", store,
+         [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", "UserDefault.sqlite", 1, 0, err); },
+         path + ": cannot look at it: ", passing, lasting},
+        {"an fstat of its log", logged, [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", "-wal", 1, 0, err); },
+         path + "-wal: cannot look at it: ", passing, lasting},
+        {"an fstat of its new copy", cut, [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", ".ready", 1, 0, err); },
+         "whether " + path + ".ready is the store's own copy, written after a failed flush, cannot be told (unable to "
+         "open database file (",
+         ", which may pass)", "until the file named may be read"},
+        {"an open of the store for writing", store,
+         [](FaultVfs& vfs, int err) { vfs.failOpenAt(1, "UserDefault.sqlite", err); }, path + " opened only for reading (",
+         "though this user may write it: a passing failure", lasting},
+        {"an open of its log for writing", logged, [](FaultVfs& vfs, int err) { vfs.failOpenAt(1, "-wal", err); },
+         "its log " + path + "-wal opened only for reading (", "though this user may write it: a passing failure", lasting},
+    };
+    for (const Row& row : rows) {
+        for (const int err : {EIO, EROFS}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + std::strerror(err));
+            lay(row.laid);
+            FaultVfs vfs;
+            row.fault(vfs, err);
+            std::unique_ptr<VXPreferencesStore> store;
+            std::vector<std::string> log = launch(&store);
+            const std::vector<std::string> later = logLinesOf([&] {
+                store->setInteger("Changed", 1);
+                store.reset();
+            });
+            log.insert(log.end(), later.begin(), later.end());
+            const std::string all = joined(log);
+            EXPECT_NE(all.find(row.said + std::strerror(err)), std::string::npos) << all;
+            EXPECT_NE(all.find(err == EIO ? row.passes : row.lasts), std::string::npos) << all;
+            EXPECT_EQ(all.find(err == EIO ? row.lasts : row.passes), std::string::npos) << all;
+            for (const char* other : {"No such file", "Not a directory", "no regular file", "is a directory",
+                                      "Invalid argument", "malformed", "could not be read whole"}) {
+                EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
+            }
+        }
+    }
+}
+
+// A data folder whose path the system will never take is one line about the folder: nothing else
+// is looked for, and the run keeps its values in memory.
+TEST_F(FailedCallTest, APathTooLongIsOneLineAboutTheFolder) {
+    std::string deep = folder;
+    while (deep.size() < 4200) deep += std::string(200, 'd') + "/";
+    std::vector<std::string> log;
+    std::unique_ptr<VXPreferencesStore> store;
+    log = logLinesOf([&] {
+        store.reset(new VXPreferencesStore(deep + "UserDefault.sqlite"));
+        store->setInteger("GoldNumber", 5);
+        store.reset();
+    });
+    ASSERT_EQ(log.size(), 1u) << joined(log);
+    EXPECT_NE(log[0].find("preferences are kept in memory for this run only (the data folder " +
+                          deep.substr(0, deep.size() - 1) + " cannot be used: File name too long)"),
+              std::string::npos)
+        << log[0];
+}
+
+// A new copy that cannot be put in place for a folder this user may not write: the folder is named
+// with its owner, its mode and the command that gives it back, as it is without a new copy. Run
+// as another user than root when the tests run as root.
+TEST_F(FailedCallTest, AReadOnlyFolderWithANewCopyIsNamed) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
+    const std::map<std::string, std::string> cut = ownCopyCutShort(file, wal, false);
+    lay(cut);
+    std::vector<std::string> theirs;
+    for (const auto& f : cut) theirs.push_back(folder + f.first);
+    ASSERT_NO_FATAL_FAILURE(forAnotherUser(theirs, dirs.root() + "template.sqlite"));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    std::vector<std::string> log;
+    EXPECT_EQ(inChild(true, [&] {
+        VXPreferencesStore store(path);
+        return store.isRead() && !store.isPersistent() ? 0 : 11;
+    }, &log), 0) << joined(log);
+    ::chmod(folder.c_str(), 0755);
+    const std::string all = joined(log);
+    EXPECT_NE(all.find("holds the newest values but cannot be put in place"), std::string::npos) << all;
+    EXPECT_NE(all.find("the data folder " + folder.substr(0, folder.size() - 1) + " belongs to "), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("with mode 0555 and cannot be written by this user"), std::string::npos) << all;
+}
+
+}  // namespace

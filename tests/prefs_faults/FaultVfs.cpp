@@ -216,7 +216,7 @@ int FaultVfs::looks(const char* call, const char* path) {
     if (m_lookTimes > 0 && m_looksFailed >= m_lookTimes) return 0;
     ++m_looksFailed;
     m_failedPath = path;
-    return EIO;
+    return m_lookErrno;
 }
 
 FaultVfs::~FaultVfs() {
@@ -355,6 +355,8 @@ void FaultVfs::folderSynced(const std::string& folder) {
             m_nodes[id].inode = entry.second;
             m_inodes[entry.second] = id;
         }
+        // What a durable name holds is on the disk, even once another file is renamed over it.
+        if (!m_nodes[id].image) m_nodes[id].image = contentOf(folder + "/" + entry.first);
         m_nodes[id].path = folder + "/" + entry.first;
         names[entry.first] = id;
     }
@@ -385,10 +387,20 @@ void FaultVfs::cutPower() {
         for (const auto& durable : folder.second) names[durable.second].push_back(durable.first);
         std::map<long, std::unique_ptr<std::string>> put;
         std::map<long, std::string> kept;
+        std::map<std::string, std::string> inPlace;  // a file still under a durable name: its image, in place
         for (const auto& node : names) {
             const Node& n = m_nodes[node.first];
             placed.insert(node.first);
             if (n.image) {
+                // The same file (its inode, as a disk keeps it) where it still is under a durable name.
+                for (const auto& entry : now) {
+                    const auto& list = node.second;
+                    if (entry.second != n.inode || std::find(list.begin(), list.end(), entry.first) == list.end()) continue;
+                    kept[node.first] = entry.first;
+                    inPlace[entry.first] = *n.image;
+                    break;
+                }
+                if (kept.count(node.first)) continue;
                 put[node.first].reset(new std::string(*n.image));
                 continue;
             }
@@ -409,6 +421,7 @@ void FaultVfs::cutPower() {
             for (const auto& k : kept) keep = keep || k.second == entry.first;
             if (!keep) ::unlink((folder.first + "/" + entry.first).c_str());
         }
+        for (const auto& file : inPlace) restore(folder.first + "/" + file.first, file.second);
         for (const auto& node : names) {
             std::string first;
             if (kept.count(node.first)) {
@@ -442,7 +455,7 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     }
     if (me->m_openFailAt && name && std::strstr(name, me->m_openPart.c_str()) &&
         (++me->m_opens == me->m_openFailAt || me->m_openFailAt < 0)) {
-        me->m_lastErrno = EIO;
+        me->m_lastErrno = me->m_openErrno;
         if (!(flags & SQLITE_OPEN_READWRITE)) return SQLITE_CANTOPEN;
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,12 +146,13 @@ private:
 
 public:
     /** The n-th open from now on (0: none; -1: every one) of a path that holds `part` fails as the
-     *  system's does on an I/O error: one for writing falls back to reading, as SQLite's own open
-     *  does then; any other fails. */
-    void failOpenAt(long n, const std::string& part = "") {
+     *  system's does with `err` (an I/O error by default): one for writing falls back to reading,
+     *  as SQLite's own open does then; any other fails. */
+    void failOpenAt(long n, const std::string& part = "", int err = EIO) {
         m_openFailAt = n;
         m_opens = 0;
         m_openPart = part;
+        m_openErrno = err;
     }
 
     /** The file now at `path` has gone bad on the disk, whatever its name becomes, while this VFS
@@ -158,15 +160,17 @@ public:
      *  touches its bytes [from, to) does (a bad sector stays). */
     void breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to);
 
-    /** The store's own looks at its files ("lstat", "stat", "list" of a folder) whose path ends
-     *  with `part` and whose call is `call` ("" for any): after `skip` of them, the next `times` (-1:
-     *  every one; 0: none, they are only counted) fail with EIO, as where the block holding a
-     *  file's inode cannot be read. Counts from now on; kept across arm() and heal(). */
-    void failLooks(const std::string& call, const std::string& part, long times, long skip = 0) {
+    /** The store's own looks at its files ("lstat", "stat", "list" of a folder, "fstat" of a file
+     *  about to be opened) whose path ends with `part` and whose call is `call` ("" for any): after
+     *  `skip` of them, the next `times` (-1: every one; 0: none, they are only counted) fail with
+     *  `err`, an I/O error by default, as where the block holding a file's inode cannot be read.
+     *  Counts from now on; kept across arm() and heal(). */
+    void failLooks(const std::string& call, const std::string& part, long times, long skip = 0, int err = EIO) {
         m_lookCall = call;
         m_lookPart = part;
         m_lookTimes = times;
         m_lookSkip = skip;
+        m_lookErrno = err;
         m_looksSeen = m_looksFailed = 0;
     }
     /** Looks that matched since failLooks, and those of them that failed. */
@@ -176,6 +180,7 @@ public:
 private:
     long m_openFailAt = 0;
     long m_opens = 0;
+    int m_openErrno = EIO;
     std::string m_openPart;
     struct Broken {
         sqlite3_int64 from, to;
@@ -186,6 +191,7 @@ private:
     int looks(const char* call, const char* path);
     std::string m_lookCall, m_lookPart;
     long m_lookTimes = 0, m_lookSkip = 0, m_looksSeen = 0, m_looksFailed = 0;
+    int m_lookErrno = EIO;
 };
 
 #endif  // VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H

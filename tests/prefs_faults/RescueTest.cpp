@@ -158,6 +158,8 @@ TEST_F(RescueTest, PagesThatCannotBeReadAreSkippedAndCounted) {
         {"a leaf's last sector", {{leaf * page - 512, leaf * page}}, onOthers, 1},
         {"a whole leaf", {{(leaf - 1) * page, leaf * page}}, onOthers, 1},
         {"the first page", {{0, page}}, values, 0},
+        // No page size gives a row: the pages lost are counted at the header's.
+        {"every page but the first", {{page, file.size()}}, Values(), file.size() / page - 1},
         {"none", {}, values, 0},
     };
     for (const Case& c : cases) {

@@ -97,20 +97,6 @@ std::string baseFolder(const char* variable, const char* inHome, std::string* wh
     return base;
 }
 
-bool makeFolders(const std::string& folder, std::string* error) {
-    for (size_t i = 1; i <= folder.size(); ++i) {
-        if (i < folder.size() && folder[i] != '/') continue;
-        const std::string part = folder.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) == 0) continue;
-        const int err = errno;
-        struct stat st;
-        if (err == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        if (error) *error = "cannot create folder " + part + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 VXLaunchOptions& VXLaunchOptions::shared() {
@@ -219,6 +205,30 @@ std::string VXLaunchOptions::programName() {
 
 std::string VXLaunchOptions::documentsDir() const {
     return dataDir.empty() ? std::string() : dataDir + "documents/";
+}
+
+bool VXLaunchOptions::makeFolders(const std::string& folder, std::string* error, int (*look)(const char*, struct stat*)) {
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        const std::string part = folder.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) == 0) continue;
+        int err = errno;
+        struct stat st;
+        if (err == EEXIST) {
+            // Something is there: a folder, something else, or what the disk cannot tell.
+            if ((look ? look(part.c_str(), &st) : ::stat(part.c_str(), &st)) != 0) {
+                err = errno;
+            } else if (S_ISDIR(st.st_mode)) {
+                continue;
+            } else {
+                err = ENOTDIR;
+            }
+        }
+        if (error) *error = "cannot create folder " + part + ": " + std::strerror(err);
+        errno = err;
+        return false;
+    }
+    return true;
 }
 
 bool VXLaunchOptions::createFolders(std::string* error) const {

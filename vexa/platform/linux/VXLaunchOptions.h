@@ -7,6 +7,8 @@
 
 #include "platform/VXPlatformMacros.h"
 
+struct stat;
+
 NS_VX_BEGIN
 
 struct VXLaunchOptions {
@@ -53,6 +55,9 @@ struct VXLaunchOptions {
     /** Creates the data, documents and cache folders with their parents. Returns false with a
      *  one-line `error` naming a folder that cannot be made. */
     bool createFolders(std::string* error) const;
+    /** Creates `folder` and its parents; false with the failing folder and the system's reason in
+     *  `error` (errno set). `look` stats a part that is there already (::stat by default). */
+    static bool makeFolders(const std::string& folder, std::string* error, int (*look)(const char*, struct stat*) = nullptr);
 
     /** True when the environment names an X11 or Wayland display. */
     static bool hasDisplay();

@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 NS_VX_BEGIN
 
-VXPreferencesFailure::Kind VXPreferencesFailure::ofErrno(int err, const std::string& path, mode_t need) {
+VXPreferencesFailure::Kind VXPreferencesFailure::ofErrno(int err) {
     switch (err) {
         case 0:
             return Kind::None;
@@ -20,15 +21,9 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofErrno(int err, const std::str
             return Kind::Absent;
         case EEXIST:
             return Kind::Exists;
-        case EACCES:
-        case EPERM: {
-            if (path.empty()) return Kind::Lasting;
-            struct stat st;
-            if (::stat(path.c_str(), &st) != 0) return Kind::Passing;
-            const int access = need == S_IWUSR ? W_OK : R_OK;
-            return modeAllows(st, need) && ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0 ? Kind::Passing
-                                                                                                         : Kind::Lasting;
-        }
+        case EACCES:   // refused, by the mode or by a policy the mode does not show
+        case EPERM:
+        case ENAMETOOLONG:  // a path no call will ever take
         case EROFS:    // a read-only disk
         case EISDIR:   // not a regular file...
         case ELOOP:    // ... a symbolic link, opened without following it
@@ -100,12 +95,22 @@ bool VXPreferencesFailure::modeAllows(const struct stat& st, mode_t what) {
     return st.st_mode & (group ? what >> 3 : what >> 6);
 }
 
+bool VXPreferencesFailure::allows(const std::string& path, mode_t what) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return true;  // nothing known against it
+    return modeAllows(st, what) && ::faccessat(AT_FDCWD, path.c_str(), what == S_IWUSR ? W_OK : R_OK, AT_EACCESS) == 0;
+}
+
+std::string VXPreferencesFailure::refused(const std::string& path, int err) {
+    const std::string named = unreadable(path);
+    if (!named.empty()) return named;
+    return path + ": " + std::strerror(err) + ", refused by the system though its owner and mode allow this user (a " +
+           "security policy, a confined package or the disk's own rules)";
+}
+
 std::string VXPreferencesFailure::unreadable(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 ||
-        (modeAllows(st, S_IRUSR) && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0)) {
-        return std::string();
-    }
+    if (::stat(path.c_str(), &st) != 0 || allows(path, S_IRUSR)) return std::string();
     // A link is named with the file it leads to, which is the one to give back.
     std::string file = path, named = path;
     struct stat link;

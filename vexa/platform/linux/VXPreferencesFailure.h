@@ -1,9 +1,10 @@
 // What a failed call on the preferences store's files means, decided here and nowhere else: a
 // system call's errno, SQLite's result code, what is found where a regular file should be. Only
 // absence skips a file; only damage SQLite finds while every read succeeded moves one aside; a
-// lasting cause waits for a person, named with what that person can do; anything else (an I/O
-// error above all) passes, and says nothing about the file. Also the words for a person about a
-// file this user may not read.
+// lasting cause (a refused permission among them, whatever the mode says: a security policy
+// refuses as the mode does) waits for a person, named with what that person can do; anything else
+// (an I/O error above all) passes, and says nothing about the file. Also the words for a person
+// about a file this user may not read.
 // Limitations: none of it touches a file but to look at its owner and mode.
 // Dependencies: SQLite 3 (its result codes).
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESFAILURE_H
@@ -31,10 +32,8 @@ public:
         Passing,  // anything else, an I/O error above all: nothing is said about the file
     };
 
-    /** A system call that failed with `err`. A refused permission is lasting only when the owner
-     *  and the mode of `path` (when given) refuse `need` (S_IRUSR, S_IWUSR) too: one refused open
-     *  is no verdict. */
-    static Kind ofErrno(int err, const std::string& path = std::string(), mode_t need = S_IRUSR);
+    /** A system call that failed with `err`. */
+    static Kind ofErrno(int err);
     /** SQLite's result `rc`, with what the system said, and whether a read of any file failed
      *  meanwhile (SQLite reports the pages it could not read as damage). */
     static Kind ofSqlite(int rc, int systemErrno, bool readFailed);
@@ -48,12 +47,19 @@ public:
     static bool movesAside(Kind kind) { return kind == Kind::Damage || kind == Kind::Foreign || kind == Kind::Layout; }
 
     /** What a person can do about `path` (a file or a folder) this user may not read, naming its
-     *  owner, its mode and the command that gives it back; "" when it may be read. */
+     *  owner, its mode and the command that gives it back; "" when its owner and mode let this
+     *  user read it. */
     static std::string unreadable(const std::string& path);
+    /** The same for a permission the system refused (`err`, EACCES or EPERM) on `path`: its owner,
+     *  mode and command where they explain it, else that the system refused it though they allow
+     *  it (a security policy, a confined package, the disk's own rules). */
+    static std::string refused(const std::string& path, int err);
     /** "belongs to root (uid 0) with mode 0600". */
     static std::string ownerAndMode(const struct stat& st);
     /** Whether the mode bits let this user (as owner, group or other) do `what` (S_IRUSR, S_IWUSR). */
     static bool modeAllows(const struct stat& st, mode_t what);
+    /** Whether the owner, the mode and the system's own check let this user do `what` to `path`. */
+    static bool allows(const std::string& path, mode_t what);
 };
 
 NS_VX_END

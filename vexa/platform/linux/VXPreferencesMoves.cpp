@@ -1,6 +1,7 @@
 #include "platform/linux/VXPreferencesMoves.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include "platform/linux/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
+
+typedef VXPreferencesFailure::Kind Kind;
 
 namespace {
 
@@ -94,6 +97,27 @@ std::string writeFlushed(const std::string& path, const std::string& text) {
     return "cannot write " + path + ": " + sqlite3_errstr(rc) + (err > 0 ? std::string(" (") + std::strerror(err) + ")" : "");
 }
 
+// Something other than a regular file where SQLite would open one (a symbolic link too: nothing
+// outside the data folder is ever written or renamed): renamed aside unopened, so that nothing
+// can block or fail every launch. Logged when it moves; false, with the reason in `why`, when not.
+bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mode, std::string* why) {
+    const char* kind = VXPreferencesVfs::kindOf(mode);
+    std::string target;
+    if (S_ISLNK(mode)) {
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+        if (n > 0) target.assign(to, static_cast<size_t>(n));
+    }
+    std::string aside;
+    if (!moves->setAside(path, &aside)) {
+        *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
+        return false;
+    }
+    VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays%s", path.c_str(), kind,
+          aside.c_str(), target.empty() ? "" : (" (it leads to " + target + ", which is left as it is)").c_str());
+    return true;
+}
+
 }  // namespace
 
 int VXPreferencesMoves::Name::stage() const {
@@ -151,15 +175,164 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
 std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
 std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
-VXPreferencesMoves::Switch VXPreferencesMoves::finishAtLaunch(bool own, std::string* why) {
-    const Switch done = own ? takeReadyCopy(why) : Switch::None;
+void VXPreferencesMoves::finishAtLaunch() {
     finishMoves();
-    // A new file whose writing was cut short is never read: only its whole copy is named ready.
-    for (const char* part : {"", kLog, "-journal"}) {
-        const std::string leftover = fresh() + part;
+    // A new file whose writing was cut short is never read: only its whole copy is named ready. Nor
+    // is a launch count whose writing was.
+    for (const std::string& leftover : {fresh(), fresh() + kLog, fresh() + "-journal", m_store + kUnread + kFresh}) {
         if (VXPreferencesVfs::exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) syncFolder(m_folder);
     }
-    return done;
+}
+
+VXPreferencesMoves::Keep VXPreferencesMoves::keepStore(bool givenUp) const {
+    Keep keep;
+    keep.path = m_store;
+    keep.as = asideName(m_store);
+    if (givenUp && !keep.as.empty()) keep.as += kUnreadable;
+    return keep;
+}
+
+VXPreferencesMoves::Keep VXPreferencesMoves::keepReady() const {
+    Keep keep;
+    keep.path = ready();
+    keep.as = ready() + kUnreadable;
+    return keep;
+}
+
+std::string VXPreferencesMoves::keptName(const std::string& path) const {
+    struct stat file, st;
+    std::vector<std::string> names;
+    if (VXPreferencesVfs::lstat(path, &file) != 0 || !VXPreferencesVfs::list(m_folder, &names)) return std::string();
+    const std::string base = baseName(path) + ".";
+    for (const std::string& name : names) {
+        if (name.compare(0, base.size(), base) != 0 || endsWith(name, kLog)) continue;
+        if (VXPreferencesVfs::lstat(pathOf(name), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+            return pathOf(name);
+        }
+    }
+    return std::string();
+}
+
+std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>* made, bool* linked) {
+    *linked = true;
+    const std::string log = keep->path + kLog;
+    struct stat st, kept;
+    // A log that cannot be looked at may be there: the file is never kept without it.
+    const bool hasLog = VXPreferencesVfs::lstat(log, &st) == 0;
+    if (!hasLog && VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+        return "cannot look at its log " + log + ": " + std::strerror(errno);
+    }
+    const std::string already = keptName(keep->path);
+    if (!already.empty()) {
+        keep->as = already;
+    } else {
+        keep->as = keep->as.empty() ? keep->as : freeName(keep->as);
+        if (keep->as.empty()) return "no free name beside " + keep->path;
+        if (VXPreferencesVfs::link(keep->path, keep->as) != 0) {
+            if (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists) return keep->as + " is taken";
+            *linked = false;  // kept by renames
+            return std::string();
+        }
+        made->push_back(keep->as);
+    }
+    // A log that holds nothing is not kept.
+    if (!hasLog || st.st_size == 0) return std::string();
+    const std::string keptLog = keep->as + kLog;
+    if (VXPreferencesVfs::lstat(keptLog, &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino) {
+        return std::string();
+    }
+    if (VXPreferencesVfs::exists(keptLog)) return keptLog + " is taken";
+    if (VXPreferencesVfs::link(log, keptLog) != 0) return "its log " + log + " cannot be kept with it: " + std::strerror(errno);
+    made->push_back(keptLog);
+    return std::string();
+}
+
+std::string VXPreferencesMoves::renameWithLog(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (VXPreferencesVfs::lstat(from + kLog, &st) == 0 && VXPreferencesVfs::rename(from + kLog, to + kLog) != 0) {
+        return "its log " + from + kLog + " cannot be moved with it: " + std::strerror(errno);
+    }
+    if (VXPreferencesVfs::rename(from, to) != 0) return "cannot rename " + from + ": " + std::strerror(errno);
+    dropRecord();
+    syncFolder(m_folder);
+    return std::string();
+}
+
+// The order stands here alone: at any step a kill, a power cut or a failure leaves the next launch
+// the files it found (and so the same decision) or a ready copy to put in place; every file kept
+// keeps its own name until then, and only the new file's rename over the store ends the store's.
+VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write, std::vector<Keep>* keep, std::string* why) {
+    const std::string ready = this->ready();
+    std::vector<std::string> made;  // links of this switch, gone again should it stop before the copy is named
+    std::vector<Keep*> renamed;     // kept by renames, once the copy is named (a disk without hard links)
+    auto stop = [&](const std::string& what) {
+        const int err = errno;
+        *why = what;
+        if (write) VXPreferencesVfs::unlink(fresh());
+        for (const std::string& link : made) VXPreferencesVfs::unlink(link);
+        if (!made.empty()) syncFolder(m_folder);
+        errno = err;
+        return Switch::NotWritten;
+    };
+    auto flushFolder = [&]() {
+        if (syncFolder(m_folder)) return true;
+        *why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
+        return false;
+    };
+    if (write) {
+        for (const char* part : {"", kLog, "-journal"}) {
+            if (VXPreferencesVfs::exists(fresh() + part)) VXPreferencesVfs::unlink(fresh() + part);
+        }
+        const std::string failed = write(fresh());
+        if (!failed.empty()) return stop(failed);
+    }
+    for (Keep& k : *keep) {
+        if (k.kept) continue;
+        bool linked = true;
+        const std::string failed = keepByLinks(&k, &made, &linked);
+        if (!failed.empty()) return stop("cannot keep " + k.path + " aside: " + failed);
+        if (!linked) renamed.push_back(&k);
+        k.kept = linked;
+    }
+    if (!made.empty() && !flushFolder()) return stop(*why);
+    // Without hard links the store is kept by renames once the copy is named: the record says so
+    // first, so that a launch finds the move to finish before it takes the copy. A ready copy is
+    // replaced by the new one, not kept.
+    for (Keep* k : renamed) {
+        if (k->path != m_store) continue;
+        const std::string failed = record(k->path, k->as);
+        if (!failed.empty()) return stop(failed);
+    }
+    if (write) {
+        if (VXPreferencesVfs::rename(fresh(), ready) != 0) return stop("cannot name the new copy " + ready + ": " + std::strerror(errno));
+        if (!flushFolder()) return Switch::NotWritten;  // named, but not yet for sure: nothing vouched for
+    }
+    for (Keep* k : renamed) {
+        k->kept = true;
+        if (k->path != m_store) {
+            k->as.clear();
+            continue;
+        }
+        *why = renameWithLog(k->path, k->as);
+        if (!why->empty()) {
+            k->kept = false;
+            return Switch::Waiting;
+        }
+    }
+    // The old log goes with the old file, and so does the journal of a first transaction that
+    // failed: left beside the new file, SQLite would lay either over it.
+    for (const char* part : {kLog, "-journal"}) {
+        if (VXPreferencesVfs::unlink(m_store + part) != 0 &&
+            VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+            *why = "cannot remove " + m_store + part + ": " + std::strerror(errno);
+            return Switch::Waiting;
+        }
+    }
+    if (VXPreferencesVfs::rename(ready, m_store) != 0) {
+        *why = "cannot put the new copy " + ready + " in its place: " + std::string(std::strerror(errno));
+        return Switch::Waiting;
+    }
+    return flushFolder() ? Switch::Done : Switch::Unflushed;
 }
 
 // Moves `from` to `to` with its log beside it ("-wal"; an empty one, which holds nothing, goes).
@@ -271,29 +444,6 @@ bool VXPreferencesMoves::setAside(const std::string& path, std::string* aside) {
     return VXPreferencesVfs::rename(path, *aside) == 0;
 }
 
-bool VXPreferencesMoves::giveUpFile(const std::string& path, std::string* target, std::string* why) {
-    if (path == m_store) {
-        // With its log, at a name no launch reads again.
-        const std::string aside = asideName(m_store);
-        *target = aside.empty() ? aside : freeName(aside + kUnreadable);
-        return moveWithLog(m_store, *target, why);
-    }
-    *target = freeName(path + kUnreadable);
-    if (!target->empty() && VXPreferencesVfs::rename(path, *target) == 0) {
-        syncFolder(m_folder);
-        return true;
-    }
-    *why = "cannot rename it: " + std::string(target->empty() ? "no free name beside it" : std::strerror(errno));
-    return false;
-}
-
-bool VXPreferencesMoves::moveAside(std::string* copy, std::string* why) {
-    // The file with its write-ahead log, which holds committed data: nothing in it is lost, and
-    // no kill leaves the log at the store's path, where the new file's SQLite would delete it.
-    *copy = asideName(m_store);
-    return moveWithLog(m_store, *copy, why);
-}
-
 bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     copies->clear();
     std::vector<std::string> names;
@@ -381,8 +531,12 @@ std::string VXPreferencesMoves::writeUnread() {
     for (const auto& entry : m_thisLaunch) {
         text += std::to_string(entry.second.launches) + " " + std::to_string(entry.second.inode) + " " + entry.first + "\n";
     }
-    std::string why = writeFlushed(path, text);
+    // Written whole under another name first: a write that fails leaves the last launch's count.
+    const std::string next = path + kFresh;
+    std::string why = writeFlushed(next, text);
+    if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
     if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
+    if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
     return why;
 }
 
@@ -399,40 +553,85 @@ bool VXPreferencesMoves::giveUp(const std::string& copy, std::string* target, st
     return mark(copy, kUnreadable, target, why);
 }
 
-std::string VXPreferencesMoves::nameReady() {
-    if (VXPreferencesVfs::rename(fresh(), m_store + kReady) != 0) {
-        return "cannot put a new copy in its place: " + std::string(std::strerror(errno));
+VXPreferencesFailure::Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {
+    // What cannot be looked at may be anything: nothing is opened beside it.
+    auto look = [detail](const std::string& path, const char* what, struct stat* st) {
+        if (VXPreferencesVfs::lstat(path, st) == 0) return Kind::None;
+        const int err = errno;
+        const Kind kind = VXPreferencesFailure::ofErrno(err);
+        if (kind != Kind::Absent) *detail = what + std::string("cannot look at ") + path + ": " + std::strerror(err);
+        return kind;
+    };
+    struct stat st;
+    Kind looked = look(m_store, "", &st);
+    if (looked == Kind::None) {
+        if (!S_ISREG(st.st_mode) && !moveObstacle(this, m_store, st.st_mode, detail)) return Kind::Lasting;
+    } else if (looked != Kind::Absent) {
+        return looked;
     }
-    if (!syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
-    return std::string();
-}
-
-std::string VXPreferencesMoves::putReadyInPlace(bool* inPlace) {
-    if (inPlace) *inPlace = false;
-    // The suspect log goes with the old file, and so does the journal of a first transaction that
-    // failed (left beside the new file, SQLite would lay either over it); the folder is flushed so
-    // that all of it stays.
-    for (const char* part : {kLog, "-journal"}) {
-        if (VXPreferencesVfs::unlink(m_store + part) != 0 &&
-            VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-            return "cannot remove " + m_store + part + ": " + std::strerror(errno);
+    const std::string log = m_store + "-wal";
+    if ((looked = look(log, "its log: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
+    if (looked == Kind::None) {
+        if (!S_ISREG(st.st_mode)) {
+            if (!moveObstacle(this, log, st.st_mode, detail)) return Kind::Lasting;
+        } else {
+            // SQLite takes a log whose header it does not recognise for an empty one and overwrites
+            // it at the next commit: whatever that file is, it is kept aside first.
+            const std::string header = VXPreferencesVfs::headOf(log, 32);
+            const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
+            const uint32_t magic = header.size() < 4 ? 0 : uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
+            if (!header.empty() && (header.size() < 32 || (magic != 0x377f0682 && magic != 0x377f0683))) {
+                std::string target;
+                if (!setAside(log, &target)) {
+                    *detail = "its log " + log + " is not an SQLite log and cannot be moved aside: " + std::strerror(errno);
+                    return Kind::Lasting;
+                }
+                VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
+            }
         }
     }
-    if (VXPreferencesVfs::rename(m_store + kReady, m_store) != 0) {
-        return "cannot put a new copy in its place: " + std::string(std::strerror(errno));
+    // Once its header says it keeps a log, this store never writes a rollback journal (only a new
+    // file's first transaction does), and SQLite would roll one found here into the file: it is
+    // someone else's.
+    const std::string journal = m_store + "-journal";
+    if ((looked = look(journal, "its journal: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
+    if (looked == Kind::None) {
+        if (!S_ISREG(st.st_mode)) {
+            if (!moveObstacle(this, journal, st.st_mode, detail)) return Kind::Lasting;
+        } else {
+            const std::string header = VXPreferencesVfs::headOf(m_store, 20);
+            // Only a journal SQLite would roll back counts: one with its header whole. And of those
+            // one is its own: the journal of the first change to a new file (the switch to the log),
+            // which a launch killed before removing it leaves beside a file of one page. It began on
+            // an empty file; rolled back, that file is new again.
+            const std::string begun = VXPreferencesVfs::headOf(journal, 28);
+            const unsigned char* j = reinterpret_cast<const unsigned char*>(begun.data());
+            bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
+            struct stat file;
+            if (!harmless && begun.size() == 28 && (j[16] | j[17] | j[18] | j[19]) == 0 &&
+                VXPreferencesVfs::lstat(m_store, &file) == 0) {
+                const uint32_t page = uint32_t(j[24]) << 24 | uint32_t(j[25]) << 16 | uint32_t(j[26]) << 8 | j[27];
+                harmless = static_cast<uint64_t>(file.st_size) <= page;
+            }
+            if (header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless) {
+                std::string target;
+                if (!setAside(journal, &target)) {
+                    *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
+                              std::strerror(errno);
+                    return Kind::Lasting;
+                }
+                VXLog("preferences journal %s is not this store's, which keeps a write-ahead log: moved aside unread to "
+                      "%s, where it stays",
+                      journal.c_str(), target.c_str());
+            }
+        }
     }
-    if (inPlace) *inPlace = true;
-    if (!syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
-    return std::string();
-}
-
-VXPreferencesMoves::Switch VXPreferencesMoves::takeReadyCopy(std::string* why) {
-    const std::string ready = m_store + kReady;
-    bool inPlace = false;
-    *why = putReadyInPlace(&inPlace);
-    if (!why->empty()) return inPlace ? Switch::Unflushed : Switch::Pending;
-    VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
-    return Switch::Done;
+    const std::string index = m_store + "-shm";
+    if (launch && VXPreferencesVfs::lstat(index, &st) == 0 && !S_ISREG(st.st_mode)) {
+        VXLog("%s is %s: left as it is, as this store keeps no shared-memory index", index.c_str(),
+              VXPreferencesVfs::kindOf(st.st_mode));
+    }
+    return Kind::None;
 }
 
 void VXPreferencesMoves::finishMoves() {
@@ -462,7 +661,8 @@ void VXPreferencesMoves::finishMoves() {
         const std::string to = pathOf(names.back().name);
         for (size_t i = 0; i + 1 < names.size(); ++i) {
             const std::string from = pathOf(names[i].name);
-            if (names[i].stage == names.back().stage) continue;
+            // The store's own name leaves its file only by a switch's rename over it.
+            if (names[i].stage == names.back().stage || names[i].stage == 0) continue;
             struct stat a, b;
             const bool fromLog = VXPreferencesVfs::lstat(from + kLog, &a) == 0;
             const int fromErr = errno;
@@ -503,14 +703,15 @@ void VXPreferencesMoves::finishRecordedMove() {
                            toName.find('/') == std::string::npos && !a.log && !b.log &&
                            (a.kind == Name::Store || a.kind == Name::Copy) && b.kind == Name::Copy;
         const std::string from = pathOf(fromName), to = pathOf(toName);
-        // Its log moved (the very log the record names, by its header) and its file not yet.
-        if (names && !VXPreferencesVfs::exists(to) && VXPreferencesVfs::exists(to + kLog) && !VXPreferencesVfs::exists(from + kLog) && VXPreferencesVfs::exists(from) &&
-            hex(VXPreferencesVfs::headOf(to + kLog, kLogHeader)) == header) {
-            if (VXPreferencesVfs::rename(from, to) == 0) {
-                syncFolder(m_folder);
-                VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(),
-                      to.c_str());
-            }
+        auto exists = [](const std::string& file) { return VXPreferencesVfs::exists(file); };
+        // Its log moved (the very log the record names, by its header) and its file not yet; or, for
+        // a switch whose new copy is named ready, nothing moved yet (the log there is the one named).
+        const bool logMoved = !exists(to) && exists(to + kLog) && !exists(from + kLog) && exists(from) &&
+                              hex(VXPreferencesVfs::headOf(to + kLog, kLogHeader)) == header;
+        const bool unmoved = exists(ready()) && exists(from) && !exists(to) && !exists(to + kLog) &&
+                             hex(VXPreferencesVfs::headOf(from + kLog, kLogHeader)) == header;
+        if (names && (logMoved || unmoved) && renameWithLog(from, to).empty()) {
+            VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
         }
     }
     dropRecord();

@@ -1,32 +1,32 @@
 // The preferences store's moves in its data folder, and the one reader of the names they give. A
-// file SQLite finds damaged is moved aside ("UserDefault.sqlite.corrupt-<time>", a number added
-// when that name is taken); a copy aside a launch could not read for a passing reason counts the
-// launches in its name (".tried1", ".tried2"); one that gave its values is marked ".rescued", one
-// given up ".unreadable". A file always moves with its log beside it, so that no kill or power cut
-// separates them (hard links where the disk has them, else renames behind a record of the move
-// flushed first), and a move cut short is completed at the next launch, before SQLite opens
-// anything; only a move the launch can tell the store made (two names of one file, or the record):
-// anything else beside the store is left as it is. A new file written from memory after a failed
-// flush is named ".fresh" while it is written, ".ready" once it is whole on the disk, and then
-// switched into the store's place with the old log removed; a launch that finds one the store
-// judges its own puts it in place first, and one that cannot leaves the store's run on its values
-// (the newest whole ones), writing nothing to the old file. The launches in a row that could not
-// read the store, its log or the ready copy for a passing reason are counted in a record beside the
-// store (".unread"); a file given up at the third is renamed with ".unreadable" added.
-// Limitations: main thread only; one store per data folder.
-// Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it),
-// VXPreferencesFailure.
+// copy aside a launch could not read for a passing reason counts the launches in its name
+// (".tried1", ".tried2"); one that gave its values is marked ".rescued", one given up
+// ".unreadable". A copy always moves with its log beside it, so that no kill or power cut separates
+// them (hard links where the disk has them, else renames behind a record of the move flushed
+// first), and a move cut short is completed at the next launch, before SQLite opens anything; only a
+// move the launch can tell the store made (two names of one file, or the record): anything else
+// beside the store is left as it is.
+// The store's own file is replaced in one way only, the switch (replaceStore): a new file written
+// whole from memory under ".fresh" and flushed; each file kept (the store given up or moved aside,
+// ".corrupt-<time>[.unreadable]", with its log; a ready copy given up, ".ready.unreadable") linked
+// under its kept name, keeping its own until the end; the new file named ".ready"; the old log
+// removed; the new file renamed over the store. Until it is named ready nothing a launch reads has
+// changed; from then on the next launch finishes the switch, and the store's own name never leaves
+// its file but by that rename. The launches in a row that could not read the store, its log or the
+// ready copy for a passing reason are counted in a record beside the store (".unread").
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
+#include "platform/linux/VXPreferencesFailure.h"
 
 NS_VX_BEGIN
 
@@ -70,26 +70,41 @@ public:
     /** The same, once whole on the disk, until it is in the store's place. */
     std::string ready() const;
 
-    /** What became of a switch to a ready copy found at launch. */
-    enum class Switch {
-        None,       // there was none
-        Done,       // the ready copy is the store now
-        Unflushed,  // ... but its folder could not be flushed: a power cut may undo the switch
-        Pending,    // it cannot be put in place: it holds the newest whole values
+    /** At launch, before SQLite opens anything: completes the moves a kill or a power cut cut
+     *  short, and removes what a new file's writing cut short left. */
+    void finishAtLaunch();
+    /** Before SQLite opens the store: anything but a regular file at its path, its log's or its
+     *  journal's (a symbolic link too: nothing outside the folder is ever written), a log that is
+     *  no SQLite log and a rollback journal that is not the store's are moved aside unopened, each
+     *  said in one line (`launch`: an odd shared-memory index too, left as it is). What is still in
+     *  the way, and why in `detail`: a look that failed (its verdict) or a file that cannot move. */
+    VXPreferencesFailure::Kind clearPaths(bool launch, std::string* detail);
+
+    /** A file the switch keeps under a name of its own: the store (with its log) given up or moved
+     *  aside, or a ready copy given up. */
+    struct Keep {
+        std::string path;   // where it is
+        std::string as;     // the name wanted; once kept, the one it has ("" when it could not be kept)
+        bool kept = false;  // it is under that name (or, without hard links, replaced: `as` "")
     };
-    /** At launch, before SQLite opens anything: puts the ready copy in the store's place when the
-     *  store has found it its own (`own`; why not, in `why`), then completes the moves a kill or a
-     *  power cut cut short. */
-    Switch finishAtLaunch(bool own, std::string* why);
+    /** The store kept aside: as damaged ("<store>.corrupt-<time>") or given up (".unreadable" added). */
+    Keep keepStore(bool givenUp) const;
+    /** The ready copy given up (".ready.unreadable"). */
+    Keep keepReady() const;
 
-    /** Names the fresh file ready once it is whole on the disk (flushing the folder); "" or why not. */
-    std::string nameReady();
-    /** Puts the ready copy in the store's place, the old log (and a journal) removed and the folder
-     *  flushed; "" or why not (`inPlace` tells whether it was renamed all the same). */
-    std::string putReadyInPlace(bool* inPlace = nullptr);
+    /** Writes the whole new file at the path it is given, flushed: "" or why not. */
+    typedef std::function<std::string(const std::string& path)> Writer;
+    enum class Switch {
+        NotWritten,  // no new copy is saved by it: a launch reads what it read before
+        Waiting,     // the new copy is whole under the ready name, not in the store's place yet
+        Unflushed,   // in its place, but the folder could not be flushed: a power cut may undo it
+        Done,
+    };
+    /** The switch: the new file written by `write` (none: the ready copy there is the new file),
+     *  each of `keep` kept, and the new file put in the store's place; why it stopped in `why`
+     *  (with errno set). */
+    Switch replaceStore(const Writer& write, std::vector<Keep>* keep, std::string* why);
 
-    /** Moves the store with its log aside, to a name of its own (in `copy`); false with why. */
-    bool moveAside(std::string* copy, std::string* why);
     /** A free name for `path` moved aside ("<path>.corrupt-<time>", a number added when taken). */
     std::string asideName(const std::string& path) const;
     /** Renames `path` (an odd file at one of the store's paths, moved unopened) to a name of its
@@ -124,9 +139,6 @@ public:
     void endLaunch() {
         if (m_thisLaunch.empty()) writeUnread();
     }
-    /** Gives up `file` (the store, with its log, or the ready copy) that could not be read: renamed
-     *  to a name no launch reads (".unreadable" added), in `target`; false with why. */
-    bool giveUpFile(const std::string& path, std::string* target, std::string* why);
 
 private:
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
@@ -138,7 +150,13 @@ private:
     std::string record(const std::string& from, const std::string& to);
     // Removes the record; the folder is flushed by the caller.
     void dropRecord();
-    Switch takeReadyCopy(std::string* why);
+    // Renames `from` and its log (a log first) to `to`; "" or why not.
+    std::string renameWithLog(const std::string& from, const std::string& to);
+    // Links `keep` and its log under its kept name (or the one a switch cut short gave it), the links
+    // made added to `made`; `*linked` false when the disk makes no second name; "" or why not.
+    std::string keepByLinks(Keep* keep, std::vector<std::string>* made, bool* linked);
+    // Another name of the file at `path` that a switch gave it ("" when none).
+    std::string keptName(const std::string& path) const;
     void finishMoves();
     void finishRecordedMove();
     std::string writeUnread();

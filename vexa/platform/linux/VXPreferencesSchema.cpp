@@ -93,6 +93,39 @@ int VXPreferencesSchema::markedSchema(sqlite3* db, uint32_t id) {
     return rc;
 }
 
+std::string VXPreferencesSchema::writeCopy(VXPreferencesVfs* vfs, const std::string& path, uint32_t id,
+                                           const std::function<int(sqlite3_stmt*)>& rows) {
+    vfs->reset();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* set = nullptr;
+    std::string mode;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs->name());
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+    // In the store's own layout and mode, so that it opens as the store with nothing to change, and
+    // with its mark, by which a launch takes it for the store's own copy.
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) rc = markedSchema(db, id);
+    if (rc == SQLITE_OK) rc = exec(db, "BEGIN");
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSet, -1, &set, nullptr);
+    if (rc == SQLITE_OK) rc = rows(set) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+    sqlite3_finalize(set);
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    // Everything in the file itself, flushed, and its own log emptied.
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_file* file = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    std::string what;
+    if (rc != SQLITE_OK) {
+        what = failureText(db, rc);
+    } else if (vfs->syncFailed()) {
+        what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
+    }
+    sqlite3_close_v2(db);
+    return what;
+}
+
 int VXPreferencesSchema::layoutOf(sqlite3* db, bool* foreign, bool* other, std::string* what) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &stmt, nullptr);

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/VXPlatformMacros.h"
@@ -45,6 +46,11 @@ public:
     static uint32_t idIn(const std::string& header);
     /** The store's table with the mark and `id`. */
     static int markedSchema(sqlite3* db, uint32_t id);
+    /** Writes a whole new store at `path` through `vfs`, in this layout and mode with the mark and
+     *  `id`, holding the rows `rows` steps through the insertion it is given (SQLITE_DONE once all
+     *  went in); flushed, with its own log emptied: "" or why not. */
+    static std::string writeCopy(VXPreferencesVfs* vfs, const std::string& path, uint32_t id,
+                                 const std::function<int(sqlite3_stmt* set)>& rows);
     /** Whose layout the open database is: ours (or none yet; both false), ours in a layout this
      *  program cannot write (`other`: another version's columns, a trigger, an index), or someone
      *  else's (`foreign`); why, in `what`. SQLite's answer. */

@@ -34,48 +34,28 @@ const int kCopyLaunches = VXPreferencesMoves::kCopyLaunches;
 // Refreshes between two retries of waiting values while nothing new is set: two seconds.
 const long kRetryRefreshes = 2 * VXRunLoop::kRefreshRate;
 
-// Creates `folder` and its parents; false with the failing folder and errno's text in `why`.
-bool makeFolders(const std::string& folder, std::string* why) {
-    for (size_t i = 1; i <= folder.size(); ++i) {
-        if (i < folder.size() && folder[i] != '/') continue;
-        const std::string part = folder.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) == 0) continue;
-        const int err = errno;
-        struct stat st;
-        const bool there = VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Exists;
-        if (there && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        *why = "cannot create folder " + part + ": " + std::strerror(there ? ENOTDIR : err);
-        errno = there ? ENOTDIR : err;
-        return false;
+// The store's looks at a folder that is there, where a test can fail them.
+int lookAt(const char* path, struct stat* st) { return VXPreferencesVfs::stat(path, st); }
+
+bool makeFolders(const std::string& folder, std::string* why) { return VXLaunchOptions::makeFolders(folder, why, lookAt); }
+
+// The longest name the store gives a file beside its own ("….corrupt-<time>-<n>.unreadable-<n>-wal").
+const size_t kLongestSuffix = 64;
+
+// Whether a path or a name the store would give cannot be, however the folder fares.
+bool tooLong(const std::string& path) {
+    if (path.size() + kLongestSuffix >= PATH_MAX) return true;
+    size_t from = 0;
+    for (size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1) {
+        if (slash - from > NAME_MAX) return true;
     }
-    return true;
+    return path.size() - from + kLongestSuffix > NAME_MAX;
 }
 
 typedef VXPreferencesFailure::Kind Kind;
 typedef VXPreferencesSchema Schema;
 
 std::string unreadable(const std::string& path) { return VXPreferencesFailure::unreadable(path); }
-
-// Something other than a regular file where SQLite would open one (a symbolic link too: nothing
-// outside the data folder is ever written or renamed): renamed aside unopened, so that nothing
-// can block or fail every launch. Logged when it moves; false, with the reason in `why`, when not.
-bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mode, std::string* why) {
-    const char* kind = VXPreferencesVfs::kindOf(mode);
-    std::string target;
-    if (S_ISLNK(mode)) {
-        char to[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
-        if (n > 0) target.assign(to, static_cast<size_t>(n));
-    }
-    std::string aside;
-    if (!moves->setAside(path, &aside)) {
-        *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
-        return false;
-    }
-    VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays%s", path.c_str(), kind,
-          aside.c_str(), target.empty() ? "" : (" (it leads to " + target + ", which is left as it is)").c_str());
-    return true;
-}
 
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
@@ -101,11 +81,13 @@ std::string VXPreferencesStore::cachesFolder() {
 
 VXPreferencesStore::VXPreferencesStore(const std::string& path)
     : m_vfs(new VXPreferencesVfs), m_moves(new VXPreferencesMoves(path, m_vfs.get())), m_path(path) {
-    if (path.empty()) {
+    if (path.empty() || tooLong(path)) {
         m_state = State::MemoryOnly;
         const char* memory = std::getenv("VEXA_PREFERENCES_IN_MEMORY");
         std::string why = "VEXA_PREFERENCES_IN_MEMORY=1";
-        if (!memory || std::strcmp(memory, "1") != 0) {
+        if (!path.empty()) {
+            why = "the data folder " + VXPreferencesVfs::folderOf(path) + " cannot be used: " + std::strerror(ENAMETOOLONG);
+        } else if (!memory || std::strcmp(memory, "1") != 0) {
             const std::string noFolder = VXLaunchOptions::noDataFolderReason();
             why = noFolder.empty() ? std::string("no file named") : "no data folder: " + noFolder;
         }
@@ -113,7 +95,17 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         return;
     }
     connect();
-    if (!m_givingUp.empty()) giveUpReady();
+    // The files the launch gives up or sets aside are kept by the switch that saves their values.
+    if (m_state == State::Read && !m_keep.empty()) replace();
+    if (m_state == State::NotYetRead && !m_keep.empty()) {
+        // A new copy given up while the store cannot be read: it stays, its values with it.
+        VXLog("%s: given up with what it still holds once the store can be read, not now: this run keeps its changes in "
+              "memory only and writes nothing; the files are left as they are for the next launch",
+              m_keep.front().cause.c_str());
+        m_keep.clear();
+        m_rewrite = false;
+        m_waiting.clear();
+    }
     if (m_state == State::Read) {
         m_moves->endLaunch();
         m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
@@ -124,17 +116,17 @@ VXPreferencesStore::~VXPreferencesStore() {
     if (m_runLoopSource) VXRunLoop::main().removeSource(m_runLoopSource);
     // A failed flush is tried once more: what it may have dropped is written again first.
     if (m_state == State::Read && !flush()) flush();
-    // Whatever of this run did not reach the file, said once, with the number of values; a run that
-    // never read the file lost only its own changes, the file's values are as they were.
+    // Whatever of this run did not reach the disk, said once, with the number of values; a run
+    // whose values never left the old files lost only its own changes: those files are as they were.
+    const bool unsaved = m_state == State::NotYetRead || m_state == State::InUse || (!m_keep.empty() && !m_readyWhole);
     size_t lost = m_waiting.size();
     for (const std::string& key : m_unsynced) lost += m_waiting.count(key) ? 0 : 1;
-    if (lost > 0 && (m_state == State::NotYetRead || m_state == State::InUse)) {
+    if (unsaved && !m_runChanges.empty()) {
         VXLog("preferences not saved at exit: this run's changes to %s were kept in memory only (%s); the values saved "
               "in %s are as they were",
-              valuesText(lost).c_str(),
-              m_state == State::InUse ? m_trouble.what.c_str() : "the file could not be read whole at launch",
-              m_path.c_str());
-    } else if (lost > 0 && m_state != State::MemoryOnly) {
+              valuesText(m_runChanges.size()).c_str(),
+              m_trouble.what.empty() ? "the file could not be read at launch" : m_trouble.what.c_str(), m_path.c_str());
+    } else if (!unsaved && lost > 0 && m_state != State::MemoryOnly) {
         VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(lost).c_str(), m_path.c_str(),
               m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
     }
@@ -196,6 +188,8 @@ void VXPreferencesStore::becomeInUse(const std::string& why) {
     m_values.clear();
     m_waiting.clear();
     m_given.clear();
+    m_keep.clear();
+    m_rewrite = false;
     m_state = State::InUse;
     m_trouble = Trouble();
     m_trouble.what = why;
@@ -221,7 +215,7 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
     struct stat st;
     if (VXPreferencesVfs::stat(file, &st) == 0) {
         const bool folderItself = S_ISDIR(st.st_mode);
-        if (VXPreferencesFailure::ofErrno(EACCES, file, S_IWUSR) == Kind::Lasting) {
+        if (!VXPreferencesFailure::allows(file, S_IWUSR)) {
             std::string text = (folderItself ? "the data folder " : "") + file + " " + VXPreferencesFailure::ownerAndMode(st) +
                                " and cannot be written by this user (uid " + std::to_string(me) + ")";
             if (st.st_uid != me) {
@@ -246,85 +240,10 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
     return std::string();
 }
 
-VXPreferencesStore::Failure VXPreferencesStore::clearObstacles(std::string* detail) {
-    // What cannot be looked at may be anything: nothing is opened beside it.
-    auto look = [detail](const std::string& path, const char* what, struct stat* st) {
-        if (VXPreferencesVfs::lstat(path, st) == 0) return Kind::None;
-        const int err = errno;
-        const Kind kind = VXPreferencesFailure::ofErrno(err);
-        if (kind != Kind::Absent) *detail = what + std::string("cannot look at ") + path + ": " + std::strerror(err);
-        return kind;
-    };
-    struct stat st;
-    Kind looked = look(m_path, "", &st);
-    if (looked == Kind::None) {
-        if (!S_ISREG(st.st_mode) && !moveObstacle(m_moves.get(), m_path, st.st_mode, detail)) return Failure::Lasting;
-    } else if (looked != Kind::Absent) {
-        return looked;
-    }
-    const std::string log = m_path + "-wal";
-    if ((looked = look(log, "its log: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
-    if (looked == Kind::None) {
-        if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(m_moves.get(), log, st.st_mode, detail)) return Failure::Lasting;
-        } else {
-            // SQLite takes a log whose header it does not recognise for an empty one and overwrites
-            // it at the next commit: whatever that file is, it is kept aside first.
-            const std::string header = VXPreferencesVfs::headOf(log, 32);
-            const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
-            const uint32_t magic = header.size() < 4 ? 0 : uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
-            if (!header.empty() && (header.size() < 32 || (magic != 0x377f0682 && magic != 0x377f0683))) {
-                std::string target;
-                if (!m_moves->setAside(log, &target)) {
-                    *detail = "its log " + log + " is not an SQLite log and cannot be moved aside: " + std::strerror(errno);
-                    return Failure::Lasting;
-                }
-                VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
-            }
-        }
-    }
-    // Once its header says it keeps a log, this store never writes a rollback journal (only a new
-    // file's first transaction does), and SQLite would roll one found here into the file: it is
-    // someone else's.
-    const std::string journal = m_path + "-journal";
-    if ((looked = look(journal, "its journal: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
-    if (looked == Kind::None) {
-        if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(m_moves.get(), journal, st.st_mode, detail)) return Failure::Lasting;
-        } else {
-            const std::string header = VXPreferencesVfs::headOf(m_path, 20);
-            // Only a journal SQLite would roll back counts: one with its header whole. And of those
-            // one is its own: the journal of the first change to a new file (the switch to the log),
-            // which a launch killed before removing it leaves beside a file of one page. It began on
-            // an empty file; rolled back, that file is new again.
-            const std::string begun = VXPreferencesVfs::headOf(journal, 28);
-            const unsigned char* j = reinterpret_cast<const unsigned char*>(begun.data());
-            bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
-            struct stat file;
-            if (!harmless && begun.size() == 28 && (j[16] | j[17] | j[18] | j[19]) == 0 &&
-                VXPreferencesVfs::lstat(m_path, &file) == 0) {
-                const uint32_t page = uint32_t(j[24]) << 24 | uint32_t(j[25]) << 16 | uint32_t(j[26]) << 8 | j[27];
-                harmless = static_cast<uint64_t>(file.st_size) <= page;
-            }
-            if (header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless) {
-                std::string target;
-                if (!m_moves->setAside(journal, &target)) {
-                    *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
-                              std::strerror(errno);
-                    return Failure::Lasting;
-                }
-                VXLog("preferences journal %s is not this store's, which keeps a write-ahead log: moved aside unread to "
-                      "%s, where it stays",
-                      journal.c_str(), target.c_str());
-            }
-        }
-    }
-    const std::string index = m_path + "-shm";
-    if (m_state == State::NotYetRead && VXPreferencesVfs::lstat(index, &st) == 0 && !S_ISREG(st.st_mode)) {
-        VXLog("%s is %s: left as it is, as this store keeps no shared-memory index", index.c_str(),
-              VXPreferencesVfs::kindOf(st.st_mode));
-    }
-    return Failure::None;
+std::string VXPreferencesStore::inFolder(const std::string& why) const {
+    if (VXPreferencesFailure::ofErrno(errno) != Kind::Lasting) return why;
+    const std::string named = unwritable(VXPreferencesVfs::folderOf(m_path));
+    return named.empty() ? why : why + "; " + named;
 }
 
 VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
@@ -339,8 +258,9 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     auto fail = [&](int code) {
         if (!m_vfs->refusal().empty()) {
             o.detail = m_vfs->refusal();
-            o.failure = Failure::Lasting;
+            o.failure = VXPreferencesFailure::ofErrno(m_vfs->refusedErrno());
         } else {
+            const int err = m_db ? sqlite3_system_errno(m_db) : 0;
             o.failure = failureOf(m_db, code, &o.detail);
             // A file or folder this user may not write is the cause, not what SQLite could not open
             // (it tries to read a file it cannot make: "no such file").
@@ -352,6 +272,10 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
                 denied = unreadable(log);
                 if (denied.empty()) denied = unwritable(log);
                 if (!denied.empty()) denied = "its log " + denied;
+            }
+            // ... or the system, whatever the mode says (a security policy).
+            if (denied.empty() && o.failure == Failure::Lasting && (err == EACCES || err == EPERM)) {
+                denied = VXPreferencesFailure::refused(m_path, err);
             }
             if (!denied.empty()) {
                 o.detail = denied;
@@ -365,17 +289,16 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     // every change (and SQLite cannot read a file with a log this way: the page scan does). Whether
     // this user may write it is told by the disk, the owner and the mode; any other failure passes.
     auto readOnly = [&](const std::string& file, const char* what) {
-        const std::string why = unwritable(file);
+        std::string why = unwritable(file);
+        const int err = m_vfs->readOnlyErrno();
+        const bool lasting = !why.empty() || VXPreferencesFailure::ofErrno(err) == Kind::Lasting;
+        if (why.empty() && (err == EACCES || err == EPERM)) why = VXPreferencesFailure::refused(file, err);
         if (why.empty()) {
-            const int err = m_vfs->readOnlyErrno();
-            o.detail = std::string(what) + file + " opened only for reading (" +
-                       (err > 0 ? std::strerror(err) : "the open for writing failed") +
-                       "), though this user may write it: a passing failure";
-            o.failure = Failure::Passing;
-        } else {
-            o.detail = what + why;
-            o.failure = Failure::Lasting;
+            why = file + " opened only for reading (" + (err > 0 ? std::strerror(err) : "the open for writing failed") +
+                  (lasting ? ")" : "), though this user may write it: a passing failure");
         }
+        o.detail = what + why;
+        o.failure = lasting ? Failure::Lasting : Failure::Passing;
         closeDatabase(false);
         return o;
     };
@@ -473,15 +396,22 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
 }
 
 VXPreferencesStore::Opened VXPreferencesStore::open(bool fresh) {
+    const std::string log = m_path + "-wal";
+    const bool logThere = VXPreferencesVfs::exists(log);
     Opened opened;
-    opened.failure = clearObstacles(&opened.detail);
+    opened.failure = m_moves->clearPaths(m_state == State::NotYetRead, &opened.detail);
     if (opened.failure == Failure::None) opened = openAndRead();
     // A new file that is no better is tried again later, as after any failure.
     if (fresh && VXPreferencesFailure::movesAside(opened.failure)) opened.failure = Failure::Passing;
+    // A file that could not be opened keeps no empty log SQLite made to read it.
+    struct stat st;
+    if (!m_db && !logThere && VXPreferencesVfs::lstat(log, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        VXPreferencesVfs::unlink(log);
+    }
     return opened;
 }
 
-void VXPreferencesStore::connect() {
+void VXPreferencesStore::connect(bool fresh) {
     const bool launch = m_state == State::NotYetRead;
     // Another run on the same folder: nothing there is touched, not even a move it cut short.
     std::string held;
@@ -493,129 +423,110 @@ void VXPreferencesStore::connect() {
         }
         return;
     }
-    if (launch && !finishMoves()) return;
+    if (launch && !settleReady()) return;
     struct stat st;
     const bool emptyFile = VXPreferencesVfs::lstat(m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
                            !(VXPreferencesVfs::stat(m_path + "-wal", &st) == 0 && st.st_size > 0);
-    Opened opened = open(false);
+    Opened opened = open(fresh);
     // SQLite's lock held by a process that does not hold the folder (an older version, a tool):
     // in use all the same.
     if (launch && opened.failure == Failure::Busy) {
         becomeInUse("preferences database " + m_path + " is in use by another process (" + opened.detail + ")");
         return;
     }
-    std::string replaced;  // the line about a file moved aside or given up, "" when none was
-    // What SQLite could not read, the page scan may. A file that cannot be read whole for a reason
-    // that may pass is given up, with what it still holds, at the third launch in a row.
-    Values scanned;
-    Scan scan;
-    bool scannedStore = launch && !opened.read && opened.failure != Failure::None &&
-                        !VXPreferencesFailure::movesAside(opened.failure);
-    int launches = 0;
-    bool givenUp = false;
-    std::string uncounted;
-    if (scannedStore) {
-        scan = scanInto(m_path, &scanned);
-        if (scan.failure == Failure::Passing) launches = m_moves->countUnread(scan.failed, &uncounted);
-        if (launches >= kCopyLaunches && storeUnread(scan, &scanned, &replaced)) {
-            opened = open(true);
-            scannedStore = false;
-            givenUp = true;
-        }
+    // Damage SQLite found (someone else's database, or the store in another layout): what it still
+    // holds (SQLite's rows, else the page scan's) goes into a new file, and the switch keeps it aside.
+    Keeping damaged;
+    damaged.keep = m_moves->keepStore(false);
+    damaged.cause = "preferences database " + m_path + " cannot be used (" + opened.detail + ")";
+    if (VXPreferencesFailure::movesAside(opened.failure) && (opened.read || !launch)) {
+        keepAside(std::move(opened.rows), std::move(damaged));
+        return;
     }
-    if (VXPreferencesFailure::movesAside(opened.failure)) {
-        std::string copy, why;
-        if (!moveAside(opened.failure, opened.rows, &copy, &why)) {
-            opened.detail += "; it cannot be moved aside either (" + why + ")";
-            opened.failure = Failure::Lasting;
-        } else {
-            replaced = "preferences database " + m_path + " cannot be used (" + opened.detail + "): moved aside to " + copy +
-                       ", where it stays";
-            // What the run holds of that file goes into the new one, all of it, whenever it opens.
-            for (const auto& entry : m_values) m_waiting.insert(entry.first);
-            opened = open(true);
-        }
-    }
-
     m_denied = opened.failure == Failure::Lasting;
     if (opened.failure == Failure::None) {
         Taken taken;
         if (!adopt(std::move(opened.rows), true, &taken) && launch) {
-            readNothing(replaced, taken);
+            readNothing(std::string(), taken);
             return;
         }
         m_state = State::Read;
-        if (!replaced.empty()) {
-            const std::string from = taken.sources.empty() ? std::string()
-                                                            : valuesText(taken.count) + " read back from " + taken.sources;
-            VXLog("%s; %s", replaced.c_str(),
-                  givenUp  ? ("a new one starts with them" + (from.empty() ? "" : " and " + from)).c_str()
-                  : launch ? (from.empty() ? std::string("starting a new one without its values (the copy is given up)")
-                                           : "starting a new one with " + from).c_str()
-                           : ("a new one holds this run's " + valuesText(m_values.size())).c_str());
-        } else {
-            if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
-            // A copy that gave nothing (random bytes, someone else's file) is said too: it is marked.
-            if (taken.count > 0) {
-                VXLog("preferences database %s held no values: %s read back from %s", m_path.c_str(),
-                      valuesText(taken.count).c_str(), taken.sources.c_str());
-            } else if (!taken.sources.empty()) {
-                VXLog("preferences database %s held no values, nor does %s: kept as it is, with \"%s\" added once "
-                      "this run saves, and never read again",
-                      m_path.c_str(), taken.sources.c_str(), kRescued);
-            }
+        if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
+        // A copy that gave nothing (random bytes, someone else's file) is said too: it is marked.
+        if (taken.count > 0) {
+            VXLog("preferences database %s held no values: %s read back from %s", m_path.c_str(),
+                  valuesText(taken.count).c_str(), taken.sources.c_str());
+        } else if (!taken.sources.empty()) {
+            VXLog("preferences database %s held no values, nor does %s: kept as it is, with \"%s\" added once "
+                  "this run saves, and never read again",
+                  m_path.c_str(), taken.sources.c_str(), kRescued);
         }
         if (!m_waiting.empty()) save();
         if (m_waiting.empty() && m_unsynced.empty()) markCopiesGiven();
         return;
     }
-
     if (!launch) {
         // A retry: the values wait for the next one.
         if (m_trouble.what.empty()) m_trouble.what = opened.detail;
-        if (!replaced.empty()) {
-            m_trouble.said = true;
-            VXLog("%s; a new one cannot be made (%s): this run's %s wait in memory until it can", replaced.c_str(),
-                  opened.detail.c_str(), valuesText(m_values.size()).c_str());
-        }
         return;
     }
 
-    // The launch, with the file not open.
+    // The launch, with the file not open: what SQLite read of it, else what the page scan can.
     Values rows;
+    Scan scan;
     if (opened.read) {
         rows = std::move(opened.rows);
-        scan = Scan();
-    } else if (scannedStore) {
-        rows.swap(scanned);
     } else {
-        scan = scanInto(m_path, &rows);  // the new file that could not be made: none
+        scan = scanInto(m_path, &rows);
     }
     if (scan.failure == Failure::Lasting) {
-        const std::string denied = unreadable(scan.failed);
+        std::string denied = unreadable(scan.failed);
+        if (denied.empty() && (scan.err == EACCES || scan.err == EPERM)) denied = VXPreferencesFailure::refused(scan.failed, scan.err);
+        if (!denied.empty() && scan.failed != m_path) denied = "its log " + denied;
+        m_trouble.what = m_path + " cannot be read: " + (denied.empty() ? scan.why : denied);
         VXLog("cannot read preferences database %s (%s; nor its pages: %s): this run starts without its values and "
               "keeps its changes in memory only; the file is left as it is for the next launch",
-              m_path.c_str(), denied.empty() ? opened.detail.c_str() : (scan.failed == m_path ? denied : "its log " + denied).c_str(),
-              scan.why.c_str());
+              m_path.c_str(), denied.empty() ? opened.detail.c_str() : denied.c_str(), scan.why.c_str());
         return;
     }
     if (scan.failure == Failure::Passing) {
         // Nothing is written on the strength of part of it: the run plays on what it read (under a
-        // new copy's values, when one is read first).
+        // new copy's values, when one is read first), until the third launch in a row gives it up
+        // with what it still holds. A file of which nothing could be read is never given up.
+        std::string uncounted;
+        const int launches = scan.readNothing ? 0 : m_moves->countUnread(scan.failed, &uncounted);
+        if (launches >= kCopyLaunches) {
+            Keeping keeping;
+            keeping.kind = Keeping::GivenUp;
+            keeping.keep = m_moves->keepStore(true);
+            keeping.cause = "preferences database " + m_path + " cannot be read whole (" + scan.why + ", at " +
+                            std::to_string(launches) + " launches in a row)";
+            keeping.held = valuesText(rows.size()) + scan.missing();
+            keeping.counted = scan.failed;
+            keepAside(std::move(rows), std::move(keeping));
+            return;
+        }
         for (auto& row : rows) m_values.insert(std::move(row));
+        m_trouble.what = m_path + " cannot be read whole: " + scan.why;
         const int left = kCopyLaunches - launches;
         VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
-              "nothing; the file is left as it is for the next %s, then given up with what it still holds%s",
+              "nothing; the file is left as it is %s%s",
               m_path.c_str(), scan.why.c_str(), scan.missing().c_str(),
               m_values.empty() ? "starts without its values"
                                : ("plays on the " + valuesText(m_values.size()) + " it could read").c_str(),
-              left <= 1 ? "launch" : (std::to_string(left) + " launches").c_str(),
+              launches == 0 ? "and read again at the next launch"
+                            : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
+                               ", then given up with what it still holds").c_str(),
               uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
+        return;
+    }
+    if (VXPreferencesFailure::movesAside(opened.failure)) {
+        keepAside(std::move(rows), std::move(damaged));
         return;
     }
     Taken taken;
     if (!adopt(std::move(rows), false, &taken)) {
-        readNothing(replaced, taken);
+        readNothing(std::string(), taken);
         return;
     }
     // A passing failure, or a file (or folder) this user may not write yet: the file is left as it
@@ -623,10 +534,7 @@ void VXPreferencesStore::connect() {
     m_state = State::Read;
     m_trouble.what = opened.detail;
     m_trouble.said = true;
-    if (!replaced.empty()) {
-        VXLog("%s; a new one cannot be made (%s): keeping the %s it still gave in memory until it can",
-              replaced.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
-    } else if (opened.failure == Failure::Passing) {
+    if (opened.failure == Failure::Passing) {
         VXLog("cannot open preferences database %s (%s): keeping its %s in memory; changes are saved once it opens",
               m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     } else if (!VXPreferencesVfs::exists(m_path)) {
@@ -640,25 +548,22 @@ void VXPreferencesStore::connect() {
     }
 }
 
-bool VXPreferencesStore::storeUnread(const Scan& scan, Values* scanned, std::string* replaced) {
-    std::string copy, why;
-    const std::string cause = scan.why + ", at " + std::to_string(kCopyLaunches) + " launches in a row";
-    if (!m_moves->giveUpFile(m_path, &copy, &why)) {
-        VXLog("preferences database %s cannot be read whole (%s) and cannot be given up either (%s)", m_path.c_str(),
-              cause.c_str(), why.c_str());
-        return false;
+void VXPreferencesStore::keepAside(Values rows, Keeping keeping) {
+    keeping.launch = m_state == State::NotYetRead;
+    if (keeping.launch) {
+        Taken taken;
+        if (!adopt(std::move(rows), false, &taken)) {
+            readNothing(keeping.cause, taken);
+            return;
+        }
+        if (!taken.sources.empty()) keeping.sources = ", " + taken.sources;
+        m_state = State::Read;
     }
-    m_moves->uncount(scan.failed);
-    *replaced = "preferences database " + m_path + " cannot be read whole (" + cause + "): given up with what it still " +
-                "holds (" + valuesText(scanned->size()) + scan.missing() + "), kept as " + copy +
-                " and never read again: copy it elsewhere and have the disk checked, as it may still give the rest";
-    // What it gave goes into the new file, before any copy aside.
-    for (auto& row : *scanned) {
-        m_waiting.insert(row.first);
-        m_values.insert(std::move(row));
-    }
-    scanned->clear();
-    return true;
+    // Every value goes into the new file, whole; nothing is appended to the old one meanwhile.
+    for (const auto& entry : m_values) m_waiting.insert(entry.first);
+    closeDatabase(false);
+    m_keep.push_back(std::move(keeping));
+    m_rewrite = true;
 }
 
 VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path, uint32_t* id, std::string* why) {
@@ -685,9 +590,11 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path
     std::string failed;
     // A check that a failed read ended is no verdict on the file.
     const Failure failure = failureOf(db, rc == SQLITE_OK && check != "ok" && m_vfs->readFailed() ? SQLITE_CORRUPT : rc, &failed);
+    const int err = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
-    if (failure == Failure::Lasting && !unreadable(path).empty()) {
-        *why = unreadable(path);
+    if (failure == Failure::Lasting) {
+        *why = err == EACCES || err == EPERM ? VXPreferencesFailure::refused(path, err) : unreadable(path);
+        if (why->empty()) *why = failed;
         return ReadyCopy::Unreadable;
     }
     if (failure != Failure::None && failure != Failure::Damage) {
@@ -715,9 +622,10 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     *byForm = false;
     if (VXPreferencesVfs::lstat(ready, &st) != 0) {
         const int err = errno;
-        if (VXPreferencesFailure::ofErrno(err) == Kind::Absent) return ReadyCopy::None;
+        const Kind kind = VXPreferencesFailure::ofErrno(err);
+        if (kind == Kind::Absent) return ReadyCopy::None;
         *why = "cannot look at it: " + std::string(std::strerror(err));
-        return ReadyCopy::Unknown;
+        return kind == Kind::Lasting ? ReadyCopy::Unreadable : ReadyCopy::Unknown;
     }
     if (!S_ISREG(st.st_mode)) return ReadyCopy::None;
     if (st.st_size == 0 || static_cast<uint64_t>(st.st_size) > VXPreferencesRescue::kMaxFileSize) {
@@ -778,75 +686,80 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
     return true;
 }
 
-bool VXPreferencesStore::finishMoves() {
+bool VXPreferencesStore::settleReady() {
     std::string why;
     bool byForm = false;
-    ReadyCopy copy = judgeReadyCopy(&why, &byForm);
-    if (copy == ReadyCopy::Unknown || copy == ReadyCopy::Unreadable) {
-        if (!readyUntold(copy, why, true)) return false;
-        copy = ReadyCopy::None;  // given up
-    }
-    if (copy == ReadyCopy::Own && byForm) {
-        // Judged by its form alone, it may be another's: a store it replaces that holds anything
-        // stays, aside.
-        struct stat st;
-        const bool holds = VXPreferencesVfs::lstat(m_path, &st) == 0 ? st.st_size > 0 : VXPreferencesVfs::exists(m_path);
-        std::string kept, moveWhy;
-        if (holds && !m_moves->moveAside(&kept, &moveWhy)) {
-            return readyUntold(ReadyCopy::Unknown, why + "; and the store cannot be kept aside: " + moveWhy, false);
-        }
-        VXLog("preferences: the store's mark cannot be read (%s): %s is judged as beside a damaged store, by its form "
-              "alone%s",
-              why.c_str(), m_moves->ready().c_str(),
-              holds ? (", and the store is kept aside as " + kept + ", where it stays").c_str() : "");
-    }
+    const ReadyCopy copy = judgeReadyCopy(&why, &byForm);
+    if ((copy == ReadyCopy::Unknown || copy == ReadyCopy::Unreadable) && !readyUntold(copy, why)) return false;
     if (copy == ReadyCopy::Stray) setReadyAside(why);
-    why.clear();
-    switch (m_moves->finishAtLaunch(copy == ReadyCopy::Own, &why)) {
-        case VXPreferencesMoves::Switch::None:
-        case VXPreferencesMoves::Switch::Done:
-            return true;
-        case VXPreferencesMoves::Switch::Unflushed:
-            // The new file is the store, but a power cut may still bring the old one back: as after
-            // any failed flush of the folder, nothing is appended before a new file is on the disk.
-            m_rewrite = true;
-            m_trouble.what = "the copy written after a failed flush is in its place, but " + why;
-            return true;
-        case VXPreferencesMoves::Switch::Pending:
-            break;
+    m_moves->finishAtLaunch();
+    if (copy != ReadyCopy::Own) return true;
+    // The store's own whole copy takes the store's place. Judged by its form alone, it may be
+    // another's: a store it replaces that holds anything is kept aside.
+    const std::string ready = m_moves->ready();
+    struct stat st;
+    const bool holds = byForm && (VXPreferencesVfs::lstat(m_path, &st) == 0 ? st.st_size > 0 : VXPreferencesVfs::exists(m_path));
+    Keeping judged;
+    judged.kind = Keeping::Judged;
+    judged.keep = m_moves->keepStore(false);
+    judged.cause = "preferences: the store's mark cannot be read (" + why + "): " + ready +
+                   " is judged as beside a damaged store, by its form alone";
+    judged.launch = true;
+    std::vector<VXPreferencesMoves::Keep> keep;
+    if (holds) keep.push_back(judged.keep);
+    std::string failed;
+    const VXPreferencesMoves::Switch done = m_moves->replaceStore(VXPreferencesMoves::Writer(), &keep, &failed);
+    failed = inFolder(failed);
+    if (byForm && !holds) VXLog("%s", judged.cause.c_str());
+    if (holds) {
+        judged.keep = keep[0];
+        if (judged.keep.kept) VXLog("%s", keptLine(judged, std::string()).c_str());
     }
+    if (done == VXPreferencesMoves::Switch::Done || done == VXPreferencesMoves::Switch::Unflushed) {
+        VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
+        // A power cut may still bring the old one back: as after any failed flush of the folder,
+        // nothing is appended before a new file is on the disk.
+        m_rewrite = done == VXPreferencesMoves::Switch::Unflushed;
+        if (m_rewrite) m_trouble.what = "the copy written after a failed flush is in its place, but " + failed;
+        return true;
+    }
+    // A store that could not be kept aside is kept by the retries of the switch; said below.
+    judged.said = true;
+    if (holds && !judged.keep.kept) m_keep.push_back(judged);
     // The ready copy holds the newest whole values; the old file and its log are older, and the
     // next launch that can puts the ready copy in place: anything written to them would be undone.
     // So the run reads the ready copy and writes nothing until the switch is done (its retries
     // write a new ready copy from memory and switch it in, as after any failed flush).
-    const std::string ready = m_moves->ready();
     Values rows;
     const Scan scan = scanInto(ready, &rows, true);
     if (scan.failure != Failure::None) {
+        m_keep.clear();
+        m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be read: " + scan.why;
         VXLog("preferences: the copy written after a failed flush, %s, cannot be put in place (%s) nor read (%s): this "
               "run starts without its values and keeps its changes in memory only; the files are left as they are "
               "for the next launch",
-              ready.c_str(), why.c_str(), scan.why.c_str());
+              ready.c_str(), failed.c_str(), scan.why.c_str());
         return false;
     }
     Taken taken;
     if (!adopt(std::move(rows), false, &taken)) {
+        m_keep.clear();
         readNothing(std::string(), taken);
         return false;
     }
     m_state = State::Read;
     m_rewrite = true;
     m_readyWhole = true;
-    m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be put in place: " + why;
+    m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be put in place: " + failed;
     m_trouble.said = true;
     VXLog("preferences: the copy written after a failed flush, %s, holds the newest values but cannot be put in place "
           "of %s (%s): its %s are read from it, nothing is written to the old file, and changes wait in memory until "
           "it is in place",
-          ready.c_str(), m_path.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
+          ready.c_str(), m_path.c_str(), failed.c_str(), valuesText(m_values.size()).c_str());
     return false;
 }
 
-bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, bool count) {
+bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why) {
     // Nothing is written on a guess: the run plays on what it can read, the copy's values first,
     // then the store's for the keys it lacks (read as bytes: SQLite opens neither).
     const std::string ready = m_moves->ready();
@@ -854,16 +767,22 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, boo
     const Scan scan = scanInto(ready, &rows, true);
     const size_t own = rows.size();
     const bool lasting = copy == ReadyCopy::Unreadable;
+    // Counted only for a reason that may pass, and when some of it could be read: a copy of which
+    // nothing could be read is never given up.
     std::string uncounted;
-    const int launches = lasting || !count ? 0 : m_moves->countUnread(ready, &uncounted);
-    const std::string untold =
-        "whether " + ready + " is the store's own copy, written after a failed flush, cannot be told (" + why;
+    const int launches = lasting || scan.readNothing ? 0 : m_moves->countUnread(ready, &uncounted);
+    const std::string untold = "whether " + ready + " is the store's own copy, written after a failed flush, cannot be told (" + why;
     if (launches >= kCopyLaunches) {
-        // Its values go into the store over the store's own, in a whole new file (nothing is appended
-        // behind the log of the flush that failed), once the store is read: only then is the copy
-        // given up (giveUpReady).
-        m_givingUp = untold + ", at " + std::to_string(launches) + " launches in a row): given up with what it still " +
-                     "holds (" + valuesText(own) + scan.missing() + ")";
+        // Given up with what it still holds once the store is read: its values go into the store
+        // over the store's own, by the switch that keeps it aside.
+        Keeping keeping;
+        keeping.kind = Keeping::GivenUp;
+        keeping.keep = m_moves->keepReady();
+        keeping.cause = "preferences: " + untold + ", at " + std::to_string(launches) + " launches in a row)";
+        keeping.held = valuesText(own) + scan.missing();
+        keeping.counted = ready;
+        keeping.launch = true;
+        m_keep.push_back(std::move(keeping));
         for (auto& row : rows) m_waiting.insert(row.first);
         m_values.swap(rows);
         m_rewrite = true;
@@ -871,55 +790,38 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, boo
     }
     scanInto(m_path, &rows);  // keys already there are kept
     m_values.swap(rows);
+    m_trouble.what = untold + ")";
     const int left = kCopyLaunches - launches;
     VXLog("preferences: %s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
           "they are %s%s",
-          untold.c_str(), lasting || !count ? "" : ", which may pass",
+          untold.c_str(), lasting ? "" : ", which may pass",
           m_values.empty() ? "starts without its values"
                            : ("plays on the " + valuesText(m_values.size()) + " it could read (the copy's " +
                               std::to_string(own) + ", then the store's)").c_str(),
-          lasting  ? "until the file named may be read"
-          : !count ? "for the next launch"
-                   : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
-                      "; then the copy is given up with what it still holds").c_str(),
+          lasting          ? "until the file named may be read"
+          : launches == 0  ? "for the next launch"
+                           : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
+                              "; then the copy is given up with what it still holds").c_str(),
           uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
     return false;
 }
 
-void VXPreferencesStore::giveUpReady() {
-    const std::string ready = m_moves->ready();
-    std::string target, why = "the store cannot be read";
-    if (m_state == State::Read && m_moves->giveUpFile(ready, &target, &why)) {
-        m_moves->uncount(ready);
-        VXLog("preferences: %s, kept as %s and never read again; they go into the store over its own values, and it "
-              "saves from now on",
-              m_givingUp.c_str(), target.c_str());
-    } else {
-        // The copy stays, its values with it: nothing is written before it is given up.
-        closeDatabase(false);
-        m_state = State::NotYetRead;
-        m_rewrite = false;
-        m_waiting.clear();
-        VXLog("preferences: %s, but not now (%s): this run keeps its changes in memory only and writes nothing; the "
-              "files are left as they are for the next launch",
-              m_givingUp.c_str(), why.c_str());
-    }
-    m_givingUp.clear();
-}
-
-void VXPreferencesStore::readNothing(const std::string& replaced, const Taken& taken) {
+void VXPreferencesStore::readNothing(const std::string& cause, const Taken& taken) {
     // Nothing is known of what the store holds, so nothing may be written over it: the run plays
     // without it, and the next launch reads it. Only for a few launches: then the copy is given up.
     closeDatabase(false);
     m_values.clear();
     m_waiting.clear();
     m_given.clear();
+    m_keep.clear();
+    m_rewrite = false;
     m_state = State::NotYetRead;
+    m_trouble.what = taken.unread + " cannot be read: " + taken.why;
     const int left = kCopyLaunches - taken.tries;
     VXLog("%s%s holds no values, and %s cannot be read (%s, which may pass): this run starts without its values and "
           "keeps its changes in memory only; read again at the next %s, and given up if still unreadable",
-          replaced.empty() ? "" : (replaced + "; the new one").c_str(),
-          replaced.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str(),
+          cause.empty() ? "" : (cause + "; the file").c_str(),
+          cause.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str(),
           left == 1 ? "launch" : (std::to_string(left) + " launches").c_str());
 }
 
@@ -968,11 +870,8 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
     for (const VXPreferencesMoves::Copy& copy : copies) {
         Values rows;
         Scan scan;
-        auto known = m_copies.find(copy.path);
-        if (known != m_copies.end()) {
-            rows = known->second;
-        } else if (copy.err != 0) {
-            scan.failure = VXPreferencesFailure::ofErrno(copy.err, copy.path);
+        if (copy.err != 0) {
+            scan.failure = VXPreferencesFailure::ofErrno(copy.err);
             scan.failed = copy.path;
             scan.why = "cannot look at it: " + std::string(std::strerror(copy.err));
         } else {
@@ -1049,7 +948,6 @@ void VXPreferencesStore::markCopiesGiven() {
                   copy.c_str(), m_path.c_str(), target.c_str(), why.c_str());
             continue;
         }
-        m_copies.erase(copy);
     }
     m_given.clear();
 }
@@ -1072,8 +970,10 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
     if (VXPreferencesVfs::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.c_str(), nullptr);
         if (!real) {
-            scan.failure = VXPreferencesFailure::ofErrno(errno, path);
-            scan.why = std::strerror(errno);
+            scan.err = errno;
+            scan.failure = VXPreferencesFailure::ofErrno(scan.err);
+            scan.why = std::strerror(scan.err);
+            scan.readNothing = true;
             return scan;
         }
         file = real;
@@ -1081,12 +981,15 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
     }
     VXPreferencesVfs::Image db, wal;
     if (!m_vfs->readImage(file, VXPreferencesRescue::kMaxFileSize, false, &db)) {
-        scan.failure = VXPreferencesFailure::ofErrno(db.err, file);
+        scan.err = db.err;
+        scan.failure = VXPreferencesFailure::ofErrno(db.err);
         scan.why = db.error;
+        scan.readNothing = true;
         return scan;
     }
     if (!alone && !m_vfs->readImage(file + "-wal", VXPreferencesRescue::kMaxFileSize, true, &wal)) {
-        scan.failure = VXPreferencesFailure::ofErrno(wal.err, file + "-wal");
+        scan.err = wal.err;
+        scan.failure = VXPreferencesFailure::ofErrno(wal.err);
         // Pages without the commits of a log that is there are older values: for good, none of
         // them; for a while, those the run plays on until it is given up.
         if (scan.failure == Failure::Absent) {
@@ -1110,6 +1013,10 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         scan.failure = Failure::Passing;
         scan.failed = file;
         scan.why = db.error;
+        scan.err = db.err;
+        uint64_t lost = 0;
+        for (const auto& hole : db.holes) lost += hole.second - hole.first;
+        scan.readNothing = lost >= db.bytes.size();
     }
     for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
         Value v;
@@ -1119,17 +1026,6 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         into->emplace(std::move(row.key), std::move(v));
     }
     return scan;
-}
-
-bool VXPreferencesStore::moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why) {
-    std::string target;
-    if (!m_moves->moveAside(&target, why)) return false;
-    // A shared-memory index left by an older version can go.
-    struct stat st;
-    if (VXPreferencesVfs::lstat(m_path + "-shm", &st) == 0 && S_ISREG(st.st_mode)) VXPreferencesVfs::unlink(m_path + "-shm");
-    if (failure == Failure::Layout) m_copies[target] = rows;
-    *copy = target;
-    return true;
 }
 
 void VXPreferencesStore::closeDatabase(bool checkpoint) {
@@ -1239,80 +1135,110 @@ bool VXPreferencesStore::sync() {
     return true;
 }
 
-bool VXPreferencesStore::rewrite() {
+bool VXPreferencesStore::replace() {
     closeDatabase(false);
-    // The new copy already holds every value: only its switch is left.
-    if (!(m_readyWhole && m_waiting.empty()) && !writeReady()) return false;
-    const std::string what = m_moves->putReadyInPlace();
-    if (!what.empty()) {
-        // The ready copy stays: it may be the only whole one now.
-        if (m_trouble.what.empty()) m_trouble.what = what;
-        return false;
+    const std::string ready = m_moves->ready();
+    // The new copy carries the store's own id, by which the next launch takes it for the store's.
+    if (m_id == 0) {
+        std::string unread, denied;
+        m_id = Schema::markOnDisk(m_vfs.get(), m_path, &unread, &denied);
     }
-    m_rewrite = false;
-    m_readyWhole = false;
-    m_waiting.clear();
-    m_unsynced.clear();
-    markCopiesGiven();
-    // Opened again for the changes to come; its values are the run's already.
-    connect();
-    return true;
-}
-
-bool VXPreferencesStore::writeReady() {
-    const std::string fresh = m_moves->fresh();
-    // A leftover of a run that ended halfway through.
-    for (const char* part : {"", "-wal", "-journal"}) VXPreferencesVfs::unlink(fresh + part);
-    m_vfs->reset();
-    sqlite3* db = nullptr;
-    sqlite3_stmt* set = nullptr;
-    std::string mode, why;
-    int rc = makeFolders(VXPreferencesVfs::folderOf(m_path), &why) ? SQLITE_OK : SQLITE_CANTOPEN;
-    if (rc == SQLITE_OK) rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
-    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA locking_mode=EXCLUSIVE");
-    // In the store's own layout and mode, so that it opens as the store with nothing to change.
-    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA journal_mode=WAL", &mode);
-    if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_CANTOPEN;
-    // With the store's mark: the next launch takes it for the store's own copy by it.
     if (m_id == 0) m_id = Schema::newId();
-    if (rc == SQLITE_OK) rc = Schema::markedSchema(db, m_id);
-    if (rc == SQLITE_OK) rc = Schema::exec(db, "BEGIN");
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, Schema::kSet, -1, &set, nullptr);
-    for (auto it = m_values.begin(); rc == SQLITE_OK && it != m_values.end(); ++it) {
-        rc = stepRow(set, it->first, &it->second) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+    std::vector<VXPreferencesMoves::Keep> keep;
+    for (const Keeping& k : m_keep) keep.push_back(k.keep);
+    // A copy that already holds every value is not written again: only its switch is left.
+    VXPreferencesMoves::Writer write;
+    if (!m_readyWhole || !m_waiting.empty()) {
+        write = [this](const std::string& fresh) {
+            return Schema::writeCopy(m_vfs.get(), fresh, m_id, [this](sqlite3_stmt* set) {
+                for (const auto& entry : m_values) {
+                    const int rc = stepRow(set, entry.first, &entry.second);
+                    if (rc != SQLITE_DONE) return rc;
+                }
+                return int(SQLITE_DONE);
+            });
+        };
     }
-    sqlite3_finalize(set);
-    if (rc == SQLITE_OK) rc = Schema::exec(db, "COMMIT");
-    // Everything in the file itself, flushed, and its own log emptied.
-    if (rc == SQLITE_OK) rc = Schema::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-    sqlite3_file* file = nullptr;
-    if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    std::string what = why;
-    if (what.empty() && rc != SQLITE_OK) {
-        what = Schema::failureText(db, rc);
-    } else if (what.empty() && m_vfs->syncFailed()) {
-        what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
+    std::string why;
+    VXPreferencesMoves::Switch done = VXPreferencesMoves::Switch::NotWritten;
+    // A stray file the launch could not set aside is never replaced by this copy.
+    if (!m_strayReady.empty() && !setReadyAside(m_strayReady)) {
+        why = "a file that is not the store's, " + ready + ", cannot be set aside: " + std::strerror(errno);
+    } else {
+        done = m_moves->replaceStore(write, &keep, &why);
+        why = inFolder(why);
     }
-    sqlite3_close_v2(db);
-    // A stray file the launch could not set aside is not replaced by this copy.
-    if (what.empty() && !m_strayReady.empty() && !setReadyAside(m_strayReady)) {
-        what = "a file that is not the store's, " + m_moves->ready() + ", cannot be set aside: " + std::strerror(errno);
-    }
-    // Named ready only once it is whole on the disk, so that a launch after a kill or a power cut
-    // at any later step finishes the switch instead of reading the old file with a suspect log,
-    // or the new file with the old log laid over it.
-    if (what.empty()) what = m_moves->nameReady();
-    if (!what.empty()) {
-        if (m_trouble.what.empty()) m_trouble.what = what;
-        VXPreferencesVfs::unlink(fresh);
+    if (done == VXPreferencesMoves::Switch::NotWritten) {
+        // Nothing a launch reads has changed: the run plays on its values in memory, and the
+        // switch is tried again like a refused change.
+        if (m_trouble.what.empty()) m_trouble.what = m_keep.empty() ? why : "a new store cannot be written: " + why;
+        for (Keeping& k : m_keep) {
+            if (k.said) continue;
+            k.said = m_trouble.said = true;
+            VXLog("%s; a new store cannot be written (%s): this run plays on its %s in memory and changes none of the "
+                  "files until one can",
+                  k.cause.c_str(), why.c_str(), valuesText(m_values.size()).c_str());
+        }
         return false;
     }
     // Saved: the next launch takes this copy, whatever becomes of its switch now.
     m_readyWhole = true;
     m_waiting.clear();
     m_unsynced.clear();
+    const bool waits = done == VXPreferencesMoves::Switch::Waiting;
+    std::vector<Keeping> left;
+    for (size_t i = 0; i < m_keep.size(); ++i) {
+        Keeping& k = m_keep[i];
+        k.keep = keep[i];
+        if (!k.keep.kept) {
+            left.push_back(k);
+            continue;
+        }
+        VXLog("%s", keptLine(k, waits ? why : std::string()).c_str());
+        if (!k.counted.empty()) m_moves->uncount(k.counted);
+        if (k.kind == Keeping::Damaged && !k.keep.as.empty()) m_given.insert(k.keep.as);
+    }
+    m_keep.swap(left);
+    if (waits) {
+        // The copy stays: it may be the only whole one now.
+        if (m_trouble.what.empty()) m_trouble.what = why;
+        return false;
+    }
+    m_readyWhole = false;
+    m_rewrite = done == VXPreferencesMoves::Switch::Unflushed;
+    if (m_rewrite) {
+        // In place, but a power cut may bring the old one back: written anew before anything else.
+        if (m_trouble.what.empty()) m_trouble.what = why;
+        return false;
+    }
+    markCopiesGiven();
+    // Opened again for the changes to come; its values are the run's already.
+    connect(true);
     return true;
+}
+
+std::string VXPreferencesStore::keptLine(const Keeping& k, const std::string& waiting) const {
+    const std::string& as = k.keep.as;
+    const std::string inCopy = "a new copy, " + m_moves->ready() + ", holds them and takes the store's place once it can (" + waiting + ")";
+    switch (k.kind) {
+        case Keeping::Judged:
+            return k.cause + ", and the store is kept aside as " + as + ", where it stays";
+        case Keeping::Damaged:
+            return k.cause + ": moved aside to " + as + ", where it stays; " +
+                   (!waiting.empty() ? inCopy
+                    : k.launch       ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as + k.sources
+                                     : "a new one holds this run's " + valuesText(m_values.size()));
+        case Keeping::GivenUp:
+            break;
+    }
+    const bool store = k.keep.path == m_path;
+    return k.cause + ": given up with what it still holds (" + k.held + "), " +
+           (as.empty() ? std::string("replaced by the new copy (this disk keeps no second name for it)")
+                       : "kept as " + as + " and never read again") +
+           (store ? ": copy it elsewhere and have the disk checked, as it may still give the rest; " : "; ") +
+           (!waiting.empty() ? inCopy
+            : store          ? std::string("a new store holds them, and saves from now on")
+                             : std::string("they are in the store now, over its own values, and it saves from now on"));
 }
 
 void VXPreferencesStore::retry() {
@@ -1320,11 +1246,13 @@ void VXPreferencesStore::retry() {
     m_lastRetry = VXRunLoop::main().getRefreshCount();
     if (!m_trouble.what.empty()) m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
     if (m_rewrite) {
-        rewrite();
+        replace();
     } else if (m_db) {
         save();
     } else {
         connect();
+        // Damage found at this retry: the switch keeps the file aside.
+        if (!m_keep.empty()) replace();
     }
 }
 
@@ -1414,7 +1342,10 @@ void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     if (it != m_values.end() && it->second == v) return;
     // Marked first: should the value's own allocation throw, the mark only writes again what
     // memory holds.
-    if (m_state != State::MemoryOnly) m_waiting.insert(key);
+    if (m_state != State::MemoryOnly) {
+        m_waiting.insert(key);
+        m_runChanges.insert(key);
+    }
     if (it != m_values.end()) {
         it->second = std::move(v);
     } else {
@@ -1432,7 +1363,10 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
         // (no memory) on the way leaves no value the game reads but the file never gets; at worst
         // a mark that writes again what memory holds. Marked in a run that can never write the
         // file too, for the count of what it lost.
-        if (m_state != State::MemoryOnly) m_waiting.insert(key);
+        if (m_state != State::MemoryOnly) {
+            m_waiting.insert(key);
+            m_runChanges.insert(key);
+        }
         if (!value) {
             m_values.erase(it);
         } else if (it != m_values.end()) {

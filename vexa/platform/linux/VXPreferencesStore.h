@@ -5,53 +5,43 @@
 // together with one flush at the start of the next (or at `flush`, or when the store closes), so
 // a power cut loses at most that last burst.
 // The values are held in memory, so a get never touches the disk and setting a value that is
-// already there costs nothing. Every commit carries every value not yet in the file. A value that
-// cannot be written (a full disk, an I/O error, a failed flush) stays in memory and waits: the
-// connection is opened afresh and every later burst writes the waiting values again, in one
-// transaction, until they are in and flushed; the failure is logged once, with the count of values
-// waiting. After a failed flush (of the file, its log or its folder) the system may have dropped
-// pages it still shows, and the log's commits are chained, so nothing is appended behind them: a
-// new file is written from memory, flushed, renamed over the old one (the folder flushed too), and
-// the old log is dropped.
-// One routine (connect) opens the file, reads it and decides, at the launch and at every retry;
-// what a failed call means is decided by VXPreferencesFailure alone. Only damage SQLite itself
-// reports while no read failed (not a database, a failed integrity check, someone else's tables, a
-// table of another layout) moves the file aside, renamed with a ".corrupt-<time>" suffix
-// and never deleted; a new file takes the rows on its intact pages (VXPreferencesRescue). A copy
-// aside gives its values once, to the file that replaces it (or, after a failed replacement, to
-// the next one found empty), and is then renamed with ".rescued" added and never read again. A copy
-// that cannot be read never holds the store hostage: one that never can be (its permissions, its
-// size, what it or its log is) is given up at once, one that failed for a reason that may pass (an
-// I/O error, no memory or descriptors) at the third launch that tries it (the launches are counted
-// in its name, ".tried1", ".tried2"); given up, it is renamed with ".unreadable" added, kept, never
-// read again, and the store saves as usual with what its readable pages gave. The same bound holds
-// for the store, its log and a new copy that cannot be read whole for a passing reason: until the
-// third launch in a row (counted beside the store) the run plays on what it read and writes
-// nothing; that launch gives the file up with what it still holds, and saves. A file moves with its log beside it so that no kill or
-// power cut separates them, and a move cut short is completed at the next launch, before SQLite
-// opens anything (VXPreferencesMoves). Each file carries the store's mark in its header (the
-// program's, and an id of the store's own, which every new file written from memory carries too):
-// a file under the new file's name is laid over the store only when it is the store's own whole
-// copy (a preferences database of this layout that passes SQLite's check, with the store's id when
-// the store's header, or its log's newer copy of it, can be read and has one: the disk under a
-// store whose flush failed may fail its reads too); anything else is set aside, never read. Anything
+// already there costs nothing; they are the truth, and nothing on the disk is changed so that a
+// value reported saved could come back older. A value that cannot be written (a full disk, an I/O
+// error, a failed flush) stays in memory and waits: the connection is opened afresh and every later
+// burst writes the waiting values again, in one transaction, until they are in and flushed; the
+// failure is logged once, with the count of values waiting.
+// The file is replaced in one way only, the switch of VXPreferencesMoves: a new file written whole
+// from memory and flushed, every file given up or set aside kept under a name of its own, and the
+// new file renamed over the store. It follows a failed flush (nothing is appended behind what the
+// flush may have dropped), damage SQLite finds (a file moved aside, renamed ".corrupt-<time>", its
+// values those the page scan reads on its intact pages, VXPreferencesRescue), a file or a new copy
+// given up, and a launch that finds the store's own new copy (".ready") a kill cut short.
+// The launch decides first (what is there, what can be read, what to take: connect, settleReady),
+// and the switch carries the decision out. What a failed call means is decided by
+// VXPreferencesFailure alone: only damage SQLite reports while no read failed moves a file aside; a
+// lasting cause (a refused permission, a read-only disk, something other than a regular file) waits
+// and is named; a passing one (an I/O error above all) leaves every file as it is. A store, its log
+// or a new copy that cannot be read whole for a passing reason is played on in memory with what it
+// holds, writing nothing, until the third launch in a row (counted beside the store) gives it up
+// with what it read: the switch keeps it (".unreadable" added, never read again) and the new file
+// takes those values; a file of which nothing could be read is never given up. A copy aside gives
+// its values once, to a file that held none, and is then renamed with ".rescued" added. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
-// outside the data folder is ever renamed or written) is moved aside unopened, and the store's
-// VFS (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and
-// its folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it
-// does after any failed open) is left as it is: its values are read and kept in memory, and it is
-// tried again like any refused change (at most every two seconds), so that they are saved once it
-// may be written; any other failure to open it for writing passes the same way. One process at a
-// time holds the store's folder (an advisory lock the system drops when the process ends, however
-// it ends): a run that finds it held by another touches nothing there and reads nothing of it
-// (State::InUse), for the application to end. A launch that can read nothing of a file that is there writes nothing to it
-// in that run. Limitations: main thread only; no float values.
+// outside the data folder is ever renamed or written) is moved aside unopened, and the store's VFS
+// (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and its
+// folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it does
+// after any failed open) is left as it is: its values are read and kept in memory, and it is tried
+// again like any refused change (at most every two seconds). One process at a time holds the
+// store's folder (an advisory lock the system drops when the process ends, however it ends): a run
+// that finds it held by another touches nothing there and reads nothing of it (State::InUse).
+// Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesFailure, VXPreferencesMoves, VXPreferencesRescue,
-// VXPreferencesVfs.
+// VXPreferencesSchema, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 #define VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,13 +51,13 @@
 
 #include "platform/VXPlatformMacros.h"
 #include "platform/linux/VXPreferencesFailure.h"
+#include "platform/linux/VXPreferencesMoves.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 NS_VX_BEGIN
 
-class VXPreferencesMoves;
 class VXPreferencesVfs;
 
 class VXPreferencesStore {
@@ -174,15 +164,16 @@ private:
         size_t waiting = 0; // the most values it held back
     };
 
-    void connect();
-    // Clears what is in the way and opens the file; with `fresh`, a new file in place of one moved
-    // aside or given up, whose own failure to be read is only a passing one.
+    // Opens the file and decides, at the launch and at every retry; `fresh`: the file a switch just
+    // put in place, which is never moved aside in turn.
+    void connect(bool fresh = false);
+    // Clears what is in the way and opens the file (an empty log it made for nothing removed again).
     Opened open(bool fresh);
-    // At launch, before anything is opened: finishes the moves a kill or a power cut cut short.
-    // False when the run must not open the file: a new copy that holds the newest values could not
-    // be put in its place (the run then holds that copy's values, and waits to write them), or
-    // whether a file under that copy's name is one could not be told.
-    bool finishMoves();
+    // At launch, before anything is opened: what a file under the new copy's name is to the store,
+    // and what follows (the store's own copy is put in its place); the moves a kill or a power cut
+    // cut short are finished. False when the run must not open the file: it plays in memory on a
+    // new copy that cannot be put in its place yet, or on what it can read of one it cannot judge.
+    bool settleReady();
 
     // What a file under the name of the new copy (".ready") is to the store at launch.
     enum class ReadyCopy {
@@ -204,14 +195,12 @@ private:
     bool setReadyAside(const std::string& why);
     // A new copy that cannot be told (`copy`, why in `why`): the run plays on what it can read,
     // writing nothing, until the third launch in a row gives the copy up with what it still holds
-    // (true: the store opens with those values waiting). `count`: the launch counts towards that.
-    bool readyUntold(ReadyCopy copy, const std::string& why, bool count);
-    // The new copy given up at that launch, renamed now that the store is read (or, when it is not,
-    // left as it is with the run in memory).
-    void giveUpReady();
+    // (true: the store opens with those values waiting, and the switch keeps the copy aside).
+    bool readyUntold(ReadyCopy copy, const std::string& why);
     Opened openAndRead();
-    Failure clearObstacles(std::string* detail);
-    bool moveAside(Failure failure, const Values& rows, std::string* copy, std::string* why);
+    // `why` a change to the folder failed (errno set), with the folder's owner, mode and command
+    // when the reason is this user's rights there.
+    std::string inFolder(const std::string& why) const;
     // What the copies aside gave a file that held nothing.
     struct Taken {
         size_t count = 0;     // values added
@@ -222,7 +211,7 @@ private:
     };
 
     bool adopt(Values rows, bool fileOpen, Taken* taken);
-    void readNothing(const std::string& replaced, const Taken& taken);
+    void readNothing(const std::string& cause, const Taken& taken);
     bool takeCopies(Taken* taken);
     void markCopiesGiven();
     // What the page scan read of a file and its log.
@@ -232,6 +221,8 @@ private:
         std::string why;                  // ... and why, in words
         size_t lostPages = 0;             // pages that could not be read, but for the first
         bool logCut = false;              // its log could be read only up to a part that failed
+        bool readNothing = false;         // not a byte of it could be read
+        int err = 0;                      // what the system said
         // What the values missing from it are, for a person: "" when none is.
         std::string missing() const;
     };
@@ -240,16 +231,33 @@ private:
     Scan scanInto(const std::string& path, Values* into, bool alone = false);
     // Gives up a copy aside that could not be read, having taken `gave` values of it.
     void giveUp(const std::string& copy, const Scan& scan, size_t gave);
-    // The store that could not be read whole at this launch for a passing reason: false when the
-    // run goes on without writing (before the third launch in a row, with what it read); true when
-    // it is given up, its values waiting for the new file.
-    bool storeUnread(const Scan& scan, Values* scanned, std::string* replaced);
+    // A file the next switch keeps under a name of its own, and what is said of it.
+    struct Keeping {
+        enum Kind {
+            Damaged,  // moved aside: its values, read back, go into the new file
+            GivenUp,  // it could not be read whole: given up with what it still held
+            Judged,   // a store whose mark could not be read, beside a copy taken by its form
+        };
+        Kind kind = Damaged;
+        VXPreferencesMoves::Keep keep;
+        std::string cause;     // the file and why, the line's first words
+        std::string held;      // GivenUp: what it held, in words
+        std::string sources;   // Damaged: ", "-preceded copies aside whose values joined it
+        std::string counted;   // the file whose unread launches were counted ("" none)
+        bool launch = false;   // decided at the launch (else on a retry within the run)
+        bool said = false;     // that it cannot be kept yet was said
+    };
+    // The values of the file (`rows`, what could be read of it at the launch; else the run's) go into
+    // a new file that the next switch puts in its place, `keeping` the file aside.
+    void keepAside(Values rows, Keeping keeping);
+    // The line once `keeping` is kept, its values saved: in the store (`waiting` "") or in a new
+    // copy that waits to take its place, for the reason `waiting` gives.
+    std::string keptLine(const Keeping& keeping, const std::string& waiting) const;
     void closeDatabase(bool checkpoint);
     void distrust(const std::string& what, bool flushFailed);
-    // After a failed flush: a whole new copy from memory, switched into the store's place.
-    bool rewrite();
-    // Writes that copy (".ready"), whole and flushed; false when it could not.
-    bool writeReady();
+    // The switch: a whole new copy of the values in memory put in the store's place, the files of
+    // m_keep kept aside; true once it is there (and opened again).
+    bool replace();
     bool save();
     // Binds a key (and its value, for a set) to `stmt`, steps it once and resets it: SQLite's answer.
     static int stepRow(sqlite3_stmt* stmt, const std::string& key, const Value* value);
@@ -275,12 +283,13 @@ private:
     std::set<std::string> m_waiting;   // keys whose value (or absence) in memory is not in the file
     std::set<std::string> m_unsynced;  // keys committed since the last good flush
     // Copies aside whose values are in memory for the file, marked ".rescued" once they are on
-    // the disk there; with the rows SQLite read of a copy of another layout (the scan reads none).
-    std::map<std::string, Values> m_copies;
+    // the disk there.
     std::set<std::string> m_given;
+    std::set<std::string> m_runChanges;  // keys this run changed, for what its exit may lose
+    std::vector<Keeping> m_keep;         // files the next switch keeps aside
     std::string m_path;
     bool m_changed = false;  // set since the last retry
-    bool m_rewrite = false;  // a flush failed: the file is written anew from memory before anything else
+    bool m_rewrite = false;  // the file is written anew from memory (the switch) before anything else
     bool m_readyWhole = false;  // ... and its new copy (".ready") holds every value in memory, waiting for its switch
     long m_lastRetry = 0;    // refresh count of the last retry
     Trouble m_trouble;
@@ -301,8 +310,6 @@ private:
     uint32_t m_id = 0;
     // Why a stray file under the new copy's name is not the store's, while it cannot be set aside.
     std::string m_strayReady;
-    // Why the new copy is given up at this launch, "" when it is not.
-    std::string m_givingUp;
 
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write

@@ -59,6 +59,25 @@ void release(sqlite3_file* file) {
 // The files whose names SQLite makes durable itself, the first time it syncs one it created.
 const int kLogs = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
 
+// The system's own VFS opens a file read-only when its open for writing fails, and by the time it
+// returns errno tells of later calls: its open is wrapped to note why the open for writing failed.
+typedef int (*OpenCall)(const char*, int, int);
+OpenCall systemOpen = nullptr;
+thread_local int writeOpenErrno = 0;
+
+int notingOpen(const char* path, int flags, int mode) {
+    const int fd = systemOpen(path, flags, mode);
+    if (fd < 0 && (flags & O_ACCMODE) != O_RDONLY) writeOpenErrno = errno;
+    return fd;
+}
+
+void noteFailedWriteOpens() {
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    if (systemOpen || !unix || unix->iVersion < 3 || !unix->xGetSystemCall) return;
+    systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
+    if (systemOpen) unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(notingOpen));
+}
+
 }  // namespace
 
 struct PreferencesFileMethods {
@@ -149,6 +168,7 @@ const sqlite3_io_methods PreferencesFileMethods::kMethods = {
     deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap, nullptr, nullptr};
 
 VXPreferencesVfs::VXPreferencesVfs() {
+    noteFailedWriteOpens();
     char name[48];
     std::snprintf(name, sizeof name, "vexa-preferences-%p", static_cast<void*>(this));
     m_name = name;
@@ -224,11 +244,13 @@ bool VXPreferencesVfs::admits(const char* path) {
     m_lookErrno = fd < 0 ? errno : 0;
     if (fd < 0) return true;  // nothing there, or nothing this user may look at: the real open decides
     struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool looked = look("fstat", path) && ::fstat(fd, &st) == 0;
+    const int err = errno;
     ::close(fd);
-    if (regular) return true;
-    m_refusal = std::string(path) + " is " + kindOf(st.st_mode);
-    m_refusedErrno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (looked && S_ISREG(st.st_mode)) return true;
+    // What cannot be looked at may be anything: not opened, for the reason the system gave.
+    m_refusal = std::string(path) + (looked ? std::string(" is ") + kindOf(st.st_mode) : ": cannot look at it: " + std::string(std::strerror(err)));
+    m_refusedErrno = !looked ? err : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return false;
 }
 
@@ -238,6 +260,13 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     me->m_refusedErrno = 0;
     if (name && !me->admits(name)) return SQLITE_CANTOPEN;
     sqlite3_vfs* base = below();
+    // An open that fails after its open for writing did is told by that failure, not by the open
+    // for reading tried after it ("no such file" for a log that could not be made).
+    writeOpenErrno = 0;
+    auto failed = [me](int rc) {
+        if (writeOpenErrno) me->m_refusedErrno = writeOpenErrno;
+        return rc;
+    };
     // SQLite flushes the folder of a log or journal it creates at its first sync, and never looks
     // at that flush's result: such a file is created here, apart, so that SQLite opens one that is
     // there and leaves the folder alone; this layer flushes it where the result counts (sync).
@@ -254,7 +283,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
             int madeFlags = 0;
             const int rc = base->xOpen(base, name, made, flags | SQLITE_OPEN_CREATE, &madeFlags);
             release(made);
-            if (rc != SQLITE_OK) return rc;
+            if (rc != SQLITE_OK) return failed(rc);
         }
     }
     sqlite3_file* inner = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
@@ -262,12 +291,14 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     std::memset(inner, 0, static_cast<size_t>(base->szOsFile));
     int out = 0;
     const int rc = base->xOpen(base, name, inner, flags, &out);
-    // Still what made the open for writing fail, when it fell back to reading.
+    // What made the open for writing fail, when it fell back to reading.
     char ignored[1] = {0};
-    const int err = rc == SQLITE_OK && (out & SQLITE_OPEN_READONLY) ? base->xGetLastError(base, 0, ignored) : 0;
+    const int err = rc != SQLITE_OK || !(out & SQLITE_OPEN_READONLY) ? 0
+                    : writeOpenErrno                                  ? writeOpenErrno
+                                                                      : base->xGetLastError(base, 0, ignored);
     if (rc != SQLITE_OK) {
         release(inner);
-        return rc;
+        return failed(rc);
     }
     if (outFlags) *outFlags = out;
     // SQLite's open falls back to read-only whenever the open for writing fails: for a file this
@@ -326,7 +357,7 @@ VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path)
     // is left to the open, which says why.
     if (!vfs->admits(path.c_str())) {
         const std::string kind = vfs->m_refusal.substr(std::min(path.size(), vfs->m_refusal.size()));
-        fail(vfs->m_refusedErrno, "it" + kind);
+        fail(vfs->m_refusedErrno, kind.compare(0, 2, ": ") == 0 ? kind.substr(2) : "it" + kind);
         vfs->m_refusal.clear();
         vfs->m_refusedErrno = 0;
         return;

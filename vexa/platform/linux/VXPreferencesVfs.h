@@ -56,10 +56,15 @@ public:
     int folderFlushErrno() const { return m_folderFlushErrno; }
     /** Files opened read-only since the last reset, though SQLite asked to write them. */
     const std::vector<std::string>& readOnlyFiles() const { return m_readOnly; }
-    /** What the system said when the last of them could not be opened for writing (0: unknown). */
+    /** What the system said when the last of them could not be opened for writing (0: unknown):
+     *  the failed open's own errno, noted as it failed, for SQLite's read-only open that follows
+     *  leaves errno to whatever came after. */
     int readOnlyErrno() const { return m_readOnlyErrno; }
-    /** Why the last open was refused ("<path> is a FIFO"), "" when it was not. */
+    /** Why the last open was refused ("<path> is a FIFO", "<path>: cannot look at it: ..."), ""
+     *  when it was not, and what the system said (EISDIR, EINVAL for a FIFO, a device or a
+     *  socket; the look's own errno when it failed). */
     const std::string& refusal() const { return m_refusal; }
+    int refusedErrno() const { return m_refusedErrno; }
 
     /** The first read that failed since the last reset: "<path>: <what the system said>" ("" when
      *  none did), and what the system said (EIO when it said nothing). */
@@ -136,8 +141,9 @@ public:
     static bool exists(const std::string& path);
     /** The names in `folder` but "." and ".."; false with errno set when it cannot be listed. */
     static bool list(const std::string& folder, std::vector<std::string>* names);
-    /** Tests: called before each look ("lstat", "stat", "list") with its path: an errno to fail it
-     *  with, as a failing disk would, or 0 to let it go. Null for none. */
+    /** Tests: called before each look ("lstat", "stat", "list", and "fstat" of a file about to be
+     *  opened) with its path: an errno to fail it with, as a failing disk would, or 0 to let it go.
+     *  Null for none. */
     typedef int (*LookObserver)(const char* call, const char* path);
     static void setLookObserver(LookObserver observer);
 

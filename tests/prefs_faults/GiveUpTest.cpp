@@ -1,0 +1,312 @@
+// A file that cannot be read whole for a passing reason (a bad page of the store, of its log or of
+// the store's own new copy) is given up at the third launch in a row with what it still holds, and
+// keeps its name until those values are in the store: the switch writes them whole as a new file,
+// keeps the file under a name of its own, and only then renames the new file over the store. A
+// power cut at any folder call of that launch, a disk that refuses every write, or one whose every
+// flush fails leaves the next launch every value the give-up read; a launch that writes nothing
+// leaves the folder as it was.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "FaultVfs.h"
+#include "PrefsSupport.h"
+#include "StoreFixture.h"
+
+using namespace prefstest;
+using vexa::VXPreferencesStore;
+
+namespace {
+
+const int kBound = 3;
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& text) {
+    return joined(lines).find(text) != std::string::npos;
+}
+
+class GiveUpTest : public StoreFixture {
+protected:
+    std::map<std::string, std::string> files() {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) all[name] = readFile(folder + name);
+        return all;
+    }
+
+    // The folder laid as `all` was, its launch count taken over by the files laid anew (it
+    // knows them by name and inode).
+    void relay(const std::map<std::string, std::string>& all) {
+        lay(all);
+        auto record = all.find("UserDefault.sqlite.unread");
+        if (record == all.end()) return;
+        std::istringstream in(record->second);
+        std::string out, name;
+        long launches = 0, inode = 0;
+        while (in >> launches >> inode && std::getline(in >> std::ws, name)) {
+            struct stat st;
+            if (::lstat((folder + name).c_str(), &st) == 0) inode = static_cast<long>(st.st_ino);
+            out += std::to_string(launches) + " " + std::to_string(inode) + " " + name + "\n";
+        }
+        writeFile(path + ".unread", out);
+    }
+
+    // The folder as `before`, but for the launch count a launch may write.
+    void expectUnchanged(const std::map<std::string, std::string>& before, const std::string& log) {
+        std::map<std::string, std::string> now = files(), was = before;
+        now.erase("UserDefault.sqlite.unread");
+        was.erase("UserDefault.sqlite.unread");
+        EXPECT_EQ(now.size(), was.size()) << ::testing::PrintToString(namesIn(folder, "")) << log;
+        for (const auto& f : was) EXPECT_TRUE(now.count(f.first) && now.at(f.first) == f.second) << f.first << log;
+    }
+};
+
+// Each file that fails, the three launches on the failing disk, then the third launch again under a
+// power cut at each of its folder changes and at each of its flushes, with every write refused, and
+// with every flush failing; after each, the next launch (the page still bad) holds every value the
+// give-up read.
+TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
+    const size_t page = pageSizeOf(whole);
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
+                                             "UPDATE prefs SET value = 9 WHERE key = 'Level1StarNum';"
+                                             "INSERT INTO prefs VALUES('FromTheLog', 'yes');",
+                                             &file, &wal));
+    const std::map<std::string, std::string> cut = ownCopyCutShort(file, wal, false);
+    const std::string& ready = cut.at("UserDefault.sqlite.ready");
+    struct Failing {
+        const char* name;
+        std::map<std::string, std::string> laid;
+        std::string file;  // whose bytes [from, to) fail at every read
+        sqlite3_int64 from, to;
+    };
+    const size_t middle = leaves[leaves.size() / 2];
+    const Failing failings[] = {
+        {"a page of the store", {{"UserDefault.sqlite", whole}}, "UserDefault.sqlite", sqlite3_int64((middle - 1) * page),
+         sqlite3_int64(middle * page)},
+        {"a page of the store's own new copy", cut, "UserDefault.sqlite.ready",
+         sqlite3_int64((ready.size() / page / 2) * page), sqlite3_int64((ready.size() / page / 2 + 1) * page)},
+        {"the store's log, cut at its last frame",
+         {{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}},
+         "UserDefault.sqlite-wal", sqlite3_int64(wal.size() - 24 - page), sqlite3_int64(wal.size())},
+    };
+    std::vector<std::string> keys = keysOf(values);
+    keys.push_back("FromTheLog");
+    FaultVfs vfs;
+    vfs.watchFolder(folder);
+    for (const Failing& f : failings) {
+        SCOPED_TRACE(f.name);
+        const std::string original = f.laid.at(f.file);
+        // The file laid (by its inode, whatever its name becomes) has the bad sector; a file the
+        // switch writes is another, even with the same bytes.
+        auto failing = [&]() { vfs.breakFile(folder + f.file, f.from, f.to); };
+        // Launches before the bound play in memory on what they read and write nothing.
+        lay(f.laid);
+        Values read;
+        for (int n = 1; n < kBound; ++n) {
+            SCOPED_TRACE("launch " + std::to_string(n));
+            const std::map<std::string, std::string> before = files();
+            vfs.arm(FaultVfs::Plan());
+            failing();
+            std::unique_ptr<VXPreferencesStore> store;
+            std::vector<std::string> log = launch(&store);
+            EXPECT_FALSE(store->isRead()) << joined(log);
+            if (n == 1) read = held(store.get(), keys);
+            EXPECT_EQ(held(store.get(), keys), read);
+            const std::vector<std::string> later = logLinesOf([&] { store.reset(); });
+            log.insert(log.end(), later.begin(), later.end());
+            expectUnchanged(before, joined(log));
+        }
+        ASSERT_GT(read.size(), values.size() / 2);
+        const std::map<std::string, std::string> third = files();
+        // The next launch, the page still bad: every value the give-up read, and (`kept`) the
+        // file's own bytes under the name the give-up gave it.
+        auto relaunch = [&](bool kept, const std::string& context) {
+            vfs.heal();
+            vfs.arm(FaultVfs::Plan());
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            EXPECT_TRUE(store->isPersistent()) << context << joined(log);
+            const Values got = held(store.get(), keys);
+            std::vector<std::string> lost;
+            for (const auto& v : read) {
+                if (!got.count(v.first) || got.at(v.first) != v.second) lost.push_back(v.first);
+            }
+            EXPECT_TRUE(lost.empty()) << lost.size() << " of the " << read.size() << " values read lost, "
+                                      << lost.front() << " among them; " << context << joined(log);
+            logLinesOf([&] { store.reset(); });
+            if (!kept) return;
+            const std::vector<std::string> unreadable = namesIn(folder, ".unreadable");
+            EXPECT_EQ(std::count_if(unreadable.begin(), unreadable.end(),
+                                    [&](const std::string& name) { return readFile(folder + name) == original; }),
+                      1)
+                << context << ::testing::PrintToString(namesIn(folder, ""));
+        };
+
+        // The third launch gives the file up and saves: the reference, and the calls it makes.
+        long changes = 0, syncs = 0;
+        {
+            relay(third);
+            vfs.arm(FaultVfs::Plan());
+            failing();
+            vfs.onFolderChange([&](const char*, const char*) { return ++changes > 0; });
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            syncs = vfs.count(FaultVfs::Sync);
+            vfs.onFolderChange(nullptr);
+            EXPECT_TRUE(store->isPersistent()) << joined(log);
+            EXPECT_EQ(held(store.get(), keys), read);
+            EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
+            EXPECT_TRUE(contains(log, ".unreadable and never read again")) << joined(log);
+            logLinesOf([&] { store.reset(); });
+            relaunch(true, "after the give-up");
+        }
+        ASSERT_GT(changes, 3);
+        ASSERT_GT(syncs, 3);
+
+        // A power cut at each folder change and at each flush of the third launch.
+        for (long at = 1; at <= changes + syncs; ++at) {
+            const bool change = at <= changes;
+            const std::string context = change ? "a power cut at folder change " + std::to_string(at)
+                                               : "a power cut at flush " + std::to_string(at - changes);
+            SCOPED_TRACE(context);
+            relay(third);
+            FaultVfs::Plan cutAt;
+            if (!change) {
+                cutAt.op = FaultVfs::Sync;
+                cutAt.at = at - changes;
+                cutAt.powerCut = true;
+            }
+            vfs.arm(cutAt);
+            failing();
+            long seen = 0;
+            vfs.onFolderChange([&](const char*, const char*) {
+                if (!change || ++seen != at) return true;
+                vfs.cutPowerNow();
+                return false;
+            });
+            std::unique_ptr<VXPreferencesStore> store;
+            launch(&store);
+            logLinesOf([&] { store.reset(); });
+            vfs.onFolderChange(nullptr);
+            relaunch(false, context);
+        }
+
+        // A disk that refuses every write, and one whose every flush fails: the give-up cannot save
+        // the values, so it changes nothing; the run plays on them in memory, says so, and its exit
+        // says its own changes were not saved. The next launch gives the file up.
+        for (const bool full : {true, false}) {
+            SCOPED_TRACE(full ? "every write refused" : "every flush failing");
+            relay(third);
+            vfs.arm(FaultVfs::Plan());
+            failing();
+            if (full) {
+                vfs.setFull(true);
+            } else {
+                vfs.failSyncs(1 << 30);
+            }
+            std::unique_ptr<VXPreferencesStore> store;
+            std::vector<std::string> log = launch(&store);
+            EXPECT_TRUE(store->isRead());
+            EXPECT_EQ(held(store.get(), keys), read);
+            const std::vector<std::string> later = logLinesOf([&] {
+                EXPECT_FALSE(store->setInteger("Launch3", 3));
+                EXPECT_FALSE(store->flush());
+                store.reset();
+            });
+            log.insert(log.end(), later.begin(), later.end());
+            EXPECT_TRUE(contains(log, "; a new store cannot be written (")) << joined(log);
+            EXPECT_FALSE(contains(log, "holds them")) << joined(log);
+            EXPECT_FALSE(contains(log, "in the store now")) << joined(log);
+            EXPECT_FALSE(contains(log, "lost at exit")) << joined(log);
+            EXPECT_TRUE(contains(log, "preferences not saved at exit: this run's changes to 1 value were kept in memory "
+                                      "only (a new store cannot be written: "))
+                << joined(log);
+            expectUnchanged(third, joined(log));
+            relaunch(true, "after a launch that could not save them");
+        }
+    }
+}
+
+// A file of which nothing could be read is never given up: every open of the store refused with
+// EACCES while its mode allows it (as a security policy refuses: lasting, named as the system's
+// refusal), or failing with an I/O error, for four launches, counts nothing and gives nothing up;
+// once the open works again, every value is there.
+TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
+    const struct {
+        int err;
+        const char* said;
+    } rows[] = {{EACCES, "refused by the system though its owner and mode allow this user"},
+                {EIO, "Input/output error"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::strerror(row.err));
+        lay({{"UserDefault.sqlite", whole}});
+        for (int n = 1; n <= kBound + 1; ++n) {
+            SCOPED_TRACE("launch " + std::to_string(n));
+            FaultVfs vfs;
+            FaultVfs::Plan refused;
+            refused.op = FaultVfs::Open;
+            refused.at = 1;
+            refused.rc = SQLITE_CANTOPEN;
+            refused.sysErrno = row.err;
+            refused.persist = true;
+            vfs.arm(refused);
+            std::unique_ptr<VXPreferencesStore> store;
+            std::vector<std::string> log = launch(&store);
+            EXPECT_FALSE(store->isRead());
+            const std::vector<std::string> later = logLinesOf([&] {
+                store->setInteger("GoldNumber", n);
+                store.reset();
+            });
+            log.insert(log.end(), later.begin(), later.end());
+            EXPECT_TRUE(contains(log, row.said)) << joined(log);
+            EXPECT_FALSE(contains(log, row.err == EACCES ? "may pass" : "refused")) << joined(log);
+            EXPECT_FALSE(contains(log, "have the disk checked")) << joined(log);
+            EXPECT_EQ(files().size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
+            EXPECT_EQ(readFile(path), whole);
+        }
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+        logLinesOf([&] { store.reset(); });
+    }
+}
+
+// The launch count is written whole or not at all: a launch whose record cannot be written (a full
+// disk) is not counted, the last count stays, and no empty record is left.
+TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenLeavesTheLastOne) {
+    lay({{"UserDefault.sqlite", whole}});
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    std::string counted;
+    for (int n = 1; n <= kBound; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        FaultVfs vfs;
+        vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        vfs.setFull(n == 2);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        if (n == 1) counted = readFile(path + ".unread");
+        if (n == 2) {
+            EXPECT_TRUE(contains(log, "(this launch is not counted: ")) << joined(log);
+            EXPECT_EQ(readFile(path + ".unread"), counted);
+        }
+        EXPECT_TRUE(namesIn(folder, ".unread.").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+        // The third launch is the second counted: not given up yet.
+        EXPECT_TRUE(namesIn(folder, ".unreadable").empty());
+    }
+    EXPECT_FALSE(counted.empty());
+}
+
+}  // namespace
