@@ -33,6 +33,14 @@ std::set<std::string>& arrived() {
     return urls;
 }
 
+// The list the prefetch works through, empty when none runs. The store holds it under kAdDataKey
+// from the reply until the prefetch ends; a failed picture drops its ads here only, as rewriting
+// the stored list for each would write it once per ad dropped.
+std::vector<SarvoAdRecord>& prefetching() {
+    static std::vector<SarvoAdRecord> list;
+    return list;
+}
+
 bool readConfigInt(const rapidjson::Value& config, const char* key, int32_t* out) {
     int64_t v = 0;
     if (!SarvoJSON::intForKey(config, key, &v)) return false;
@@ -70,6 +78,7 @@ void SarvoAdSDK::initSarvoAdSDKWithAppid(const std::string& appid, const std::st
     config->mChannel = channel;
     SarvoMainQueue::sharedInstance()->attachToDirector();
     SarvoJSON::removeStored(kAdDataKey);
+    prefetching().clear();
     SarvoJSON::removeStored(kBannerDataKey);
     SarvoJSON::removeStored(kInterCutDataKey);
     checkTransportSecurity();
@@ -146,8 +155,9 @@ void SarvoAdSDK::processingResponseDocument(const rapidjson::Document* doc) {
     if (ads.empty()) return;
     arrived().clear();
     SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(ads));
+    prefetching() = ads;
     ProcessingAdData(ads);
-    downloadImage(ads);
+    downloadImage(prefetching());
 }
 
 void SarvoAdSDK::ProcessingAdData(const std::vector<SarvoAdRecord>& ads) {
@@ -168,23 +178,24 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
         if (arrived().count(url) || downloader->isImageCached(url)) continue;
         downloader->downloadImage(url, [](const SarvoImageDownloader::Picture& picture, const SarvoError*,
                                           const std::string& asked) {
-            // The stored list is read once and its records are used where they lie; a failure
-            // writes the survivors back once.
-            std::vector<SarvoAdRecord> list;
-            if (!SarvoJSON::records(SarvoJSON::loadStored(kAdDataKey), &list)) return;
+            // A start since has ended this prefetch, or begun another, which goes on from here.
+            std::vector<SarvoAdRecord>& list = prefetching();
+            if (list.empty()) return;
             if (picture) {
                 arrived().insert(asked);
                 downloadImage(list);
                 return;
             }
-            std::vector<SarvoAdRecord> kept;
-            for (const SarvoAdRecord& ad : list) {
-                if (SarvoJSON::stringForKey(*ad, "picture_url") != asked) kept.push_back(ad);
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&asked](const SarvoAdRecord& ad) {
+                                          return SarvoJSON::stringForKey(*ad, "picture_url") == asked;
+                                      }),
+                       list.end());
+            if (list.empty()) {
+                SarvoJSON::removeStored(kAdDataKey);
+                return;
             }
-            SarvoJSON::removeStored(kAdDataKey);
-            if (kept.empty()) return;
-            SarvoJSON::store(kAdDataKey, SarvoJSON::writeRecords(kept));
-            downloadImage(kept);
+            downloadImage(list);
         });
         return;
     }
@@ -193,10 +204,10 @@ void SarvoAdSDK::downloadImage(const std::vector<SarvoAdRecord>& ads) {
 
 void SarvoAdSDK::completedDownloadImage() {
     arrived().clear();
-    std::shared_ptr<rapidjson::Document> stored = SarvoJSON::loadStored(kAdDataKey);
-    if (!stored) return;
     std::vector<SarvoAdRecord> list;
-    if (SarvoJSON::records(stored, &list)) ProcessingAdData(list);
+    list.swap(prefetching());
+    if (list.empty()) return;
+    ProcessingAdData(list);
     SarvoJSON::removeStored(kAdDataKey);
 }
 

@@ -61,8 +61,8 @@ public:
     static const char* const kInterCutDataKey;
 
     /** A reply's list keeps its first ads, at most this many and in this much compact text (far
-     *  more than any screen shows): what a list costs to store, split and rewrite after a failed
-     *  picture stays small whatever the server sends. The others are dropped, with a line. */
+     *  more than any screen shows): what a list costs to store, split and walk through as its
+     *  pictures fail stays small whatever the server sends. The others are dropped, with a line. */
     static const size_t kMaxAdsPerList = 500;
     static const size_t kMaxListBytes = 256 * 1024;
 };

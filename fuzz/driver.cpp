@@ -11,6 +11,9 @@ VX_FUZZ_RUN(VX_FUZZ_NAME);
 VX_FUZZ_SEEDS(VX_FUZZ_NAME);
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Before any seed or input: whatever a target's code writes (the ad client's store, its
+    // reply and picture caches) goes to the target's scratch folder, never to the user's.
+    vexa::fuzz::FuzzEnv::get();
     const char* folder = std::getenv("VX_FUZZ_WRITE_SEEDS");
     if (!folder || !*folder) return 0;
     vexa::fuzz::Seeds seeds;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,6 @@ const char* const kProbeParent = "VEXA_SOUND_PROBE_PARENT";
 const int kAnswerFd = 3;
 const char kOpens = 'y';
 const char kCannotOpen = 'n';
-const int kProbeWaitSeconds = 5;
 
 // Before the program's own constructors, in every start of a program that links this: the copy a
 // run started as its probe answers and ends; any other start drops the variable it may have
@@ -76,6 +76,7 @@ __attribute__((constructor(101))) void answerProbe(int argc, char** argv, char**
 // How the probe ended, as far as the asker saw it.
 struct ProbeEnd {
     char answer = 0;  // the first byte it wrote, 0 for none
+    int waitSeconds = 0;
     bool timedOut = false;
     bool reaped = false;  // false when the kernel reaped it (SIGCHLD ignored): no status
     int status = 0;
@@ -91,7 +92,7 @@ std::string verdict(const ProbeEnd& end) {
     if (end.answer == kOpens) return "";
     if (end.answer == kCannotOpen) return "the default output device cannot be opened";
     if (end.timedOut) {
-        return noAnswer("the default output device did not answer in " + std::to_string(kProbeWaitSeconds) + " s");
+        return noAnswer("the default output device did not answer in " + std::to_string(end.waitSeconds) + " s");
     }
     if (end.reaped && WIFEXITED(end.status)) {
         return noAnswer("the sound device probe ended with status " + std::to_string(WEXITSTATUS(end.status)) +
@@ -115,19 +116,52 @@ bool readAnswer(int answers, int waitMs, char* answer) {
     return got != 0;
 }
 
-// Reads the answer and reaps the probe, within its 5 s: past them it is killed. The exit is
-// watched as well as the pipe, so that a probe that ends without answering costs no wait even
-// if something it started still holds the pipe.
-ProbeEnd awaitProbe(pid_t child, int answers) {
+void killAndReap(pid_t child) {
+    kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Reaps the probe once it ends, given until `until` and killed past it, on a thread of its own:
+// the game never waits on a probe's exit, which can be held up in the kernel, where SIGKILL does
+// not reach. Without a thread to spare it is killed and reaped at once.
+void reapLater(pid_t child, std::chrono::steady_clock::time_point until) {
+    const auto reap = [child, until] {
+        int status = 0;
+        for (;;) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            // Gone: reaped, or (the run inherited SIGCHLD ignored) reaped by the kernel, whose
+            // id may be another process's now.
+            if (done == child || (done < 0 && errno != EINTR)) return;
+            if (std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        killAndReap(child);
+    };
+    try {
+        std::thread(reap).detach();
+    } catch (const std::system_error&) {
+        killAndReap(child);
+    }
+}
+
+// Reads the answer within the probe's time; past it the probe is killed. The answer ends the wait, and
+// so does the probe's exit, so that a probe that ends without answering costs no wait even if
+// something it started still holds the pipe. A probe not reaped here is reaped later.
+ProbeEnd awaitProbe(pid_t child, int answers, int waitSeconds) {
     ProbeEnd end;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kProbeWaitSeconds);
+    end.waitSeconds = waitSeconds;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool open = true;
+    bool gone = false;
     for (;;) {
         if (open) {
             open = readAnswer(answers, 5, &end.answer);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (end.answer == kOpens || end.answer == kCannotOpen) break;
         const pid_t done = waitpid(child, &end.status, WNOHANG);
         if (done == child) {
             end.reaped = true;
@@ -135,19 +169,35 @@ ProbeEnd awaitProbe(pid_t child, int answers) {
         }
         // Reaped by the kernel (the run inherited SIGCHLD ignored): its id may be another
         // process's now.
-        if (done < 0 && errno != EINTR) break;
+        if (done < 0 && errno != EINTR) {
+            gone = true;
+            break;
+        }
         if (std::chrono::steady_clock::now() > until) {
             kill(child, SIGKILL);
-            while (waitpid(child, &end.status, 0) < 0 && errno == EINTR) {
-            }
             end.timedOut = true;
             break;
         }
     }
+    if (!end.reaped && !gone) reapLater(child, until);
     // An answer written just before the end is still in the pipe.
     if (open && !end.answer) readAnswer(answers, 0, &end.answer);
     close(answers);
     return end;
+}
+
+// Why the game plays to the null output when the probe cannot be started: a system with no
+// process or memory to spare for it would hold the game's own open as well (the sound server's
+// client cannot start its threads either). Any other failure (no /proc, the program gone) leaves
+// the game to open the default device itself, with a line.
+std::string cannotStart(int error) {
+    if (error == EAGAIN || error == ENOMEM) {
+        return noAnswer(std::string("the sound device probe cannot be started for lack of processes or memory: ") +
+                        std::strerror(error));
+    }
+    vexa::VXLog("sound: the sound device probe cannot be started (%s); opening the default output device here",
+                std::strerror(error));
+    return "";
 }
 
 // A descriptor above the answer's, so that the child's dup2 onto it is a real one whatever
@@ -220,7 +270,23 @@ ALCcontext* openSilentOutput(int frequency) {
     }
     // Mixed only once its context set the format: a loopback device is not to be reset while it mixes.
     SilentClock* clock = new SilentClock();
-    clock->thread = std::thread(runSilentClock, device, render, rate, clock);
+    try {
+        clock->thread = std::thread(runSilentClock, device, render, rate, clock);
+    } catch (const std::system_error& error) {
+        // A system without a thread to spare: no output rather than an end of the run, said once
+        // (each music player asks). Called under the open's lock.
+        static bool said = false;
+        if (!said) {
+            vexa::VXLog("sound: the null output's clock cannot be started (%s); what asks for an output then plays "
+                        "nothing",
+                        error.what());
+        }
+        said = true;
+        delete clock;
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
     std::lock_guard<std::mutex> lock(s_silentLock);
     s_silentDevices[device] = clock;
     return context;
@@ -250,7 +316,7 @@ bool s_openFailed = false;
 
 }  // namespace
 
-std::string vsAskSoundProbe(const char* program) {
+std::string vsAskSoundProbe(const char* program, VSSpawnFunction spawn, int waitSeconds) {
     const std::string marker = std::string(kProbeParent) + "=";
     const std::string ours = marker + std::to_string(getpid());
     std::vector<char*> env;
@@ -263,11 +329,7 @@ std::string vsAskSoundProbe(const char* program) {
     char* argv[] = {&name[0], nullptr};
 
     int answerPipe[2];
-    if (pipe2(answerPipe, O_CLOEXEC) != 0) {
-        vexa::VXLog("sound: the sound device probe cannot be started (%s); opening the default output device here",
-                    std::strerror(errno));
-        return "";
-    }
+    if (pipe2(answerPipe, O_CLOEXEC) != 0) return cannotStart(errno);
     const int answers = answerPipe[0];
     const int answerEnd = aboveAnswerFd(answerPipe[1]);
 
@@ -291,18 +353,15 @@ std::string vsAskSoundProbe(const char* program) {
     posix_spawnattr_setsigdefault(&attributes, &child);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t probe = -1;
-    const int spawned =
-        answerEnd < 0 ? errno : posix_spawn(&probe, program, &files, &attributes, argv, env.data());
+    const int spawned = answerEnd < 0 ? errno : spawn(&probe, program, &files, &attributes, argv, env.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (answerEnd >= 0) close(answerEnd);
     if (spawned != 0) {
         close(answers);
-        vexa::VXLog("sound: the sound device probe cannot be started (%s); opening the default output device here",
-                    std::strerror(spawned));
-        return "";
+        return cannotStart(spawned);
     }
-    return verdict(awaitProbe(probe, answers));
+    return verdict(awaitProbe(probe, answers, waitSeconds));
 }
 
 ALCcontext* vsOpenOutputContext(int frequency) {

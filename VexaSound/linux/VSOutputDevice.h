@@ -8,9 +8,13 @@
 // nowhere. Only that process's answer "it opens", written to a pipe within 5 s, lets the game open
 // the default device (the answer is read, never taken from the process's exit status, which a
 // launcher that ignores SIGCHLD leaves to the kernel); no answer in time, or a probe that ends any
-// other way, is the null output, with one line that says why (the next start asks again). A probe
-// that cannot be started at all leaves the game to open the default device itself. The probe is
-// the program itself started anew under the name "vexa-sound-probe" with its asker's id in
+// other way, is the null output, with one line that says why (the next start asks again). The
+// answer ends the wait: a probe slow to exit after it is reaped later, on a thread of its own, and
+// killed once its 5 s are over. A probe that cannot be started for lack of processes or memory is
+// the null output too, as the game's own open would need both (a sound server's client that cannot
+// start its thread waits for ever); one that cannot be started for another reason (no /proc, the
+// program gone) leaves the game to open the default device itself. The probe is the program itself
+// started anew under the name "vexa-sound-probe" with its asker's id in
 // VEXA_SOUND_PROBE_PARENT and the pipe at descriptor 3 (never a bare fork, which would share the
 // run's hold of its data folder and could block on a lock another thread held): it answers before
 // any of the program runs, holds no file of the run's, and dies with the run, so a run killed
@@ -19,13 +23,16 @@
 //
 // Where the game opens the device itself (a driver list set in ALSOFT_DRIVERS, no probe, a server
 // that hangs after the probe's answer) an open that fails is not tried again: it is one line,
-// and the rest of the run plays to the null output. OpenAL Soft's own cannot be had once it has
-// chosen another backend, so that one is a loopback device mixed at the pace of the clock into
-// nothing, which the effects and the music hear no differently.
+// and the rest of the run plays to the null output. That one open still waits on each backend of
+// OpenAL Soft's that reaches a hung server, about half a minute each: PulseAudio's, then ALSA's,
+// whose default device a desktop routes to the same server. OpenAL Soft's own null output cannot
+// be had once it has chosen another backend, so that null output is a loopback device mixed at the
+// pace of the clock into nothing, which the effects and the music hear no differently.
 #ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 #define VEXASOUND_LINUX_VSOUTPUTDEVICE_H
 
 #include <AL/alc.h>
+#include <spawn.h>
 
 #include <string>
 
@@ -41,10 +48,16 @@ ALCcontext* vsOpenOutputContext(int frequency);
 /** Destroys a context from vsOpenOutputContext, current on no thread, and closes its device. */
 void vsCloseOutputContext(ALCcontext* context);
 
-/** Asks `program`, started as the sound device probe, whether the default output device opens:
- *  "" when it answers that it does, and when the program cannot be started (logged); otherwise why
- *  the game plays to the null output. Waits 5 s at most. */
-std::string vsAskSoundProbe(const char* program);
+/** How the probe is started: posix_spawn, or a stand-in whose start fails. */
+typedef int (*VSSpawnFunction)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* files,
+                               const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+
+/** Asks `program`, started as the sound device probe through `spawn`, whether the default output
+ *  device opens: "" when it answers that it does, and when the program cannot be started for
+ *  another reason than a lack of processes or memory (logged); otherwise why the game plays to
+ *  the null output. Waits `waitSeconds` at most, and no longer than the answer: a probe that
+ *  lingers after it is reaped later, killed once that time is over. */
+std::string vsAskSoundProbe(const char* program, VSSpawnFunction spawn = posix_spawn, int waitSeconds = 5);
 
 }  // namespace VexaSound
 

@@ -1,56 +1,206 @@
 // The output the effects and the music play on. The sound device probe's answer as the asking run
 // takes it, from stand-in probes (scripts given the answer's pipe as the real one is): only the
 // answer "it opens" lets the game open the default device, whatever the probe's exit status and
-// whatever the run's SIGCHLD disposition. And an open the game makes itself that fails is the
-// run's last: what follows plays to the null output, on which time passes.
+// whatever the run's SIGCHLD disposition; the answer ends the wait, and the probe is reaped after.
+// A start that fails for lack of processes or memory is the null output. And an open the game
+// makes itself that fails is the run's last: what follows plays to the null output, on which time
+// passes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "VXCommandRun.h"
+#include "VXHungSoundServer.h"
+#include "VXScopedEnv.h"
 #include "linux/VSOutputDevice.h"
 
 using namespace audiotest;
 
+namespace {
+
+const std::string kRetry = " (the next start asks again)";
+
+// Sets the run's SIGCHLD disposition for its scope, the old one put back after.
+class ChildSignal {
+public:
+    explicit ChildSignal(bool ignored) {
+        struct sigaction children = {};
+        children.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        sigaction(SIGCHLD, &children, &m_previous);
+    }
+    ~ChildSignal() { sigaction(SIGCHLD, &m_previous, nullptr); }
+
+private:
+    struct sigaction m_previous = {};
+};
+
+std::string standIn(const TempDirs& dirs, const std::string& script) {
+    const std::string probe = dirs.write("probe", script);
+    EXPECT_EQ(chmod(probe.c_str(), 0755), 0);
+    return probe;
+}
+
+std::string sh(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
+
+template <int Error>
+int failingSpawn(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*, char* const[],
+                 char* const[]) {
+    return Error;
+}
+
+}  // namespace
+
 TEST(SoundProbe, OnlyTheAnswerThatTheDeviceOpensLetsTheGameOpenIt) {
     TempDirs dirs;
-    const std::string retry = " (the next start asks again)";
+    // A child of the probe holds the pipe until the test's folder is gone.
+    const std::string hold = dirs.write("hold", "");
+    const std::string holdingThePipe = "(while [ -e " + hold + " ]; do sleep 0.01; done) & exit 0";
+    // Answers that the device cannot be opened when it was started with SIGCHLD ignored, which
+    // would leave what its device open starts unwaitable. Not a shell: a shell catches SIGCHLD.
+    const std::string childSignalSeen = "#!/usr/bin/awk -f\n"
+                                        "BEGIN {\n"
+                                        "    while ((getline line < \"/proc/self/status\") > 0)\n"
+                                        "        if (line ~ /^SigIgn:/) digit = substr(line, length(line) - 4, 1)\n"
+                                        "    printf (index(\"13579bdf\", digit) ? \"n\" : \"y\") > \"/dev/fd/3\"\n"
+                                        "}\n";
     struct Case {
         const char* name;
-        const char* script;
+        std::string script;
         bool ignoringSigchld;
         std::string says;
     };
     const Case cases[] = {
-        {"answers it opens", "printf y >&3", false, ""},
-        {"answers it opens, SIGCHLD ignored", "printf y >&3", true, ""},
-        {"answers it cannot", "printf n >&3", false, "the default output device cannot be opened"},
-        {"answers it cannot, SIGCHLD ignored", "printf n >&3", true, "the default output device cannot be opened"},
-        {"answers something else", "printf x >&3", false, "the sound device probe ended with status 0 and no answer" + retry},
-        {"ends with status 0", "exit 0", false, "the sound device probe ended with status 0 and no answer" + retry},
-        {"ends with status 40", "exit 40", false, "the sound device probe ended with status 40 and no answer" + retry},
-        {"ends with no answer, SIGCHLD ignored", "exit 0", true, "the sound device probe ended without an answer" + retry},
-        {"killed", "kill -KILL $$", false, "the sound device probe ended by signal SIGKILL" + retry},
+        {"answers it opens", sh("printf y >&3"), false, ""},
+        {"answers it opens, SIGCHLD ignored", sh("printf y >&3"), true, ""},
+        {"answers it cannot", sh("printf n >&3"), false, "the default output device cannot be opened"},
+        {"answers it cannot, SIGCHLD ignored", sh("printf n >&3"), true, "the default output device cannot be opened"},
+        {"answers something else", sh("printf x >&3"), false, "the sound device probe ended with status 0 and no answer" + kRetry},
+        {"ends with status 0", sh("exit 0"), false, "the sound device probe ended with status 0 and no answer" + kRetry},
+        {"ends with status 40", sh("exit 40"), false, "the sound device probe ended with status 40 and no answer" + kRetry},
+        {"ends with no answer, SIGCHLD ignored", sh("exit 0"), true, "the sound device probe ended without an answer" + kRetry},
+        {"killed", sh("kill -KILL $$"), false, "the sound device probe ended by signal SIGKILL" + kRetry},
+        // Its end is watched beside the pipe: no wait for the pipe's end.
+        {"ends with no answer, a child holding the pipe", sh(holdingThePipe), false,
+         "the sound device probe ended with status 0 and no answer" + kRetry},
+        {"ends with no answer, a child holding the pipe, SIGCHLD ignored", sh(holdingThePipe), true,
+         "the sound device probe ended without an answer" + kRetry},
+        {"started with SIGCHLD at its default, the run ignoring it", childSignalSeen, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string probe = dirs.write("probe", std::string("#!/bin/sh\n") + c.script + "\n");
-        ASSERT_EQ(chmod(probe.c_str(), 0755), 0);
-        struct sigaction children = {};
-        struct sigaction previous = {};
-        children.sa_handler = c.ignoringSigchld ? SIG_IGN : SIG_DFL;
-        sigaction(SIGCHLD, &children, &previous);
-        const std::string said = vsAskSoundProbe(probe.c_str());
-        sigaction(SIGCHLD, &previous, nullptr);
-        EXPECT_EQ(said, c.says);
+        const std::string probe = standIn(dirs, c.script);
+        ChildSignal children(c.ignoringSigchld);
+        EXPECT_EQ(vsAskSoundProbe(probe.c_str()), c.says);
     }
     // No probe at all: the game opens the device itself, as with no way to ask.
     EXPECT_EQ(vsAskSoundProbe((dirs.root() + "missing").c_str()), "");
+}
+
+// A probe slow to exit after its answer (a thread of the sound stack held up in the kernel) costs
+// the run no more than the answer: the wait is over while the probe, which here ends only once
+// the test lets it, is still there; it is reaped when it ends, leaving no zombie.
+TEST(SoundProbe, TheAnswerEndsTheWaitAndTheProbeIsReapedAfter) {
+    TempDirs dirs;
+    const std::string pidFile = dirs.root() + "pid";
+    for (const bool ignoringSigchld : {false, true}) {
+        SCOPED_TRACE(ignoringSigchld ? "SIGCHLD ignored" : "SIGCHLD at its default");
+        const std::string hold = dirs.write("hold", "");
+        const std::string probe = standIn(dirs, sh("echo $$ > " + pidFile + "; printf y >&3; while [ -e " + hold +
+                                                   " ]; do sleep 0.01; done"));
+        ChildSignal children(ignoringSigchld);
+        // A minute to answer, which only a hang uses up: past it the probe would be killed.
+        EXPECT_EQ(vsAskSoundProbe(probe.c_str(), posix_spawn, 60), "");
+        const pid_t pid = static_cast<pid_t>(std::atol(TempDirs::read(pidFile).c_str()));
+        ASSERT_GT(pid, 0);
+        const std::string process = "/proc/" + std::to_string(pid);
+        EXPECT_EQ(::kill(pid, 0), 0) << "the probe was ended before the wait was over";
+        std::remove(hold.c_str());
+        // A minute as a guard against a hang only.
+        EXPECT_TRUE(waitFor([&] { return ::access(process.c_str(), F_OK) != 0; }, 60))
+            << "the probe is left " << TempDirs::read(process + "/stat");
+    }
+}
+
+TEST(SoundProbe, AStartWithoutProcessesOrMemoryIsTheNullOutputAnyOtherLeavesTheOpenToTheGame) {
+    const auto nullOutput = [](int error) {
+        return "the sound device probe cannot be started for lack of processes or memory: " +
+               std::string(std::strerror(error)) + kRetry;
+    };
+    const auto openingHere = [](int error) {
+        return "Vexa: sound: the sound device probe cannot be started (" + std::string(std::strerror(error)) +
+               "); opening the default output device here\n";
+    };
+    const struct {
+        const char* name;
+        VSSpawnFunction spawn;
+        std::string says;
+        std::string logged;
+    } cases[] = {
+        {"no process", failingSpawn<EAGAIN>, nullOutput(EAGAIN), ""},
+        {"no memory", failingSpawn<ENOMEM>, nullOutput(ENOMEM), ""},
+        {"no program", failingSpawn<ENOENT>, "", openingHere(ENOENT)},
+        {"not allowed", failingSpawn<EACCES>, "", openingHere(EACCES)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        const std::string said = vsAskSoundProbe("/bin/true", c.spawn);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        // The game opens the default device itself only on "": the null output's line is the
+        // caller's, and the only one.
+        EXPECT_EQ(said, c.says);
+        EXPECT_EQ(logged, c.logged);
+    }
+}
+
+// The real probe (this program started as one) holds the answer's pipe close-on-exec before its
+// device open, so that nothing the open starts (a sound server it spawns, a plug-in's helper)
+// keeps the pipe. Seen while the open hangs on a server that never answers, then the probe is
+// killed.
+TEST(SoundProbe, TheProbeKeepsItsPipeFromWhatItsDeviceOpenStarts) {
+    TempDirs dirs;
+    const std::string socket = dirs.root() + "pulse";
+    HungSoundServer server(socket);
+    ASSERT_TRUE(server.listening());
+    const std::string pulse = "unix:" + socket;
+    ScopedEnv drivers("ALSOFT_DRIVERS", "pulse");
+    ScopedEnv address("PULSE_SERVER", pulse.c_str());
+    std::atomic<bool> answered{false};
+    HungSoundServer::Peer peer{-1, ""};
+    std::string pipeFlags;
+    std::thread watcher([&] {
+        while (!answered) {
+            const std::vector<HungSoundServer::Peer> peers = server.peers();
+            if (!peers.empty()) {
+                peer = peers.front();
+                const std::string fdinfo = TempDirs::read("/proc/" + std::to_string(peer.pid) + "/fdinfo/3");
+                const size_t at = fdinfo.find("flags:");
+                if (at != std::string::npos) pipeFlags = fdinfo.substr(at + 6, fdinfo.find('\n', at) - at - 6);
+                // Never 0, which would be this test's own process group.
+                if (peer.pid > 0) ::kill(peer.pid, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // However long this program takes to start and reach the server, on a busy machine.
+    const std::string said = vsAskSoundProbe(selfPath().c_str(), posix_spawn, 300);
+    answered = true;
+    watcher.join();
+    EXPECT_EQ(peer.program, "vexa-sound-probe") << "the probe did not reach the server: " << said;
+    EXPECT_EQ(said, "the sound device probe ended by signal SIGKILL" + kRetry);
+    ASSERT_FALSE(pipeFlags.empty());
+    EXPECT_NE(std::strtol(pipeFlags.c_str(), nullptr, 8) & O_CLOEXEC, 0) << "flags " << pipeFlags;
 }
 
 namespace {

@@ -122,7 +122,12 @@ void replayBundle(const Target& target, const std::string& folder) {
     }
 }
 
-class FuzzReplay : public ::testing::TestWithParam<Target> {};
+class FuzzReplay : public ::testing::TestWithParam<Target> {
+protected:
+    // As the fuzz driver does: every target's seeds and inputs write in the scratch folder,
+    // whichever target runs first.
+    void SetUp() override { vexa::fuzz::FuzzEnv::get(); }
+};
 
 TEST_P(FuzzReplay, SeedsAndRegressionsRunClean) {
     const Target& target = GetParam();

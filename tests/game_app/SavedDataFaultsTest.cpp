@@ -24,14 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "HungSoundServer.h"
 #include "VXCommandRun.h"
+#include "VXHungSoundServer.h"
 #include "VXTempDirs.h"
 #include "platform/linux/VXPreferencesStore.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
-using tambertest::HungSoundServer;
 
 namespace {
 

@@ -14,15 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "HungSoundServer.h"
 #include "VXBundle.h"
 #include "VXCommandRun.h"
 #include "VXFileBytes.h"
+#include "VXHungSoundServer.h"
 #include "support/user_default/VXUserDefault.h"
 
 using namespace vexa;
 using namespace vexa::testkit;
-using tambertest::HungSoundServer;
 
 namespace {
 

@@ -400,6 +400,7 @@ TEST_F(SarvoAdListTest, AReplyOfManySmallAdsCostsAFewTimesItsSizeAndBoundedWorkP
 
         testing::internal::CaptureStdout();
         vexa::testkit::AllocationMeter meter;
+        const size_t writes = vexa::VXUserDefault::writeCount();
         ++gaRequests;
         start();
         // Counted, not timed: the drains that ran something, and the most any one of them asked
@@ -434,11 +435,15 @@ TEST_F(SarvoAdListTest, AReplyOfManySmallAdsCostsAFewTimesItsSizeAndBoundedWorkP
         // The reply, its text and its document (48 bytes for every 8 of `{"a":0},`), with room
         // for the test server's copies; a document of its own for each ad took gigabytes.
         EXPECT_LT(peak, 16 * body.size());
-        // The reply, then one failed picture of a kept ad per drain, each rewriting the kept list
-        // once. A drain handles that list at the most, whatever the reply: reading, writing and
-        // storing a list asks the heap for some twenty times its text.
+        // The reply, then one failed picture of a kept ad per drain, each dropping its ads from
+        // the list. A drain handles that list at the most, whatever the reply: reading, writing
+        // and storing a list asks the heap for some twenty times its text.
         EXPECT_LE(drains, c.kept + 2);
         EXPECT_LT(mostInADrain, 32 * SarvoAdSDK::kMaxListBytes);
+        // The store is written as often whatever the number of pictures that fail: the start's
+        // three removals, the list, its banners, and the list's removal once the last ad is
+        // dropped. A list rewritten for each ad dropped wrote hundreds of times its text.
+        EXPECT_LE(vexa::VXUserDefault::writeCount() - writes, 6u);
         SarvoJSON::removeStored(SarvoAdSDK::kBannerDataKey);
     }
 }

@@ -3,8 +3,8 @@
 // thread of its own, so that no test can hang on it, and keeps every connection open while it
 // lives (a closed one would end a device open that hangs), or for the time given and then drops
 // it (the end of a wait that has no time limit of its own), noting the process that made each.
-#ifndef TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
-#define TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
+#ifndef VEXA_TESTS_KIT_VXHUNGSOUNDSERVER_H
+#define VEXA_TESTS_KIT_VXHUNGSOUNDSERVER_H
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,7 +21,8 @@
 
 #include "VXTempDirs.h"
 
-namespace tambertest {
+namespace vexa {
+namespace testkit {
 
 class HungSoundServer {
 public:
@@ -74,7 +75,7 @@ private:
             socklen_t size = sizeof peer;
             ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size);
             // The peer waits for an answer that never comes, so it is still there to be read.
-            const std::string cmdline = vexa::testkit::TempDirs::read("/proc/" + std::to_string(peer.pid) + "/cmdline");
+            const std::string cmdline = TempDirs::read("/proc/" + std::to_string(peer.pid) + "/cmdline");
             std::lock_guard<std::mutex> lock(m_mutex);
             m_connections.push_back({fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(m_holdMs)});
             m_peers.push_back({peer.pid, cmdline.substr(0, cmdline.find('\0'))});
@@ -105,6 +106,7 @@ private:
     std::thread m_accepting;
 };
 
-}  // namespace tambertest
+}  // namespace testkit
+}  // namespace vexa
 
-#endif  // TAMBER_TESTS_GAME_APP_HUNGSOUNDSERVER_H
+#endif  // VEXA_TESTS_KIT_VXHUNGSOUNDSERVER_H
