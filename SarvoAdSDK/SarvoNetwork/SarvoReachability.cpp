@@ -2,6 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <system_error>
+
+#include "platform/VXCommon.h"
+
 #include "Tools/SarvoMainQueue.h"
 
 SarvoReachability* SarvoReachability::sharedInstance() {
@@ -22,6 +26,18 @@ void SarvoReachability::recheck() {
     if (m_url.empty() || m_checking.exchange(true)) return;
     if (m_thread.joinable()) m_thread.join();
     const std::string url = m_url;
+    try {
+        startCheck(url);
+    } catch (const std::system_error& error) {
+        // No thread to spare: the status stays as it was, and the next recheck tries again.
+        m_checking = false;
+        static bool said = false;
+        if (!said) vexa::VXLog("sarvo: cannot check the network now: no thread (%s)", error.what());
+        said = true;
+    }
+}
+
+void SarvoReachability::startCheck(const std::string& url) {
     m_thread = std::thread([this, url] {
         bool reachable = false;
         if (CURL* curl = curl_easy_init()) {

@@ -34,6 +34,8 @@ public:
 
 private:
     SarvoReachability() = default;
+    // The check of `url` on a thread of its own; std::system_error when there is none.
+    void startCheck(const std::string& url);
     std::function<void(Status)> m_block;
     std::string m_url;
     Status m_status = kUnknown;

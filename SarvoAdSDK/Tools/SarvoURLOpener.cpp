@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "platform/VXCommon.h"
@@ -27,10 +28,14 @@ bool spawn(const std::vector<std::string>& args) {
         vexa::VXLog("sarvo: cannot start %s: %s", argv[0], std::strerror(rc));
         return false;
     }
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait for it: it stays a zombie until the program ends, and the page opens.
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <system_error>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -96,7 +97,6 @@ VSAudioPlayer* VSAudioPlayer::createWithContentsOfFile(const std::string& path) 
     VSAudioPlayer* player = new VSAudioPlayer(file.release(), path, static_cast<int>(format.mSampleRate),
                                               static_cast<int>(format.mChannelsPerFrame), frames);
     if (!player->startStreaming()) {
-        vexa::VXLog("music player: OpenAL refused a source for %s", path.c_str());
         delete player;
         return nullptr;
     }
@@ -127,9 +127,16 @@ void VSAudioPlayer::stopStreaming() {
 }
 
 bool VSAudioPlayer::startStreaming() {
-    m_thread = std::thread(&VSAudioPlayer::run, this);
+    try {
+        m_thread = std::thread(&VSAudioPlayer::run, this);
+    } catch (const std::system_error& error) {
+        // A system at its limit of threads: this music stays silent, the run goes on.
+        vexa::VXLog("music player: no thread to stream %s (%s)", m_url.c_str(), error.what());
+        return false;
+    }
     std::unique_lock<std::mutex> lock(m_lock);
     m_ready.wait(lock, [this] { return m_setup != 0; });
+    if (m_setup < 0) vexa::VXLog("music player: OpenAL refused a source for %s", m_url.c_str());
     return m_setup > 0;
 }
 

@@ -1,5 +1,10 @@
 // The streaming music player on the null device: a loop count changed while the music plays
 // decides how many repeats are heard, whatever was already decoded ahead.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -72,4 +77,43 @@ TEST_F(MusicPlayerTest, ALoopCountChangedWhilePlayingDecidesTheRepeatsHeard) {
         EXPECT_EQ(after.count, c.heardAfter);
         EXPECT_FALSE(player->isPlaying());
     }
+}
+
+// A system with no thread to spare for the music's stream (a user at the process limit): the
+// player is refused with a line, and the run goes on. In a child as another user, whose one
+// process is the limit, when the tests run as root.
+TEST_F(MusicPlayerTest, AMusicWithoutAThreadToStreamItIsRefusedWithALine) {
+    const std::string file = sound("music.wav", kWav16, 1, 8000, 400);
+    {
+        // The output is opened first: the child inherits it open.
+        std::unique_ptr<VSAudioPlayer> player(VSAudioPlayer::createWithContentsOfFile(file));
+        ASSERT_NE(player, nullptr);
+    }
+    // The file's folders, readable by that user.
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipes[1], 1);
+        const struct rlimit one = {1, 1};
+        if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) || ::setrlimit(RLIMIT_NPROC, &one) != 0) {
+            ::_exit(10);
+        }
+        VSAudioPlayer* player = VSAudioPlayer::createWithContentsOfFile(file);
+        std::fflush(stdout);
+        ::_exit(player ? 11 : 0);
+    }
+    ::close(pipes[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    ::close(pipes[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("music player: no thread to stream " + file), std::string::npos) << said;
 }

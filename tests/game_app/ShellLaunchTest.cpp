@@ -5,6 +5,7 @@
 // not opened again. Only the copy a run starts as its sound probe answers as one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 
 #include <atomic>
@@ -228,5 +229,27 @@ TEST(ShellLaunch, AnInheritedProbeVariableLeavesTheGameAsUsual) {
         const std::string starts = BundleDirs::read(started);
         EXPECT_NE(countIn(starts, "started"), 0u) << output;
         EXPECT_EQ(countIn(starts, "with_the_variable"), 0u) << starts;
+    }
+}
+
+// A player at the limit of processes, where no thread can be started (the network check, the
+// HTTP workers, the skeleton loader, the sound's null output): the game plays its frames without
+// them, each said in a line, and ends cleanly. As another user when the tests run as root, whose
+// one process is the limit; the GL renders without threads of its own.
+TEST(ShellLaunch, AGameAtTheProcessLimitPlaysWithoutTheThreadsItCannotStart) {
+    BundleDirs dirs;
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
+    std::string output;
+    const int status = runCommand("setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 env -u "
+                                  "TAMBER_STAT_SERVER LP_NUM_THREADS=0 HOME=/nonexistent ASAN_OPTIONS=detect_leaks=0 " +
+                                      quoted(besideSelf("tamber")) + " --headless --frames 30 --data " +
+                                      quoted(dirs.root()) + " --bundle " + quoted(dirs.bundle()),
+                                  &output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("tamber: 30 frames drawn"), std::string::npos) << output;
+    for (const char* said : {"sarvo: cannot check the network now: no thread", "skeleton files: no thread to load them",
+                             "sound: the null output's clock cannot be started"}) {
+        EXPECT_NE(output.find(said), std::string::npos) << said << "\n" << output;
     }
 }

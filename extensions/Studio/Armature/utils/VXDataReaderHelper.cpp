@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "Studio/Armature/datas/VXAnimationData.h"
@@ -105,7 +106,12 @@ void startLoadingThread() {
     s_DataInfoMutex = new std::mutex();
     s_GetFileDataMutex = new std::mutex();
     need_quit = false;
-    s_loadingThread = new std::thread(loadData, nullptr);
+    try {
+        s_loadingThread = new std::thread(loadData, nullptr);
+    } catch (const std::system_error& error) {
+        // A system at its limit of threads: the files are read on the main thread instead.
+        VXLog("skeleton files: no thread to load them (%s); they are read as they are asked for", error.what());
+    }
 }
 
 void stopLoadingThread() {
@@ -267,6 +273,11 @@ void VXDataReaderHelper::addDataFromFileAsync(const char* imagePath, const char*
     const int configType = configTypeOf(path);
     request->configType = configType == kUnknown ? kXML : configType;
 
+    if (!s_loadingThread) {
+        // Read here, and handed over at the next frame as the thread's would be.
+        addData(request);
+        return;
+    }
     {
         std::lock_guard<std::mutex> queue(*s_asyncStructQueueMutex);
         s_pAsyncStructQueue->push(request);
