@@ -1142,8 +1142,7 @@ TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
         EXPECT_FALSE(store->isRead());
         EXPECT_EQ(held(store.get(), keysOf(newer)), newer);
         ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
-        EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own copy, written after a failed flush, cannot "
-                              "be told ("),
+        EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own new copy cannot be told ("),
                   std::string::npos)
             << log[0];
         EXPECT_NE(log[0].find(", which may pass): this run plays on the " + std::to_string(newer.size()) +
@@ -1361,7 +1360,7 @@ TEST_F(DamageTest, AStoreThisUserMayNotReadBesideItsNewCopyIsNamed) {
         root ? path + " belongs to root (uid 0) with mode 0600 and cannot be read by this user (uid 65534): give it "
                       "back with `sudo chown 65534 " + path + "`"
              : path + " belongs to ";
-    EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own copy, written after a failed flush, cannot be "
+    EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own new copy cannot be "
                           "told"),
               std::string::npos)
         << log[0];

@@ -89,8 +89,7 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
         std::string kept;     // the name a file given up or kept aside ends up under, "" for none
         std::string keptBytes;
     };
-    const std::string cannotTell = "whether " + path + ".ready is the store's own copy, written after a failed flush, "
-                                   "cannot be told (";
+    const std::string cannotTell = "whether " + path + ".ready is the store's own new copy cannot be told (";
     const Row rows[] = {
         {"a later page of the store fails at every read, 3 launches", {{"UserDefault.sqlite", whole}}, badPage, 3, kBound,
          readable, readable, "cannot read preferences database " + path + " (", ".unreadable", whole},
@@ -317,7 +316,7 @@ TEST_F(FailedCallTest, ANewCopyThisUserMayNotReadIsNamedAndWaits) {
         const std::string said = root ? path + ".ready belongs to root (uid 0) with mode 0600 and cannot be read by this "
                                                "user (uid 65534): give it back with `sudo chown 65534 " + path + ".ready`"
                                       : path + ".ready belongs to ";
-        EXPECT_NE(all.find("whether " + path + ".ready is the store's own copy, written after a failed flush, cannot be "
+        EXPECT_NE(all.find("whether " + path + ".ready is the store's own new copy cannot be "
                            "told (" + said),
                   std::string::npos)
             << all;
@@ -364,14 +363,14 @@ TEST_F(FailedCallTest, TheReasonShownIsTheReasonTheSystemGave) {
     };
     const Row rows[] = {
         {"a stat of the data folder", store, [](FaultVfs& vfs, int err) { vfs.failLooks("stat", "/data", -1, 0, err); },
-         "cannot create folder " + dir + ": ", passing, lasting},
+         "cannot look at folder " + dir + ": ", passing, lasting},
         {"an fstat of the store", store,
          [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", "UserDefault.sqlite", 1, 0, err); },
          path + ": cannot look at it: ", passing, lasting},
         {"an fstat of its log", logged, [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", "-wal", 1, 0, err); },
          path + "-wal: cannot look at it: ", passing, lasting},
         {"an fstat of its new copy", cut, [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", ".ready", 1, 0, err); },
-         "whether " + path + ".ready is the store's own copy, written after a failed flush, cannot be told (unable to "
+         "whether " + path + ".ready is the store's own new copy cannot be told (unable to "
          "open database file (",
          ", which may pass)", "until the file named may be read"},
         {"an open of the store for writing", store,
@@ -399,6 +398,35 @@ TEST_F(FailedCallTest, TheReasonShownIsTheReasonTheSystemGave) {
             EXPECT_EQ(all.find(err == EIO ? row.lasts : row.passes), std::string::npos) << all;
             for (const char* other : {"No such file", "Not a directory", "no regular file", "is a directory",
                                       "Invalid argument", "malformed", "could not be read whole"}) {
+                EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
+            }
+        }
+    }
+}
+
+// Every look at the log of a launch (before it is made, and at every other step) failing once, with
+// an I/O error or on a read-only disk: no line names another reason.
+TEST_F(FailedCallTest, EveryLookAtTheLogGivesTheSystemsReason) {
+    lay({{"UserDefault.sqlite", whole}});
+    FaultVfs vfs;
+    vfs.failLooks("lstat", "-wal", 0);
+    logLinesOf([&] { VXPreferencesStore clean(path); });
+    const long looks = vfs.looksSeen();
+    ASSERT_GT(looks, 1);
+    for (const int err : {EIO, EROFS}) {
+        for (long skip = 0; skip < looks; ++skip) {
+            SCOPED_TRACE(std::string(std::strerror(err)) + ", look " + std::to_string(skip + 1));
+            lay({{"UserDefault.sqlite", whole}});
+            vfs.failLooks("lstat", "-wal", 1, skip, err);
+            std::unique_ptr<VXPreferencesStore> store;
+            std::vector<std::string> log = launch(&store);
+            const std::vector<std::string> later = logLinesOf([&] {
+                store->setInteger("Changed", 1);
+                store.reset();
+            });
+            log.insert(log.end(), later.begin(), later.end());
+            const std::string all = joined(log);
+            for (const char* other : {"No such file", "Not a directory", "no regular file", "is a directory"}) {
                 EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
             }
         }

@@ -79,8 +79,11 @@ struct FileMethods {
             vfs->m_failedPath = *wrapper(f)->path;
             return rc;
         }
-        auto broken = vfs->m_broken.find(wrapper(f)->id);
-        if (broken != vfs->m_broken.end() && at < broken->second.to && at + n > broken->second.from) {
+        auto range = vfs->m_broken.equal_range(wrapper(f)->id);
+        for (auto broken = range.first; broken != range.second; ++broken) {
+            FaultVfs::Broken& b = broken->second;
+            if (b.times == 0 || at >= b.to || at + n <= b.from) continue;
+            if (b.times > 0) --b.times;
             vfs->m_lastErrno = EIO;
             return SQLITE_IOERR_READ;
         }
@@ -231,14 +234,14 @@ FaultVfs::~FaultVfs() {
 
 void FaultVfs::arm(const Plan& plan) { arm(plan, Plan()); }
 
-void FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to) {
+void FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times) {
     struct stat st;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
         return;
     }
-    m_broken[std::make_pair(st.st_dev, st.st_ino)] = Broken{from, to, fd};
+    m_broken.emplace(std::make_pair(st.st_dev, st.st_ino), Broken{from, to, fd, times});
 }
 
 void FaultVfs::arm(const Plan& plan, const Plan& second) {
@@ -470,8 +473,10 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     struct stat st;
     const bool there = name && ::stat(name, &st) == 0;
     const std::pair<dev_t, ino_t> id = there ? std::make_pair(st.st_dev, st.st_ino) : std::make_pair(dev_t(0), ino_t(0));
-    auto broken = me->m_broken.find(id);
-    if (broken != me->m_broken.end() && broken->second.from < 0) {
+    auto range = me->m_broken.equal_range(id);
+    for (auto broken = range.first; broken != range.second; ++broken) {
+        if (broken->second.from >= 0 || broken->second.times == 0) continue;
+        if (broken->second.times > 0) --broken->second.times;
         me->m_lastErrno = EIO;
         return SQLITE_CANTOPEN;
     }

@@ -157,8 +157,8 @@ public:
 
     /** The file now at `path` has gone bad on the disk, whatever its name becomes, while this VFS
      *  lives: with `from` < 0 every open of it fails as on an I/O error; else every read that
-     *  touches its bytes [from, to) does (a bad sector stays). */
-    void breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to);
+     *  touches its bytes [from, to) does (a bad sector stays), or only the first `times` of them. */
+    void breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times = -1);
 
     /** The store's own looks at its files ("lstat", "stat", "list" of a folder, "fstat" of a file
      *  about to be opened) whose path ends with `part` and whose call is `call` ("" for any): after
@@ -184,9 +184,10 @@ private:
     std::string m_openPart;
     struct Broken {
         sqlite3_int64 from, to;
-        int fd;  // held open, so that no new file takes its inode
+        int fd;      // held open, so that no new file takes its inode
+        long times;  // reads it fails yet (-1: all)
     };
-    std::map<std::pair<dev_t, ino_t>, Broken> m_broken;
+    std::multimap<std::pair<dev_t, ino_t>, Broken> m_broken;
     // Whether the store's look `call` at `path` fails now: its errno, or 0.
     int looks(const char* call, const char* path);
     std::string m_lookCall, m_lookPart;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
@@ -60,6 +61,34 @@ protected:
         writeFile(path + ".unread", out);
     }
 
+    // The store's own new copy, its switch cut short, in which every value differs from the store's.
+    std::map<std::string, std::string> everyValueChanged() {
+        lay({{"UserDefault.sqlite", whole}});
+        {
+            FaultVfs vfs;
+            vfs.onFolderChange([this](const char* call, const char* from) {
+                return !(std::strcmp(call, "rename") == 0 && from == path + ".ready");
+            });
+            logLinesOf([&] {
+                VXPreferencesStore store(path);
+                vfs.failSyncs(1);
+                for (const auto& v : values) {
+                    if (v.second.compare(0, 2, "i:") == 0) {
+                        store.deferInteger(v.first.c_str(), std::stoll(v.second.substr(2)) + 1);
+                    } else {
+                        put(&store, v.first, v.second + "!");
+                    }
+                }
+                EXPECT_FALSE(store.flush());
+                EXPECT_FALSE(store.flush()) << "the new copy is not in place";
+            });
+        }
+        const std::map<std::string, std::string> all = files();
+        clearStoreFiles();
+        EXPECT_EQ(all.count("UserDefault.sqlite.ready"), 1u);
+        return all;
+    }
+
     // The folder as `before`, but for the launch count a launch may write.
     void expectUnchanged(const std::map<std::string, std::string>& before, const std::string& log) {
         std::map<std::string, std::string> now = files(), was = before;
@@ -81,7 +110,9 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
                                              "UPDATE prefs SET value = 9 WHERE key = 'Level1StarNum';"
                                              "INSERT INTO prefs VALUES('FromTheLog', 'yes');",
                                              &file, &wal));
-    const std::map<std::string, std::string> cut = ownCopyCutShort(file, wal, false);
+    // The store's own new copy, the old log removed: the give-up opens the store for its values, and
+    // a run that cannot save them must leave no log of its own beside it.
+    const std::map<std::string, std::string> cut = ownCopyCutShort(file, wal);
     const std::string& ready = cut.at("UserDefault.sqlite.ready");
     struct Failing {
         const char* name;
@@ -166,7 +197,8 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             EXPECT_TRUE(store->isPersistent()) << joined(log);
             EXPECT_EQ(held(store.get(), keys), read);
             EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
-            EXPECT_TRUE(contains(log, ".unreadable and never read again")) << joined(log);
+            EXPECT_TRUE(contains(log, ".unreadable")) << joined(log);
+            EXPECT_TRUE(contains(log, " and never read again")) << joined(log);
             logLinesOf([&] { store.reset(); });
             relaunch(true, "after the give-up");
         }
@@ -237,19 +269,69 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
     }
 }
 
+// A read that fails once at the launch that gives a file up (another page of the store, or of
+// the store's own new copy, than the one that fails at every read) costs nothing: the give-up
+// reads the file again first, and saves every value a whole read gives.
+TEST_F(GiveUpTest, AReadThatFailsOnceAtTheGiveUpCostsNothing) {
+    const size_t page = pageSizeOf(whole);
+    // A page of the copy lost would bring back the store's older values of its keys.
+    const std::map<std::string, std::string> cut = everyValueChanged();
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> laid;
+        std::string file;
+    } rows[] = {{"the store", {{"UserDefault.sqlite", whole}}, "UserDefault.sqlite"},
+                {"the store's own new copy", cut, "UserDefault.sqlite.ready"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        lay(row.laid);
+        const std::string at = folder + row.file;
+        const size_t pages = row.laid.at(row.file).size() / page;
+        ASSERT_GE(pages, 4u);
+        FaultVfs vfs;
+        vfs.breakFile(at, sqlite3_int64(page), sqlite3_int64(2 * page));
+        Values read;
+        for (int n = 1; n <= kBound; ++n) {
+            SCOPED_TRACE("launch " + std::to_string(n));
+            if (n == kBound) vfs.breakFile(at, sqlite3_int64((pages - 1) * page), sqlite3_int64(pages * page), 1);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            if (n == 1) read = held(store.get(), keysOf(values));
+            EXPECT_EQ(store->isPersistent(), n == kBound) << joined(log);
+            EXPECT_EQ(held(store.get(), keysOf(values)), read) << joined(log);
+            logLinesOf([&] { store.reset(); });
+        }
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        EXPECT_EQ(held(store.get(), keysOf(values)), read);
+        logLinesOf([&] { store.reset(); });
+    }
+}
+
 // A file of which nothing could be read is never given up: every open of the store refused with
 // EACCES while its mode allows it (as a security policy refuses: lasting, named as the system's
-// refusal), or failing with an I/O error, for four launches, counts nothing and gives nothing up;
-// once the open works again, every value is there.
+// refusal) or failing with an I/O error, or every open of its log failing, for four launches,
+// counts nothing and gives nothing up; once the open works again, every value is there, the log's
+// commits with them.
 TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
     const struct {
+        const char* name;
         int err;
+        bool log;  // the log's opens fail, not the store's
         const char* said;
-    } rows[] = {{EACCES, "refused by the system though its owner and mode allow this user"},
-                {EIO, "Input/output error"}};
+    } rows[] = {{"the store refused", EACCES, false, "refused by the system though its owner and mode allow this user"},
+                {"the store failing", EIO, false, "Input/output error"},
+                {"its log failing", EIO, true, "Input/output error"}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::strerror(row.err));
-        lay({{"UserDefault.sqlite", whole}});
+        SCOPED_TRACE(row.name);
+        if (row.log) {
+            lay({{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}});
+        } else {
+            lay({{"UserDefault.sqlite", whole}});
+        }
+        const std::map<std::string, std::string> laid = files();
         for (int n = 1; n <= kBound + 1; ++n) {
             SCOPED_TRACE("launch " + std::to_string(n));
             FaultVfs vfs;
@@ -259,7 +341,11 @@ TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
             refused.rc = SQLITE_CANTOPEN;
             refused.sysErrno = row.err;
             refused.persist = true;
-            vfs.arm(refused);
+            if (row.log) {
+                vfs.breakFile(path + "-wal", -1, 0);
+            } else {
+                vfs.arm(refused);
+            }
             std::unique_ptr<VXPreferencesStore> store;
             std::vector<std::string> log = launch(&store);
             EXPECT_FALSE(store->isRead());
@@ -271,13 +357,14 @@ TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
             EXPECT_TRUE(contains(log, row.said)) << joined(log);
             EXPECT_FALSE(contains(log, row.err == EACCES ? "may pass" : "refused")) << joined(log);
             EXPECT_FALSE(contains(log, "have the disk checked")) << joined(log);
-            EXPECT_EQ(files().size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
-            EXPECT_EQ(readFile(path), whole);
+            EXPECT_EQ(files(), laid) << ::testing::PrintToString(namesIn(folder, ""));
         }
         std::unique_ptr<VXPreferencesStore> store;
         launch(&store);
         EXPECT_TRUE(store->isPersistent());
-        EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+        Values all = values;
+        if (row.log) all["GoldNumber"] = integer(424242);
+        EXPECT_EQ(held(store.get(), keysOf(all)), all);
         logLinesOf([&] { store.reset(); });
     }
 }

@@ -47,6 +47,8 @@ TEST(VerdictTest, EachAnswerHasOneVerdict) {
         {SQLITE_CORRUPT, 0, true, Kind::Passing},
         {SQLITE_IOERR_READ, EIO, true, Kind::Passing},
         {SQLITE_FULL, ENOSPC, false, Kind::Passing},
+        // The system's reason for an I/O error lasts where it does.
+        {SQLITE_IOERR, EROFS, false, Kind::Lasting},
         {SQLITE_BUSY, 0, false, Kind::Busy},
         {SQLITE_READONLY, 0, false, Kind::Lasting},
     };

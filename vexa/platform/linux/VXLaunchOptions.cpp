@@ -213,18 +213,20 @@ bool VXLaunchOptions::makeFolders(const std::string& folder, std::string* error,
         const std::string part = folder.substr(0, i);
         if (::mkdir(part.c_str(), 0755) == 0) continue;
         int err = errno;
+        const char* what = "create";
         struct stat st;
         if (err == EEXIST) {
             // Something is there: a folder, something else, or what the disk cannot tell.
             if ((look ? look(part.c_str(), &st) : ::stat(part.c_str(), &st)) != 0) {
                 err = errno;
+                what = "look at";
             } else if (S_ISDIR(st.st_mode)) {
                 continue;
             } else {
                 err = ENOTDIR;
             }
         }
-        if (error) *error = "cannot create folder " + part + ": " + std::strerror(err);
+        if (error) *error = std::string("cannot ") + what + " folder " + part + ": " + std::strerror(err);
         errno = err;
         return false;
     }

@@ -60,9 +60,11 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrn
             const Kind kind = ofErrno(systemErrno);
             return kind == Kind::Absent ? Kind::Lasting : kind == Kind::None || kind == Kind::Exists ? Kind::Passing : kind;
         }
-        default:
-            // A full disk, an I/O error, no memory: none of them says anything about the file.
-            return Kind::Passing;
+        default: {
+            // A full disk, an I/O error, no memory: none of them says anything about the file. The
+            // system's own reason for one (a read-only disk, a refused permission) still lasts.
+            return ofErrno(systemErrno) == Kind::Lasting ? Kind::Lasting : Kind::Passing;
+        }
     }
 }
 

@@ -84,13 +84,15 @@ std::string writeFlushed(const std::string& path, const std::string& text) {
     if (!file) return "cannot write " + path + ": out of memory";
     std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
     int out = 0;
+    VXPreferencesVfs::takeFailedWriteOpen();
     int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
                         &out);
+    const int openErr = VXPreferencesVfs::takeFailedWriteOpen();
     if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
     if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
     if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     char ignored[1] = {0};
-    const int err = rc == SQLITE_OK ? 0 : vfs->xGetLastError(vfs, 0, ignored);
+    const int err = rc == SQLITE_OK ? 0 : openErr ? openErr : vfs->xGetLastError(vfs, 0, ignored);
     if (file->pMethods) file->pMethods->xClose(file);
     sqlite3_free(file);
     if (rc == SQLITE_OK) return std::string();

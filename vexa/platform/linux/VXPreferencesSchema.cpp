@@ -118,7 +118,8 @@ std::string VXPreferencesSchema::writeCopy(VXPreferencesVfs* vfs, const std::str
     if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     std::string what;
     if (rc != SQLITE_OK) {
-        what = failureText(db, rc);
+        // What SQLite made of a read that failed is an I/O error, not damage.
+        what = vfs->readFailed() ? "cannot read " + vfs->readFailure() : failureText(db, rc);
     } else if (vfs->syncFailed()) {
         what = std::string("cannot flush: ") + sqlite3_errstr(SQLITE_IOERR_FSYNC);
     }

@@ -131,6 +131,7 @@ VXPreferencesStore::~VXPreferencesStore() {
               m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
     }
     closeDatabase(m_unsynced.empty());
+    dropEmptyLog();
     releaseFolder();
 }
 
@@ -403,12 +404,20 @@ VXPreferencesStore::Opened VXPreferencesStore::open(bool fresh) {
     if (opened.failure == Failure::None) opened = openAndRead();
     // A new file that is no better is tried again later, as after any failure.
     if (fresh && VXPreferencesFailure::movesAside(opened.failure)) opened.failure = Failure::Passing;
-    // A file that could not be opened keeps no empty log SQLite made to read it.
+    m_logMade = m_logMade || (!logThere && VXPreferencesVfs::exists(log));
+    if (!m_db) dropEmptyLog();
+    return opened;
+}
+
+void VXPreferencesStore::dropEmptyLog() {
+    // SQLite makes the log of a file it reads: one this run made and wrote nothing to goes again,
+    // so that a run that writes nothing leaves no file.
     struct stat st;
-    if (!m_db && !logThere && VXPreferencesVfs::lstat(log, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+    const std::string log = m_path + "-wal";
+    if (m_logMade && VXPreferencesVfs::lstat(log, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
         VXPreferencesVfs::unlink(log);
     }
-    return opened;
+    m_logMade = false;
 }
 
 void VXPreferencesStore::connect(bool fresh) {
@@ -496,6 +505,10 @@ void VXPreferencesStore::connect(bool fresh) {
         std::string uncounted;
         const int launches = scan.readNothing ? 0 : m_moves->countUnread(scan.failed, &uncounted);
         if (launches >= kCopyLaunches) {
+            // Read once more first: a read that fails once at this launch then costs nothing.
+            const Scan again = scanInto(m_path, &rows);
+            scan.lostPages = std::min(scan.lostPages, again.lostPages);
+            scan.logCut = scan.logCut && again.logCut;
             Keeping keeping;
             keeping.kind = Keeping::GivenUp;
             keeping.keep = m_moves->keepStore(true);
@@ -716,11 +729,11 @@ bool VXPreferencesStore::settleReady() {
         if (judged.keep.kept) VXLog("%s", keptLine(judged, std::string()).c_str());
     }
     if (done == VXPreferencesMoves::Switch::Done || done == VXPreferencesMoves::Switch::Unflushed) {
-        VXLog("preferences: the copy written after a failed flush, %s, is now the store", ready.c_str());
+        VXLog("preferences: the store's new copy, %s, is now the store", ready.c_str());
         // A power cut may still bring the old one back: as after any failed flush of the folder,
         // nothing is appended before a new file is on the disk.
         m_rewrite = done == VXPreferencesMoves::Switch::Unflushed;
-        if (m_rewrite) m_trouble.what = "the copy written after a failed flush is in its place, but " + failed;
+        if (m_rewrite) m_trouble.what = "the store's new copy is in its place, but " + failed;
         return true;
     }
     // A store that could not be kept aside is kept by the retries of the switch; said below.
@@ -734,8 +747,8 @@ bool VXPreferencesStore::settleReady() {
     const Scan scan = scanInto(ready, &rows, true);
     if (scan.failure != Failure::None) {
         m_keep.clear();
-        m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be read: " + scan.why;
-        VXLog("preferences: the copy written after a failed flush, %s, cannot be put in place (%s) nor read (%s): this "
+        m_trouble.what = "the store's new copy, " + ready + ", cannot be read: " + scan.why;
+        VXLog("preferences: the store's new copy, %s, cannot be put in place (%s) nor read (%s): this "
               "run starts without its values and keeps its changes in memory only; the files are left as they are "
               "for the next launch",
               ready.c_str(), failed.c_str(), scan.why.c_str());
@@ -750,9 +763,9 @@ bool VXPreferencesStore::settleReady() {
     m_state = State::Read;
     m_rewrite = true;
     m_readyWhole = true;
-    m_trouble.what = "the copy written after a failed flush, " + ready + ", cannot be put in place: " + failed;
+    m_trouble.what = "the store's new copy, " + ready + ", cannot be put in place: " + failed;
     m_trouble.said = true;
-    VXLog("preferences: the copy written after a failed flush, %s, holds the newest values but cannot be put in place "
+    VXLog("preferences: the store's new copy, %s, holds the newest values but cannot be put in place "
           "of %s (%s): its %s are read from it, nothing is written to the old file, and changes wait in memory until "
           "it is in place",
           ready.c_str(), m_path.c_str(), failed.c_str(), valuesText(m_values.size()).c_str());
@@ -764,17 +777,20 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why) {
     // then the store's for the keys it lacks (read as bytes: SQLite opens neither).
     const std::string ready = m_moves->ready();
     Values rows;
-    const Scan scan = scanInto(ready, &rows, true);
-    const size_t own = rows.size();
+    Scan scan = scanInto(ready, &rows, true);
+    size_t own = rows.size();
     const bool lasting = copy == ReadyCopy::Unreadable;
     // Counted only for a reason that may pass, and when some of it could be read: a copy of which
     // nothing could be read is never given up.
     std::string uncounted;
     const int launches = lasting || scan.readNothing ? 0 : m_moves->countUnread(ready, &uncounted);
-    const std::string untold = "whether " + ready + " is the store's own copy, written after a failed flush, cannot be told (" + why;
+    const std::string untold = "whether " + ready + " is the store's own new copy cannot be told (" + why;
     if (launches >= kCopyLaunches) {
         // Given up with what it still holds once the store is read: its values go into the store
-        // over the store's own, by the switch that keeps it aside.
+        // over the store's own, by the switch that keeps it aside. Read once more first, so that a
+        // read that fails once at this launch costs nothing.
+        scan.lostPages = std::min(scan.lostPages, scanInto(ready, &rows, true).lostPages);
+        own = rows.size();
         Keeping keeping;
         keeping.kind = Keeping::GivenUp;
         keeping.keep = m_moves->keepReady();
@@ -1009,6 +1025,9 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         scan.why = "its log: " + wal.error;
         scan.logCut = true;
     }
+    // Nothing of the file that failed could be read: not a byte of the file, or not a frame of the
+    // log (past its header of 32 bytes).
+    scan.readNothing = scan.logCut && wal.bytes.size() <= 32;
     if (!db.whole()) {
         scan.failure = Failure::Passing;
         scan.failed = file;
@@ -1016,7 +1035,7 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         scan.err = db.err;
         uint64_t lost = 0;
         for (const auto& hole : db.holes) lost += hole.second - hole.first;
-        scan.readNothing = lost >= db.bytes.size();
+        scan.readNothing = scan.readNothing || lost >= db.bytes.size();
     }
     for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
         Value v;
@@ -1171,6 +1190,7 @@ bool VXPreferencesStore::replace() {
     if (done == VXPreferencesMoves::Switch::NotWritten) {
         // Nothing a launch reads has changed: the run plays on its values in memory, and the
         // switch is tried again like a refused change.
+        dropEmptyLog();
         if (m_trouble.what.empty()) m_trouble.what = m_keep.empty() ? why : "a new store cannot be written: " + why;
         for (Keeping& k : m_keep) {
             if (k.said) continue;
@@ -1219,12 +1239,14 @@ bool VXPreferencesStore::replace() {
 
 std::string VXPreferencesStore::keptLine(const Keeping& k, const std::string& waiting) const {
     const std::string& as = k.keep.as;
+    struct stat st;
+    const std::string log = !as.empty() && VXPreferencesVfs::lstat(as + "-wal", &st) == 0 ? " (its log beside it)" : "";
     const std::string inCopy = "a new copy, " + m_moves->ready() + ", holds them and takes the store's place once it can (" + waiting + ")";
     switch (k.kind) {
         case Keeping::Judged:
             return k.cause + ", and the store is kept aside as " + as + ", where it stays";
         case Keeping::Damaged:
-            return k.cause + ": moved aside to " + as + ", where it stays; " +
+            return k.cause + ": moved aside to " + as + ", where it stays" + log + "; " +
                    (!waiting.empty() ? inCopy
                     : k.launch       ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as + k.sources
                                      : "a new one holds this run's " + valuesText(m_values.size()));
@@ -1234,7 +1256,7 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, const std::string& wa
     const bool store = k.keep.path == m_path;
     return k.cause + ": given up with what it still holds (" + k.held + "), " +
            (as.empty() ? std::string("replaced by the new copy (this disk keeps no second name for it)")
-                       : "kept as " + as + " and never read again") +
+                       : "kept as " + as + log + " and never read again") +
            (store ? ": copy it elsewhere and have the disk checked, as it may still give the rest; " : "; ") +
            (!waiting.empty() ? inCopy
             : store          ? std::string("a new store holds them, and saves from now on")

@@ -254,6 +254,8 @@ private:
     // copy that waits to take its place, for the reason `waiting` gives.
     std::string keptLine(const Keeping& keeping, const std::string& waiting) const;
     void closeDatabase(bool checkpoint);
+    // Removes the store's log when this run made it and it holds nothing.
+    void dropEmptyLog();
     void distrust(const std::string& what, bool flushFailed);
     // The switch: a whole new copy of the values in memory put in the store's place, the files of
     // m_keep kept aside; true once it is there (and opened again).
@@ -313,6 +315,7 @@ private:
 
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
+    bool m_logMade = false;  // the store's log was made by this run
 };
 
 NS_VX_END

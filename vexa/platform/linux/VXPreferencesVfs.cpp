@@ -35,8 +35,8 @@ VXPreferencesVfs::FolderObserver folderObserver = nullptr;
 VXPreferencesVfs::LookObserver lookObserver = nullptr;
 
 // False, with errno set, when the observer fails the look as a failing disk would.
-bool look(const char* call, const std::string& path) {
-    const int err = lookObserver ? lookObserver(call, path.c_str()) : 0;
+bool look(const char* call, const char* path) {
+    const int err = lookObserver ? lookObserver(call, path) : 0;
     if (err == 0) return true;
     errno = err;
     return false;
@@ -274,7 +274,15 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     if (log && (flags & SQLITE_OPEN_CREATE)) {
         flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
         struct stat st;
-        if (::lstat(name, &st) != 0 && VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Absent) {
+        const bool looked = look("lstat", name) && ::lstat(name, &st) == 0;
+        const int err = errno;
+        if (!looked && VXPreferencesFailure::ofErrno(err) != VXPreferencesFailure::Kind::Absent) {
+            // Whether it is there cannot be told: it is neither made nor opened.
+            me->m_refusal = std::string(name) + ": cannot look at it: " + std::strerror(err);
+            me->m_refusedErrno = err;
+            return SQLITE_CANTOPEN;
+        }
+        if (!looked) {
             // Made by the VFS below as it makes a log (the store's owner and mode), then closed
             // before anything is written or synced.
             sqlite3_file* made = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
@@ -470,12 +478,12 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
 }
 
 int VXPreferencesVfs::lstat(const std::string& path, struct stat* st) {
-    if (!look("lstat", path)) return -1;
+    if (!look("lstat", path.c_str())) return -1;
     return ::lstat(path.c_str(), st);
 }
 
 int VXPreferencesVfs::stat(const std::string& path, struct stat* st) {
-    if (!look("stat", path)) return -1;
+    if (!look("stat", path.c_str())) return -1;
     return ::stat(path.c_str(), st);
 }
 
@@ -486,7 +494,7 @@ bool VXPreferencesVfs::exists(const std::string& path) {
 
 bool VXPreferencesVfs::list(const std::string& folder, std::vector<std::string>* names) {
     names->clear();
-    if (!look("list", folder)) return false;
+    if (!look("list", folder.c_str())) return false;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
     errno = 0;
@@ -501,6 +509,12 @@ bool VXPreferencesVfs::list(const std::string& folder, std::vector<std::string>*
 }
 
 void VXPreferencesVfs::setLookObserver(LookObserver observer) { lookObserver = observer; }
+
+int VXPreferencesVfs::takeFailedWriteOpen() {
+    const int err = writeOpenErrno;
+    writeOpenErrno = 0;
+    return err;
+}
 
 bool VXPreferencesVfs::syncFolder(const std::string& folder) { return syncFolderAt(folder.c_str()); }
 

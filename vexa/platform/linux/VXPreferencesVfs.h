@@ -197,6 +197,10 @@ private:
     int m_readErrno = 0;
 
 public:
+    /** Why the last open for writing through the system's own VFS failed on this thread (0: none
+     *  did since the last call), forgotten once told: that VFS falls back to an open for reading,
+     *  whose failure ("no such file" for a file it could not make) is not the reason. */
+    static int takeFailedWriteOpen();
     /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS
      *  below. False when the system could not, with errno set. */
     static bool syncFolder(const std::string& folder);
