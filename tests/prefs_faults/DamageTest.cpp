@@ -853,7 +853,10 @@ TEST_F(DamageTest, AKillOrPowerCutWhileADamagedStoreIsMovedAsideKeepsItsLog) {
                 bool stopped = false;
                 vfs.onFolderChange([&](const char* call, const char*) {
                     if (stopped) return false;
-                    if (!links && std::strcmp(call, "link") == 0) return false;
+                    if (!links && std::strcmp(call, "link") == 0) {
+                        errno = EPERM;  // as a disk without hard links
+                        return false;
+                    }
                     if (++changes < stopAt) return true;
                     if (kill) _exit(42);
                     stopped = true;

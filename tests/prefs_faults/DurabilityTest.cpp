@@ -380,6 +380,40 @@ TEST_F(DurabilityTest, ARefusalMendedWithinTheFrameIsSaidOnceAndTheExitLeavesNoL
     }
 }
 
+// A flush that never succeeds in a run: its values are in the file, not confirmed on the disk. The
+// exit says so, not that they were lost, and the next launch reads them; after a power cut, only
+// what was flushed before.
+TEST_F(DurabilityTest, ValuesTheDiskNeverConfirmedAreSaidNotFlushed) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the power fails" : "the next launch");
+        clearFolder();
+        lay();
+        vfs.arm(FaultVfs::Plan());
+        std::unique_ptr<VXPreferencesStore> store(new VXPreferencesStore(path));
+        // A log the run flushed once already, then a disk that confirms nothing more.
+        ASSERT_TRUE(store->setInteger("GoldNumber", 200));
+        ASSERT_TRUE(store->flush());
+        vfs.failSyncs(1 << 30);
+        const std::vector<std::string> log = logLinesOf([&] {
+            EXPECT_TRUE(store->setInteger("GoldNumber", 250));
+            EXPECT_FALSE(store->flush());
+            if (cut) vfs.cutPowerNow();
+            store.reset();
+        });
+        const std::string all = ::testing::PrintToString(log);
+        if (!cut) {
+            EXPECT_NE(all.find("preferences not flushed at exit: 1 value is in " + path + ", but the disk did not confirm "
+                               "them ("),
+                      std::string::npos)
+                << all;
+            EXPECT_EQ(all.find("lost at exit"), std::string::npos) << all;
+        }
+        vfs.heal();
+        VXPreferencesStore again(path);
+        EXPECT_EQ(held(&again, {"GoldNumber"}), (Values{{"GoldNumber", integer(cut ? 200 : 250)}}));
+    }
+}
+
 // flush() answers whether the values are on the disk: never for a store kept in memory.
 TEST_F(DurabilityTest, AStoreInMemoryNeverSaysItFlushed) {
     VXPreferencesStore memory("");

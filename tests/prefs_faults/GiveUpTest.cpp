@@ -369,29 +369,57 @@ TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
     }
 }
 
-// The launch count is written whole or not at all: a launch whose record cannot be written (a full
-// disk) is not counted, the last count stays, and no empty record is left.
-TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenLeavesTheLastOne) {
+// A link that fails for a passing reason at the give-up is no disk without hard links: the file
+// given up is never replaced unkept; the switch waits and keeps it once the link works.
+TEST_F(GiveUpTest, ALinkThatFailsOnceIsNoDiskWithoutLinks) {
+    const std::map<std::string, std::string> cut = everyValueChanged();
+    const std::string ready = cut.at("UserDefault.sqlite.ready");
+    lay(cut);
+    const size_t page = pageSizeOf(ready);
+    FaultVfs vfs;
+    vfs.breakFile(path + ".ready", sqlite3_int64(page), sqlite3_int64(2 * page));
+    for (int n = 1; n <= kBound; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        int links = 0;
+        vfs.onFolderChange([&](const char* call, const char*) { return !(std::strcmp(call, "link") == 0 && ++links == 1); });
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        vfs.onFolderChange(nullptr);
+        EXPECT_FALSE(contains(log, "keeps no second name")) << joined(log);
+    }
+    const std::vector<std::string> kept = namesIn(folder, ".ready.unreadable");
+    ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
+    EXPECT_EQ(readFile(folder + kept[0]), ready);
+}
+
+// The launch count is written whole or not at all, and read or not at all: a launch whose record
+// cannot be written (a full disk) or read (an I/O error) is not counted, the last count stays, and
+// no empty record is left; the launches counted give the file up at the third.
+TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenOrReadLeavesTheLastOne) {
     lay({{"UserDefault.sqlite", whole}});
     const size_t page = pageSizeOf(whole);
     const size_t bad = leaves[leaves.size() / 2];
     std::string counted;
-    for (int n = 1; n <= kBound; ++n) {
-        SCOPED_TRACE("launch " + std::to_string(n));
+    enum Record { Counted, NotWritten, NotRead };
+    const Record launches[] = {Counted, NotWritten, Counted, NotRead, Counted};
+    for (size_t n = 0; n < sizeof launches / sizeof launches[0]; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n + 1));
         FaultVfs vfs;
         vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
-        vfs.setFull(n == 2);
+        vfs.setFull(launches[n] == NotWritten);
+        if (launches[n] == NotRead) vfs.breakFile(path + ".unread", 0, 4096);
         std::unique_ptr<VXPreferencesStore> store;
         const std::vector<std::string> log = launch(&store);
         logLinesOf([&] { store.reset(); });
-        if (n == 1) counted = readFile(path + ".unread");
-        if (n == 2) {
+        if (launches[n] == Counted && n + 1 < 5) counted = readFile(path + ".unread");
+        if (launches[n] != Counted) {
             EXPECT_TRUE(contains(log, "(this launch is not counted: ")) << joined(log);
             EXPECT_EQ(readFile(path + ".unread"), counted);
         }
         EXPECT_TRUE(namesIn(folder, ".unread.").empty()) << ::testing::PrintToString(namesIn(folder, ""));
-        // The third launch is the second counted: not given up yet.
-        EXPECT_TRUE(namesIn(folder, ".unreadable").empty());
+        // Given up at the third launch counted, the last.
+        EXPECT_EQ(namesIn(folder, ".unreadable").empty(), n + 1 < 5) << joined(log);
     }
     EXPECT_FALSE(counted.empty());
 }

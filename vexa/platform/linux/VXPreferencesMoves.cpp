@@ -232,7 +232,10 @@ std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>
         if (keep->as.empty()) return "no free name beside " + keep->path;
         if (VXPreferencesVfs::link(keep->path, keep->as) != 0) {
             if (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists) return keep->as + " is taken";
-            *linked = false;  // kept by renames
+            // A disk that makes no second name (FAT, some network disks) keeps it by renames; any
+            // other failure stops the switch, to be tried again.
+            if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return "cannot link it: " + std::string(std::strerror(errno));
+            *linked = false;
             return std::string();
         }
         made->push_back(keep->as);
@@ -500,6 +503,10 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* uncoun
             Unread entry;
             std::string name;
             while (in >> entry.launches >> entry.inode && std::getline(in >> std::ws, name)) m_lastLaunch[name] = entry;
+        } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+            // What the last launches counted cannot be told: nothing is counted, and the record
+            // stays as it is for the next launch.
+            m_unreadRecord = "its record " + m_store + kUnread + " cannot be read: " + error;
         }
     }
     const std::string name = baseName(file);
@@ -524,6 +531,7 @@ void VXPreferencesMoves::uncount(const std::string& file) {
 }
 
 std::string VXPreferencesMoves::writeUnread() {
+    if (!m_unreadRecord.empty()) return m_unreadRecord;
     const std::string path = m_store + kUnread;
     if (m_thisLaunch.empty()) {
         if (VXPreferencesVfs::exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);

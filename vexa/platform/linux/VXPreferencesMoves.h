@@ -171,6 +171,7 @@ private:
         uint64_t inode = 0;  // 0: it could not be told
     };
     bool m_countedLaunch = false;               // the last launch's record was read
+    std::string m_unreadRecord;                 // why it could not be, when it is there
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;
 

@@ -119,8 +119,16 @@ VXPreferencesStore::~VXPreferencesStore() {
     // Whatever of this run did not reach the disk, said once, with the number of values; a run
     // whose values never left the old files lost only its own changes: those files are as they were.
     const bool unsaved = m_state == State::NotYetRead || m_state == State::InUse || (!m_keep.empty() && !m_readyWhole);
-    size_t lost = m_waiting.size();
+    size_t lost = m_waiting.size(), unflushed = 0;
     for (const std::string& key : m_unsynced) lost += m_waiting.count(key) ? 0 : 1;
+    // Values committed to the file whose flush failed are in it still, for the next launch to read.
+    for (const std::string& key : m_unflushed) unflushed += m_waiting.count(key);
+    if (!unsaved && unflushed > 0 && m_state != State::MemoryOnly) {
+        VXLog("preferences not flushed at exit: %s in %s, but the disk did not confirm them (%s): the next launch "
+              "reads them back unless the power fails first",
+              (valuesText(unflushed) + (unflushed == 1 ? " is" : " are")).c_str(), m_path.c_str(), m_trouble.what.c_str());
+        lost -= unflushed;
+    }
     if (unsaved && !m_runChanges.empty()) {
         VXLog("preferences not saved at exit: this run's changes to %s were kept in memory only (%s); the values saved "
               "in %s are as they were",
@@ -1100,6 +1108,7 @@ bool VXPreferencesStore::writeRow(const std::string& key) {
 void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
     if (m_trouble.what.empty()) m_trouble.what = what;
     // What was committed since the last good flush may be gone with a failed one: written again.
+    if (flushFailed) m_unflushed.insert(m_unsynced.begin(), m_unsynced.end());
     m_waiting.insert(m_unsynced.begin(), m_unsynced.end());
     m_unsynced.clear();
     m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
@@ -1205,6 +1214,7 @@ bool VXPreferencesStore::replace() {
     m_readyWhole = true;
     m_waiting.clear();
     m_unsynced.clear();
+    m_unflushed.clear();
     const bool waits = done == VXPreferencesMoves::Switch::Waiting;
     std::vector<Keeping> left;
     for (size_t i = 0; i < m_keep.size(); ++i) {
@@ -1367,6 +1377,7 @@ void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
     if (m_state != State::MemoryOnly) {
         m_waiting.insert(key);
         m_runChanges.insert(key);
+        m_unflushed.erase(key);
     }
     if (it != m_values.end()) {
         it->second = std::move(v);
@@ -1388,6 +1399,7 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
         if (m_state != State::MemoryOnly) {
             m_waiting.insert(key);
             m_runChanges.insert(key);
+            m_unflushed.erase(key);
         }
         if (!value) {
             m_values.erase(it);

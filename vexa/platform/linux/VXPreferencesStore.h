@@ -284,6 +284,7 @@ private:
     Values m_values;
     std::set<std::string> m_waiting;   // keys whose value (or absence) in memory is not in the file
     std::set<std::string> m_unsynced;  // keys committed since the last good flush
+    std::set<std::string> m_unflushed; // waiting keys whose value is committed, its flush failed
     // Copies aside whose values are in memory for the file, marked ".rescued" once they are on
     // the disk there.
     std::set<std::string> m_given;

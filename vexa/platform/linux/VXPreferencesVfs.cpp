@@ -42,10 +42,12 @@ bool look(const char* call, const char* path) {
     return false;
 }
 
-// False when the observer refuses the change, as a disk that has gone would.
+// False when the observer refuses the change, with the errno it set (as a disk without hard links
+// would), else as a disk that has gone would.
 bool observe(const char* call, const std::string& path) {
+    errno = 0;
     if (!folderObserver || folderObserver(call, path.c_str())) return true;
-    errno = EIO;
+    if (errno == 0) errno = EIO;
     return false;
 }
 

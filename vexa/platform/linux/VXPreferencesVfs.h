@@ -154,7 +154,8 @@ public:
     static int unlink(const std::string& path);
     /** Tests: called before each change to the folder ("rename", "link", "unlink", and "delete"
      *  for SQLite's own) with the path it changes, to stop the process there as a kill would, or
-     *  to refuse it (false: the change fails with EIO, as on a disk that has gone). Null for none. */
+     *  to refuse it (false: the change fails with the errno the observer set, else with EIO, as on
+     *  a disk that has gone). Null for none. */
     typedef bool (*FolderObserver)(const char* call, const char* path);
     static void setFolderObserver(FolderObserver observer);
 
