@@ -27,6 +27,26 @@ const int kBound = 3;
 
 class FailedCallTest : public StoreFixture {
 protected:
+    // The lines of a launch on the folder as it lies, a change, and its exit.
+    std::string aChangedRun() {
+        std::unique_ptr<VXPreferencesStore> store;
+        std::vector<std::string> log = launch(&store);
+        const std::vector<std::string> later = logLinesOf([&] {
+            store->setInteger("Changed", 1);
+            store.reset();
+        });
+        log.insert(log.end(), later.begin(), later.end());
+        return joined(log);
+    }
+
+    // No line names a reason the system did not give.
+    static void expectNoOtherReason(const std::string& all) {
+        for (const char* other : {"No such file", "Not a directory", "no regular file", "is a directory",
+                                  "Invalid argument", "malformed", "could not be read whole"}) {
+            EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
+        }
+    }
+
     // The values the page scan still finds in `db` with its page `lost` unreadable.
     Values readableWithout(const std::string& db, size_t lost) {
         std::string image = db;
@@ -46,11 +66,6 @@ protected:
     }
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
 
 // Each row: launches on a failing disk, then a clean one that must find every value the disk can
 // still give. Before the bound a launch plays on what it can read, in memory, and leaves the store
@@ -385,21 +400,11 @@ TEST_F(FailedCallTest, TheReasonShownIsTheReasonTheSystemGave) {
             lay(row.laid);
             FaultVfs vfs;
             row.fault(vfs, err);
-            std::unique_ptr<VXPreferencesStore> store;
-            std::vector<std::string> log = launch(&store);
-            const std::vector<std::string> later = logLinesOf([&] {
-                store->setInteger("Changed", 1);
-                store.reset();
-            });
-            log.insert(log.end(), later.begin(), later.end());
-            const std::string all = joined(log);
+            const std::string all = aChangedRun();
             EXPECT_NE(all.find(row.said + std::strerror(err)), std::string::npos) << all;
             EXPECT_NE(all.find(err == EIO ? row.passes : row.lasts), std::string::npos) << all;
             EXPECT_EQ(all.find(err == EIO ? row.lasts : row.passes), std::string::npos) << all;
-            for (const char* other : {"No such file", "Not a directory", "no regular file", "is a directory",
-                                      "Invalid argument", "malformed", "could not be read whole"}) {
-                EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
-            }
+            expectNoOtherReason(all);
         }
     }
 }
@@ -418,17 +423,7 @@ TEST_F(FailedCallTest, EveryLookAtTheLogGivesTheSystemsReason) {
             SCOPED_TRACE(std::string(std::strerror(err)) + ", look " + std::to_string(skip + 1));
             lay({{"UserDefault.sqlite", whole}});
             vfs.failLooks("lstat", "-wal", 1, skip, err);
-            std::unique_ptr<VXPreferencesStore> store;
-            std::vector<std::string> log = launch(&store);
-            const std::vector<std::string> later = logLinesOf([&] {
-                store->setInteger("Changed", 1);
-                store.reset();
-            });
-            log.insert(log.end(), later.begin(), later.end());
-            const std::string all = joined(log);
-            for (const char* other : {"No such file", "Not a directory", "no regular file", "is a directory"}) {
-                EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
-            }
+            expectNoOtherReason(aChangedRun());
         }
     }
 }

@@ -26,12 +26,6 @@ namespace {
 
 const int kBound = 3;
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
 bool contains(const std::vector<std::string>& lines, const std::string& text) {
     return joined(lines).find(text) != std::string::npos;
 }

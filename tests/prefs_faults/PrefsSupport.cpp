@@ -95,6 +95,12 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
 bool returnsWithin(double seconds, std::function<void()> body) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();

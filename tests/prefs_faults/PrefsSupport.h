@@ -42,6 +42,9 @@ std::vector<std::string> asideNames(const std::string& folder);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+/** Log lines as one text, a line each. */
+std::string joined(const std::vector<std::string>& lines);
+
 /** Runs `body` on another thread; false when it has not returned after `seconds` (it is then
  *  left running: the test has failed anyway). */
 bool returnsWithin(double seconds, std::function<void()> body);
