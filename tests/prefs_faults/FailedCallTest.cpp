@@ -58,12 +58,6 @@ protected:
         return found;
     }
 
-    // The files of the folder by name.
-    std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> all;
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) all[name] = readFile(folder + name);
-        return all;
-    }
 };
 
 

@@ -32,11 +32,6 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
 
 class GiveUpTest : public StoreFixture {
 protected:
-    std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> all;
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) all[name] = readFile(folder + name);
-        return all;
-    }
 
     // The folder laid as `all` was, its launch count taken over by the files laid anew (it
     // knows them by name and inode).

@@ -109,6 +109,13 @@ protected:
         return static_cast<int>(got.size());
     }
 
+    // The store's files in its folder, by name, with what they hold.
+    std::map<std::string, std::string> files() {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) all[name] = readFile(folder + name);
+        return all;
+    }
+
     // No file of the store's in its folder: no store, log, copy or anything set aside.
     void clearStoreFiles() {
         for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) std::remove((folder + name).c_str());
@@ -175,12 +182,11 @@ protected:
                 EXPECT_FALSE(store.flush()) << "the new copy is not in place";
             });
         }
-        std::map<std::string, std::string> files;
-        for (const std::string& name : namesIn(folder, "UserDefault.sqlite")) files[name] = readFile(folder + name);
-        for (const auto& f : files) std::remove((folder + f.first).c_str());
-        EXPECT_EQ(files.count("UserDefault.sqlite.ready"), 1u);
-        EXPECT_EQ(files.count("UserDefault.sqlite-wal"), logRemoved ? 0u : 1u) << "removed first";
-        return files;
+        const std::map<std::string, std::string> laid = files();
+        clearStoreFiles();
+        EXPECT_EQ(laid.count("UserDefault.sqlite.ready"), 1u);
+        EXPECT_EQ(laid.count("UserDefault.sqlite-wal"), logRemoved ? 0u : 1u) << "removed first";
+        return laid;
     }
 
     Values values;

@@ -105,7 +105,7 @@ bool VXPreferencesFailure::allows(const std::string& path, mode_t what) {
 
 std::string VXPreferencesFailure::refused(const std::string& path, int err) {
     const std::string named = unreadable(path);
-    if (!named.empty()) return named;
+    if (!named.empty() || (err != EACCES && err != EPERM)) return named;
     return path + ": " + std::strerror(err) + ", refused by the system though its owner and mode allow this user (a " +
            "security policy, a confined package or the disk's own rules)";
 }

@@ -50,9 +50,9 @@ public:
      *  owner, its mode and the command that gives it back; "" when its owner and mode let this
      *  user read it. */
     static std::string unreadable(const std::string& path);
-    /** The same for a permission the system refused (`err`, EACCES or EPERM) on `path`: its owner,
-     *  mode and command where they explain it, else that the system refused it though they allow
-     *  it (a security policy, a confined package, the disk's own rules). */
+    /** The same for a call on `path` that failed with `err`: its owner, mode and command where they
+     *  explain it, else, for a refused permission (EACCES, EPERM), that the system refused it though
+     *  they allow it (a security policy, a confined package, the disk's own rules); "" otherwise. */
     static std::string refused(const std::string& path, int err);
     /** "belongs to root (uid 0) with mode 0600". */
     static std::string ownerAndMode(const struct stat& st);

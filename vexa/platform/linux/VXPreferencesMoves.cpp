@@ -181,9 +181,15 @@ void VXPreferencesMoves::finishAtLaunch() {
     finishMoves();
     // A new file whose writing was cut short is never read: only its whole copy is named ready. Nor
     // is a launch count whose writing was.
-    for (const std::string& leftover : {fresh(), fresh() + kLog, fresh() + "-journal", m_store + kUnread + kFresh}) {
-        if (VXPreferencesVfs::exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) syncFolder(m_folder);
+    if (removeFresh(m_store + kUnread + kFresh)) syncFolder(m_folder);
+}
+
+bool VXPreferencesMoves::removeFresh(const std::string& also) {
+    bool removed = false;
+    for (const std::string& leftover : {fresh(), fresh() + kLog, fresh() + "-journal", also}) {
+        if (!leftover.empty() && VXPreferencesVfs::exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) removed = true;
     }
+    return removed;
 }
 
 VXPreferencesMoves::Keep VXPreferencesMoves::keepStore(bool givenUp) const {
@@ -221,7 +227,7 @@ std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>
     struct stat st, kept;
     // A log that cannot be looked at may be there: the file is never kept without it.
     const bool hasLog = VXPreferencesVfs::lstat(log, &st) == 0;
-    if (!hasLog && VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+    if (!hasLog && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
         return "cannot look at its log " + log + ": " + std::strerror(errno);
     }
     const std::string already = keptName(keep->path);
@@ -231,7 +237,7 @@ std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>
         keep->as = keep->as.empty() ? keep->as : freeName(keep->as);
         if (keep->as.empty()) return "no free name beside " + keep->path;
         if (VXPreferencesVfs::link(keep->path, keep->as) != 0) {
-            if (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists) return keep->as + " is taken";
+            if (VXPreferencesFailure::ofErrno(errno) == Kind::Exists) return keep->as + " is taken";
             // A disk that makes no second name (FAT, some network disks) keeps it by renames; any
             // other failure stops the switch, to be tried again.
             if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return "cannot link it: " + std::string(std::strerror(errno));
@@ -285,9 +291,7 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
         return false;
     };
     if (write) {
-        for (const char* part : {"", kLog, "-journal"}) {
-            if (VXPreferencesVfs::exists(fresh() + part)) VXPreferencesVfs::unlink(fresh() + part);
-        }
+        removeFresh();
         const std::string failed = write(fresh());
         if (!failed.empty()) return stop(failed);
     }

@@ -160,6 +160,8 @@ private:
     // Links `keep` and its log under its kept name (or the one a switch cut short gave it), the links
     // made added to `made`; `*linked` false when the disk makes no second name; "" or why not.
     std::string keepByLinks(Keep* keep, std::vector<std::string>* made, bool* linked);
+    // Removes a new file cut short, with its log and journal, and `also`: whether any was there.
+    bool removeFresh(const std::string& also = std::string());
     // Another name of the file at `path` that a switch gave it ("" when none).
     std::string keptName(const std::string& path) const;
     void finishMoves();

@@ -250,7 +250,7 @@ std::string VXPreferencesStore::unwritable(const std::string& file) const {
 }
 
 std::string VXPreferencesStore::inFolder(const std::string& why) const {
-    if (VXPreferencesFailure::ofErrno(errno) != Kind::Lasting) return why;
+    if (why.empty() || VXPreferencesFailure::ofErrno(errno) != Kind::Lasting) return why;
     const std::string named = unwritable(VXPreferencesVfs::folderOf(m_path));
     return named.empty() ? why : why + "; " + named;
 }
@@ -283,9 +283,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
                 if (!denied.empty()) denied = "its log " + denied;
             }
             // ... or the system, whatever the mode says (a security policy).
-            if (denied.empty() && o.failure == Failure::Lasting && (err == EACCES || err == EPERM)) {
-                denied = VXPreferencesFailure::refused(m_path, err);
-            }
+            if (denied.empty() && o.failure == Failure::Lasting) denied = VXPreferencesFailure::refused(m_path, err);
             if (!denied.empty()) {
                 o.detail = denied;
                 o.failure = Failure::Lasting;
@@ -301,7 +299,7 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
         std::string why = unwritable(file);
         const int err = m_vfs->readOnlyErrno();
         const bool lasting = !why.empty() || VXPreferencesFailure::ofErrno(err) == Kind::Lasting;
-        if (why.empty() && (err == EACCES || err == EPERM)) why = VXPreferencesFailure::refused(file, err);
+        if (why.empty()) why = VXPreferencesFailure::refused(file, err);
         if (why.empty()) {
             why = file + " opened only for reading (" + (err > 0 ? std::strerror(err) : "the open for writing failed") +
                   (lasting ? ")" : "), though this user may write it: a passing failure");
@@ -453,11 +451,15 @@ void VXPreferencesStore::connect(bool fresh) {
     }
     // Damage SQLite found (someone else's database, or the store in another layout): what it still
     // holds (SQLite's rows, else the page scan's) goes into a new file, and the switch keeps it aside.
-    Keeping damaged;
-    damaged.keep = m_moves->keepStore(false);
-    damaged.cause = "preferences database " + m_path + " cannot be used (" + opened.detail + ")";
-    if (VXPreferencesFailure::movesAside(opened.failure) && (opened.read || !launch)) {
-        keepAside(std::move(opened.rows), std::move(damaged));
+    const bool damaged = VXPreferencesFailure::movesAside(opened.failure);
+    auto keepDamaged = [&](Values rows) {
+        Keeping keeping;
+        keeping.keep = m_moves->keepStore(false);
+        keeping.cause = "preferences database " + m_path + " cannot be used (" + opened.detail + ")";
+        keepAside(std::move(rows), std::move(keeping));
+    };
+    if (damaged && (opened.read || !launch)) {
+        keepDamaged(std::move(opened.rows));
         return;
     }
     m_denied = opened.failure == Failure::Lasting;
@@ -497,8 +499,7 @@ void VXPreferencesStore::connect(bool fresh) {
         scan = scanInto(m_path, &rows);
     }
     if (scan.failure == Failure::Lasting) {
-        std::string denied = unreadable(scan.failed);
-        if (denied.empty() && (scan.err == EACCES || scan.err == EPERM)) denied = VXPreferencesFailure::refused(scan.failed, scan.err);
+        std::string denied = VXPreferencesFailure::refused(scan.failed, scan.err);
         if (!denied.empty() && scan.failed != m_path) denied = "its log " + denied;
         m_trouble.what = m_path + " cannot be read: " + (denied.empty() ? scan.why : denied);
         VXLog("cannot read preferences database %s (%s; nor its pages: %s): this run starts without its values and "
@@ -513,10 +514,7 @@ void VXPreferencesStore::connect(bool fresh) {
         std::string uncounted;
         const int launches = scan.readNothing ? 0 : m_moves->countUnread(scan.failed, &uncounted);
         if (launches >= kCopyLaunches) {
-            // Read once more first: a read that fails once at this launch then costs nothing.
-            const Scan again = scanInto(m_path, &rows);
-            scan.lostPages = std::min(scan.lostPages, again.lostPages);
-            scan.logCut = scan.logCut && again.logCut;
+            readAgain(m_path, &rows, false, &scan);
             Keeping keeping;
             keeping.kind = Keeping::GivenUp;
             keeping.keep = m_moves->keepStore(true);
@@ -541,8 +539,8 @@ void VXPreferencesStore::connect(bool fresh) {
               uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
         return;
     }
-    if (VXPreferencesFailure::movesAside(opened.failure)) {
-        keepAside(std::move(rows), std::move(damaged));
+    if (damaged) {
+        keepDamaged(std::move(rows));
         return;
     }
     Taken taken;
@@ -614,7 +612,7 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path
     const int err = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
     if (failure == Failure::Lasting) {
-        *why = err == EACCES || err == EPERM ? VXPreferencesFailure::refused(path, err) : unreadable(path);
+        *why = VXPreferencesFailure::refused(path, err);
         if (why->empty()) *why = failed;
         return ReadyCopy::Unreadable;
     }
@@ -795,9 +793,8 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why) {
     const std::string untold = "whether " + ready + " is the store's own new copy cannot be told (" + why;
     if (launches >= kCopyLaunches) {
         // Given up with what it still holds once the store is read: its values go into the store
-        // over the store's own, by the switch that keeps it aside. Read once more first, so that a
-        // read that fails once at this launch costs nothing.
-        scan.lostPages = std::min(scan.lostPages, scanInto(ready, &rows, true).lostPages);
+        // over the store's own, by the switch that keeps it aside.
+        readAgain(ready, &rows, true, &scan);
         own = rows.size();
         Keeping keeping;
         keeping.kind = Keeping::GivenUp;
@@ -982,6 +979,13 @@ std::string VXPreferencesStore::Scan::missing() const {
     if (lostPages > 0) text = "the values on " + std::to_string(lostPages) + (lostPages == 1 ? " page" : " pages") + " of it";
     if (logCut) text += (text.empty() ? "" : ", and ") + std::string("any in its log past the part that failed");
     return text.empty() ? text : "; " + text + " could not be read";
+}
+
+void VXPreferencesStore::readAgain(const std::string& path, Values* into, bool alone, Scan* scan) {
+    // Before a file is given up: a read that failed once at this launch then costs nothing.
+    const Scan again = scanInto(path, into, alone);
+    scan->lostPages = std::min(scan->lostPages, again.lostPages);
+    scan->logCut = scan->logCut && again.logCut;
 }
 
 VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, Values* into, bool alone) {

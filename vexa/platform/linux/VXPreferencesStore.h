@@ -229,6 +229,8 @@ private:
     // The rows of `path` (with its log's laid over them, unless `alone`) that can be read, into
     // `into` (keys already there are kept).
     Scan scanInto(const std::string& path, Values* into, bool alone = false);
+    // The same read once more into `into`, what `scan` says missing being what neither read gave.
+    void readAgain(const std::string& path, Values* into, bool alone, Scan* scan);
     // Gives up a copy aside that could not be read, having taken `gave` values of it.
     void giveUp(const std::string& copy, const Scan& scan, size_t gave);
     // A file the next switch keeps under a name of its own, and what is said of it.
