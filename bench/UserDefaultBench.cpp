@@ -11,8 +11,8 @@
 
 #include "BenchSupport.h"
 #include "platform/linux/VXLaunchOptions.h"
-#include "platform/linux/VXPreferencesRescue.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 #include "platform/linux/VXRunLoop.h"
 #include "support/user_default/VXUserDefault.h"
 

@@ -27,7 +27,7 @@
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
 #include "platform/linux/VXImageDecoder.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 #include "textures/VXTexture2D.h"
 
 struct SarvoImageDownloader::TextureJob {

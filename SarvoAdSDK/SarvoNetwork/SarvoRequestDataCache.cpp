@@ -16,7 +16,7 @@
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 namespace {
 

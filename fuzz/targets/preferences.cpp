@@ -12,8 +12,8 @@
 #include <string>
 
 #include "FuzzEnv.h"
-#include "platform/linux/VXPreferencesRescue.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Public/Tools.h"
 #include "VXBundle.h"
 #include "VXCommandRun.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 using namespace vexa;
 using namespace vexa::testkit;

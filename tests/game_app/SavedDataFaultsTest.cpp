@@ -27,7 +27,7 @@
 #include "VXCommandRun.h"
 #include "VXHungSoundServer.h"
 #include "VXTempDirs.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 using namespace vexa;
 using namespace vexa::testkit;

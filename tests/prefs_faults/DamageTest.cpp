@@ -20,7 +20,7 @@
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
 #include "VXTempDirs.h"
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
 using namespace prefstest;

@@ -14,7 +14,7 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
-#include "platform/linux/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
 #include "platform/linux/VXRunLoop.h"
 
 using namespace prefstest;

@@ -1,6 +1,6 @@
 #include "FaultVfs.h"
 
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 #include <dirent.h>
 #include <fcntl.h>

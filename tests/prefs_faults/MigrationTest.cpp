@@ -13,7 +13,7 @@
 #include "FaultVfs.h"
 #include "VXBundle.h"
 #include "VXScopedEnv.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 #include "platform/linux/VXRunLoop.h"
 #include "support/user_default/VXUserDefault.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 namespace prefstest {
 

@@ -8,7 +8,7 @@
 
 #include "PrefsSupport.h"
 #include "VXTempDirs.h"
-#include "platform/linux/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesRescue;

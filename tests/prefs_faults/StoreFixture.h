@@ -21,7 +21,7 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "VXTempDirs.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 namespace prefstest {
 

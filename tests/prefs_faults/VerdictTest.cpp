@@ -10,8 +10,8 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
-#include "platform/linux/VXPreferencesFailure.h"
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesFailure;

@@ -20,7 +20,7 @@
 #include "VXBundle.h"
 #include "VXScopedEnv.h"
 #include "platform/linux/VXLaunchOptions.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 #include "platform/linux/VXRunLoop.h"
 #include "support/user_default/VXUserDefault.h"
 

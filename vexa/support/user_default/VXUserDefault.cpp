@@ -16,8 +16,8 @@
 
 #include "platform/VXCommon.h"
 #include "platform/VXFileReader.h"
-#include "platform/linux/VXPreferencesStore.h"
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
 NS_VX_BEGIN

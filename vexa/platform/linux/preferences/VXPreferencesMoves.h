@@ -19,8 +19,8 @@
 // copy given up is replaced by the new file rather than kept.
 // Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it),
 // VXPreferencesFailure.
-#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
-#define VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 
 #include <sys/types.h>
 
@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
-#include "platform/linux/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
 
 NS_VX_BEGIN
 
@@ -185,4 +185,4 @@ private:
 
 NS_VX_END
 
-#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESMOVES_H
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H

@@ -7,8 +7,8 @@
 // about a file this user may not read.
 // Limitations: none of it touches a file but to look at its owner and mode.
 // Dependencies: SQLite 3 (its result codes).
-#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESFAILURE_H
-#define VEXA_PLATFORM_LINUX_VXPREFERENCESFAILURE_H
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H
 
 #include <sys/stat.h>
 
@@ -64,4 +64,4 @@ public:
 
 NS_VX_END
 
-#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESFAILURE_H
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H

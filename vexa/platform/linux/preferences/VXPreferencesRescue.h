@@ -8,8 +8,8 @@
 // Limitations: when the first page is lost too, stale rows on free pages cannot be told from live
 // ones (the first found wins); a row that spills onto a lost overflow page is dropped.
 // Dependencies: POSIX file calls only.
-#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESRESCUE_H
-#define VEXA_PLATFORM_LINUX_VXPREFERENCESRESCUE_H
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -62,4 +62,4 @@ public:
 
 NS_VX_END
 
-#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESRESCUE_H
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H

@@ -1,4 +1,4 @@
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -18,10 +18,10 @@
 
 #include "platform/VXCommon.h"
 #include "platform/linux/VXLaunchOptions.h"
-#include "platform/linux/VXPreferencesMoves.h"
-#include "platform/linux/VXPreferencesRescue.h"
-#include "platform/linux/VXPreferencesSchema.h"
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesMoves.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesSchema.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
 
 NS_VX_BEGIN

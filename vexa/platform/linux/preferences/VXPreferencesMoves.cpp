@@ -1,4 +1,4 @@
-#include "platform/linux/VXPreferencesMoves.h"
+#include "platform/linux/preferences/VXPreferencesMoves.h"
 
 #include <dirent.h>
 #include <limits.h>
@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "platform/VXCommon.h"
-#include "platform/linux/VXPreferencesFailure.h"
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
 

@@ -1,4 +1,4 @@
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/linux/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
 
 NS_VX_BEGIN
 

@@ -1,4 +1,4 @@
-#include "platform/linux/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
 
 #include <fcntl.h>
 #include <pwd.h>

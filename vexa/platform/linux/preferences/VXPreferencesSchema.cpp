@@ -1,4 +1,4 @@
-#include "platform/linux/VXPreferencesSchema.h"
+#include "platform/linux/preferences/VXPreferencesSchema.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/linux/VXPreferencesFailure.h"
-#include "platform/linux/VXPreferencesRescue.h"
-#include "platform/linux/VXPreferencesVfs.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
 

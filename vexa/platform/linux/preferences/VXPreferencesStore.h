@@ -37,8 +37,8 @@
 // Limitations: main thread only; no float values.
 // Dependencies: SQLite 3, VXRunLoop, VXPreferencesFailure, VXPreferencesMoves, VXPreferencesRescue,
 // VXPreferencesSchema, VXPreferencesVfs.
-#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
-#define VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSTORE_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSTORE_H
 
 #include <cstdint>
 #include <functional>
@@ -50,8 +50,8 @@
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
-#include "platform/linux/VXPreferencesFailure.h"
-#include "platform/linux/VXPreferencesMoves.h"
+#include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesMoves.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -323,4 +323,4 @@ private:
 
 NS_VX_END
 
-#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESSTORE_H
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSTORE_H

@@ -4,8 +4,8 @@
 // one log line.
 // Limitations: main thread only (the statements are the caller's connection's).
 // Dependencies: SQLite 3, VXPreferencesVfs, VXPreferencesRescue, VXPreferencesFailure.
-#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESSCHEMA_H
-#define VEXA_PLATFORM_LINUX_VXPREFERENCESSCHEMA_H
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSCHEMA_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSCHEMA_H
 
 #include <sqlite3.h>
 
@@ -66,4 +66,4 @@ public:
 
 NS_VX_END
 
-#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESSCHEMA_H
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSCHEMA_H

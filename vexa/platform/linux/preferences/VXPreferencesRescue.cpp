@@ -1,4 +1,4 @@
-#include "platform/linux/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -17,8 +17,8 @@
 // the process there.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
 // Dependencies: SQLite 3.
-#ifndef VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
-#define VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -215,4 +215,4 @@ private:
 
 NS_VX_END
 
-#endif  // VEXA_PLATFORM_LINUX_VXPREFERENCESVFS_H
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
