@@ -253,9 +253,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.applyDefaults(argv[0], LinuxPlatformServices::kProgramName);
-    if (!options.createFolders(&error)) {
-        std::fprintf(stderr, "tamber: %s; saved progress will not be kept\n", error.c_str());
-    }
+    // Whether the saved progress is kept is the store's to say: it makes its folder itself when it
+    // opens, and says so when it cannot (a look that failed once may not fail again).
+    if (!options.createFolders(&error)) std::fprintf(stderr, "tamber: %s\n", error.c_str());
     // Before anything of the game runs: a run on a data folder another run holds saves nothing.
     std::string inUse;
     if (!demo && VXUserDefault::sharedUserDefault()->isStoreInUse()) {

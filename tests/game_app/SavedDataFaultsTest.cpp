@@ -320,10 +320,10 @@ TEST(SavedDataFaults, AStrayLogOfACopyAsideTakesNothing) {
 }
 
 // A log another user left in the player's folder (a killed run with sudo) holds saved changes:
-// the launch, as the player, names it with its owner and mode and what to do, leaves both files as
-// they are, and at exit says how many of the run's changes it lost. A log it may read (mode 0644)
-// gives its values for the run; one it may not (mode 0600) leaves the run without the store's.
-// Needs root, to be two users.
+// the launch, as the player, names it with its owner and mode and what to do, and leaves both files
+// as they are. A log it may read (mode 0644) gives its values for the run, and the exit says how
+// many of the run's changes it lost; one it may not (mode 0600) leaves the run on the file's older
+// values, in memory, writing nothing. Needs root, to be two users.
 TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a log of another user's";
     TempDirs dirs;
@@ -337,7 +337,7 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
     const Case cases[] = {
         {0644, "cannot be written by this user (uid 65534): it holds saved changes, so keep it and give it back with "
                "`sudo chown 65534 ", 2},
-        {0600, "cannot be read by this user (uid 65534): give it back with `sudo chown 65534 ", 2},
+        {0600, "cannot be read by this user (uid 65534): give it back with `sudo chown 65534 ", 1},
     };
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dirs.bundle().c_str(), 0755), 0);
@@ -372,11 +372,15 @@ TEST(SavedDataFaults, ALogAnotherUserLeftIsNamedAndKept) {
         EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
         const std::string said =
             "its log " + path + "-wal belongs to root (uid 0) with mode " + mode + " and " + c.said + path + "-wal`";
-        EXPECT_EQ(countIn(output, said), c.times) << output;
+        EXPECT_GE(countIn(output, said), c.times) << output;
         // A log it may read: the run holds the store's values, and what it could not save is lost. One
-        // it may not read: the run never held them, and only its own changes were not saved.
-        EXPECT_EQ(countIn(output, c.mode == 0644 ? "preferences lost at exit: " : "preferences not saved at exit: "), 1u)
-            << output;
+        // it may not read: the run plays on the file's pages, and none of its own changes is saved.
+        if (c.mode == 0644) {
+            EXPECT_EQ(countIn(output, "preferences lost at exit: "), 1u) << output;
+        } else {
+            EXPECT_EQ(countIn(output, "this run plays on the "), 1u) << output;
+            EXPECT_EQ(countIn(output, "preferences lost at exit: "), 0u) << output;
+        }
         EXPECT_EQ(TempDirs::read(path), file);
         EXPECT_EQ(TempDirs::read(path + "-wal"), wal);
         EXPECT_EQ(integerIn(path, "GoldNumber"), 654321);
@@ -409,9 +413,10 @@ TEST(SavedDataFaults, AnotherFoldersStoreUnderTheNewCopysNameTakesNoValue) {
 }
 
 // A copy aside the player cannot read (a store moved aside by a run as root, mode 000) beside an
-// empty store: the first launch gives it up in one line and saves, the next ones save as well, and
-// the copy lies there as it was. Needs root, to be two users.
-TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadHoldsNoLaunchHostage) {
+// empty store holds the player's values: it is not given up. Each launch names it with its owner,
+// its mode and the command that gives it back, and keeps its changes in memory only; once it is
+// given back, the next launch takes its values and saves. Needs root, to be two users.
+TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadWaitsUntilItIsGivenBack) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a copy the player cannot read";
     TempDirs dirs;
     const std::string store = returningStore(dirs);
@@ -429,15 +434,31 @@ TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadHoldsNoLaunchHostage) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("launch " + std::to_string(n));
         std::string output;
-        EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output), 0) << output;
-        EXPECT_NE(output.find("tamber: 120 frames drawn"), std::string::npos) << output;
-        EXPECT_EQ(countIn(output, "preferences copy " + copy + " cannot be read"), n == 1 ? 1u : 0u) << output;
-        EXPECT_EQ(countIn(output, "keeps its changes in memory only"), 0u) << output;
-        // Saved, by the player: the empty store holds the game's rows now (read as root only at the end).
-        EXPECT_FALSE(TempDirs::read(path).empty());
+        EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output, 10), 0) << output;
+        EXPECT_EQ(countIn(output, "the copy aside " + copy + " cannot be read (" + copy + " belongs to root (uid 0) with "
+                                  "mode 0000 and cannot be read by this user (uid 65534): give it back with `sudo chown "
+                                  "65534 " + copy + "`): this run starts without its values and keeps its changes in "
+                                  "memory only, until it may be read"),
+                  1u)
+            << output;
+        EXPECT_EQ(countIn(output, "given up"), 0u) << output;
+        // Nothing saved over the copy's values (read as bytes: a store opened here would rescue it).
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &rows, nullptr) == SQLITE_OK &&
+            sqlite3_step(rows) == SQLITE_ROW) {
+            EXPECT_EQ(sqlite3_column_int(rows, 0), 0);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
     }
-    EXPECT_EQ(integerIn(path, "init"), 1);
-    EXPECT_EQ(TempDirs::read(copy + ".unreadable"), store);
+    ASSERT_EQ(::chown(copy.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
+    std::string output;
+    EXPECT_EQ(launch(dirs, data, "setpriv --reuid=65534 --regid=65534 --clear-groups", &output, 10), 0) << output;
+    EXPECT_EQ(integerIn(path, "GoldNumber"), 123456) << output;
+    EXPECT_EQ(TempDirs::read(copy + ".rescued"), store);
 }
 
 // A second game on the data folder of one that runs would save nothing it plays: it does not

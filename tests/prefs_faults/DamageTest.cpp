@@ -619,23 +619,16 @@ int savingLaunch(const std::string& path, int n) {
 // A copy aside that can never be read never holds the store hostage: the first launch gives it up
 // in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
 TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
-    enum Kind { NoReading, LogOfAnotherUser, FolderAsLog, TooLarge };
+    enum Kind { FolderAsLog, TooLarge };
     struct Case {
         const char* what;
         Kind kind;
         const char* said;
     };
     const Case cases[] = {
-        {"mode 000, read by another user", NoReading, "with mode 0000 and cannot be read by this user"},
-        // A run with sudo (umask 077) left a log of its own beside a copy the player may read.
-        {"its log another user's, mode 0600", LogOfAnotherUser, "its log: "},
         {"a directory as its log", FolderAsLog, "its log: it is a directory"},
         {"larger than the reader reads", TooLarge, "larger than"},
     };
-    std::string file, wal;
-    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';", &file, &wal));
-    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     const std::string copy = path + ".corrupt-20240101-000000";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -645,14 +638,6 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
             if (::rmdir((folder + name).c_str()) != 0) ::unlink((folder + name).c_str());
         }
         writeFile(copy, whole);
-        if (c.kind == NoReading) {
-            ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
-        }
-        if (c.kind == LogOfAnotherUser) {
-            writeFile(copy + "-wal", wal);
-            // Not the owner's: root's, read as another user; or the tests' user's own, mode 0.
-            ASSERT_EQ(::chmod((copy + "-wal").c_str(), geteuid() == 0 ? 0600 : 0), 0);
-        }
         if (c.kind == FolderAsLog) {
             ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
         }
@@ -664,29 +649,18 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
 
         for (int n = 1; n <= 3; ++n) {
             std::vector<std::string> log;
-            const bool otherUser = c.kind == NoReading || c.kind == LogOfAnotherUser;
-            EXPECT_EQ(inChild(otherUser, [&] { return savingLaunch(path, n); }, &log), 0) << n;
+            EXPECT_EQ(inChild(false, [&] { return savingLaunch(path, n); }, &log), 0) << n;
             if (n == 1) {
-                ASSERT_EQ(log.size(), 1u);
+                // The pages of a copy whose log is a directory are what it still holds: given with it.
+                ASSERT_EQ(log.size(), c.kind == FolderAsLog ? 2u : 1u) << joined(log);
                 EXPECT_NE(log[0].find("preferences copy " + copy + " cannot be read ("), std::string::npos) << log[0];
                 EXPECT_NE(log[0].find(c.said), std::string::npos) << log[0];
                 EXPECT_NE(log[0].find("given up, kept as " + copy + ".unreadable and never read again"), std::string::npos)
                     << log[0];
-                if (c.kind == NoReading && geteuid() == 0) {
-                    EXPECT_NE(log[0].find("`sudo chown 65534 " + copy + ".unreadable`"), std::string::npos) << log[0];
-                }
-                // The log is the file that failed: its owner, its mode and the command that gives it back.
-                if (c.kind == LogOfAnotherUser) {
-                    EXPECT_NE(log[0].find("Permission denied"), std::string::npos) << log[0];
-                    EXPECT_NE(log[0].find(copy + ".unreadable-wal belongs to "), std::string::npos) << log[0];
-                    EXPECT_NE(log[0].find(geteuid() == 0 ? "(uid 0) with mode 0600 and cannot be read by this user (uid 65534)"
-                                                         : "with mode 0000 and cannot be read by this user"),
+                if (c.kind == FolderAsLog) {
+                    EXPECT_NE(log[1].find(std::to_string(values.size()) + " values read back from " + copy + ".unreadable"),
                               std::string::npos)
-                        << log[0];
-                    EXPECT_NE(log[0].find(geteuid() == 0 ? "`sudo chown 65534 " + copy + ".unreadable-wal`"
-                                                         : "`chmod u+r " + copy + ".unreadable-wal`"),
-                              std::string::npos)
-                        << log[0];
+                        << log[1];
                 }
             } else {
                 EXPECT_TRUE(log.empty()) << log[0];
@@ -695,44 +669,85 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         VXPreferencesStore store(path);
         int64_t value = 0;
         for (int n = 1; n <= 3; ++n) EXPECT_TRUE(store.getInteger(("Launch" + std::to_string(n)).c_str(), &value)) << n;
-        EXPECT_FALSE(store.getInteger("GoldNumber", &value));
+        EXPECT_EQ(store.getInteger("GoldNumber", &value), c.kind == FolderAsLog);
         struct stat after;
         ASSERT_EQ(::stat((copy + ".unreadable").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_size, before.st_size);
-        EXPECT_EQ(after.st_mode, before.st_mode);
         if (c.kind != TooLarge) {
             EXPECT_EQ(readFile(copy + ".unreadable"), whole);
         }
         if (c.kind == FolderAsLog) {
             EXPECT_TRUE(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode));
         }
-        if (c.kind == LogOfAnotherUser) {
-            EXPECT_TRUE(readFile(copy + ".unreadable-wal") == wal) << "the log kept with it, as it was";
-            ::unlink((copy + ".unreadable-wal").c_str());
-        }
         EXPECT_NE(::lstat(copy.c_str(), &after), 0);
     }
 }
 
-// A copy aside that fails for a reason that may pass (an I/O error) is read again at the next
-// launches, at most two: read once it can be, its values come back; still unreadable at the third
-// launch, it is given up there and that launch saves.
-TEST_F(DamageTest, ACopyAsideThatFailsForAPassingReasonIsTriedAtTwoMoreLaunches) {
-    FaultVfs vfs;
+// A copy aside the system refuses (another user's with mode 0000, or its log another user's with
+// mode 0600, as a run with sudo leaves them) is not given up: it is named with its owner, its mode
+// and the command that gives it back, and waits, each launch keeping its changes in memory only;
+// once it may be read, its values come back. Run as another user than root when the tests run as
+// root (whom permissions do not stop).
+TEST_F(DamageTest, ACopyAsideTheSystemRefusesWaitsUntilItMayBeRead) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 77 WHERE key = 'GoldNumber';", &file, &wal));
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const bool root = geteuid() == 0;
     const std::string copy = path + ".corrupt-20240101-000000";
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "its log another user's, mode 0600" : "mode 0000, read by another user");
+        clearStoreFiles();
+        writeFile(copy, log ? file : whole);
+        const std::string refused = log ? copy + "-wal" : copy;
+        if (log) writeFile(copy + "-wal", wal);
+        ASSERT_EQ(::chmod(refused.c_str(), root && log ? 0600 : 0), 0);
+        for (int n = 1; n <= 3; ++n) {
+            std::vector<std::string> lines;
+            EXPECT_EQ(inChild(true, [&] { return savingLaunch(path, n); }, &lines), 20 + n) << n;
+            ASSERT_FALSE(lines.empty());
+            EXPECT_NE(lines[0].find("the copy aside " + copy + " cannot be read (" + refused + " belongs to "),
+                      std::string::npos)
+                << lines[0];
+            EXPECT_NE(lines[0].find(root ? "`sudo chown 65534 " + refused + "`" : "`chmod u+r " + refused + "`"),
+                      std::string::npos)
+                << lines[0];
+            EXPECT_NE(lines[0].find("until it may be read"), std::string::npos) << lines[0];
+            EXPECT_EQ(joined(lines).find("given up"), std::string::npos) << joined(lines);
+        }
+        EXPECT_EQ(asideNames(folder).size(), log ? 2u : 1u) << ::testing::PrintToString(asideNames(folder));
+        ASSERT_EQ(::chmod(refused.c_str(), 0644), 0);
+        std::vector<std::string> lines;
+        EXPECT_EQ(inChild(true, [&] { return savingLaunch(path, 4); }, &lines), 0) << joined(lines);
+        VXPreferencesStore store(path);
+        EXPECT_EQ(held(&store, keysOf(values)).size(), values.size());
+        int64_t gold = 0;
+        EXPECT_TRUE(store.getInteger("GoldNumber", &gold) && gold == (log ? 77 : 123456)) << gold;
+    }
+}
+
+// A copy aside that fails for a reason that may pass (a page of it that cannot be read) is read
+// again at the next launches, at most two: read once it can be, its values come back; still
+// unreadable at the third launch, it is given up there with what its pages gave, and that launch
+// saves. One of which nothing can be read (its open fails) is never given up: read again at every
+// launch, its values come back once the disk reads again.
+TEST_F(DamageTest, ACopyAsideThatFailsForAPassingReasonIsTriedAtTwoMoreLaunches) {
+    const std::string copy = path + ".corrupt-20240101-000000";
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    const int onBad = rowsOnPages(whole, bad) - rowsOnPages(whole, bad - 1);
     for (int failing = 1; failing <= 3; ++failing) {
         SCOPED_TRACE(std::to_string(failing) + " launches cannot read it");
-        for (const std::string& name : asideNames(folder)) ::unlink((folder + name).c_str());
-        ::unlink(path.c_str());
-        ::unlink((path + "-wal").c_str());
+        clearStoreFiles();
         writeFile(copy, whole);
+        FaultVfs vfs;
+        const long broken = vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
         for (int n = 1; n <= failing; ++n) {
-            vfs.arm(FaultVfs::Plan());
-            vfs.failOpenAt(-1, ".corrupt-");
             std::unique_ptr<VXPreferencesStore> store;
             const std::vector<std::string> log = launch(&store);
-            ASSERT_EQ(log.size(), 1u);
+            // The give-up, then the values it gave the store.
+            ASSERT_EQ(log.size(), n < 3 ? 1u : 2u) << joined(log);
             store->setInteger(("Launch" + std::to_string(n)).c_str(), n);
             vexa::VXRunLoop::main().runRefreshes(2);
             if (n < 3) {
@@ -746,9 +761,13 @@ TEST_F(DamageTest, ACopyAsideThatFailsForAPassingReasonIsTriedAtTwoMoreLaunches)
                 EXPECT_TRUE(store->flush()) << "the third launch gives the copy up and saves";
                 EXPECT_NE(log[0].find(", at 3 launches): given up, kept as " + copy + ".unreadable"), std::string::npos)
                     << log[0];
+                EXPECT_NE(log[0].find("with the " + std::to_string(values.size() - onBad) + " values it still gave"),
+                          std::string::npos)
+                    << log[0];
+                EXPECT_NE(log[1].find("values read back from " + copy + ".unreadable"), std::string::npos) << log[1];
             }
         }
-        vfs.failOpenAt(0);
+        vfs.mendFile(broken);
         std::unique_ptr<VXPreferencesStore> store;
         launch(&store);
         int64_t value = 0;
@@ -758,11 +777,31 @@ TEST_F(DamageTest, ACopyAsideThatFailsForAPassingReasonIsTriedAtTwoMoreLaunches)
             vexa::VXRunLoop::main().runRefreshes(1);
             EXPECT_EQ(asideNames(folder), std::vector<std::string>{"UserDefault.sqlite.corrupt-20240101-000000.rescued"});
         } else {
-            EXPECT_EQ(kept(store.get()), 0);
+            EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()) - onBad);
             EXPECT_TRUE(store->getInteger("Launch3", &value) && value == 3);
             EXPECT_EQ(readFile(copy + ".unreadable"), whole);
         }
     }
+    SCOPED_TRACE("nothing of it can be read");
+    clearStoreFiles();
+    writeFile(copy, whole);
+    {
+        FaultVfs vfs;
+        vfs.failOpenAt(-1, ".corrupt-");
+        for (int n = 1; n <= 4; ++n) {
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_NE(log[0].find("the copy aside " + copy + " cannot be read ("), std::string::npos) << log[0];
+            EXPECT_NE(log[0].find("never given up"), std::string::npos) << log[0];
+            store->setInteger("GoldNumber", n);
+            EXPECT_FALSE(store->flush());
+            logLinesOf([&] { store.reset(); });
+        }
+    }
+    std::unique_ptr<VXPreferencesStore> store;
+    launch(&store);
+    EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
 }
 
 // SQLite opens the store read-only whenever its open for writing fails, an I/O error too: that is
@@ -1127,9 +1166,9 @@ TEST_F(DamageTest, OnlyTheStoresOwnNewCopyIsLaidOverIt) {
     }
 }
 
-// The store's own copy that cannot be judged for a reason that may pass (an I/O error): whether it
-// is the store's cannot be told, so the run plays on what it can read (the copy's values, then the
-// store's) and writes nothing, and the next launch finishes the switch.
+// The store's own copy that SQLite cannot open for a reason that may pass (an I/O error): it carries
+// the store's mark, but it is not judged whole, so the run plays on what it can read (the copy's
+// values, then the store's) and writes nothing, and the next launch finishes the switch.
 TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';", &file, &wal));
@@ -1145,8 +1184,7 @@ TEST_F(DamageTest, ANewCopyThatCannotBeToldIsLeftForTheNextLaunch) {
         EXPECT_FALSE(store->isRead());
         EXPECT_EQ(held(store.get(), keysOf(newer)), newer);
         ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
-        EXPECT_NE(log[0].find("whether " + path + ".ready is the store's own new copy cannot be told ("),
-                  std::string::npos)
+        EXPECT_NE(log[0].find(path + ".ready carries the store's mark but cannot be read whole ("), std::string::npos)
             << log[0];
         EXPECT_NE(log[0].find(", which may pass): this run plays on the " + std::to_string(newer.size()) +
                               " values it could read (the copy's " + std::to_string(newer.size()) +

@@ -379,8 +379,7 @@ TEST_F(FailedCallTest, TheReasonShownIsTheReasonTheSystemGave) {
         {"an fstat of its log", logged, [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", "-wal", 1, 0, err); },
          path + "-wal: cannot look at it: ", passing, lasting},
         {"an fstat of its new copy", cut, [](FaultVfs& vfs, int err) { vfs.failLooks("fstat", ".ready", 1, 0, err); },
-         "whether " + path + ".ready is the store's own new copy cannot be told (unable to "
-         "open database file (",
+         path + ".ready carries the store's mark but cannot be read whole (unable to open database file (",
          ", which may pass)", "until the file named may be read"},
         {"an open of the store for writing", store,
          [](FaultVfs& vfs, int err) { vfs.failOpenAt(1, "UserDefault.sqlite", err); }, path + " opened only for reading (",

@@ -84,10 +84,13 @@ struct FileMethods {
             FaultVfs::Broken& b = broken->second;
             if (b.times == 0 || at >= b.to || at + n <= b.from) continue;
             if (b.times > 0) --b.times;
-            vfs->m_lastErrno = EIO;
+            vfs->m_lastErrno = b.err;
+            vfs->m_failures[wrapper(f)->id.second].insert(b.err);
             return SQLITE_IOERR_READ;
         }
-        return real(f)->pMethods->xRead(real(f), buffer, n, at);
+        const int rc = real(f)->pMethods->xRead(real(f), buffer, n, at);
+        if (rc == SQLITE_OK && wrapper(f)->id.second != 0) vfs->noteRead(wrapper(f)->id.second, at, at + n);
+        return rc;
     }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
         FaultVfs* vfs = wrapper(f)->vfs;
@@ -234,14 +237,38 @@ FaultVfs::~FaultVfs() {
 
 void FaultVfs::arm(const Plan& plan) { arm(plan, Plan()); }
 
-void FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times) {
+long FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times, int err) {
     struct stat st;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
+        return 0;
+    }
+    m_broken.emplace(std::make_pair(st.st_dev, st.st_ino), Broken{from, to, fd, times, err, ++m_nextBroken});
+    return m_nextBroken;
+}
+
+void FaultVfs::mendFile(long id) {
+    for (auto it = m_broken.begin(); it != m_broken.end(); ++it) {
+        if (it->second.id != id) continue;
+        ::close(it->second.fd);
+        m_broken.erase(it);
         return;
     }
-    m_broken.emplace(std::make_pair(st.st_dev, st.st_ino), Broken{from, to, fd, times});
+}
+
+void FaultVfs::noteRead(ino_t ino, sqlite3_int64 from, sqlite3_int64 to) {
+    Ranges& ranges = m_reads[ino];
+    auto it = ranges.upper_bound(from);
+    if (it != ranges.begin() && std::prev(it)->second >= from) {
+        --it;
+    } else {
+        it = ranges.emplace(from, to).first;
+    }
+    it->second = std::max(it->second, to);
+    for (auto next = std::next(it); next != ranges.end() && next->first <= it->second; next = ranges.erase(next)) {
+        it->second = std::max(it->second, next->second);
+    }
 }
 
 void FaultVfs::arm(const Plan& plan, const Plan& second) {
@@ -249,7 +276,9 @@ void FaultVfs::arm(const Plan& plan, const Plan& second) {
     m_plans[1] = second;
     for (long& n : m_counts) n = 0;
     m_total = 0;
-    m_fired[0] = m_fired[1] = m_failing[0] = m_failing[1] = m_dead = m_full = false;
+    m_fired[0] = m_fired[1] = m_failing[0] = m_failing[1] = m_dead = m_killed = m_full = false;
+    m_reads.clear();
+    m_failures.clear();
     m_folderFailures = m_syncFailures = 0;
     m_lastErrno = 0;
     m_failedPath.clear();
@@ -266,6 +295,11 @@ void FaultVfs::heal() {
     m_folderFailures = m_syncFailures = 0;
     m_lastErrno = 0;
     if (!m_dead) return;
+    if (m_killed) {
+        // The next process: the files hold what the killed one left in them.
+        m_dead = m_killed = false;
+        return;
+    }
     // After a power cut the files are their images, and the folders hold their durable names.
     m_dead = false;
     m_nodes.clear();
@@ -294,6 +328,10 @@ int FaultVfs::fails(Op op) {
         m_fired[i] = true;
         if (plan.powerCut) {
             cutPower();
+            return kIoError[op];
+        }
+        if (plan.kill) {
+            killNow();
             return kIoError[op];
         }
         m_lastErrno = plan.rc ? plan.sysErrno : EIO;
@@ -477,7 +515,8 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     for (auto broken = range.first; broken != range.second; ++broken) {
         if (broken->second.from >= 0 || broken->second.times == 0) continue;
         if (broken->second.times > 0) --broken->second.times;
-        me->m_lastErrno = EIO;
+        me->m_lastErrno = broken->second.err;
+        me->m_failures[id.second].insert(broken->second.err);
         return SQLITE_CANTOPEN;
     }
     const bool folder = there && S_ISDIR(st.st_mode);

@@ -34,6 +34,7 @@ public:
         int sysErrno = ENOSPC;   // what the system would have said
         bool persist = false;    // every later call of that kind fails too, until heal()
         bool powerCut = false;   // instead of failing: the power goes at that call
+        bool kill = false;       // instead of failing: the process is killed at that call
     };
 
     FaultVfs();
@@ -71,6 +72,12 @@ public:
     void watchFolder(const std::string& folder);
     /** The power goes now: every file goes back to its disk image, every later call fails. */
     void cutPowerNow() { cutPower(); }
+    /** The process is killed now: every later call fails (no change reaches a file or the folder
+     *  any more), and every file keeps what it holds, as the page cache does. heal() is the next
+     *  process. */
+    void killNow() { m_dead = m_killed = true; }
+    /** The power went, or the process was killed, since the last arm(). */
+    bool stopped() const { return m_dead; }
     /** Good syncs of a watched folder since the last arm(). */
     long folderSyncs() const { return m_folderSyncs; }
     /** The next `n` syncs of a folder (SQLite's own included) fail with an I/O error (counted as
@@ -155,10 +162,28 @@ public:
         m_openErrno = err;
     }
 
-    /** The file now at `path` has gone bad on the disk, whatever its name becomes, while this VFS
-     *  lives: with `from` < 0 every open of it fails as on an I/O error; else every read that
-     *  touches its bytes [from, to) does (a bad sector stays), or only the first `times` of them. */
-    void breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times = -1);
+    /** The file now at `path` has gone bad on the disk, whatever its name becomes, until mended or
+     *  while this VFS lives: with `from` < 0 every open of it fails as on an I/O error; else every
+     *  read that touches its bytes [from, to) does (a bad sector stays), or only the first `times`
+     *  of them. `err` is what the system says (EACCES or EPERM: a policy that refuses the read).
+     *  Its id for mendFile (0: there is no such file). */
+    long breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times = -1, int err = EIO);
+    /** The fault `id` of breakFile is gone. */
+    void mendFile(long id);
+
+    /** Byte ranges [first, second) of the file `ino` that reads returned since the last arm(),
+     *  merged, ascending. */
+    typedef std::map<sqlite3_int64, sqlite3_int64> Ranges;
+    Ranges readsOf(ino_t ino) const {
+        auto it = m_reads.find(ino);
+        return it == m_reads.end() ? Ranges() : it->second;
+    }
+    /** What the system said at each read or open of the file `ino` that a breakFile fault failed
+     *  since the last arm(). */
+    std::set<int> failuresOf(ino_t ino) const {
+        auto it = m_failures.find(ino);
+        return it == m_failures.end() ? std::set<int>() : it->second;
+    }
 
     /** The store's own looks at its files ("lstat", "stat", "list" of a folder, "fstat" of a file
      *  about to be opened) whose path ends with `part` and whose call is `call` ("" for any): after
@@ -186,8 +211,15 @@ private:
         sqlite3_int64 from, to;
         int fd;      // held open, so that no new file takes its inode
         long times;  // reads it fails yet (-1: all)
+        int err;
+        long id;
     };
     std::multimap<std::pair<dev_t, ino_t>, Broken> m_broken;
+    long m_nextBroken = 0;
+    std::map<ino_t, Ranges> m_reads;
+    std::map<ino_t, std::set<int>> m_failures;
+    bool m_killed = false;
+    void noteRead(ino_t ino, sqlite3_int64 from, sqlite3_int64 to);
     // Whether the store's look `call` at `path` fails now: its errno, or 0.
     int looks(const char* call, const char* path);
     std::string m_lookCall, m_lookPart;

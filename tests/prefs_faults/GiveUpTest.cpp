@@ -382,35 +382,39 @@ TEST_F(GiveUpTest, ALinkThatFailsOnceIsNoDiskWithoutLinks) {
     EXPECT_EQ(readFile(folder + kept[0]), ready);
 }
 
-// The launch count is written whole or not at all, and read or not at all: a launch whose record
-// cannot be written (a full disk) or read (an I/O error) is not counted, the last count stays, and
-// no empty record is left; the launches counted give the file up at the third.
-TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenOrReadLeavesTheLastOne) {
+// The launch count is written whole or not at all: a launch whose record cannot be written (a full
+// disk) is not counted, the last count stays, and no empty record is left. The record is the
+// program's own: one that cannot be read (a bad sector under it, for good) is written anew, the
+// count starting again, so that a page of the store failing beside it still ends in a give-up that
+// saves, at the third launch counted.
+TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsWrittenAnew) {
     lay({{"UserDefault.sqlite", whole}});
     const size_t page = pageSizeOf(whole);
     const size_t bad = leaves[leaves.size() / 2];
-    std::string counted;
     enum Record { Counted, NotWritten, NotRead };
-    const Record launches[] = {Counted, NotWritten, Counted, NotRead, Counted};
+    const struct {
+        Record record;
+        const char* count;  // the count on the disk after the launch, "" when given up
+    } launches[] = {{Counted, "1"}, {NotWritten, "1"}, {Counted, "2"}, {NotRead, "1"}, {Counted, "2"}, {Counted, ""}};
+    FaultVfs vfs;
+    vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
     for (size_t n = 0; n < sizeof launches / sizeof launches[0]; ++n) {
         SCOPED_TRACE("launch " + std::to_string(n + 1));
-        FaultVfs vfs;
-        vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
-        vfs.setFull(launches[n] == NotWritten);
-        if (launches[n] == NotRead) vfs.breakFile(path + ".unread", 0, 4096);
+        vfs.arm(FaultVfs::Plan());
+        vfs.setFull(launches[n].record == NotWritten);
+        if (launches[n].record == NotRead) vfs.breakFile(path + ".unread", 0, 4096);
         std::unique_ptr<VXPreferencesStore> store;
         const std::vector<std::string> log = launch(&store);
         logLinesOf([&] { store.reset(); });
-        if (launches[n] == Counted && n + 1 < 5) counted = readFile(path + ".unread");
-        if (launches[n] != Counted) {
-            EXPECT_TRUE(contains(log, "(this launch is not counted: ")) << joined(log);
-            EXPECT_EQ(readFile(path + ".unread"), counted);
-        }
+        EXPECT_EQ(contains(log, "(this launch is not counted: "), launches[n].record == NotWritten) << joined(log);
+        EXPECT_EQ(contains(log, "(counted from one again, as its record " + path + ".unread cannot be read: "),
+                  launches[n].record == NotRead)
+            << joined(log);
+        const std::string record = readFile(path + ".unread");
+        EXPECT_EQ(record.substr(0, record.find(' ')), launches[n].count) << record;
         EXPECT_TRUE(namesIn(folder, ".unread.").empty()) << ::testing::PrintToString(namesIn(folder, ""));
-        // Given up at the third launch counted, the last.
-        EXPECT_EQ(namesIn(folder, ".unreadable").empty(), n + 1 < 5) << joined(log);
+        EXPECT_EQ(namesIn(folder, ".unreadable").empty(), launches[n].count[0] != 0) << joined(log);
     }
-    EXPECT_FALSE(counted.empty());
 }
 
 }  // namespace

@@ -92,7 +92,11 @@ std::string writeFlushed(const std::string& path, const std::string& text) {
     if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
     if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     char ignored[1] = {0};
-    const int err = rc == SQLITE_OK ? 0 : openErr ? openErr : vfs->xGetLastError(vfs, 0, ignored);
+    // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
+    const int err = rc == SQLITE_OK            ? 0
+                    : openErr                  ? openErr
+                    : (rc & 0xff) == SQLITE_FULL ? ENOSPC
+                                               : vfs->xGetLastError(vfs, 0, ignored);
     if (file->pMethods) file->pMethods->xClose(file);
     sqlite3_free(file);
     if (rc == SQLITE_OK) return std::string();
@@ -294,6 +298,10 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
         removeFresh();
         const std::string failed = write(fresh());
         if (!failed.empty()) return stop(failed);
+    } else if (!flushFolder()) {
+        // The copy there is named, but its name is on the disk only once the folder is: the old
+        // log is not removed before.
+        return Switch::Waiting;
     }
     for (Keep& k : *keep) {
         if (k.kept) continue;
@@ -314,7 +322,9 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
     }
     if (write) {
         if (VXPreferencesVfs::rename(fresh(), ready) != 0) return stop("cannot name the new copy " + ready + ": " + std::strerror(errno));
-        if (!flushFolder()) return Switch::NotWritten;  // named, but not yet for sure: nothing vouched for
+        // Named: the next launch takes it, unless a power cut takes its name first. Nothing more is
+        // done before the folder is flushed, which the retries of the switch do first.
+        if (!flushFolder()) return Switch::Waiting;
     }
     for (Keep* k : renamed) {
         k->kept = true;
@@ -497,7 +507,8 @@ bool VXPreferencesMoves::markTried(const std::string& copy, std::string* tried, 
     return moveWithLog(copy, *tried, why);
 }
 
-int VXPreferencesMoves::countUnread(const std::string& file, std::string* uncounted) {
+int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
+    std::string restarted;
     if (!m_countedLaunch) {
         // What the last launch counted: a file it did not count starts again at one.
         m_countedLaunch = true;
@@ -508,9 +519,9 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* uncoun
             std::string name;
             while (in >> entry.launches >> entry.inode && std::getline(in >> std::ws, name)) m_lastLaunch[name] = entry;
         } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-            // What the last launches counted cannot be told: nothing is counted, and the record
-            // stays as it is for the next launch.
-            m_unreadRecord = "its record " + m_store + kUnread + " cannot be read: " + error;
+            // The record is this program's own: one that cannot be read is written anew, the count
+            // starting again, so that a fault under it never holds a give-up back for good.
+            restarted = "counted from one again, as its record " + m_store + kUnread + " cannot be read: " + error;
         }
     }
     const std::string name = baseName(file);
@@ -521,12 +532,12 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* uncoun
     auto last = m_lastLaunch.find(name);
     // The same file, when its inode could be told both times.
     if (last != m_lastLaunch.end() && (!now.inode || !last->second.inode || now.inode == last->second.inode)) {
-        now.launches = std::min<int>(last->second.launches, int(kCopyLaunches)) + 1;
+        now.launches = std::min(last->second.launches, kMaxCounted) + 1;
         if (!now.inode) now.inode = last->second.inode;
     }
     m_thisLaunch[name] = now;
     const std::string why = writeUnread();
-    if (uncounted) *uncounted = why;
+    if (note) *note = !why.empty() ? "this launch is not counted: " + why : restarted;
     return now.launches;
 }
 
@@ -535,7 +546,6 @@ void VXPreferencesMoves::uncount(const std::string& file) {
 }
 
 std::string VXPreferencesMoves::writeUnread() {
-    if (!m_unreadRecord.empty()) return m_unreadRecord;
     const std::string path = m_store + kUnread;
     if (m_thisLaunch.empty()) {
         if (VXPreferencesVfs::exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);

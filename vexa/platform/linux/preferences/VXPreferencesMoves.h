@@ -133,11 +133,13 @@ public:
     /** Marks `copy` as given up; its new name in `target`; false with why. */
     bool giveUp(const std::string& copy, std::string* target, std::string* why);
 
-    /** Counts one more launch in a row that could not read `file` (a full path: the store, its log,
-     *  the ready copy) whole for a reason that may pass; the launches so far, this one included.
-     *  Kept beside the store (".unread", by name and inode) for the files the last launch counted;
-     *  why it could not be kept, in `uncounted` ("" when it was). */
-    int countUnread(const std::string& file, std::string* uncounted = nullptr);
+    /** Counts one more launch in a row that could not read `file` (a full path: the store, the
+     *  ready copy) whole for a reason that may pass; the launches so far, this one included (a
+     *  count that cannot be written holds for this launch only). Kept beside the store
+     *  (".unread", by name and inode) for the files the last launch counted; a record that cannot
+     *  be read is written anew, the count starting again. What a person should know of the count
+     *  (it was not written, it started again), in `note` ("" when nothing). */
+    int countUnread(const std::string& file, std::string* note = nullptr);
     /** Takes `file` out of this launch's count (given up); the record goes once it counts nothing. */
     void uncount(const std::string& file);
     /** The launch read what it needed: the record keeps only what it counted. */
@@ -172,8 +174,9 @@ private:
         int launches = 0;
         uint64_t inode = 0;  // 0: it could not be told
     };
+    // Launches counted at most: past the bound, more say nothing new.
+    static constexpr int kMaxCounted = 1000;
     bool m_countedLaunch = false;               // the last launch's record was read
-    std::string m_unreadRecord;                 // why it could not be, when it is there
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;
 

@@ -129,6 +129,8 @@ struct Pages {
         }
         return n <= db->size() / size && !unread(n) ? bytesOf(*db) + (n - 1) * size : nullptr;
     }
+    // Whether page `n` is the log's.
+    bool fromLog(uint64_t n) const { return log && log->frames.count(static_cast<uint32_t>(n)) > 0; }
     // Whether any byte of the file's page `n` could not be read.
     bool unread(uint64_t n) const {
         if (!holes) return false;
@@ -383,7 +385,11 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
         if (n == 1 || free.count(n)) continue;
         const Byte* page = pages.get(n);
         if (page) {
+            const size_t before = rows.size();
             scanPage(&pages, page, &seen, &rows);
+            if (pages.fromLog(n)) {
+                for (size_t i = before; i < rows.size(); ++i) rows[i].inLog = true;
+            }
         } else {
             ++*lost;
         }
@@ -407,6 +413,9 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
         consider(size == 1 ? 65536 : size);
     }
     consider(log.pageSize);
+    // Where neither tells, SQLite's default: the pages counted lost are then the file's, not a
+    // smaller size's many.
+    consider(4096);
     for (uint32_t size = 512; size <= 65536; size *= 2) consider(size);
     // Someone else's database, as its schema says at some page size (a wrong one, smaller than
     // the file's, shows no schema at all), gives nothing; ours or an unreadable schema is scanned.
@@ -418,18 +427,15 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
         foreign = foreign || schema == Schema::Foreign;
     }
     std::vector<Row> best;
-    size_t bestLost = 0;
     if (lost) *lost = 0;
     if (foreign && !ours) return best;
     for (size_t i = 0; i < sizes.size(); ++i) {
         size_t unread = 0;
         std::vector<Row> rows = scanAt(db, holes, log, sizes[i], &unread);
-        if (i == 0 || rows.size() > best.size()) {
-            best = std::move(rows);
-            bestLost = unread;
-        }
+        // Pages lost are counted in the file's own pages, whichever size gave the rows.
+        if (i == 0 && lost) *lost = unread;
+        if (i == 0 || rows.size() > best.size()) best = std::move(rows);
     }
-    if (lost) *lost = bestLost;
     return best;
 }
 

@@ -29,6 +29,7 @@ public:
         bool isText = false;
         int64_t integer = 0;
         std::string text;
+        bool inLog = false;  // found on a page the log gave, not the file
     };
 
     /** Largest database or log file read, in bytes; a preferences store is far smaller. */
@@ -39,8 +40,9 @@ public:
 
     /** The rows found in the database image `db` with the log image `wal` ("" for none) over
      *  it, each key once; the pages that overlap `holes` are skipped, and counted in `lost` (but
-     *  the first page and free ones, which hold no values, and pages the log holds). Any bytes at
-     *  all may be given. */
+     *  the first page and free ones, which hold no values, and pages the log holds), at the page
+     *  size the rows were found at, else the file's own (its header's, its log's, SQLite's
+     *  default). Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal, const Holes& holes = Holes(),
                                  size_t* lost = nullptr);
 

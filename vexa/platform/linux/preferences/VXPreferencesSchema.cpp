@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -54,7 +55,10 @@ std::string VXPreferencesSchema::failureText(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int primary = rc & 0xff;
     const int err = db ? sqlite3_system_errno(db) : 0;
-    if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
+    if (primary == SQLITE_FULL) {
+        // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
+        text += std::string(" (") + std::strerror(ENOSPC) + ")";
+    } else if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)) {
         text += std::string(" (") + std::strerror(err) + ")";
     }
     return oneLine(text);

@@ -94,6 +94,8 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         VXLog("preferences are kept in memory for this run only (%s)", why.c_str());
         return;
     }
+    // What every read of the launch returns is kept, for the launch's verdicts and lines.
+    m_vfs->record().record(true);
     connect();
     // The files the launch gives up or sets aside are kept by the switch that saves their values.
     if (m_state == State::Read && !m_keep.empty()) replace();
@@ -110,6 +112,7 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         m_moves->endLaunch();
         m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
     }
+    m_vfs->record().record(false);
 }
 
 VXPreferencesStore::~VXPreferencesStore() {
@@ -138,7 +141,16 @@ VXPreferencesStore::~VXPreferencesStore() {
         VXLog("preferences lost at exit: %s could not be saved to %s (%s)", valuesText(lost).c_str(), m_path.c_str(),
               m_trouble.what.empty() ? "the database is not open" : m_trouble.what.c_str());
     }
+    // The checkpoint moves the log's commits into the file; one whose flush fails keeps the log,
+    // which holds them all, for the next launch.
+    const bool checkpoint = m_db && m_unsynced.empty();
+    m_vfs->reset();
     closeDatabase(m_unsynced.empty());
+    if (checkpoint && m_vfs->syncFailed()) {
+        VXLog("preferences: the exit's checkpoint of %s could not be flushed (%s): its log %s-wal stays, and the next "
+              "launch reads the values from it",
+              m_path.c_str(), flushFailure().c_str(), m_path.c_str());
+    }
     dropEmptyLog();
     releaseFolder();
 }
@@ -498,45 +510,8 @@ void VXPreferencesStore::connect(bool fresh) {
     } else {
         scan = scanInto(m_path, &rows);
     }
-    if (scan.failure == Failure::Lasting) {
-        std::string denied = VXPreferencesFailure::refused(scan.failed, scan.err);
-        if (!denied.empty() && scan.failed != m_path) denied = "its log " + denied;
-        m_trouble.what = m_path + " cannot be read: " + (denied.empty() ? scan.why : denied);
-        VXLog("cannot read preferences database %s (%s; nor its pages: %s): this run starts without its values and "
-              "keeps its changes in memory only; the file is left as it is for the next launch",
-              m_path.c_str(), denied.empty() ? opened.detail.c_str() : denied.c_str(), scan.why.c_str());
-        return;
-    }
-    if (scan.failure == Failure::Passing) {
-        // Nothing is written on the strength of part of it: the run plays on what it read (under a
-        // new copy's values, when one is read first), until the third launch in a row gives it up
-        // with what it still holds. A file of which nothing could be read is never given up.
-        std::string uncounted;
-        const int launches = scan.readNothing ? 0 : m_moves->countUnread(scan.failed, &uncounted);
-        if (launches >= kCopyLaunches) {
-            readAgain(m_path, &rows, false, &scan);
-            Keeping keeping;
-            keeping.kind = Keeping::GivenUp;
-            keeping.keep = m_moves->keepStore(true);
-            keeping.cause = "preferences database " + m_path + " cannot be read whole (" + scan.why + ", at " +
-                            std::to_string(launches) + " launches in a row)";
-            keeping.held = valuesText(rows.size()) + scan.missing();
-            keeping.counted = scan.failed;
-            keepAside(std::move(rows), std::move(keeping));
-            return;
-        }
-        for (auto& row : rows) m_values.insert(std::move(row));
-        m_trouble.what = m_path + " cannot be read whole: " + scan.why;
-        const int left = kCopyLaunches - launches;
-        VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
-              "nothing; the file is left as it is %s%s",
-              m_path.c_str(), scan.why.c_str(), scan.missing().c_str(),
-              m_values.empty() ? "starts without its values"
-                               : ("plays on the " + valuesText(m_values.size()) + " it could read").c_str(),
-              launches == 0 ? "and read again at the next launch"
-                            : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
-                               ", then given up with what it still holds").c_str(),
-              uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
+    if (scan.failure == Failure::Lasting || scan.failure == Failure::Passing) {
+        unreadStore(std::move(rows), &scan);
         return;
     }
     if (damaged) {
@@ -565,6 +540,60 @@ void VXPreferencesStore::connect(bool fresh) {
               "are saved once it may be written",
               m_path.c_str(), opened.detail.c_str(), valuesText(m_values.size()).c_str());
     }
+}
+
+void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
+    // Nothing is written on the strength of part of it: the run plays on every value its reads gave
+    // (under a new copy's, when one was read first), until the third launch in a row gives it up
+    // with them. Only a launch whose reads gave values of each part that failed, for a reason that
+    // may pass, is counted: a file of which no value was read is never given up, and a refusal is
+    // the system's say, which waits.
+    const bool refused = scan->failure == Failure::Lasting;
+    std::string note;
+    const int launches = refused || !scan->gave() ? 0 : m_moves->countUnread(m_path, &note);
+    if (launches >= kCopyLaunches) {
+        readAgain(m_path, &rows, false, scan);
+        if (scan->failure == Failure::Passing && scan->gave()) {
+            Keeping keeping;
+            keeping.kind = Keeping::GivenUp;
+            keeping.keep = m_moves->keepStore(true);
+            keeping.cause = "preferences database " + m_path + " cannot be read whole (" + scan->why + ", at " +
+                            std::to_string(launches) + " launches in a row)";
+            keeping.held = valuesText(rows.size()) + scan->missing();
+            keeping.counted = m_path;
+            keepAside(std::move(rows), std::move(keeping));
+            return;
+        }
+    }
+    for (auto& row : rows) m_values.insert(std::move(row));
+    std::string why = scan->why;
+    if (refused) {
+        // Who may give it back, beside what the system said.
+        const std::string denied = VXPreferencesFailure::refused(scan->failed, scan->err);
+        const bool said = scan->err == 0 || denied.find(std::strerror(scan->err)) != std::string::npos;
+        if (!denied.empty()) why = (scan->failed == m_path ? "" : "its log ") + denied + (said ? "" : "; " + scan->why);
+    }
+    m_trouble.what = m_path + " cannot be read" + (refused ? ": " : " whole: ") + why;
+    const int left = kCopyLaunches - launches;
+    const std::string part = scan->fileFailed ? "of it" : "of its log";
+    std::string then;
+    if (refused) {
+        then = "until it may be read";
+    } else if (!scan->gave()) {
+        then = "and read again at the next launch: no value " + part +
+               " could be read, and a file of which nothing is read is never given up";
+    } else if (launches == 0) {
+        then = "and read again at the next launch";
+    } else {
+        then = "for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
+               ", then given up with what it still holds";
+    }
+    VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
+          "nothing; the file is left as it is %s%s",
+          m_path.c_str(), why.c_str(), scan->missing().c_str(),
+          m_values.empty() ? "starts without its values"
+                           : ("plays on the " + valuesText(m_values.size()) + " it could read").c_str(),
+          then.c_str(), note.empty() ? "" : (" (" + note + ")").c_str());
 }
 
 void VXPreferencesStore::keepAside(Values rows, Keeping keeping) {
@@ -654,7 +683,20 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     }
     uint32_t copyId = 0;
     const ReadyCopy form = formOf(ready, &copyId, why);
-    if (form != ReadyCopy::Own) return form;
+    m_readyMarked = false;
+    if (form == ReadyCopy::Stray) return form;
+    const bool told = form == ReadyCopy::Own;
+    if (!told) {
+        // Not read whole: its first page, where a read returned it, still tells whose it is. Its
+        // other pages, whatever they do, do not make it the store's.
+        std::string header;
+        if (!headerRead(ready, &header)) return form;
+        if (header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) {
+            *why = "its first page is no database's";
+            return ReadyCopy::Stray;
+        }
+        copyId = Schema::idIn(header);
+    }
     // The store's mark as its file and log hold it on the disk, read as bytes: SQLite opens
     // neither before the switch. Anything but a regular file there holds no mark.
     uint32_t storeId = 0;
@@ -671,7 +713,6 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     // A store that is there but whose mark could not be read: the copy goes by its form alone, and
     // the store is kept aside, never replaced unread.
     *byForm = storeId == 0 && !unread.empty();
-    if (*byForm) *why = unread;
     // A store with its mark on the disk takes only a copy with the same. One without (an older
     // version's that no run of this one has saved to yet, or a new one whose first commit, which
     // carries it, is gone with the log a switch removes first) is judged by the copy's form: the
@@ -680,8 +721,29 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
         *why = copyId == 0 ? "it carries no mark, and the store does" : "it is another store's: its mark is not this store's";
         return ReadyCopy::Stray;
     }
+    if (!told) {
+        m_readyMarked = storeId != 0;
+        return form;
+    }
+    if (*byForm) *why = unread;
     if (copyId != 0) m_id = copyId;
     return ReadyCopy::Own;
+}
+
+bool VXPreferencesStore::headerRead(const std::string& path, std::string* header) {
+    std::string bytes(100, '\0');
+    {
+        VXPreferencesVfs::Reader file(m_vfs.get(), path);
+        if (file.isOpen() && file.size() >= 100 && file.read(0, bytes.size(), &bytes[0])) {
+            header->swap(bytes);
+            return true;
+        }
+    }
+    // ... or another read of the launch did.
+    const VXPreferencesRecord::File* seen = m_vfs->record().find(path);
+    if (!seen || seen->readUpTo() < 100 || seen->bytes.size() < 100) return false;
+    *header = seen->bytes.substr(0, 100);
+    return true;
 }
 
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
@@ -708,8 +770,14 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 bool VXPreferencesStore::settleReady() {
     std::string why;
     bool byForm = false;
-    const ReadyCopy copy = judgeReadyCopy(&why, &byForm);
-    if ((copy == ReadyCopy::Unknown || copy == ReadyCopy::Unreadable) && !readyUntold(copy, why)) return false;
+    ReadyCopy copy = judgeReadyCopy(&why, &byForm);
+    for (bool last = false; copy == ReadyCopy::Unknown || copy == ReadyCopy::Unreadable; last = true) {
+        const Untold untold = readyUntold(copy, why, last);
+        if (untold == Untold::Plays) return false;
+        if (untold == Untold::GivenUp) break;
+        // Read whole at the bound: judged as any copy is.
+        copy = judgeReadyCopy(&why, &byForm);
+    }
     if (copy == ReadyCopy::Stray) setReadyAside(why);
     m_moves->finishAtLaunch();
     if (copy != ReadyCopy::Own) return true;
@@ -732,7 +800,7 @@ bool VXPreferencesStore::settleReady() {
     if (byForm && !holds) VXLog("%s", judged.cause.c_str());
     if (holds) {
         judged.keep = keep[0];
-        if (judged.keep.kept) VXLog("%s", keptLine(judged, std::string()).c_str());
+        if (judged.keep.kept) VXLog("%s", keptLine(judged, done, failed).c_str());
     }
     if (done == VXPreferencesMoves::Switch::Done || done == VXPreferencesMoves::Switch::Unflushed) {
         VXLog("preferences: the store's new copy, %s, is now the store", ready.c_str());
@@ -778,22 +846,27 @@ bool VXPreferencesStore::settleReady() {
     return false;
 }
 
-bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why) {
+VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why, bool last) {
     // Nothing is written on a guess: the run plays on what it can read, the copy's values first,
     // then the store's for the keys it lacks (read as bytes: SQLite opens neither).
     const std::string ready = m_moves->ready();
     Values rows;
     Scan scan = scanInto(ready, &rows, true);
     size_t own = rows.size();
-    const bool lasting = copy == ReadyCopy::Unreadable;
-    // Counted only for a reason that may pass, and when some of it could be read: a copy of which
-    // nothing could be read is never given up.
-    std::string uncounted;
-    const int launches = lasting || scan.readNothing ? 0 : m_moves->countUnread(ready, &uncounted);
-    const std::string untold = "whether " + ready + " is the store's own new copy cannot be told (" + why;
+    const bool lasting = copy == ReadyCopy::Unreadable || scan.failure == Failure::Lasting;
+    // Counted only for a reason that may pass, and when values of it could be read: a copy of which
+    // no value could be read, or that the system refuses, is never given up.
+    std::string note;
+    const int launches = lasting || !scan.gave() ? 0 : m_moves->countUnread(ready, &note);
+    const std::string untold = m_readyMarked ? ready + " carries the store's mark but cannot be read whole (" + why
+                                             : "whether " + ready + " is the store's own new copy cannot be told (" + why;
     if (launches >= kCopyLaunches) {
-        // Given up with what it still holds once the store is read: its values go into the store
-        // over the store's own, by the switch that keeps it aside.
+        // Read once more first: one read whole now is judged as any copy is.
+        uint32_t id = 0;
+        std::string again;
+        if (!last && formOf(ready, &id, &again) == ReadyCopy::Own) return Untold::Again;
+        // Given up with what every read of the launch gave, once the store is read: its values go
+        // into the store over the store's own, by the switch that keeps it aside.
         readAgain(ready, &rows, true, &scan);
         own = rows.size();
         Keeping keeping;
@@ -807,24 +880,32 @@ bool VXPreferencesStore::readyUntold(ReadyCopy copy, const std::string& why) {
         for (auto& row : rows) m_waiting.insert(row.first);
         m_values.swap(rows);
         m_rewrite = true;
-        return true;
+        return Untold::GivenUp;
     }
     scanInto(m_path, &rows);  // keys already there are kept
     m_values.swap(rows);
     m_trouble.what = untold + ")";
     const int left = kCopyLaunches - launches;
-    VXLog("preferences: %s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
+    std::string then;
+    if (lasting) {
+        then = "until the file named may be read";
+    } else if (!scan.gave()) {
+        then = "for the next launch: no value of the copy could be read, and a copy of which nothing is read is never "
+               "given up";
+    } else if (launches == 0) {
+        then = "for the next launch";
+    } else {
+        then = "for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
+               "; then the copy is given up with what it still holds";
+    }
+    VXLog("preferences: %s%s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
           "they are %s%s",
-          untold.c_str(), lasting ? "" : ", which may pass",
+          untold.c_str(), scan.missing().c_str(), lasting ? "" : ", which may pass",
           m_values.empty() ? "starts without its values"
                            : ("plays on the " + valuesText(m_values.size()) + " it could read (the copy's " +
                               std::to_string(own) + ", then the store's)").c_str(),
-          lasting          ? "until the file named may be read"
-          : launches == 0  ? "for the next launch"
-                           : ("for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
-                              "; then the copy is given up with what it still holds").c_str(),
-          uncounted.empty() ? "" : (" (this launch is not counted: " + uncounted + ")").c_str());
-    return false;
+          then.c_str(), note.empty() ? "" : (" (" + note + ")").c_str());
+    return Untold::Plays;
 }
 
 void VXPreferencesStore::readNothing(const std::string& cause, const Taken& taken) {
@@ -839,11 +920,25 @@ void VXPreferencesStore::readNothing(const std::string& cause, const Taken& take
     m_state = State::NotYetRead;
     m_trouble.what = taken.unread + " cannot be read: " + taken.why;
     const int left = kCopyLaunches - taken.tries;
-    VXLog("%s%s holds no values, and %s cannot be read (%s, which may pass): this run starts without its values and "
-          "keeps its changes in memory only; read again at the next %s, and given up if still unreadable",
+    std::string then;
+    switch (taken.wait) {
+        case Taken::Counted:
+            then = ", which may pass): this run starts without its values and keeps its changes in memory only; read "
+                   "again at the next " + (left == 1 ? std::string("launch") : std::to_string(left) + " launches") +
+                   ", and given up if still unreadable";
+            break;
+        case Taken::Refused:
+            then = "): this run starts without its values and keeps its changes in memory only, until it may be read";
+            break;
+        case Taken::Nothing:
+            then = ", which may pass): this run starts without its values and keeps its changes in memory only; read "
+                   "again at the next launch, as a copy of which nothing could be read is never given up";
+            break;
+    }
+    VXLog("%s%s holds no values, and %s cannot be read (%s%s",
           cause.empty() ? "" : (cause + "; the file").c_str(),
           cause.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str(),
-          left == 1 ? "launch" : (std::to_string(left) + " launches").c_str());
+          then.c_str());
 }
 
 bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
@@ -899,13 +994,28 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
             scan = scanInto(copy.path, &rows);
         }
         if (scan.failure == Failure::Absent) continue;
+        // A copy the system refuses waits as the store would, and one of which no value could be
+        // read waits until some can: neither is counted nor ever given up.
+        const bool refused = scan.err == EACCES || scan.err == EPERM || refusedRead(copy.path);
+        if (scan.failure != Failure::None && (refused || (scan.failure == Failure::Passing && !scan.gave()))) {
+            if (!launch) continue;  // a retry within the run: the next launch tries it
+            taken->unread = "the copy aside " + copy.path;
+            taken->why = scan.why;
+            if (refused) {
+                const std::string denied = VXPreferencesFailure::refused(scan.failed, scan.err ? scan.err : EACCES);
+                if (!denied.empty()) taken->why = denied;
+            }
+            taken->wait = refused ? Taken::Refused : Taken::Nothing;
+            return false;
+        }
+        std::string from = copy.path;  // where it lies once its values are taken
         if (scan.failure != Failure::None) {
             const int tries = m_moves->tries(copy.path);
-            // A copy never holds the store hostage: one that cannot be read for good is given up at
-            // once, one that failed for a passing reason after its last launch, with what it still
-            // holds.
+            // A copy never holds the store hostage: one that cannot be read for good (too large, not
+            // a regular file) is given up at once, one that failed for a passing reason after its last
+            // launch, with what its reads gave.
             if (scan.failure != Failure::Passing || tries + 1 >= kCopyLaunches) {
-                giveUp(copy.path, scan, rows.size());
+                from = giveUp(copy.path, scan, rows.size());
             } else if (!launch) {
                 continue;  // a retry within the run: the next launch tries it
             } else {
@@ -918,13 +1028,13 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
                 }
                 VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.path.c_str(),
                       why.c_str());
-                giveUp(copy.path, scan, rows.size());
+                from = giveUp(copy.path, scan, rows.size());
             }
             if (rows.empty()) continue;
         } else {
             m_given.insert(copy.path);
         }
-        taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
+        taken->sources += (taken->sources.empty() ? "" : ", ") + from;
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;
             m_waiting.insert(row.first);
@@ -935,7 +1045,7 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
     return true;
 }
 
-void VXPreferencesStore::giveUp(const std::string& copy, const Scan& scan, size_t gave) {
+std::string VXPreferencesStore::giveUp(const std::string& copy, const Scan& scan, size_t gave) {
     const int tries = m_moves->tries(copy);
     // What a person can do, when it is a matter of permissions: about the file that failed.
     std::string advice = unreadable(scan.failed);
@@ -952,16 +1062,18 @@ void VXPreferencesStore::giveUp(const std::string& copy, const Scan& scan, size_
         VXLog("preferences copy %s cannot be read (%s) and is given up for this run, but cannot be marked so (%s); the "
               "store saves as usual %s%s%s",
               copy.c_str(), cause.c_str(), moveWhy.c_str(), without.c_str(), advice.empty() ? "" : "; ", advice.c_str());
-        return;
+        return copy;
     }
     VXLog("preferences copy %s cannot be read (%s): given up, kept as %s and never read again; the store saves as "
           "usual %s%s%s",
           copy.c_str(), cause.c_str(), target.c_str(), without.c_str(), advice.empty() ? "" : "; ",
           advice.empty() ? "" : (advice + ", to read it by hand").c_str());
+    return target;
 }
 
-void VXPreferencesStore::markCopiesGiven() {
+std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
     // Their values are on the disk in the file: they are never read again, and never deleted.
+    std::map<std::string, std::string> renamed;
     for (const std::string& copy : m_given) {
         std::string target, why;
         if (!m_moves->markRescued(copy, &target, &why)) {
@@ -969,12 +1081,14 @@ void VXPreferencesStore::markCopiesGiven() {
                   copy.c_str(), m_path.c_str(), target.c_str(), why.c_str());
             continue;
         }
+        renamed[copy] = target;
     }
     m_given.clear();
+    return renamed;
 }
 
 std::string VXPreferencesStore::Scan::missing() const {
-    if (failure != Failure::Passing) return std::string();
+    if (failure != Failure::Passing && failure != Failure::Lasting) return std::string();
     std::string text;
     if (lostPages > 0) text = "the values on " + std::to_string(lostPages) + (lostPages == 1 ? " page" : " pages") + " of it";
     if (logCut) text += (text.empty() ? "" : ", and ") + std::string("any in its log past the part that failed");
@@ -982,10 +1096,27 @@ std::string VXPreferencesStore::Scan::missing() const {
 }
 
 void VXPreferencesStore::readAgain(const std::string& path, Values* into, bool alone, Scan* scan) {
-    // Before a file is given up: a read that failed once at this launch then costs nothing.
-    const Scan again = scanInto(path, into, alone);
-    scan->lostPages = std::min(scan->lostPages, again.lostPages);
-    scan->logCut = scan->logCut && again.logCut;
+    // Before a file is given up: one more pass, laid with every other read of the launch, so that
+    // a part that failed once costs nothing and a part any read returned is kept.
+    Values all;
+    *scan = scanInto(path, &all, alone);
+    into->swap(all);
+}
+
+bool VXPreferencesStore::refusedRead(const std::string& path) const {
+    for (const std::string& file : {path, path + "-wal"}) {
+        const VXPreferencesRecord::File* seen = m_vfs->record().find(file);
+        if (seen && seen->refused) return true;
+    }
+    return false;
+}
+
+VXPreferencesStore::Failure VXPreferencesStore::readFailure(const std::string& path, int err) const {
+    const VXPreferencesRecord::File* seen = m_vfs->record().find(path);
+    if (seen && (seen->refused || seen->lasting)) return Failure::Lasting;
+    if (seen && seen->passing) return Failure::Passing;
+    const Failure kind = VXPreferencesFailure::ofErrno(err);
+    return kind == Failure::None || kind == Failure::Absent ? Failure::Passing : kind;
 }
 
 VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, Values* into, bool alone) {
@@ -1001,61 +1132,65 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
             scan.err = errno;
             scan.failure = VXPreferencesFailure::ofErrno(scan.err);
             scan.why = std::strerror(scan.err);
-            scan.readNothing = true;
+            scan.readNothing = scan.fileFailed = true;
             return scan;
         }
         file = real;
         std::free(real);
     }
+    // What every read of the launch returned of each: this pass's laid with the others'.
     VXPreferencesVfs::Image db, wal;
     if (!m_vfs->readImage(file, VXPreferencesRescue::kMaxFileSize, false, &db)) {
         scan.err = db.err;
         scan.failure = VXPreferencesFailure::ofErrno(db.err);
+        if (scan.failure != Failure::Absent) scan.failure = readFailure(file, db.err);
         scan.why = db.error;
-        scan.readNothing = true;
+        scan.readNothing = scan.fileFailed = true;
         return scan;
     }
-    if (!alone && !m_vfs->readImage(file + "-wal", VXPreferencesRescue::kMaxFileSize, true, &wal)) {
-        scan.err = wal.err;
-        scan.failure = VXPreferencesFailure::ofErrno(wal.err);
-        // Pages without the commits of a log that is there are older values: for good, none of
-        // them; for a while, those the run plays on until it is given up.
-        if (scan.failure == Failure::Absent) {
-            scan.failure = Failure::None;
-            wal = VXPreferencesVfs::Image();
-        } else {
-            scan.failed = file + "-wal";
+    const std::string log = file + "-wal";
+    if (!alone && !m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, &wal)) {
+        // Pages without the commits of a log that is there are older values: the run plays on them
+        // until the log is read, or given up with them.
+        if (VXPreferencesFailure::ofErrno(wal.err) != Failure::Absent) {
+            scan.failure = readFailure(log, wal.err);
+            scan.failed = log;
             scan.why = "its log: " + wal.error;
+            scan.err = wal.err;
             scan.logCut = true;
-            if (scan.failure != Failure::Passing) return scan;
-            wal = VXPreferencesVfs::Image();
         }
-    }
-    if (!wal.whole() && !scan.logCut) {
-        scan.failure = Failure::Passing;
-        scan.failed = file + "-wal";
+        wal = VXPreferencesVfs::Image();
+    } else if (!alone && !wal.whole()) {
+        scan.failure = readFailure(log, wal.err);
+        scan.failed = log;
         scan.why = "its log: " + wal.error;
+        scan.err = wal.err;
         scan.logCut = true;
     }
-    // Nothing of the file that failed could be read: not a byte of the file, or not a frame of the
-    // log (past its header of 32 bytes).
-    scan.readNothing = scan.logCut && wal.bytes.size() <= 32;
     if (!db.whole()) {
-        scan.failure = Failure::Passing;
-        scan.failed = file;
-        scan.why = db.error;
-        scan.err = db.err;
+        // The file's own failure decides, but a refusal of its log still lasts.
+        const Failure kind = readFailure(file, db.err);
+        if (scan.failure != Failure::Lasting || kind == Failure::Lasting) {
+            scan.failure = kind;
+            scan.failed = file;
+            scan.why = db.error;
+            scan.err = db.err;
+        }
+        scan.fileFailed = true;
         uint64_t lost = 0;
         for (const auto& hole : db.holes) lost += hole.second - hole.first;
-        scan.readNothing = scan.readNothing || lost >= db.bytes.size();
+        scan.readNothing = lost >= db.bytes.size();
     }
     for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
+        ++(row.inLog ? scan.logValues : scan.fileValues);
         Value v;
         v.isText = row.isText;
         v.integer = row.integer;
         v.text = std::move(row.text);
         into->emplace(std::move(row.key), std::move(v));
     }
+    // Nothing of the log that failed could be read: no commit of it.
+    scan.readNothing = scan.readNothing || (scan.logCut && !scan.fileFailed && scan.logValues == 0);
     return scan;
 }
 
@@ -1219,8 +1354,7 @@ bool VXPreferencesStore::replace() {
     m_waiting.clear();
     m_unsynced.clear();
     m_unflushed.clear();
-    const bool waits = done == VXPreferencesMoves::Switch::Waiting;
-    std::vector<Keeping> left;
+    std::vector<Keeping> left, kept;
     for (size_t i = 0; i < m_keep.size(); ++i) {
         Keeping& k = m_keep[i];
         k.keep = keep[i];
@@ -1228,13 +1362,21 @@ bool VXPreferencesStore::replace() {
             left.push_back(k);
             continue;
         }
-        VXLog("%s", keptLine(k, waits ? why : std::string()).c_str());
+        kept.push_back(k);
         if (!k.counted.empty()) m_moves->uncount(k.counted);
         if (k.kind == Keeping::Damaged && !k.keep.as.empty()) m_given.insert(k.keep.as);
     }
     m_keep.swap(left);
-    if (waits) {
+    // Each said once the switch has done what the line tells.
+    auto say = [&](const std::map<std::string, std::string>& rescued) {
+        for (const Keeping& k : kept) {
+            auto renamed = rescued.find(k.keep.as);
+            VXLog("%s", keptLine(k, done, why, renamed == rescued.end() ? std::string() : renamed->second).c_str());
+        }
+    };
+    if (done == VXPreferencesMoves::Switch::Waiting) {
         // The copy stays: it may be the only whole one now.
+        say({});
         if (m_trouble.what.empty()) m_trouble.what = why;
         return false;
     }
@@ -1242,28 +1384,36 @@ bool VXPreferencesStore::replace() {
     m_rewrite = done == VXPreferencesMoves::Switch::Unflushed;
     if (m_rewrite) {
         // In place, but a power cut may bring the old one back: written anew before anything else.
+        say({});
         if (m_trouble.what.empty()) m_trouble.what = why;
         return false;
     }
-    markCopiesGiven();
+    say(markCopiesGiven());
     // Opened again for the changes to come; its values are the run's already.
     connect(true);
     return true;
 }
 
-std::string VXPreferencesStore::keptLine(const Keeping& k, const std::string& waiting) const {
-    const std::string& as = k.keep.as;
+std::string VXPreferencesStore::keptLine(const Keeping& k, VXPreferencesMoves::Switch done, const std::string& why,
+                                         const std::string& rescued) const {
+    const std::string& as = rescued.empty() ? k.keep.as : rescued;
     struct stat st;
     const std::string log = !as.empty() && VXPreferencesVfs::lstat(as + "-wal", &st) == 0 ? " (its log beside it)" : "";
-    const std::string inCopy = "a new copy, " + m_moves->ready() + ", holds them and takes the store's place once it can (" + waiting + ")";
+    // Where the values are now, when the switch is not done.
+    std::string saved;
+    if (done == VXPreferencesMoves::Switch::Waiting) {
+        saved = "a new copy, " + m_moves->ready() + ", holds them and takes the store's place once it can (" + why + ")";
+    } else if (done == VXPreferencesMoves::Switch::Unflushed) {
+        saved = "a new store holds them, but " + why + ": it is written again before anything else is saved";
+    }
     switch (k.kind) {
         case Keeping::Judged:
             return k.cause + ", and the store is kept aside as " + as + ", where it stays";
         case Keeping::Damaged:
             return k.cause + ": moved aside to " + as + ", where it stays" + log + "; " +
-                   (!waiting.empty() ? inCopy
-                    : k.launch       ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as + k.sources
-                                     : "a new one holds this run's " + valuesText(m_values.size()));
+                   (!saved.empty() ? saved
+                    : k.launch     ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as + k.sources
+                                   : "a new one holds this run's " + valuesText(m_values.size()));
         case Keeping::GivenUp:
             break;
     }
@@ -1272,9 +1422,9 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, const std::string& wa
            (as.empty() ? std::string("replaced by the new copy (this disk keeps no second name for it)")
                        : "kept as " + as + log + " and never read again") +
            (store ? ": copy it elsewhere and have the disk checked, as it may still give the rest; " : "; ") +
-           (!waiting.empty() ? inCopy
-            : store          ? std::string("a new store holds them, and saves from now on")
-                             : std::string("they are in the store now, over its own values, and it saves from now on"));
+           (!saved.empty() ? saved
+            : store        ? std::string("a new store holds them, and saves from now on")
+                           : std::string("they are in the store now, over its own values, and it saves from now on"));
 }
 
 void VXPreferencesStore::retry() {

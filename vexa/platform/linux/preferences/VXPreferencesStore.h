@@ -193,10 +193,15 @@ private:
     // Sets a stray file under the new copy's name aside, with the line that says why; false when
     // it cannot be moved (it is then never laid over the store, nor replaced by a new copy).
     bool setReadyAside(const std::string& why);
-    // A new copy that cannot be told (`copy`, why in `why`): the run plays on what it can read,
-    // writing nothing, until the third launch in a row gives the copy up with what it still holds
-    // (true: the store opens with those values waiting, and the switch keeps the copy aside).
-    bool readyUntold(ReadyCopy copy, const std::string& why);
+    // A new copy that cannot be told, or that carries the store's mark but cannot be read whole
+    // (`copy`, why in `why`): the run plays on what it can read, writing nothing (Plays), until the
+    // third launch in a row gives the copy up with what every read of it gave (GivenUp: the store
+    // opens with those values waiting, and the switch keeps the copy aside), or, read whole by then,
+    // it is judged again (Again; never when it is the `last` try).
+    enum class Untold { Plays, GivenUp, Again };
+    Untold readyUntold(ReadyCopy copy, const std::string& why, bool last);
+    // The first 100 bytes of `path` as a read of this launch returned them; false when none did.
+    bool headerRead(const std::string& path, std::string* header);
     Opened openAndRead();
     // `why` a change to the folder failed (errno set), with the folder's owner, mode and command
     // when the reason is this user's rights there.
@@ -205,34 +210,54 @@ private:
     struct Taken {
         size_t count = 0;     // values added
         std::string sources;  // the copies read, ", "-separated
-        std::string unread;   // a copy that could not be read for a passing reason, read again next launch
+        std::string unread;   // a copy that could not be read, read again next launch
         std::string why;      // ... and why
         int tries = 0;        // the launches that have tried it so far
+        enum Wait {
+            Counted,  // for a reason that may pass: given up at the third launch
+            Refused,  // the system refuses it: until it may be read
+            Nothing,  // nothing of it could be read: until something can
+        } wait = Counted;
     };
 
     bool adopt(Values rows, bool fileOpen, Taken* taken);
     void readNothing(const std::string& cause, const Taken& taken);
     bool takeCopies(Taken* taken);
-    void markCopiesGiven();
-    // What the page scan read of a file and its log.
+    // The copies aside given are marked ".rescued": their new names, by the old.
+    std::map<std::string, std::string> markCopiesGiven();
+    // What the launch read of a file and its log: every part any of its reads returned (SQLite's,
+    // the page scans', the mark's; VXPreferencesRecord), and what the system said of the rest.
     struct Scan {
-        Failure failure = Failure::None;  // None: all of it; Absent: there is no such file
+        Failure failure = Failure::None;  // None: all of it; Absent: there is no such file; Lasting:
+                                          // refused (or another lasting cause), it waits; Passing
         std::string failed;               // the file that failed: the file, or its log
         std::string why;                  // ... and why, in words
-        size_t lostPages = 0;             // pages that could not be read, but for the first
-        bool logCut = false;              // its log could be read only up to a part that failed
+        size_t lostPages = 0;             // pages of the file no read returned, but for the first
+        bool logCut = false;              // its log could be read only up to a part no read returned
         bool readNothing = false;         // not a byte of it could be read
+        bool fileFailed = false;          // a part of the file itself was not returned
+        size_t fileValues = 0;            // values its own pages gave
+        size_t logValues = 0;             // values its log's frames gave
         int err = 0;                      // what the system said
         // What the values missing from it are, for a person: "" when none is.
         std::string missing() const;
+        // Whether each part that failed (the file, its log) gave values: only such a file is counted
+        // towards its give-up; one of which no value was read is never given up.
+        bool gave() const { return (!fileFailed || fileValues > 0) && (!logCut || logValues > 0); }
     };
     // The rows of `path` (with its log's laid over them, unless `alone`) that can be read, into
     // `into` (keys already there are kept).
     Scan scanInto(const std::string& path, Values* into, bool alone = false);
-    // The same read once more into `into`, what `scan` says missing being what neither read gave.
+    // The same read once more, `into` and `scan` then what every read of the launch gave.
     void readAgain(const std::string& path, Values* into, bool alone, Scan* scan);
+    // What the reads of `path` at this launch make of a failure whose first errno is `err`: a
+    // refusal anywhere (the system's say, not the disk's) lasts.
+    Failure readFailure(const std::string& path, int err) const;
+    // Whether a read or an open of `path` or its log was refused at this launch.
+    bool refusedRead(const std::string& path) const;
     // Gives up a copy aside that could not be read, having taken `gave` values of it.
-    void giveUp(const std::string& copy, const Scan& scan, size_t gave);
+    // Where it lies now.
+    std::string giveUp(const std::string& copy, const Scan& scan, size_t gave);
     // A file the next switch keeps under a name of its own, and what is said of it.
     struct Keeping {
         enum Kind {
@@ -249,12 +274,16 @@ private:
         bool launch = false;   // decided at the launch (else on a retry within the run)
         bool said = false;     // that it cannot be kept yet was said
     };
+    // The launch could not read the store whole (`scan`, what its reads gave in `rows`): the run plays
+    // on them, writing nothing, until the bound gives the file up.
+    void unreadStore(Values rows, Scan* scan);
     // The values of the file (`rows`, what could be read of it at the launch; else the run's) go into
     // a new file that the next switch puts in its place, `keeping` the file aside.
     void keepAside(Values rows, Keeping keeping);
-    // The line once `keeping` is kept, its values saved: in the store (`waiting` "") or in a new
-    // copy that waits to take its place, for the reason `waiting` gives.
-    std::string keptLine(const Keeping& keeping, const std::string& waiting) const;
+    // The line once `keeping` is kept, its values saved as the switch left them (`done`, Waiting or
+    // Unflushed for the reason `why`); a copy aside renamed since under `rescued`.
+    std::string keptLine(const Keeping& keeping, VXPreferencesMoves::Switch done, const std::string& why,
+                         const std::string& rescued = std::string()) const;
     void closeDatabase(bool checkpoint);
     // Removes the store's log when this run made it and it holds nothing.
     void dropEmptyLog();
@@ -315,6 +344,8 @@ private:
     uint32_t m_id = 0;
     // Why a stray file under the new copy's name is not the store's, while it cannot be set aside.
     std::string m_strayReady;
+    // The new copy that cannot be read whole carries the store's mark: it is the store's own.
+    bool m_readyMarked = false;
 
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write

@@ -24,6 +24,7 @@ struct VXPreferencesVfs::File {
     // folder is flushed before its first sync counts. SQLite's name for it, valid until it closes.
     const char* unflushedName;
     const char* name;  // valid until it closes
+    bool recorded;     // a database or a log: what its reads return goes into the record
 };
 
 namespace {
@@ -49,6 +50,12 @@ bool observe(const char* call, const std::string& path) {
     if (!folderObserver || folderObserver(call, path.c_str())) return true;
     if (errno == 0) errno = EIO;
     return false;
+}
+
+// The instances alive, for a change to the folder to reach every record.
+std::vector<VXPreferencesVfs*>& instances() {
+    static std::vector<VXPreferencesVfs*> all;
+    return all;
 }
 
 // Closes and frees a file of the VFS below.
@@ -91,13 +98,21 @@ struct PreferencesFileMethods {
     }
     static int read(sqlite3_file* f, void* buffer, int n, sqlite3_int64 at) {
         const int rc = real(f)->pMethods->xRead(real(f), buffer, n, at);
+        VXPreferencesVfs* owner = wrapper(f)->owner;
+        const bool recorded = wrapper(f)->recorded && owner->m_record.recording();
+        if (rc == SQLITE_OK && recorded) {
+            // Nothing may throw through SQLite: what cannot be kept is only not kept.
+            try {
+                owner->m_record.read(wrapper(f)->name, static_cast<uint64_t>(at), buffer, static_cast<size_t>(n));
+            } catch (...) {
+            }
+        }
         if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
-            VXPreferencesVfs* owner = wrapper(f)->owner;
+            sqlite3_vfs* base = VXPreferencesVfs::below();
+            char ignored[1] = {0};
+            const int err = base->xGetLastError(base, 0, ignored);
             if (!owner->m_readFailed) {
                 // Without C++ allocations that may throw through SQLite: noted once, kept short.
-                sqlite3_vfs* base = VXPreferencesVfs::below();
-                char ignored[1] = {0};
-                const int err = base->xGetLastError(base, 0, ignored);
                 owner->m_readErrno = err > 0 ? err : EIO;
                 char* text = sqlite3_mprintf("%s: %s", wrapper(f)->name ? wrapper(f)->name : "a file",
                                              std::strerror(owner->m_readErrno));
@@ -109,14 +124,32 @@ struct PreferencesFileMethods {
                     sqlite3_free(text);
                 }
             }
+            if (recorded) {
+                try {
+                    owner->m_record.failed(wrapper(f)->name, err > 0 ? err : EIO, std::strerror(err > 0 ? err : EIO));
+                } catch (...) {
+                }
+            }
             owner->m_readFailed = true;
         }
         return rc;
     }
+    // A file written holds no longer what the launch read of it.
+    static void changed(sqlite3_file* f) {
+        if (!wrapper(f)->recorded || !wrapper(f)->owner->m_record.recording()) return;
+        try {
+            wrapper(f)->owner->m_record.forget(wrapper(f)->name);
+        } catch (...) {
+        }
+    }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
+        changed(f);
         return real(f)->pMethods->xWrite(real(f), buffer, n, at);
     }
-    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) {
+        changed(f);
+        return real(f)->pMethods->xTruncate(real(f), size);
+    }
     static int sync(sqlite3_file* f, int flags) {
         VXPreferencesVfs::File* file = wrapper(f);
         if (file->unflushedName) {
@@ -195,9 +228,18 @@ VXPreferencesVfs::VXPreferencesVfs() {
     m_vfs.xGetLastError = xGetLastError;
     m_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     sqlite3_vfs_register(&m_vfs, 0);
+    instances().push_back(this);
 }
 
-VXPreferencesVfs::~VXPreferencesVfs() { sqlite3_vfs_unregister(&m_vfs); }
+VXPreferencesVfs::~VXPreferencesVfs() {
+    sqlite3_vfs_unregister(&m_vfs);
+    std::vector<VXPreferencesVfs*>& all = instances();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void VXPreferencesVfs::forgetEverywhere(const std::string& path) {
+    for (VXPreferencesVfs* vfs : instances()) vfs->m_record.forget(path);
+}
 
 void VXPreferencesVfs::reset() {
     m_readFailed = false;
@@ -322,6 +364,16 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     f->real = inner;
     f->unflushedName = log && !(out & SQLITE_OPEN_READONLY) ? name : nullptr;
     f->name = name;
+    f->recorded = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL));
+    if (f->recorded && me->m_record.recording()) {
+        sqlite3_int64 size = 0;
+        if (inner->pMethods->xFileSize(inner, &size) == SQLITE_OK) {
+            try {
+                me->m_record.opened(name, static_cast<uint64_t>(size));
+            } catch (...) {
+            }
+        }
+    }
     file->pMethods = &PreferencesFileMethods::kMethods;
     return SQLITE_OK;
 }
@@ -362,7 +414,7 @@ int VXPreferencesVfs::xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
     return below()->xCurrentTimeInt64(below(), out);
 }
 
-VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path) {
+VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path) : m_vfs(vfs), m_path(path) {
     // Looked at through a handle that neither reads nor writes; a file that cannot be looked at so
     // is left to the open, which says why.
     if (!vfs->admits(path.c_str())) {
@@ -393,6 +445,7 @@ VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path)
         return;
     }
     m_file = file;
+    vfs->m_record.opened(path, static_cast<uint64_t>(m_size));
 }
 
 VXPreferencesVfs::Reader::~Reader() { release(m_file); }
@@ -400,7 +453,10 @@ VXPreferencesVfs::Reader::~Reader() { release(m_file); }
 bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
     if (!m_file) return false;
     const int rc = m_file->pMethods->xRead(m_file, into, static_cast<int>(n), at);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+        m_vfs->m_record.read(m_path, static_cast<uint64_t>(at), into, n);
+        return true;
+    }
     if (rc == SQLITE_IOERR_SHORT_READ) return fail(EIO, "it shrank while read");
     return failed(rc);
 }
@@ -408,6 +464,7 @@ bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
 bool VXPreferencesVfs::Reader::fail(int err, const std::string& why) {
     m_errno = err;
     m_error = why;
+    m_vfs->m_record.failed(m_path, err, why);
     errno = err;
     return false;
 }
@@ -443,8 +500,10 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
     if (!open) {
         image->error = file.error();
         image->err = file.errorNumber();
+        // Read by another open of the launch: that is what there is of it.
+        const bool seen = file.errorNumber() != EFBIG && mergeRecorded(path, upToFailure, image);
         errno = image->err;
-        return false;
+        return seen;
     }
     std::string& bytes = image->bytes;
     bytes.assign(static_cast<size_t>(file.size()), '\0');
@@ -475,6 +534,29 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
                 image->holes.emplace_back(page, page + m);
             }
         }
+    }
+    mergeRecorded(path, upToFailure, image);
+    return true;
+}
+
+bool VXPreferencesVfs::mergeRecorded(const std::string& path, bool upToFailure, Image* image) const {
+    // What every read of the launch returned of it: a part this pass could not read may have been
+    // read by another.
+    const VXPreferencesRecord::File* seen = m_record.find(path);
+    if (!seen || !seen->opened || seen->read.empty() || seen->bytes.size() != seen->size) return false;
+    image->bytes = seen->bytes;
+    image->holes = seen->holes();
+    image->cut = false;
+    if (upToFailure && !image->holes.empty()) {
+        image->bytes.resize(static_cast<size_t>(image->holes.front().first));
+        image->holes.clear();
+        image->cut = true;
+    }
+    image->error = seen->error;
+    image->err = seen->err;
+    if (image->holes.empty() && !image->cut) {
+        image->error.clear();
+        image->err = 0;
     }
     return true;
 }
@@ -541,14 +623,18 @@ bool VXPreferencesVfs::syncFolderAt(const char* folder) {
 
 int VXPreferencesVfs::rename(const std::string& from, const std::string& to) {
     if (!observe("rename", from)) return -1;
+    forgetEverywhere(from);
+    forgetEverywhere(to);
     return ::rename(from.c_str(), to.c_str());
 }
 int VXPreferencesVfs::link(const std::string& from, const std::string& to) {
     if (!observe("link", from)) return -1;
+    forgetEverywhere(to);
     return ::link(from.c_str(), to.c_str());
 }
 int VXPreferencesVfs::unlink(const std::string& path) {
     if (!observe("unlink", path)) return -1;
+    forgetEverywhere(path);
     return ::unlink(path.c_str());
 }
 void VXPreferencesVfs::setFolderObserver(FolderObserver observer) { folderObserver = observer; }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
+#include "platform/linux/preferences/VXPreferencesRecord.h"
 
 NS_VX_BEGIN
 
@@ -43,8 +44,11 @@ public:
     /** The name to give sqlite3_open_v2. */
     const char* name() const { return m_name.c_str(); }
 
-    /** Forgets what was noted so far. */
+    /** Forgets what was noted so far (not the record). */
     void reset();
+    /** What the reads of the launch returned, SQLite's of a database or a log and the store's own
+     *  (see VXPreferencesRecord); kept while it records. */
+    VXPreferencesRecord& record() { return m_record; }
     /** A read of any file opened through this VFS failed since the last reset (its end reached
      *  does not count). */
     bool readFailed() const { return m_readFailed; }
@@ -91,8 +95,10 @@ public:
     /** Reads the regular file at `path` (at most `limit` bytes) a part at a time, each part that
      *  fails read again in the smallest pages a database has and given as a hole, the rest read
      *  (`upToFailure`: only up to the first part that fails); a bounded number of failed reads,
-     *  then the rest is a hole. False when nothing of it can be read (it cannot be opened, it is
-     *  too large), with the reason in `image->error` and `errno` set. */
+     *  then the rest is a hole. While the record keeps the launch's reads, the image is what every
+     *  read of the launch returned, this one's with the others'. False when nothing of it can be
+     *  read (it cannot be opened, it is too large), with the reason in `image->error` and `errno`
+     *  set. */
     bool readImage(const std::string& path, size_t limit, bool upToFailure, Image* image);
 
     /** A regular file opened read-only through the default VFS, to be read a part at a time:
@@ -119,6 +125,8 @@ public:
     private:
         bool failed(int rc);
 
+        VXPreferencesVfs* m_vfs;
+        std::string m_path;
         sqlite3_vfs* m_base = nullptr;
         sqlite3_file* m_file = nullptr;
         sqlite3_int64 m_size = 0;
@@ -196,6 +204,12 @@ private:
     int m_folderFlushErrno = 0;
     std::string m_readFailure;
     int m_readErrno = 0;
+    VXPreferencesRecord m_record;
+    // Forgets `path` in the record of every instance (a rename, a link, a removal).
+    static void forgetEverywhere(const std::string& path);
+    // `image` made what every read of the launch returned of `path` (cut at its first part none
+    // returned, `upToFailure`); false when the record holds nothing of it.
+    bool mergeRecorded(const std::string& path, bool upToFailure, Image* image) const;
 
 public:
     /** Why the last open for writing through the system's own VFS failed on this thread (0: none

@@ -1,0 +1,716 @@
+// A seeded simulator of the disk under the preferences store, with an oracle of what the store
+// promises, in the manner of a deterministic fault simulator: each seed plays launches one after
+// another, each with a plan of its own drawn from the seed (pages or log frames that fail for one
+// read, for a few, for the launch or for good, with an I/O error or a refusal; opens that fail; a
+// full disk; flushes that fail; a kill or a power cut at some call; another store's file laid under
+// the new copy's name) and the game's sets in between. Then the faults end and clean launches
+// follow. Every value carries the generation it was set in, so "newer" is known. The oracle, at
+// every launch:
+// - a key holds the newest value a launch read or a flush confirmed, unless that value lay only
+//   where no read of the launch reached (a page or a log frame that failed every time), or in a
+//   file given up where no read of the launch that gave it up reached;
+// - a file given up had values read of it at that launch, and a failure that may pass (not a
+//   refusal);
+// - no value of another store, no value never set; no second name of the live store;
+// - lines: page counts within the file, the files they say are kept there, the system's words;
+// and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
+// within the bound, and nothing the store's moves make is left over. A seed that fails prints its
+// plans and the launch's lines, so that it becomes a row of a table.
+// VEXA_PREFS_SIM_SEEDS=N runs seeds 1..N instead of the fixed set; VEXA_PREFS_SIM_SEED=S one seed.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FaultVfs.h"
+#include "PrefsSupport.h"
+#include "VXTempDirs.h"
+#include "platform/linux/VXRunLoop.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
+
+using namespace prefstest;
+using vexa::VXPreferencesRescue;
+using vexa::VXPreferencesStore;
+
+namespace {
+
+const char* const kStore = "UserDefault.sqlite";
+const int kBound = 3;
+const int64_t kGenScale = 1000000;
+// Generations of another store's values: never set in this one.
+const int kForeignGen = 900;
+const char* const kText = "sarvo_ad_data";
+
+// The generation a value carries: integers gen * 10^6 + the key's index, texts "g<gen>:...".
+int genOf(bool isText, int64_t integer, const std::string& text) {
+    if (!isText) return static_cast<int>(integer / kGenScale);
+    return text.size() > 1 && text[0] == 'g' ? std::atoi(text.c_str() + 1) : -1;
+}
+int genOf(const std::string& value) {
+    if (value.compare(0, 2, "i:") == 0) return genOf(false, std::stoll(value.substr(2)), "");
+    return genOf(true, 0, value.substr(2));
+}
+
+std::string valueFor(const std::string& key, size_t index, int gen) {
+    if (key == kText) return text("g" + std::to_string(gen) + ":" + std::string(9000, 'a' + gen % 26));
+    return integer(gen * kGenScale + static_cast<int64_t>(index));
+}
+
+// One file as the launch found it.
+struct FileState {
+    std::string bytes;
+    ino_t ino = 0;
+};
+typedef std::map<std::string, FileState> Folder;  // by name
+typedef std::map<std::string, int> Gens;           // what a file gives of each key
+
+Folder snapshot(const std::string& folder) {
+    Folder all;
+    for (const std::string& name : namesIn(folder, kStore)) {
+        struct stat st;
+        if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        all[name] = FileState{readFile(folder + name), st.st_ino};
+    }
+    return all;
+}
+
+Gens gensOf(const std::vector<VXPreferencesRescue::Row>& rows) {
+    Gens gens;
+    for (const auto& row : rows) gens[row.key] = genOf(row.isText, row.integer, row.text);
+    return gens;
+}
+
+struct Fault {
+    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign };
+    Kind kind = Page;
+    std::string file;           // Page, Open: the file's name in the folder
+    int64_t from = 0, to = 0;   // Page: the bytes that fail
+    long times = -1;            // Page, Open: how many reads (opens) fail; -1 all
+    bool lasting = false;       // Page, Open: until the faults end, else for this launch
+    int err = EIO;
+    int count = 0;              // Flushes, FolderFlushes
+    long at = 0;                // Stop: the call, or the change to the folder (`change`), it happens at
+    bool change = false, kill = false;
+
+    std::string describe() const {
+        std::ostringstream out;
+        const std::string how = times < 0 ? (lasting ? "for good" : "for the launch") : std::to_string(times) + " time(s)";
+        switch (kind) {
+            case Page:
+                out << file << " bytes [" << from << ", " << to << ") fail " << how << " (" << std::strerror(err) << ")";
+                break;
+            case Open:
+                out << "opens of " << file << " fail " << how << " (" << std::strerror(err) << ")";
+                break;
+            case Full:
+                out << "the disk is full";
+                break;
+            case Flushes:
+                out << "the next " << count << " flush(es) fail";
+                break;
+            case FolderFlushes:
+                out << "the next " << count << " folder flush(es) fail";
+                break;
+            case Stop:
+                out << (kill ? "a kill" : "a power cut") << " at " << (change ? "folder change " : "call ") << at;
+                break;
+            case Foreign:
+                out << "another store's file laid under " << kStore << ".ready";
+                break;
+        }
+        return out.str();
+    }
+};
+
+struct LaunchPlan {
+    std::vector<Fault> faults;
+    int sets = 0;
+    std::string describe() const {
+        std::string text;
+        for (const Fault& f : faults) text += (text.empty() ? "" : "; ") + f.describe();
+        return (text.empty() ? std::string("no fault") : text) + "; " + std::to_string(sets) + " set(s)";
+    }
+};
+
+// The page images of a file as they can be told apart: Rescue's scan of every row.
+Gens fullGens(const Folder& at, const std::string& name, bool withLog) {
+    auto file = at.find(name);
+    if (file == at.end()) return Gens();
+    auto log = at.find(name + "-wal");
+    const std::string wal = withLog && log != at.end() ? log->second.bytes : std::string();
+    return gensOf(VXPreferencesRescue::scan(file->second.bytes, wal));
+}
+
+class Simulation {
+public:
+    Simulation(unsigned seed, const std::string& folder, const Values& initial, const std::string& foreign)
+        : m_rng(seed), m_seed(seed), m_folder(folder), m_foreign(foreign) {
+        size_t index = 0;
+        for (const auto& v : initial) {
+            m_keys.push_back(v.first);
+            m_index[v.first] = index++;
+            m_truth[v.first] = Version{genOf(v.second), false};
+            m_history[v.first].insert(genOf(v.second));
+        }
+    }
+
+    // Plays the seed; "" when every promise held, else what broke, with the plans and the lines.
+    std::string run() {
+        m_vfs.watchFolder(m_folder);
+        const int faulty = 5 + static_cast<int>(m_rng() % 5);
+        for (int n = 0; n < faulty && m_failure.empty(); ++n) launch(drawPlan(), Phase::Faulty);
+        endFaults();
+        // Some seeds end on a fault that lasts: a page of the store failing for good, sometimes
+        // with the launch count unreadable too, must end in a store that saves within the bound.
+        if (m_failure.empty() && m_rng() % 3 == 0) lastingTail();
+        endFaults();
+        for (int n = 0; n < 3 && m_failure.empty(); ++n) launch(LaunchPlan(), n == 0 ? Phase::FirstClean : Phase::Clean);
+        if (m_failure.empty()) {
+            for (const std::string& name : namesIn(m_folder, kStore)) {
+                const std::string unread = std::string(kStore) + ".unread";
+                if (name.find(".fresh") != std::string::npos || name == std::string(kStore) + ".move" ||
+                    name.compare(0, unread.size() + 1, unread + ".") == 0 || name == unread) {
+                    fail("left after the clean launches: " + name);
+                }
+            }
+        }
+        return m_failure;
+    }
+
+private:
+    enum class Phase { Faulty, Lasting, FirstClean, Clean };
+    struct Version {
+        int gen = 0;
+        bool excused = false;  // its newest value was in a file given up where no read reached it
+    };
+
+    void fail(const std::string& what) {
+        if (!m_failure.empty()) return;
+        std::ostringstream out;
+        out << "seed " << m_seed << ", launch " << m_plans.size() << ": " << what << "\nplans:\n";
+        for (size_t i = 0; i < m_plans.size(); ++i) out << "  launch " << i + 1 << ": " << m_plans[i] << "\n";
+        out << "lines of the launch:\n" << joined(m_lines);
+        m_failure = out.str();
+    }
+
+    long below(long n) { return n <= 0 ? 0 : static_cast<long>(m_rng() % static_cast<unsigned long>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    LaunchPlan drawPlan() {
+        LaunchPlan plan;
+        const Folder now = snapshot(m_folder);
+        bool foreign = m_foreignIno != 0 && now.count(std::string(kStore) + ".ready") &&
+                       now.at(std::string(kStore) + ".ready").ino == m_foreignIno;
+        // Another store's file only where no fault of the store's stays: a store whose mark cannot
+        // be read takes a new copy by its form alone (a known limit), and so may be another's.
+        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && chance(12)) {
+            Fault f;
+            f.kind = Fault::Foreign;
+            plan.faults.push_back(f);
+            foreign = true;
+        }
+        const int pages = static_cast<int>(below(3));
+        for (int i = 0; i < pages; ++i) {
+            std::vector<std::string> files;
+            if (!foreign) {
+                files = {kStore, kStore, kStore};
+                if (now.count(std::string(kStore) + "-wal") && now.at(std::string(kStore) + "-wal").bytes.size() > 32) {
+                    files.push_back(std::string(kStore) + "-wal");
+                    files.push_back(std::string(kStore) + "-wal");
+                }
+                if (now.count(std::string(kStore) + ".unread")) files.push_back(std::string(kStore) + ".unread");
+            }
+            if (now.count(std::string(kStore) + ".ready")) {
+                files.push_back(std::string(kStore) + ".ready");
+                files.push_back(std::string(kStore) + ".ready");
+            }
+            if (files.empty()) break;
+            Fault f;
+            f.file = files[below(static_cast<long>(files.size()))];
+            const size_t size = now.count(f.file) ? now.at(f.file).bytes.size() : 0;
+            // Another store's mark stays readable: its first page never fails.
+            const int64_t first = foreign && f.file == std::string(kStore) + ".ready" ? 4096 : 0;
+            if (size <= static_cast<size_t>(first) + 512) continue;
+            f.from = first + below(static_cast<long>((size - first) / 512)) * 512;
+            f.to = std::min<int64_t>(static_cast<int64_t>(size), f.from + 512 * (1 + below(24)));
+            const long how = below(100);
+            f.times = how < 25 ? 1 : how < 45 ? 2 + below(2) : -1;
+            f.lasting = how >= 80;
+            const long err = below(100);
+            f.err = err < 75 ? EIO : err < 90 ? EACCES : EPERM;
+            plan.faults.push_back(f);
+        }
+        if (!foreign && chance(6)) {
+            Fault f;
+            f.kind = Fault::Open;
+            const std::string files[] = {kStore, std::string(kStore) + "-wal", std::string(kStore) + ".ready"};
+            f.file = files[below(3)];
+            f.err = chance(50) ? EIO : chance(50) ? EACCES : EPERM;
+            if (now.count(f.file)) plan.faults.push_back(f);
+        }
+        if (chance(8)) {
+            Fault f;
+            f.kind = Fault::Full;
+            plan.faults.push_back(f);
+        }
+        if (chance(14)) {
+            Fault f;
+            f.kind = chance(65) ? Fault::Flushes : Fault::FolderFlushes;
+            f.count = 1 + static_cast<int>(below(2));
+            plan.faults.push_back(f);
+        }
+        if (chance(16)) {
+            Fault f;
+            f.kind = Fault::Stop;
+            f.kill = chance(50);
+            f.change = chance(55);
+            f.at = f.change ? 1 + below(10) : 1 + below(250);
+            plan.faults.push_back(f);
+        }
+        plan.sets = static_cast<int>(below(10));
+        return plan;
+    }
+
+    // Every fault ends: the disk reads again.
+    void endFaults() {
+        for (long id : m_lastingIds) m_vfs.mendFile(id);
+        m_lastingIds.clear();
+        m_lastingStore = 0;
+    }
+
+    void lastingTail() {
+        const Folder now = snapshot(m_folder);
+        auto store = now.find(kStore);
+        if (store == now.end() || store->second.bytes.size() < 4 * 4096) return;
+        // A page of the store that holds values, failing for good with an I/O error.
+        LaunchPlan plan;
+        Fault f;
+        f.file = kStore;
+        f.from = 4096 * (1 + below(static_cast<long>(store->second.bytes.size() / 4096) - 1));
+        f.to = f.from + 4096;
+        f.lasting = true;
+        plan.faults.push_back(f);
+        const bool record = chance(50);
+        bool saved = false;
+        const int launches = record ? kBound + 2 : kBound;
+        for (int n = 0; n < launches && m_failure.empty() && !saved; ++n) {
+            // The launch count unreadable for good too, from the second launch on.
+            if (record && n == 1 && snapshot(m_folder).count(std::string(kStore) + ".unread")) {
+                Fault r;
+                r.file = std::string(kStore) + ".unread";
+                r.from = 0;
+                r.to = 4096;
+                r.lasting = true;
+                plan.faults.push_back(r);
+            }
+            m_savedThisLaunch = false;
+            launch(plan, Phase::Lasting);
+            saved = m_savedThisLaunch;
+            plan.faults.clear();
+        }
+        if (m_failure.empty() && !saved && m_tailReadable) {
+            fail("a page of the store failing for good (with values on its other pages" +
+                 std::string(record ? ", the launch count unreadable" : "") + ") did not end in a store that saves within " +
+                 std::to_string(launches) + " launches");
+        }
+    }
+
+    // Applies the faults that stand before the launch; the ids to mend after it.
+    std::vector<long> lay(const LaunchPlan& plan) {
+        std::vector<long> ids;
+        for (const Fault& f : plan.faults) {
+            const std::string path = m_folder + f.file;
+            if (f.kind == Fault::Foreign) {
+                writeFile(m_folder + kStore + ".ready", m_foreign);
+                struct stat st;
+                if (::stat((m_folder + kStore + ".ready").c_str(), &st) == 0) m_foreignIno = st.st_ino;
+            } else if (f.kind == Fault::Page || f.kind == Fault::Open) {
+                const long id = f.kind == Fault::Page ? m_vfs.breakFile(path, f.from, f.to, f.times, f.err)
+                                                      : m_vfs.breakFile(path, -1, 0, f.times, f.err);
+                if (id == 0) continue;
+                if (f.lasting) {
+                    m_lastingIds.push_back(id);
+                    if (f.file == kStore || f.file == std::string(kStore) + "-wal") m_lastingStore = id;
+                } else {
+                    ids.push_back(id);
+                }
+            }
+        }
+        return ids;
+    }
+
+    void launch(const LaunchPlan& plan, Phase phase) {
+        m_plans.push_back(plan.describe());
+        const std::vector<long> ids = lay(plan);
+        const Folder before = snapshot(m_folder);
+        FaultVfs::Plan stop;
+        long changes = 0, stopAt = 0;
+        bool killAtChange = false;
+        for (const Fault& f : plan.faults) {
+            if (f.kind != Fault::Stop) continue;
+            if (f.change) {
+                stopAt = f.at;
+                killAtChange = f.kill;
+            } else {
+                stop.op = FaultVfs::Any;
+                stop.at = f.at;
+                stop.powerCut = !f.kill;
+                stop.kill = f.kill;
+            }
+        }
+        m_vfs.arm(stop);
+        m_vfs.onFolderChange([&](const char*, const char*) {
+            if (stopAt == 0 || ++changes != stopAt) return true;
+            if (killAtChange) {
+                m_vfs.killNow();
+            } else {
+                m_vfs.cutPowerNow();
+            }
+            return false;
+        });
+        bool full = false;
+        for (const Fault& f : plan.faults) {
+            if (f.kind == Fault::Full) m_vfs.setFull(full = true);
+            if (f.kind == Fault::Flushes) m_vfs.failSyncs(f.count);
+            if (f.kind == Fault::FolderFlushes) m_vfs.failFolderSyncs(f.count);
+        }
+
+        std::unique_ptr<VXPreferencesStore> store;
+        m_lines = logLinesOf([&] { store.reset(new VXPreferencesStore(m_folder + kStore)); });
+        const bool stoppedAtLaunch = m_vfs.stopped();
+        const Values exposed = held(store.get(), m_keys);
+        // What each file could give at this launch, from what its reads returned.
+        const Readable readable = readableAt(before);
+        if (!stoppedAtLaunch) checkExposed(exposed, readable);
+        if (phase == Phase::Lasting) m_tailReadable = m_tailReadable || readable.storeOwn > 0;
+
+        // The game plays: new values, bursts, a flush now and then.
+        std::set<std::string> setNow;
+        std::vector<std::string> more = logLinesOf([&] {
+            const int sets = phase == Phase::FirstClean ? std::max(plan.sets, 1) : plan.sets;
+            for (int i = 0; i < sets; ++i) {
+                const std::string& key = m_keys[below(static_cast<long>(m_keys.size()))];
+                const int gen = m_nextGen++;
+                put(store.get(), key, valueFor(key, m_index[key], gen));
+                m_history[key].insert(gen);
+                setNow.insert(key);
+                if (chance(30)) vexa::VXRunLoop::main().runRefreshes(1);
+                if (chance(25)) acknowledge(store.get(), setNow);
+            }
+            vexa::VXRunLoop::main().runRefreshes(1);
+            const bool flushed = acknowledge(store.get(), setNow);
+            if (phase == Phase::FirstClean && !flushed) fail("the first launch after the faults ended does not save");
+            store.reset();
+        });
+        m_lines.insert(m_lines.end(), more.begin(), more.end());
+        const bool stopped = m_vfs.stopped();
+        if (std::getenv("VEXA_PREFS_SIM_TRACE")) {
+            std::fprintf(stderr, "== launch %zu: %s\n%s", m_plans.size(), m_plans.back().c_str(), joined(m_lines).c_str());
+            for (const auto& f : snapshot(m_folder)) std::fprintf(stderr, "   %s %zu ino %lu\n", f.first.c_str(), f.second.bytes.size(), (unsigned long)f.second.ino);
+            const std::string keep = std::getenv("VEXA_PREFS_SIM_TRACE") + std::string("/") + std::to_string(m_plans.size());
+            if (std::system(("mkdir -p " + keep + " && cp -a " + m_folder + ". " + keep + "/").c_str()) != 0) std::fprintf(stderr, "cannot keep\n");
+        }
+        m_vfs.onFolderChange(nullptr);
+        m_vfs.heal();
+        for (long id : ids) m_vfs.mendFile(id);
+        if (m_failure.empty() && !stopped && !std::getenv("NOLINES")) checkLines(before, full);
+        const Folder after = snapshot(m_folder);
+        checkGivenUp(before, after, readable);
+        checkNames(after);
+    }
+
+    // A flush that answers true puts every value set so far on the disk.
+    bool acknowledge(VXPreferencesStore* store, const std::set<std::string>& setNow) {
+        if (!store->flush() || m_vfs.stopped()) return false;
+        const Values mem = held(store, std::vector<std::string>(setNow.begin(), setNow.end()));
+        for (const auto& v : mem) m_truth[v.first] = Version{genOf(v.second), false};
+        m_savedThisLaunch = true;
+        return true;
+    }
+
+    struct Readable {
+        std::map<std::string, Gens> full;      // by file name: every value it holds
+        std::map<std::string, Gens> readable;  // ... that this launch's reads reached
+        size_t storeOwn = 0;                   // values the store's own pages gave
+    };
+
+    // The store's files that give values at a launch: the store with its log, its new copy unless
+    // it is another store's, copies aside not yet rescued nor given up.
+    bool ownValueFile(const std::string& name, const FileState& file) const {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) return false;
+        if (name == kStore) return true;
+        if (name == std::string(kStore) + ".ready") return file.ino != m_foreignIno;
+        return name.compare(0, std::strlen(kStore) + 9, std::string(kStore) + ".corrupt-") == 0 &&
+               name.find(".rescued") == std::string::npos && name.find(".unreadable") == std::string::npos;
+    }
+
+    // What reads of `ino` returned at this launch, when any of them failed; all of it when none did.
+    VXPreferencesRescue::Holes holesOf(const FileState& file) const {
+        VXPreferencesRescue::Holes holes;
+        if (m_vfs.failuresOf(file.ino).empty()) return holes;
+        const FaultVfs::Ranges reads = m_vfs.readsOf(file.ino);
+        int64_t at = 0;
+        for (const auto& r : reads) {
+            if (r.first > at) holes.emplace_back(at, r.first);
+            at = std::max<int64_t>(at, r.second);
+        }
+        if (at < static_cast<int64_t>(file.bytes.size())) holes.emplace_back(at, file.bytes.size());
+        return holes;
+    }
+
+    Readable readableAt(const Folder& before) const {
+        Readable r;
+        for (const auto& entry : before) {
+            if (!ownValueFile(entry.first, entry.second)) continue;
+            const bool alone = entry.first == std::string(kStore) + ".ready";
+            r.full[entry.first] = fullGens(before, entry.first, !alone);
+            const VXPreferencesRescue::Holes holes = holesOf(entry.second);
+            // A file no read of which returned anything gives nothing, its log included.
+            if (!m_vfs.failuresOf(entry.second.ino).empty() && m_vfs.readsOf(entry.second.ino).empty()) {
+                r.readable[entry.first] = Gens();
+                continue;
+            }
+            std::string wal;
+            auto log = before.find(entry.first + "-wal");
+            if (!alone && log != before.end()) {
+                wal = log->second.bytes;
+                // A log is read up to its first part that no read returned.
+                const VXPreferencesRescue::Holes cut = holesOf(log->second);
+                if (!cut.empty()) wal.resize(static_cast<size_t>(cut.front().first));
+            }
+            r.readable[entry.first] = gensOf(VXPreferencesRescue::scan(entry.second.bytes, wal, holes));
+            if (entry.first == kStore) r.storeOwn = VXPreferencesRescue::scan(entry.second.bytes, "", holes).size();
+        }
+        return r;
+    }
+
+    // The newest generation of `key` among `files` (0: none), and the file it is in.
+    static int newest(const std::map<std::string, Gens>& files, const std::string& key, std::string* in = nullptr) {
+        int gen = 0;
+        for (const auto& f : files) {
+            auto it = f.second.find(key);
+            if (it == f.second.end() || it->second <= gen) continue;
+            gen = it->second;
+            if (in) *in = f.first;
+        }
+        return gen;
+    }
+
+    void checkExposed(const Values& exposed, const Readable& r) {
+        for (const std::string& key : m_keys) {
+            auto e = exposed.find(key);
+            const int gen = e == exposed.end() ? 0 : genOf(e->second);
+            Version& truth = m_truth[key];
+            if (gen != 0 && !m_history[key].count(gen)) {
+                fail(key + " holds " + (gen >= kForeignGen ? "another store's value" : "a value never set") + " (generation " +
+                     std::to_string(gen) + "; the newest is " + std::to_string(truth.gen) + ")");
+                return;
+            }
+            std::string in;
+            const int read = newest(r.readable, key, &in);
+            if (gen < read) {
+                fail(key + " holds generation " + std::to_string(gen) + " though " + std::to_string(read) + " was read of " + in +
+                     " at this launch");
+                return;
+            }
+            if (gen >= truth.gen) {
+                if (gen > truth.gen) truth = Version{gen, false};  // newer, and read: the truth from now on
+                continue;
+            }
+            if (!truth.excused && newest(r.full, key) < truth.gen) {
+                fail(key + " lost its newest value (generation " + std::to_string(truth.gen) + ", held " +
+                     std::to_string(gen) + "): no file holds it, nor a newer one");
+                return;
+            }
+        }
+    }
+
+    // A file given up at this launch (a new ".unreadable" name on the inode of a file the launch
+    // found) had values read of it, and a failure that may pass; the newest values that no read of
+    // it reached may be older from now on.
+    void checkGivenUp(const Folder& before, const Folder& after, const Readable& r) {
+        for (const auto& entry : after) {
+            if (entry.first.find(".unreadable") == std::string::npos ||
+                entry.first.compare(entry.first.size() - 4, 4, "-wal") == 0) {
+                continue;
+            }
+            auto was = before.find(entry.first);
+            if (was != before.end() && was->second.ino == entry.second.ino) continue;
+            std::string file;
+            for (const auto& b : before) {
+                if (b.second.ino == entry.second.ino && ownValueFile(b.first, b.second)) file = b.first;
+            }
+            if (file.empty()) continue;
+            std::vector<ino_t> inodes{before.at(file).ino};
+            if (before.count(file + "-wal")) inodes.push_back(before.at(file + "-wal").ino);
+            std::set<int> failures;
+            bool ownFailed = false;
+            for (ino_t ino : inodes) {
+                const std::set<int> f = m_vfs.failuresOf(ino);
+                failures.insert(f.begin(), f.end());
+                ownFailed = ownFailed || (ino == inodes[0] && !f.empty());
+            }
+            bool passing = false;
+            for (int err : failures) passing = passing || (err != EACCES && err != EPERM);
+            if (!passing) {
+                fail(file + " was given up (" + entry.first + ") though " +
+                     (failures.empty() ? std::string("no read of it failed at this launch")
+                                       : "it was only refused (" + std::string(std::strerror(*failures.begin())) + ")"));
+                return;
+            }
+            // The file's own pages, when they failed, and the log's frames, when they did, gave values.
+            const FileState& own = before.at(file);
+            if (ownFailed && VXPreferencesRescue::scan(own.bytes, "", holesOf(own)).empty()) {
+                fail(file + " was given up (" + entry.first + ") though no value of it could be read at this launch");
+                return;
+            }
+            if (inodes.size() > 1 && !m_vfs.failuresOf(inodes[1]).empty()) {
+                std::string wal = before.at(file + "-wal").bytes;
+                const VXPreferencesRescue::Holes cut = holesOf(before.at(file + "-wal"));
+                if (!cut.empty()) wal.resize(static_cast<size_t>(cut.front().first));
+                VXPreferencesRescue::Holes none{{0, own.bytes.size()}};
+                if (VXPreferencesRescue::scan(own.bytes, wal, none).empty()) {
+                    fail(file + "'s log was given up (" + entry.first + ") though no value of it could be read at this launch");
+                    return;
+                }
+            }
+            auto full = r.full.find(file);
+            if (full == r.full.end()) continue;
+            for (auto& t : m_truth) {
+                auto it = full->second.find(t.first);
+                if (!t.second.excused && it != full->second.end() && it->second >= t.second.gen &&
+                    newest(r.readable, t.first) < t.second.gen) {
+                    t.second.excused = true;
+                }
+            }
+        }
+    }
+
+    // The store's own file (and its log) has one name: a name a switch gave it and never took back
+    // would take every later write.
+    void checkNames(const Folder& after) {
+        for (const char* part : {"", "-wal"}) {
+            auto own = after.find(std::string(kStore) + part);
+            if (own == after.end()) continue;
+            for (const auto& entry : after) {
+                if (entry.first != own->first && entry.second.ino == own->second.ino) {
+                    fail(entry.first + " is another name of " + own->first);
+                    return;
+                }
+            }
+        }
+    }
+
+    // What the lines say of the files is true.
+    void checkLines(const Folder& before, bool full) {
+        const std::string all = joined(m_lines);
+        size_t largest = 0;
+        for (const auto& f : before) largest = std::max(largest, f.second.bytes.size());
+        static const std::regex pages("the values on ([0-9]+) pages?");
+        for (std::sregex_iterator it(all.begin(), all.end(), pages), end; it != end; ++it) {
+            if (std::stoul((*it)[1]) * 4096 > largest) fail("a line counts more pages than the file has: " + it->str());
+        }
+        static const std::regex kept("(kept as|moved aside to|set aside to) (/[^ ,;()]+)");
+        for (std::sregex_iterator it(all.begin(), all.end(), kept), end; it != end; ++it) {
+            struct stat st;
+            if (::lstat((*it)[2].str().c_str(), &st) != 0) fail("a line names a file that is not there: " + it->str());
+        }
+        std::set<int> failed;
+        for (const auto& f : before) {
+            const std::set<int> e = m_vfs.failuresOf(f.second.ino);
+            failed.insert(e.begin(), e.end());
+        }
+        bool named = failed.empty();
+        bool refusedOnly = !failed.empty();
+        for (int err : failed) {
+            named = named || all.find(std::strerror(err)) != std::string::npos;
+            refusedOnly = refusedOnly && (err == EACCES || err == EPERM);
+        }
+        const bool tells = all.find("cannot read") != std::string::npos || all.find("cannot be read") != std::string::npos ||
+                           all.find("cannot be told") != std::string::npos;
+        if (tells && !named) fail("no line gives the system's words for the failure that was made");
+        if (refusedOnly && (all.find("have the disk checked") != std::string::npos ||
+                            all.find("Input/output error") != std::string::npos)) {
+            fail("a refusal is said as a failing disk");
+        }
+        if (full && all.find("full") != std::string::npos && all.find(std::strerror(ENOSPC)) == std::string::npos) {
+            fail("a full disk is said without the system's words");
+        }
+    }
+
+    std::mt19937 m_rng;
+    unsigned m_seed;
+    FaultVfs m_vfs;
+    std::string m_folder, m_foreign;
+    std::vector<std::string> m_keys;
+    std::map<std::string, size_t> m_index;
+    std::map<std::string, Version> m_truth;
+    std::map<std::string, std::set<int>> m_history;
+    int m_nextGen = 2;
+    ino_t m_foreignIno = 0;
+    std::vector<long> m_lastingIds;
+    long m_lastingStore = 0;
+    bool m_savedThisLaunch = false;
+    bool m_tailReadable = false;
+    std::vector<std::string> m_plans;
+    std::vector<std::string> m_lines;
+    std::string m_failure;
+};
+
+class SimulatorTest : public vexa::testkit::TempDirTest {};
+
+std::vector<unsigned> seeds() {
+    if (const char* one = std::getenv("VEXA_PREFS_SIM_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
+    unsigned n = 40;
+    if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) n = static_cast<unsigned>(std::strtoul(many, nullptr, 10));
+    std::vector<unsigned> all;
+    for (unsigned s = 1; s <= n; ++s) all.push_back(s);
+    return all;
+}
+
+TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
+    Values initial;
+    {
+        const Values player = playerValues(860);
+        size_t index = 0;
+        for (const auto& v : player) initial[v.first] = valueFor(v.first, index++, 1);
+    }
+    const std::string base = dirs.mkdirs("base");
+    writeStore(base + "own.sqlite", initial);
+    Values other;
+    {
+        size_t index = 0;
+        for (const auto& v : initial) other[v.first] = valueFor(v.first, index++, kForeignGen);
+    }
+    writeStore(base + "other.sqlite", other);
+    const std::string own = readFile(base + "own.sqlite"), foreign = readFile(base + "other.sqlite");
+    ASSERT_GT(own.size(), 8u * 4096);
+    int failed = 0;
+    for (unsigned seed : seeds()) {
+        const std::string folder = dirs.mkdirs("seed" + std::to_string(seed));
+        writeFile(folder + kStore, own);
+        Simulation sim(seed, folder, initial, foreign);
+        const std::string failure = sim.run();
+        if (!failure.empty()) {
+            ++failed;
+            ADD_FAILURE() << failure;
+        }
+    }
+    EXPECT_EQ(failed, 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "platform/linux/preferences/VXPreferencesRecord.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "platform/linux/preferences/VXPreferencesFailure.h"
+
+NS_VX_BEGIN
+
+VXPreferencesRecord::Holes VXPreferencesRecord::File::holes() const {
+    Holes holes;
+    uint64_t at = 0;
+    for (const auto& part : read) {
+        if (part.first > at) holes.emplace_back(at, part.first);
+        if (part.second > at) at = part.second;
+    }
+    if (at < size) holes.emplace_back(at, size);
+    return holes;
+}
+
+uint64_t VXPreferencesRecord::File::readUpTo() const {
+    auto first = read.find(0);
+    return first == read.end() ? 0 : std::min(first->second, size);
+}
+
+void VXPreferencesRecord::record(bool on) {
+    m_on = on;
+    if (!on) m_files.clear();
+}
+
+void VXPreferencesRecord::opened(const std::string& path, uint64_t size) {
+    if (!m_on) return;
+    File& file = m_files[path];
+    // Another size is another file: nothing read of the old one holds.
+    if (file.opened && file.size != size) file = File();
+    file.opened = true;
+    file.size = size;
+}
+
+void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void* data, size_t n) {
+    if (!m_on || n == 0) return;
+    auto it = m_files.find(path);
+    if (it == m_files.end() || !it->second.opened) return;
+    File& file = it->second;
+    if (at >= file.size || at + n > kMaxBytes) return;
+    const uint64_t end = std::min<uint64_t>(at + n, file.size);
+    if (file.bytes.size() < file.size) file.bytes.resize(static_cast<size_t>(file.size), '\0');
+    std::memcpy(&file.bytes[static_cast<size_t>(at)], data, static_cast<size_t>(end - at));
+    // Merged with the parts it touches or meets.
+    auto part = file.read.upper_bound(at);
+    if (part != file.read.begin() && std::prev(part)->second >= at) {
+        --part;
+    } else {
+        part = file.read.emplace(at, end).first;
+    }
+    if (end > part->second) part->second = end;
+    for (auto next = std::next(part); next != file.read.end() && next->first <= part->second; next = file.read.erase(next)) {
+        if (next->second > part->second) part->second = next->second;
+    }
+}
+
+void VXPreferencesRecord::failed(const std::string& path, int err, const std::string& why) {
+    if (!m_on || VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) return;
+    File& file = m_files[path];
+    if (err == 0) err = EIO;
+    if (file.err == 0) {
+        file.err = err;
+        file.error = why;
+    }
+    if (err == EACCES || err == EPERM) {
+        file.refused = true;
+    } else if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Passing) {
+        file.passing = true;
+    } else if (VXPreferencesFailure::ofErrno(err) != VXPreferencesFailure::Kind::Absent) {
+        file.lasting = true;
+    }
+}
+
+void VXPreferencesRecord::forget(const std::string& path) { m_files.erase(path); }
+
+const VXPreferencesRecord::File* VXPreferencesRecord::find(const std::string& path) const {
+    auto it = m_files.find(path);
+    return it == m_files.end() ? nullptr : &it->second;
+}
+
+NS_VX_END
