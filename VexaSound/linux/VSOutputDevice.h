@@ -9,8 +9,9 @@
 // the default device (the answer is read, never taken from the process's exit status, which a
 // launcher that ignores SIGCHLD leaves to the kernel); no answer in time, or a probe that ends any
 // other way, is the null output, with one line that says why (the next start asks again). The
-// answer ends the wait: a probe slow to exit after it is reaped later, on a thread of its own, and
-// killed once its 5 s are over. A probe that cannot be started for lack of processes or memory is
+// answer ends the wait: a probe slow to exit after it is reaped later, on a thread of its own (or,
+// without one to spare, by a look in each refresh of the main loop), and killed once its 5 s are
+// over. A probe that cannot be started for lack of processes or memory is
 // the null output too, as the game's own open would need both (a sound server's client that cannot
 // start its thread waits for ever); one that cannot be started for another reason (no /proc, the
 // program gone) leaves the game to open the default device itself. The probe is the program itself
@@ -25,7 +26,11 @@
 // that hangs after the probe's answer) an open that fails is not tried again: it is one line,
 // and the rest of the run plays to the null output. That one open still waits on each backend of
 // OpenAL Soft's that reaches a hung server, about half a minute each: PulseAudio's, then ALSA's,
-// whose default device a desktop routes to the same server. OpenAL Soft's own null output cannot
+// whose default device a desktop routes to the same server. It runs on a thread of its own, and
+// only when one more thread (the backend's, which PulseAudio's waits for without end when it
+// cannot be started) can be started beside that one; no such thread is the null output too. The
+// asker waits listening for a quit (VXQuitRequest), which ends the process should the open not
+// return: a window's close is heard there as well as a signal. OpenAL Soft's own null output cannot
 // be had once it has chosen another backend, so that null output is a loopback device mixed at the
 // pace of the clock into nothing, which the effects and the music hear no differently.
 #ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H
