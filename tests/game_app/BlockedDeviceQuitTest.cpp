@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -35,14 +36,15 @@ pid_t startCommand(const std::string& command, const std::string& output) {
     return pid;
 }
 
-// The exit status of `pid` once it ends within `seconds` (-1 for a signal), else -2 with the
-// process killed.
-int waitEnd(pid_t pid, double seconds) {
+// The exit status of `pid` once it ends within `seconds` (-1 for a signal), else -2 with the game
+// it runs (`game`) and the process killed.
+int waitEnd(pid_t pid, pid_t game, double seconds) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (std::chrono::steady_clock::now() > limit) {
+            ::kill(game, SIGKILL);
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             return -2;
@@ -67,9 +69,11 @@ int64_t integerInACopy(const BundleDirs& dirs, const std::string& data, const ch
 std::string environmentOf(pid_t pid, const std::string& name) {
     const std::string environment = BundleDirs::read("/proc/" + std::to_string(pid) + "/environ");
     const std::string key = name + "=";
-    for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
-        if (environment.compare(at, key.size(), key) == 0) return environment.substr(at + key.size(), environment.find('\0', at) - at - key.size());
-        if (environment.find('\0', at) == std::string::npos) break;
+    size_t at = 0;
+    while (at < environment.size()) {
+        const size_t end = std::min(environment.find('\0', at), environment.size());
+        if (environment.compare(at, key.size(), key) == 0) return environment.substr(at + key.size(), end - at - key.size());
+        at = end + 1;
     }
     return "";
 }
@@ -115,12 +119,12 @@ TEST(BlockedDeviceQuit, AQuitEndsAGameWhoseDeviceOpenNeverReturns) {
             startCommand(c.window ? "xvfb-run -a -s '-screen 0 1024x768x24' " + game : game, output);
         ASSERT_GT(run, 0);
         // However long the start takes on a loaded machine; a minute and a half for a hang only.
-        pid_t game_pid = 0;
-        for (int i = 0; i < 9000 && game_pid <= 0; ++i) {
-            game_pid = static_cast<pid_t>(std::atol(BundleDirs::read(mark).c_str()));
-            if (game_pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_t gamePid = 0;
+        for (int i = 0; i < 9000 && gamePid <= 0; ++i) {
+            gamePid = static_cast<pid_t>(std::atol(BundleDirs::read(mark).c_str()));
+            if (gamePid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (game_pid <= 0) {
+        if (gamePid <= 0) {
             ::kill(run, SIGKILL);
             ::waitpid(run, nullptr, 0);
             FAIL() << "the device open was never reached:\n" << BundleDirs::read(output);
@@ -131,17 +135,17 @@ TEST(BlockedDeviceQuit, AQuitEndsAGameWhoseDeviceOpenNeverReturns) {
         const auto asked = std::chrono::steady_clock::now();
         if (c.close) {
             std::string said;
-            EXPECT_EQ(runCommand("DISPLAY=" + quoted(environmentOf(game_pid, "DISPLAY")) + " XAUTHORITY=" +
-                                     quoted(environmentOf(game_pid, "XAUTHORITY")) + " " +
+            EXPECT_EQ(runCommand("DISPLAY=" + quoted(environmentOf(gamePid, "DISPLAY")) + " XAUTHORITY=" +
+                                     quoted(environmentOf(gamePid, "XAUTHORITY")) + " " +
                                      quoted(besideSelf("vexa_close_window")) + " Tamber",
                                  &said),
                       0)
                 << said;
         } else {
-            ASSERT_EQ(::kill(game_pid, SIGTERM), 0);
+            ASSERT_EQ(::kill(gamePid, SIGTERM), 0);
         }
         // The grace is 3 s; the bound is for a hang only.
-        const int status = waitEnd(run, 60);
+        const int status = waitEnd(run, gamePid, 60);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
         const std::string said = BundleDirs::read(output);
         EXPECT_EQ(status, 128 + SIGTERM) << "after " << took << " s:\n" << said;
