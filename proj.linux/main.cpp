@@ -211,7 +211,7 @@ bool isServerAddress(const std::string& address, bool schemeNeeded) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before SDL starts, which then leaves SIGINT and SIGTERM to it.
+    // Before SDL starts, so that SDL leaves SIGINT and SIGTERM alone.
     VXQuitRequest::install();
     // The shell's own flags come out before the launch options read the rest.
     bool demo = false;

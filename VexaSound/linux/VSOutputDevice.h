@@ -11,16 +11,16 @@
 // other way, is the null output, with one line that says why (the next start asks again). The
 // answer ends the wait: a probe slow to exit after it is reaped later, on a thread of its own (or,
 // without one to spare, by a look in each refresh of the main loop), and killed once its 5 s are
-// over. A probe that cannot be started for lack of processes or memory is
-// the null output too, as the game's own open would need both (a sound server's client that cannot
-// start its thread waits for ever); one that cannot be started for another reason (no /proc, the
-// program gone) leaves the game to open the default device itself. The probe is the program itself
-// started anew under the name "vexa-sound-probe" with its asker's id in
-// VEXA_SOUND_PROBE_PARENT and the pipe at descriptor 3 (never a bare fork, which would share the
-// run's hold of its data folder and could block on a lock another thread held): it answers before
-// any of the program runs, holds no file of the run's, and dies with the run, so a run killed
-// while a sound server hangs leaves its folder free for the next launch. Every other start that
-// finds the variable drops it and runs as usual.
+// over. A probe that cannot be started for lack of processes or memory is the null output too, as
+// the game's own open would need both (a sound server's client that cannot start its thread waits
+// for ever); one that cannot be started for another reason (no /proc, the program gone) leaves the
+// game to open the default device itself. The probe is the program itself started anew under the
+// name "vexa-sound-probe" with its asker's id in VEXA_SOUND_PROBE_PARENT and the pipe at
+// descriptor 3 (never a bare fork, which would share the run's hold of its data folder and could
+// block on a lock another thread held): it answers before any of the program runs, holds no file
+// of the run's, and dies with the run, so a run killed while a sound server hangs leaves its
+// folder free for the next launch. Every other start that finds the variable drops it and runs as
+// usual.
 //
 // Where the game opens the device itself (a driver list set in ALSOFT_DRIVERS, no probe, a server
 // that hangs after the probe's answer) an open that fails is not tried again: it is one line,
