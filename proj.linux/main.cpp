@@ -17,6 +17,10 @@
 // A data folder whose saved progress another run of the game holds would take nothing this run
 // plays: the game does not start. Headless, one line says so; in a window the engine's alert says
 // so, naming the folder, and the program ends when it is dismissed. Either way the status is 3.
+//
+// SIGINT, SIGTERM and the window's close end the run through its loop (status 0); one the loop
+// does not take within VXQuitRequest's grace ends the process without it (status 128 + the
+// signal's number, 143 for a window's close heard while the main thread waits on a device).
 #include <SDL2/SDL.h>
 
 #include <cctype>
@@ -30,6 +34,7 @@
 #include "platform/VXEGLView.h"
 #include "platform/linux/VXDesktopGLView.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXQuitRequest.h"
 #include "platform/linux/VXRunLoop.h"
 #include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXScreenshot.h"
@@ -206,6 +211,8 @@ bool isServerAddress(const std::string& address, bool schemeNeeded) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before SDL starts, so that SDL leaves SIGINT and SIGTERM alone.
+    VXQuitRequest::install();
     // The shell's own flags come out before the launch options read the rest.
     bool demo = false;
     std::string statServer, statServerFrom = "$TAMBER_STAT_SERVER";

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -25,6 +26,8 @@
 
 #include "platform/VXCommon.h"
 #include "platform/linux/VXLaunchOptions.h"
+#include "platform/linux/VXQuitRequest.h"
+#include "platform/linux/VXRunLoop.h"
 
 extern char** environ;
 
@@ -116,33 +119,36 @@ bool readAnswer(int answers, int waitMs, char* answer) {
     return got != 0;
 }
 
-void killAndReap(pid_t child) {
-    kill(child, SIGKILL);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// Reaps the probe once it ends, given until `until` and killed past it, on a thread of its own:
-// the game never waits on a probe's exit, which can be held up in the kernel, where SIGKILL does
-// not reach. Without a thread to spare it is killed and reaped at once.
+// Reaps the probe once it ends, given until `until` and killed past it: the game never waits on a
+// probe's exit, which can be held up in the kernel, where SIGKILL does not reach. On a thread of
+// its own, or without one to spare, by a look in each refresh of the main loop.
 void reapLater(pid_t child, std::chrono::steady_clock::time_point until) {
-    const auto reap = [child, until] {
+    struct Reaping {
+        bool killed = false;
+        int source = 0;
+    };
+    // True once the probe is gone: reaped, or (the run inherited SIGCHLD ignored) reaped by the
+    // kernel, whose id may be another process's now.
+    const auto look = [child, until](Reaping& reaping) {
         int status = 0;
-        for (;;) {
-            const pid_t done = waitpid(child, &status, WNOHANG);
-            // Gone: reaped, or (the run inherited SIGCHLD ignored) reaped by the kernel, whose
-            // id may be another process's now.
-            if (done == child || (done < 0 && errno != EINTR)) return;
-            if (std::chrono::steady_clock::now() > until) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) return true;
+        if (!reaping.killed && std::chrono::steady_clock::now() > until) {
+            kill(child, SIGKILL);
+            reaping.killed = true;
         }
-        killAndReap(child);
+        return false;
     };
     try {
-        std::thread(reap).detach();
+        std::thread([look] {
+            Reaping reaping;
+            while (!look(reaping)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }).detach();
     } catch (const std::system_error&) {
-        killAndReap(child);
+        auto reaping = std::make_shared<Reaping>();
+        reaping->source = vexa::VXRunLoop::main().addSource([look, reaping] {
+            if (look(*reaping)) vexa::VXRunLoop::main().removeSource(reaping->source);
+        });
     }
 }
 
@@ -178,6 +184,7 @@ ProbeEnd awaitProbe(pid_t child, int answers, int waitSeconds) {
             end.timedOut = true;
             break;
         }
+        vexa::VXQuitRequest::listenWhileBusy();
     }
     if (!end.reaped && !gone) reapLater(child, until);
     // An answer written just before the end is still in the pipe.
@@ -310,6 +317,59 @@ void stopSilentClock(ALCdevice* device) {
     delete clock;
 }
 
+// The default device and its context, or null. A back-end that cannot start the thread its open
+// needs may wait for it for ever (PulseAudio's does), and a hung server holds the open for half a
+// minute: so the open runs on a thread of its own, tried only when one more thread (the
+// back-end's) can be started beside it, while the caller waits listening for a quit, which the
+// process then honours without it. `noThread` says why no open was tried.
+ALCcontext* openOnAThreadOfItsOwn(int frequency, std::string* noThread) {
+    struct Open {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        ALCcontext* context = nullptr;
+        std::string noThread;
+    } open;
+    const auto run = [&open, frequency] {
+        ALCcontext* context = nullptr;
+        std::string why;
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error& error) {
+            why = error.what();
+        }
+        if (why.empty()) {
+            if (ALCdevice* device = alcOpenDevice(nullptr)) {
+                const ALCint attributes[] = {ALC_FREQUENCY, frequency, 0};
+                context = alcCreateContext(device, frequency > 0 ? attributes : nullptr);
+                if (!context) alcCloseDevice(device);
+            }
+        }
+        std::lock_guard<std::mutex> lock(open.lock);
+        open.context = context;
+        open.noThread = why;
+        open.finished = true;
+        open.done.notify_all();
+    };
+    std::thread opener;
+    try {
+        opener = std::thread(run);
+    } catch (const std::system_error& error) {
+        *noThread = error.what();
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> lock(open.lock);
+    while (!open.done.wait_for(lock, std::chrono::milliseconds(50), [&open] { return open.finished; })) {
+        lock.unlock();
+        vexa::VXQuitRequest::listenWhileBusy();
+        lock.lock();
+    }
+    lock.unlock();
+    opener.join();
+    *noThread = open.noThread;
+    return open.context;
+}
+
 // One open at a time: a second asker waits for the first's outcome instead of opening too.
 std::mutex s_openLock;
 bool s_openFailed = false;
@@ -369,14 +429,17 @@ ALCcontext* vsOpenOutputContext(int frequency) {
     std::call_once(chosen, chooseOutput);
     std::lock_guard<std::mutex> lock(s_openLock);
     if (!s_openFailed) {
-        if (ALCdevice* device = alcOpenDevice(nullptr)) {
-            const ALCint attributes[] = {ALC_FREQUENCY, frequency, 0};
-            if (ALCcontext* context = alcCreateContext(device, frequency > 0 ? attributes : nullptr)) return context;
-            alcCloseDevice(device);
-        }
+        std::string noThread;
+        if (ALCcontext* context = openOnAThreadOfItsOwn(frequency, &noThread)) return context;
         // A hung sound server holds every open for half a minute: one is enough for the run.
         s_openFailed = true;
-        vexa::VXLog("sound: the output device does not open; the rest of the run plays to the null output");
+        if (noThread.empty()) {
+            vexa::VXLog("sound: the output device does not open; the rest of the run plays to the null output");
+        } else {
+            vexa::VXLog("sound: no thread to spare for the output device's open (%s); the rest of the run plays to "
+                        "the null output",
+                        noThread.c_str());
+        }
     }
     return openSilentOutput(frequency);
 }

@@ -9,23 +9,28 @@
 // the default device (the answer is read, never taken from the process's exit status, which a
 // launcher that ignores SIGCHLD leaves to the kernel); no answer in time, or a probe that ends any
 // other way, is the null output, with one line that says why (the next start asks again). The
-// answer ends the wait: a probe slow to exit after it is reaped later, on a thread of its own, and
-// killed once its 5 s are over. A probe that cannot be started for lack of processes or memory is
-// the null output too, as the game's own open would need both (a sound server's client that cannot
-// start its thread waits for ever); one that cannot be started for another reason (no /proc, the
-// program gone) leaves the game to open the default device itself. The probe is the program itself
-// started anew under the name "vexa-sound-probe" with its asker's id in
-// VEXA_SOUND_PROBE_PARENT and the pipe at descriptor 3 (never a bare fork, which would share the
-// run's hold of its data folder and could block on a lock another thread held): it answers before
-// any of the program runs, holds no file of the run's, and dies with the run, so a run killed
-// while a sound server hangs leaves its folder free for the next launch. Every other start that
-// finds the variable drops it and runs as usual.
+// answer ends the wait: a probe slow to exit after it is reaped later, on a thread of its own (or,
+// without one to spare, by a look in each refresh of the main loop), and killed once its 5 s are
+// over. A probe that cannot be started for lack of processes or memory is the null output too, as
+// the game's own open would need both (a sound server's client that cannot start its thread waits
+// for ever); one that cannot be started for another reason (no /proc, the program gone) leaves the
+// game to open the default device itself. The probe is the program itself started anew under the
+// name "vexa-sound-probe" with its asker's id in VEXA_SOUND_PROBE_PARENT and the pipe at
+// descriptor 3 (never a bare fork, which would share the run's hold of its data folder and could
+// block on a lock another thread held): it answers before any of the program runs, holds no file
+// of the run's, and dies with the run, so a run killed while a sound server hangs leaves its
+// folder free for the next launch. Every other start that finds the variable drops it and runs as
+// usual.
 //
 // Where the game opens the device itself (a driver list set in ALSOFT_DRIVERS, no probe, a server
 // that hangs after the probe's answer) an open that fails is not tried again: it is one line,
 // and the rest of the run plays to the null output. That one open still waits on each backend of
 // OpenAL Soft's that reaches a hung server, about half a minute each: PulseAudio's, then ALSA's,
-// whose default device a desktop routes to the same server. OpenAL Soft's own null output cannot
+// whose default device a desktop routes to the same server. It runs on a thread of its own, and
+// only when one more thread (the backend's, which PulseAudio's waits for without end when it
+// cannot be started) can be started beside that one; no such thread is the null output too. The
+// asker waits listening for a quit (VXQuitRequest), which ends the process should the open not
+// return: a window's close is heard there as well as a signal. OpenAL Soft's own null output cannot
 // be had once it has chosen another backend, so that null output is a loopback device mixed at the
 // pace of the clock into nothing, which the effects and the music hear no differently.
 #ifndef VEXASOUND_LINUX_VSOUTPUTDEVICE_H

@@ -7,6 +7,7 @@
 #include "SkeletonSupport.h"
 #include "VXBundleGLTest.h"
 #include "VXManualClock.h"
+#include "VXThreadRefusal.h"
 
 using namespace armtest;
 
@@ -233,3 +234,45 @@ TEST_F(AsyncLoadingTest, XmlAnimationsFindArmaturesOfFilesNotYetTakenBack) {
 }
 
 }  // namespace
+
+// A loader whose thread cannot be started (a player at the process limit) reads each file on the
+// main thread as it is asked for, for the rest of the run: registered, its sheet loaded and its
+// requester answered at once, with no thread tried again and nothing left to take in a frame.
+TEST_F(AsyncLoadingTest, WithoutItsThreadTheLoaderReadsEachFileAsItIsAskedFor) {
+    // A run of its own, from a helper whose thread never started to its end: the next test's
+    // helper gets its thread again.
+    ASSERT_EQ(reader()->retainCount(), 1u);
+    reader()->release();
+    struct EndOfRun {
+        ~EndOfRun() { reader()->release(); }
+    } endOfRun;
+    writeSheet(dirs.bundle(), "N/own", {"no_thread_frame.png"});
+    put("N/hero.ExportJson", skeletonJson("no_thread_hero"));
+    put("N/later.ExportJson", skeletonJson("no_thread_later"));
+    const int refusedBefore = vexa::testkit::ThreadRefusal::refused();
+    testing::internal::CaptureStdout();
+    {
+        vexa::testkit::ThreadRefusal noThreads;
+        loaded.note("N/hero.ExportJson");
+        reader()->addDataFromFileAsync("N/own.png", "N/own.plist", "N/hero.ExportJson", progress,
+                                       schedule_selector(Progress::onProgress));
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(vexa::testkit::ThreadRefusal::refused(), refusedBefore + 1);
+    EXPECT_NE(said.find("skeleton files: no thread to load them"), std::string::npos) << said;
+    EXPECT_NE(registry()->getArmatureData("no_thread_hero"), nullptr);
+    EXPECT_NE(VXSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("no_thread_frame.png"), nullptr);
+    EXPECT_EQ(progress->values, (std::vector<float>{1.0f}));
+
+    // Threads to spare again: still read here, with no other try at a thread.
+    requestAsync("N/later.ExportJson");
+    EXPECT_EQ(vexa::testkit::ThreadRefusal::refused(), refusedBefore + 1);
+    EXPECT_NE(registry()->getArmatureData("no_thread_later"), nullptr);
+    EXPECT_EQ(progress->values, (std::vector<float>{1.0f, 1.0f}));
+    // Nothing waits for a frame: no completion step, and the requester is not held.
+    EXPECT_EQ(reader()->retainCount(), 1u);
+    EXPECT_EQ(progress->retainCount(), 1u);
+    frame();
+    EXPECT_EQ(progress->values.size(), 2u);
+    registry()->removeArmatureFileInfo("");
+}

@@ -22,7 +22,9 @@
 #include "VXCommandRun.h"
 #include "VXHungSoundServer.h"
 #include "VXScopedEnv.h"
+#include "VXThreadRefusal.h"
 #include "linux/VSOutputDevice.h"
+#include "platform/linux/VXRunLoop.h"
 
 using namespace audiotest;
 
@@ -128,6 +130,41 @@ TEST(SoundProbe, TheAnswerEndsTheWaitAndTheProbeIsReapedAfter) {
         // A minute as a guard against a hang only.
         EXPECT_TRUE(waitFor([&] { return ::access(process.c_str(), F_OK) != 0; }, 60))
             << "the probe is left " << TempDirs::read(process + "/stat");
+    }
+}
+
+// A probe that answers and then never ends is still there when the wait is over, and is killed at
+// the end of its time and reaped: by the reaper's thread, or, with no thread to spare, by the main
+// loop's refreshes, the answer costing the run no wait on its exit either way.
+TEST(SoundProbe, AProbeLingeringPastItsTimeIsKilledThenWithOrWithoutAThreadToReapIt) {
+    TempDirs dirs;
+    const std::string pidFile = dirs.root() + "pid";
+    const std::string hold = dirs.write("hold", "");
+    const std::string probe =
+        standIn(dirs, sh("echo $$ > " + pidFile + "; printf y >&3; while [ -e " + hold + " ]; do sleep 0.01; done"));
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "a thread to reap it" : "no thread to spare");
+        const int refused = ThreadRefusal::refused();
+        std::string said;
+        {
+            std::unique_ptr<ThreadRefusal> noThreads(threads ? nullptr : new ThreadRefusal());
+            said = vsAskSoundProbe(probe.c_str(), posix_spawn, 1);
+        }
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(ThreadRefusal::refused(), refused + (threads ? 0 : 1));
+        const pid_t pid = static_cast<pid_t>(std::atol(TempDirs::read(pidFile).c_str()));
+        ASSERT_GT(pid, 0);
+        const std::string process = "/proc/" + std::to_string(pid);
+        EXPECT_EQ(::kill(pid, 0), 0) << "the probe was ended at its answer";
+        // A minute as a guard against a hang only: the probe's time is a second.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                if (!threads) vexa::VXRunLoop::main().runRefreshes(1);
+                return ::access(process.c_str(), F_OK) != 0;
+            },
+            60))
+            << "the probe is left " << TempDirs::read(process + "/stat");
+        vexa::VXRunLoop::main().setStepped(false);
     }
 }
 
@@ -242,4 +279,40 @@ TEST_F(OutputAfterAFailedOpen, IsTheNullOutputForTheRestOfTheRun) {
     EXPECT_TRUE(waitFor([&] { return finish.calls == 1; }));
     player.reset();
     engine->release();
+}
+
+// A process with no thread to spare for the open, or for the back-end's thread beside it (a player
+// at the process limit), does not try the device at all: one line, and the rest of the run plays to
+// the null output (whose clock cannot start either, so nothing plays). The wave writer stands for
+// the device: an open would make its file. As another user whose processes are limited to the
+// test's one, or one more; needs root.
+TEST(OutputWithoutThreads, TheDeviceIsNotTriedWithoutAThreadForItsOpenAndOneForItsBackEnd) {
+    if (const char* wave = std::getenv("VEXA_NO_THREAD_OPEN_CHILD")) {
+        ALCcontext* context = vsOpenOutputContext(0);
+        EXPECT_EQ(context, nullptr);
+        vsCloseOutputContext(context);
+        EXPECT_NE(::access(wave, F_OK), 0) << "the device was opened";
+        return;
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+    TempDirs dirs;
+    ASSERT_EQ(::chmod(dirs.root().c_str(), 0777), 0);
+    const std::string wave = dirs.root() + "out.wav";
+    const std::string conf = dirs.write("alsoft.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + wave + "\n");
+    // A user of its own, whom no other test's processes count against.
+    for (const int processes : {1, 2}) {
+        SCOPED_TRACE(processes == 1 ? "no thread for the open" : "no thread for the back-end");
+        std::string output;
+        const int status = runCommand("setpriv --reuid=64999 --regid=64999 --clear-groups prlimit --nproc=" +
+                                          std::to_string(processes) + " env ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=wave "
+                                          "ALSOFT_CONF=" + quoted(conf) + " VEXA_NO_THREAD_OPEN_CHILD=" + quoted(wave) + " " +
+                                          quoted(selfPath()) + " --gtest_filter=OutputWithoutThreads.*",
+                                      &output);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(countIn(output, "[  PASSED  ] 1 test"), 1u) << output;
+        EXPECT_EQ(countIn(output, "sound: no thread to spare for the output device's open (Resource temporarily "
+                                  "unavailable); the rest of the run plays to the null output"),
+                  1u)
+            << output;
+    }
 }

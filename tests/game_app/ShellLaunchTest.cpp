@@ -233,9 +233,9 @@ TEST(ShellLaunch, AnInheritedProbeVariableLeavesTheGameAsUsual) {
 }
 
 // A player at the limit of processes, where no thread can be started (the network check, the
-// HTTP workers, the skeleton loader, the sound's null output): the game plays its frames without
-// them, each said in a line, and ends cleanly. As another user when the tests run as root, whose
-// one process is the limit; the GL renders without threads of its own.
+// HTTP workers, the skeleton loader, the sound device's open and its null output): the game plays
+// its frames without them, each said in a line, and ends cleanly. As another user when the tests
+// run as root, whose one process is the limit; the GL renders without threads of its own.
 TEST(ShellLaunch, AGameAtTheProcessLimitPlaysWithoutTheThreadsItCannotStart) {
     BundleDirs dirs;
     ASSERT_EQ(::chmod(dirs.root().c_str(), 0777), 0);
@@ -249,6 +249,7 @@ TEST(ShellLaunch, AGameAtTheProcessLimitPlaysWithoutTheThreadsItCannotStart) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("tamber: 30 frames drawn"), std::string::npos) << output;
     for (const char* said : {"sarvo: cannot check the network now: no thread", "skeleton files: no thread to load them",
+                             "sound: no thread to spare for the output device's open",
                              "sound: the null output's clock cannot be started"}) {
         EXPECT_NE(output.find(said), std::string::npos) << said << "\n" << output;
     }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "SarvoAdSDK.h"
 #include "SarvoSupport.h"
@@ -359,6 +361,63 @@ TEST_F(SarvoAdListTest, AStartDuringThePrefetchIsNotUndoneByTheOldDownload) {
     startAndSettle();
     EXPECT_EQ(idsOf(stored(SarvoAdSDK::kBannerDataKey)), (std::vector<int>{3}));
     EXPECT_TRUE(server.requestsFor("/x.png").empty());
+}
+
+// A picture that arrives after its prefetch is over takes that prefetch's list no further: after a
+// start (whose own reply here never comes), or once the prefetch of a later reply has ended,
+// nothing more is fetched and nothing is stored.
+TEST_F(SarvoAdListTest, APictureArrivingAfterItsPrefetchIsOverTakesItNoFurther) {
+    // The held picture is answered once the test lets it go.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto gaFails = std::make_shared<std::atomic<bool>>(false);
+    server.setHandler([this, released, gaFails](const HttpRequest& r) {
+        HttpReply out;
+        if (r.path == "/ga.php" && !*gaFails) return scrambledReply(adReply);
+        if (r.path == "/held.png") {
+            for (int i = 0; i < 3000 && !*released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (r.path.size() > 4 && r.path.substr(r.path.size() - 4) == ".png") {
+            out.contentType = "image/png";
+            out.body = png(0, 255, 0);
+        } else {
+            out.status = 404;
+        }
+        return out;
+    });
+    const struct {
+        const char* name;
+        bool started;  // else a later reply's prefetch ended
+    } cases[] = {{"a start", true}, {"a later prefetch ended", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SarvoImageDownloader::sharedInstance()->clearDisk();
+        SarvoImageDownloader::sharedInstance()->clearMemory();
+        *released = false;
+        *gaFails = false;
+        const size_t held = server.requestsFor("/held.png").size();
+        adReply = reply({ad(1, 1, pic("held.png")), ad(2, 2, pic("after.png"))});
+        start();
+        ASSERT_TRUE(pumpUntil([&] { return server.requestsFor("/held.png").size() == held + 1; }));
+        if (c.started) {
+            *gaFails = true;
+            start();
+        } else {
+            SarvoAdSDK::processingResponseData(reply({ad(3, 1, pic("later.png"))}));
+            ASSERT_TRUE(pumpUntil([] { return !hasKey(SarvoAdSDK::kAdDataKey); }));
+        }
+        const size_t writes = vexa::VXUserDefault::writeCount();
+        const std::string banners = hasKey(SarvoAdSDK::kBannerDataKey) ? stored(SarvoAdSDK::kBannerDataKey) : "";
+        *released = true;
+        ASSERT_TRUE(pumpUntil([&] {
+            return SarvoRequestManager::sharedInstance()->runningRequestCount() == 0 &&
+                   !SarvoMainQueue::sharedInstance()->hasPending() &&
+                   SarvoImageDownloader::sharedInstance()->isImageCached(pic("held.png"));
+        }));
+        pumpFor(0.1);
+        EXPECT_TRUE(server.requestsFor("/after.png").empty());
+        EXPECT_EQ(vexa::VXUserDefault::writeCount(), writes);
+        EXPECT_EQ(hasKey(SarvoAdSDK::kBannerDataKey) ? stored(SarvoAdSDK::kBannerDataKey) : "", banners);
+    }
 }
 
 TEST_F(SarvoAdListTest, AReplyOfManySmallAdsCostsAFewTimesItsSizeAndBoundedWorkPerFrame) {

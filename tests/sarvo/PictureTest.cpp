@@ -2,8 +2,6 @@
 // to be kept), decoded for its view at the view's size, and one that finds no memory or no
 // thread to decode it is refused with a line while the game goes on.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
@@ -12,31 +10,12 @@
 #include "VXAllocationFailure.h"
 #include "VXAllocationMeter.h"
 #include "VXFileBytes.h"
+#include "VXThreadRefusal.h"
 
 using namespace sarvotest;
 using vexa::testkit::AllocationFailure;
 using vexa::testkit::AllocationMeter;
 using vexa::testkit::JpegScans;
-
-namespace {
-
-// Threads the calling thread starts fail to start while this is set, as past the system's limit.
-thread_local bool t_threadsFail = false;
-std::atomic<int> s_threadsRefused{0};
-
-}  // namespace
-
-// std::thread starts its threads here; the next definition (the sanitizer's, then the C
-// library's) does the work.
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) noexcept {
-    if (t_threadsFail) {
-        ++s_threadsRefused;
-        return EAGAIN;
-    }
-    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-    return next(thread, attr, start, arg);
-}
 
 namespace {
 
@@ -149,20 +128,23 @@ TEST_F(SarvoPictureTest, APictureWithNoThreadToDecodeItIsRefusedWithALineAndTheG
     // The worker ends once it has nothing to decode; a try that found it still ending is made again.
     std::string log;
     vexa::VXTexture2D* refused = nullptr;
-    for (int attempt = 0; attempt < 50 && s_threadsRefused == 0; ++attempt) {
+    const int before = vexa::testkit::ThreadRefusal::refused();
+    for (int attempt = 0; attempt < 50 && vexa::testkit::ThreadRefusal::refused() == before; ++attempt) {
         testing::internal::CaptureStdout();
         bool done = false;
-        t_threadsFail = true;
-        downloader()->loadTexture(url, 4, 4, SarvoImageDownloader::kFitInside, true, [&](vexa::VXTexture2D* texture) {
-            refused = texture;
-            done = true;
-        });
-        t_threadsFail = false;
+        {
+            vexa::testkit::ThreadRefusal noThreads;
+            downloader()->loadTexture(url, 4, 4, SarvoImageDownloader::kFitInside, true,
+                                      [&](vexa::VXTexture2D* texture) {
+                                          refused = texture;
+                                          done = true;
+                                      });
+        }
         EXPECT_TRUE(pumpUntil([&] { return done; }));
         log = testing::internal::GetCapturedStdout();
-        if (s_threadsRefused == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (vexa::testkit::ThreadRefusal::refused() == before) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_GT(s_threadsRefused, 0) << "the worker was never started";
+    ASSERT_GT(vexa::testkit::ThreadRefusal::refused(), before) << "the worker was never started";
     EXPECT_EQ(refused, nullptr);
     EXPECT_NE(log.find("sarvo: cannot start the worker that decodes pictures: "), std::string::npos) << log;
     EXPECT_NE(log.find("; the picture of " + url + " is refused"), std::string::npos) << log;

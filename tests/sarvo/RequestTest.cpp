@@ -11,6 +11,7 @@
 #include "SarvoNetwork/SarvoHTTPClient.h"
 #include "SarvoNetwork/SarvoRequest.h"
 #include "SarvoSupport.h"
+#include "VXThreadRefusal.h"
 #include "support/VXJsonReader.h"
 
 using namespace sarvotest;
@@ -146,6 +147,23 @@ TEST_F(SarvoRequestTest, UnreachableNetworkFailsAtOnceWithoutTraffic) {
     ASSERT_TRUE(pumpUntil([] { return SarvoReachability::sharedInstance()->isReachable(); }));
     EXPECT_EQ(SarvoRequestManager::sharedInstance()->reachabilityStatus, SarvoNetworkStatusWiFi);
     EXPECT_EQ(server.count(), 0u);
+}
+
+// A network check whose thread cannot be started (a player at the process limit) keeps the status
+// it had and is not left marked running: the next recheck checks.
+TEST_F(SarvoRequestTest, ANetworkCheckWithoutAThreadLeavesTheNextOneToRun) {
+    SarvoReachability* reachability = SarvoReachability::sharedInstance();
+    ASSERT_TRUE(pumpUntil([&] { return !reachability->isChecking(); }));
+    reachability->reportStatus(SarvoReachability::kNotReachable);
+    const std::string url = SarvoRequestConfig::sharedInstance()->baseUrl();
+    {
+        vexa::testkit::ThreadRefusal noThreads;
+        reachability->startMonitoring(url);
+    }
+    EXPECT_FALSE(reachability->isChecking());
+    EXPECT_EQ(reachability->status(), SarvoReachability::kNotReachable);
+    reachability->recheck();
+    ASSERT_TRUE(pumpUntil([&] { return reachability->isReachable(); }));
 }
 
 TEST_F(SarvoRequestTest, AddressesJoinBaseAndPathOrTakeAFullAddress) {

@@ -11,6 +11,7 @@
 #include "platform/VXEGLViewProtocol.h"
 #include "platform/linux/VXAlertDialog.h"
 #include "platform/linux/VXGLSurface.h"
+#include "platform/linux/VXQuitRequest.h"
 #include "platform/linux/VXRunLoop.h"
 
 NS_VX_BEGIN
@@ -32,6 +33,8 @@ void VXInputSDL::pump() {
         while (SDL_PollEvent(&event)) handleEvent(event);
     }
     flush();
+    // A quit asked by a signal ends the application as the window's close does.
+    if (VXQuitRequest::take()) endApplication();
 }
 
 VXPoint VXInputSDL::viewPointOfWindow(float x, float y) const {

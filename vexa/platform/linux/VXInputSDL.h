@@ -13,7 +13,8 @@
 //   back key, Backspace, digits) and nothing reaches the keypad dispatcher or the IME.
 // - Life cycle: focus lost or minimised sends the application to the background (cancelling
 //   every open touch), focus regained or restored brings it back; closing the window ends the
-//   application through the director's end; a resized window lays the view out again.
+//   application through the director's end, and so does a quit asked by a signal (VXQuitRequest);
+//   a resized window lays the view out again.
 // Limitations: one window; no pen, no gestures, no right or middle button.
 // Dependencies: SDL2, the director (keypad dispatcher, end), VXApplication.
 #ifndef VEXA_PLATFORM_LINUX_VXINPUTSDL_H

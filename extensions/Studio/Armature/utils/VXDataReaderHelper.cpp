@@ -97,6 +97,29 @@ void decode(std::string& content, int configType, _DataInfo* dataInfo) {
     }
 }
 
+// Set when the loading thread cannot be started (a system at its limit of threads): the files are
+// read on the main thread as they are asked for, until the helper is purged.
+bool s_noLoadingThread = false;
+
+void freeLoadingState() {
+    delete s_pAsyncStructQueue;
+    delete s_pDataQueue;
+    delete s_SleepCondition;
+    delete s_SleepMutex;
+    delete s_asyncStructQueueMutex;
+    delete s_DataInfoMutex;
+    delete s_GetFileDataMutex;
+    s_pAsyncStructQueue = nullptr;
+    s_pDataQueue = nullptr;
+    s_SleepCondition = nullptr;
+    s_SleepMutex = nullptr;
+    s_asyncStructQueueMutex = nullptr;
+    s_DataInfoMutex = nullptr;
+    s_GetFileDataMutex = nullptr;
+    s_nAsyncRefCount = 0;
+    s_nAsyncRefTotalCount = 0;
+}
+
 void startLoadingThread() {
     s_pAsyncStructQueue = new std::queue<_AsyncStruct*>();
     s_pDataQueue = new std::deque<_DataInfo*>();
@@ -109,8 +132,10 @@ void startLoadingThread() {
     try {
         s_loadingThread = new std::thread(loadData, nullptr);
     } catch (const std::system_error& error) {
-        // A system at its limit of threads: the files are read on the main thread instead.
         VXLog("skeleton files: no thread to load them (%s); they are read as they are asked for", error.what());
+        // Nothing of the thread's is kept for a run that will not have it.
+        freeLoadingState();
+        s_noLoadingThread = true;
     }
 }
 
@@ -132,22 +157,7 @@ void stopLoadingThread() {
         delete dataInfo->asyncStruct;
         delete dataInfo;
     }
-    delete s_pAsyncStructQueue;
-    delete s_pDataQueue;
-    delete s_SleepCondition;
-    delete s_SleepMutex;
-    delete s_asyncStructQueueMutex;
-    delete s_DataInfoMutex;
-    delete s_GetFileDataMutex;
-    s_pAsyncStructQueue = nullptr;
-    s_pDataQueue = nullptr;
-    s_SleepCondition = nullptr;
-    s_SleepMutex = nullptr;
-    s_asyncStructQueueMutex = nullptr;
-    s_DataInfoMutex = nullptr;
-    s_GetFileDataMutex = nullptr;
-    s_nAsyncRefCount = 0;
-    s_nAsyncRefTotalCount = 0;
+    freeLoadingState();
 }
 
 /** A private copy of an armature's bone names and parents, for a decode on the loading thread
@@ -210,6 +220,7 @@ VXDataReaderHelper::VXDataReaderHelper() {}
 
 VXDataReaderHelper::~VXDataReaderHelper() {
     stopLoadingThread();
+    s_noLoadingThread = false;
     if (s_DataReaderHelper == this) s_DataReaderHelper = nullptr;
 }
 
@@ -251,7 +262,22 @@ void VXDataReaderHelper::addDataFromFileAsync(const char* imagePath, const char*
     VXArmatureDataManager* manager = VXArmatureDataManager::sharedArmatureDataManager();
     DictionaryHelper::shareHelper();
 
-    if (!s_pAsyncStructQueue) startLoadingThread();
+    if (!s_pAsyncStructQueue && !s_noLoadingThread) startLoadingThread();
+    if (s_noLoadingThread) {
+        // Read here and registered at once; the requester is answered at once, as for a file read
+        // before.
+        _DataInfo dataInfo;
+        dataInfo.filename = path;
+        dataInfo.baseFilePath = basePathOf(path);
+        const int configType = configTypeOf(path);
+        std::string content = readFile(path, configType == kUnknown ? kXML : configType);
+        decode(content, configType == kUnknown ? kXML : configType, &dataInfo);
+        if (imagePath && *imagePath && plistPath && *plistPath && manager) {
+            manager->addSpriteFrameFromFile(plistPath, imagePath, "");
+        }
+        if (target && selector) (target->*selector)(1.0f);
+        return;
+    }
 
     if (s_nAsyncRefCount == 0) {
         VXDirector::sharedDirector()->getScheduler()->scheduleSelector(
@@ -273,11 +299,6 @@ void VXDataReaderHelper::addDataFromFileAsync(const char* imagePath, const char*
     const int configType = configTypeOf(path);
     request->configType = configType == kUnknown ? kXML : configType;
 
-    if (!s_loadingThread) {
-        // Read here, and handed over at the next frame as the thread's would be.
-        addData(request);
-        return;
-    }
     {
         std::lock_guard<std::mutex> queue(*s_asyncStructQueueMutex);
         s_pAsyncStructQueue->push(request);

@@ -1,0 +1,46 @@
+// Linux stand-in for the phone's way of ending an application: a quit asked from outside (SIGINT,
+// SIGTERM) is taken by the main loop, which ends the application as the window's close does. A
+// main thread that does not take it within a short grace (held in a driver, a device open, a
+// server that never answers) never will: the process then ends without its clean exit, with
+// status 128 + the signal's number. The signal's handler and a timer that signals (no thread,
+// which a process at its limit may not get) do that, so it works whatever the main thread is
+// doing. What it skips costs no saved value: the preferences store commits each change before
+// it returns, and the system drops its hold of the data folder with the process.
+//
+// A window's close reaches the program only through the main thread's event pump. A main thread
+// that waits on something that may not end calls listenWhileBusy() in its wait, so that a close
+// found waiting counts as such a request (as SIGTERM); anywhere else it waits for the loop.
+// Installed once, by a program's main, before SDL starts (SDL then leaves these signals alone).
+#ifndef VEXA_PLATFORM_LINUX_VXQUITREQUEST_H
+#define VEXA_PLATFORM_LINUX_VXQUITREQUEST_H
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+class VXQuitRequest {
+public:
+    /** How long the loop has to take a request. */
+    static constexpr int kGraceMs = 3000;
+
+    /** Takes SIGINT and SIGTERM for this process, on the calling (main) thread. */
+    static void install(int graceMs = kGraceMs);
+    /** Whether install() ran. */
+    static bool installed();
+
+    /** Whether a request waits for the loop; the loop that asks takes it, which ends the grace:
+     *  the clean exit may take its time. A request made after that (a second Ctrl-C while the
+     *  exit hangs) has the grace again. */
+    static bool take();
+
+    /** In a long wait on the main thread: a window's close waiting in the event queue (which the
+     *  loop still gets) is a request. Does nothing on another thread or before install(). */
+    static void listenWhileBusy();
+
+private:
+    VXQuitRequest() = delete;
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_VXQUITREQUEST_H
