@@ -83,6 +83,10 @@ struct FileMethods {
         for (auto broken = range.first; broken != range.second; ++broken) {
             FaultVfs::Broken& b = broken->second;
             if (b.times == 0 || at >= b.to || at + n <= b.from) continue;
+            if (b.skip > 0) {
+                --b.skip;
+                continue;
+            }
             if (b.times > 0) --b.times;
             vfs->m_lastErrno = b.err;
             vfs->m_failures[wrapper(f)->id.second].insert(b.err);
@@ -237,14 +241,14 @@ FaultVfs::~FaultVfs() {
 
 void FaultVfs::arm(const Plan& plan) { arm(plan, Plan()); }
 
-long FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times, int err) {
+long FaultVfs::breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times, int err, long skip) {
     struct stat st;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
         return 0;
     }
-    m_broken.emplace(std::make_pair(st.st_dev, st.st_ino), Broken{from, to, fd, times, err, ++m_nextBroken});
+    m_broken.emplace(std::make_pair(st.st_dev, st.st_ino), Broken{from, to, fd, times, err, skip, ++m_nextBroken});
     return m_nextBroken;
 }
 
@@ -514,6 +518,10 @@ int FaultVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
     auto range = me->m_broken.equal_range(id);
     for (auto broken = range.first; broken != range.second; ++broken) {
         if (broken->second.from >= 0 || broken->second.times == 0) continue;
+        if (broken->second.skip > 0) {
+            --broken->second.skip;
+            continue;
+        }
         if (broken->second.times > 0) --broken->second.times;
         me->m_lastErrno = broken->second.err;
         me->m_failures[id.second].insert(broken->second.err);

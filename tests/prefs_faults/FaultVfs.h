@@ -165,9 +165,11 @@ public:
     /** The file now at `path` has gone bad on the disk, whatever its name becomes, until mended or
      *  while this VFS lives: with `from` < 0 every open of it fails as on an I/O error; else every
      *  read that touches its bytes [from, to) does (a bad sector stays), or only the first `times`
-     *  of them. `err` is what the system says (EACCES or EPERM: a policy that refuses the read).
+     *  of them after the first `skip`. `err` is what the system says (EACCES or EPERM: a policy
+     *  that refuses the read).
      *  Its id for mendFile (0: there is no such file). */
-    long breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times = -1, int err = EIO);
+    long breakFile(const std::string& path, sqlite3_int64 from, sqlite3_int64 to, long times = -1, int err = EIO,
+                   long skip = 0);
     /** The fault `id` of breakFile is gone. */
     void mendFile(long id);
 
@@ -212,6 +214,7 @@ private:
         int fd;      // held open, so that no new file takes its inode
         long times;  // reads it fails yet (-1: all)
         int err;
+        long skip;   // reads it lets pass first
         long id;
     };
     std::multimap<std::pair<dev_t, ino_t>, Broken> m_broken;

@@ -95,23 +95,46 @@ Gens gensOf(const std::vector<VXPreferencesRescue::Row>& rows) {
 }
 
 struct Fault {
-    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign };
+    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename };
     Kind kind = Page;
-    std::string file;           // Page, Open: the file's name in the folder
+    std::string file;           // Page, Open, RefuseRename: the file's name in the folder; Stop: the
+                                // end of the path of the change it happens at ("" any)
     int64_t from = 0, to = 0;   // Page: the bytes that fail
     long times = -1;            // Page, Open: how many reads (opens) fail; -1 all
+    long skip = 0;              // Page: how many reads pass first
     bool lasting = false;       // Page, Open: until the faults end, else for this launch
     int err = EIO;
     int count = 0;              // Flushes, FolderFlushes
-    long at = 0;                // Stop: the call, or the change to the folder (`change`), it happens at
-    bool change = false, kill = false;
+    long at = 0;                // Stop: the call (a sync, `atSync`), or the change to the folder (`change`), it happens at
+    bool change = false, kill = false, atSync = false;
+
+    static Fault page(const std::string& file, int64_t from, int64_t to, bool lasting, int err = EIO, long times = -1,
+                      long skip = 0) {
+        Fault f;
+        f.file = file;
+        f.from = from;
+        f.to = to;
+        f.lasting = lasting;
+        f.err = err;
+        f.times = times;
+        f.skip = skip;
+        return f;
+    }
+    static Fault of(Kind kind, const std::string& file = std::string()) {
+        Fault f;
+        f.kind = kind;
+        f.file = file;
+        return f;
+    }
 
     std::string describe() const {
         std::ostringstream out;
         const std::string how = times < 0 ? (lasting ? "for good" : "for the launch") : std::to_string(times) + " time(s)";
         switch (kind) {
             case Page:
-                out << file << " bytes [" << from << ", " << to << ") fail " << how << " (" << std::strerror(err) << ")";
+                out << file << " bytes [" << from << ", " << to << ") fail " << how
+                    << (skip ? " after " + std::to_string(skip) + " read(s)" : std::string()) << " (" << std::strerror(err)
+                    << ")";
                 break;
             case Open:
                 out << "opens of " << file << " fail " << how << " (" << std::strerror(err) << ")";
@@ -126,10 +149,14 @@ struct Fault {
                 out << "the next " << count << " folder flush(es) fail";
                 break;
             case Stop:
-                out << (kill ? "a kill" : "a power cut") << " at " << (change ? "folder change " : "call ") << at;
+                out << (kill ? "a kill" : "a power cut") << " at " << (change ? "folder change " : atSync ? "flush " : "call ") << at
+                    << (file.empty() ? std::string() : " of " + file);
                 break;
             case Foreign:
                 out << "another store's file laid under " << kStore << ".ready";
+                break;
+            case RefuseRename:
+                out << "renames of " << file << " refused";
                 break;
         }
         return out.str();
@@ -139,10 +166,12 @@ struct Fault {
 struct LaunchPlan {
     std::vector<Fault> faults;
     int sets = 0;
+    bool saves = false;  // the launch must save
     std::string describe() const {
         std::string text;
         for (const Fault& f : faults) text += (text.empty() ? "" : "; ") + f.describe();
-        return (text.empty() ? std::string("no fault") : text) + "; " + std::to_string(sets) + " set(s)";
+        return (text.empty() ? std::string("no fault") : text) + "; " + std::to_string(sets) + " set(s)" +
+               (saves ? "; must save" : "");
     }
 };
 
@@ -157,8 +186,9 @@ Gens fullGens(const Folder& at, const std::string& name, bool withLog) {
 
 class Simulation {
 public:
-    Simulation(unsigned seed, const std::string& folder, const Values& initial, const std::string& foreign)
-        : m_rng(seed), m_seed(seed), m_folder(folder), m_foreign(foreign) {
+    Simulation(unsigned seed, const std::string& label, const std::string& folder, const Values& initial,
+               const std::string& foreign)
+        : m_rng(seed), m_label(label), m_folder(folder), m_foreign(foreign) {
         size_t index = 0;
         for (const auto& v : initial) {
             m_keys.push_back(v.first);
@@ -177,6 +207,26 @@ public:
         // Some seeds end on a fault that lasts: a page of the store failing for good, sometimes
         // with the launch count unreadable too, must end in a store that saves within the bound.
         if (m_failure.empty() && m_rng() % 3 == 0) lastingTail();
+        return finish();
+    }
+
+    // Plays `plans`, then the clean launches.
+    std::string play(const std::vector<LaunchPlan>& plans) {
+        m_vfs.watchFolder(m_folder);
+        for (const LaunchPlan& plan : plans) {
+            if (m_failure.empty()) launch(plan, Phase::Faulty);
+        }
+        return finish();
+    }
+
+private:
+    enum class Phase { Faulty, Lasting, FirstClean, Clean };
+    struct Version {
+        int gen = 0;
+        bool excused = false;  // its newest value was in a file given up where no read reached it
+    };
+
+    std::string finish() {
         endFaults();
         for (int n = 0; n < 3 && m_failure.empty(); ++n) launch(LaunchPlan(), n == 0 ? Phase::FirstClean : Phase::Clean);
         if (m_failure.empty()) {
@@ -191,17 +241,10 @@ public:
         return m_failure;
     }
 
-private:
-    enum class Phase { Faulty, Lasting, FirstClean, Clean };
-    struct Version {
-        int gen = 0;
-        bool excused = false;  // its newest value was in a file given up where no read reached it
-    };
-
     void fail(const std::string& what) {
         if (!m_failure.empty()) return;
         std::ostringstream out;
-        out << "seed " << m_seed << ", launch " << m_plans.size() << ": " << what << "\nplans:\n";
+        out << m_label << ", launch " << m_plans.size() << ": " << what << "\nplans:\n";
         for (size_t i = 0; i < m_plans.size(); ++i) out << "  launch " << i + 1 << ": " << m_plans[i] << "\n";
         out << "lines of the launch:\n" << joined(m_lines);
         m_failure = out.str();
@@ -339,7 +382,7 @@ private:
                 struct stat st;
                 if (::stat((m_folder + kStore + ".ready").c_str(), &st) == 0) m_foreignIno = st.st_ino;
             } else if (f.kind == Fault::Page || f.kind == Fault::Open) {
-                const long id = f.kind == Fault::Page ? m_vfs.breakFile(path, f.from, f.to, f.times, f.err)
+                const long id = f.kind == Fault::Page ? m_vfs.breakFile(path, f.from, f.to, f.times, f.err, f.skip)
                                                       : m_vfs.breakFile(path, -1, 0, f.times, f.err);
                 if (id == 0) continue;
                 if (f.lasting) {
@@ -360,20 +403,26 @@ private:
         FaultVfs::Plan stop;
         long changes = 0, stopAt = 0;
         bool killAtChange = false;
+        std::string stopPath, refused;
         for (const Fault& f : plan.faults) {
+            if (f.kind == Fault::RefuseRename) refused = m_folder + f.file;
             if (f.kind != Fault::Stop) continue;
             if (f.change) {
                 stopAt = f.at;
                 killAtChange = f.kill;
+                stopPath = f.file;
             } else {
-                stop.op = FaultVfs::Any;
+                stop.op = f.atSync ? FaultVfs::Sync : FaultVfs::Any;
                 stop.at = f.at;
                 stop.powerCut = !f.kill;
                 stop.kill = f.kill;
             }
         }
         m_vfs.arm(stop);
-        m_vfs.onFolderChange([&](const char*, const char*) {
+        m_vfs.onFolderChange([&](const char* call, const char* path) {
+            if (!refused.empty() && std::strcmp(call, "rename") == 0 && refused == path) return false;
+            const size_t n = std::strlen(path);
+            if (n < stopPath.size() || stopPath.compare(0, std::string::npos, path + n - stopPath.size()) != 0) return true;
             if (stopAt == 0 || ++changes != stopAt) return true;
             if (killAtChange) {
                 m_vfs.killNow();
@@ -414,20 +463,18 @@ private:
             vexa::VXRunLoop::main().runRefreshes(1);
             const bool flushed = acknowledge(store.get(), setNow);
             if (phase == Phase::FirstClean && !flushed) fail("the first launch after the faults ended does not save");
+            if (plan.saves && !flushed) fail("the launch does not save");
             store.reset();
         });
         m_lines.insert(m_lines.end(), more.begin(), more.end());
         const bool stopped = m_vfs.stopped();
         if (std::getenv("VEXA_PREFS_SIM_TRACE")) {
             std::fprintf(stderr, "== launch %zu: %s\n%s", m_plans.size(), m_plans.back().c_str(), joined(m_lines).c_str());
-            for (const auto& f : snapshot(m_folder)) std::fprintf(stderr, "   %s %zu ino %lu\n", f.first.c_str(), f.second.bytes.size(), (unsigned long)f.second.ino);
-            const std::string keep = std::getenv("VEXA_PREFS_SIM_TRACE") + std::string("/") + std::to_string(m_plans.size());
-            if (std::system(("mkdir -p " + keep + " && cp -a " + m_folder + ". " + keep + "/").c_str()) != 0) std::fprintf(stderr, "cannot keep\n");
         }
         m_vfs.onFolderChange(nullptr);
         m_vfs.heal();
         for (long id : ids) m_vfs.mendFile(id);
-        if (m_failure.empty() && !stopped && !std::getenv("NOLINES")) checkLines(before, full);
+        if (m_failure.empty() && !stopped) checkLines(before, full);
         const Folder after = snapshot(m_folder);
         checkGivenUp(before, after, readable);
         checkNames(after);
@@ -653,7 +700,7 @@ private:
     }
 
     std::mt19937 m_rng;
-    unsigned m_seed;
+    std::string m_label;
     FaultVfs m_vfs;
     std::string m_folder, m_foreign;
     std::vector<std::string> m_keys;
@@ -671,7 +718,33 @@ private:
     std::string m_failure;
 };
 
-class SimulatorTest : public vexa::testkit::TempDirTest {};
+class SimulatorTest : public vexa::testkit::TempDirTest {
+protected:
+    void SetUp() override {
+        const Values player = playerValues(860);
+        size_t index = 0;
+        for (const auto& v : player) initial[v.first] = valueFor(v.first, index++, 1);
+        const std::string base = dirs.mkdirs("base");
+        writeStore(base + "own.sqlite", initial);
+        Values other;
+        index = 0;
+        for (const auto& v : initial) other[v.first] = valueFor(v.first, index++, kForeignGen);
+        writeStore(base + "other.sqlite", other);
+        own = readFile(base + "own.sqlite");
+        foreign = readFile(base + "other.sqlite");
+        ASSERT_GT(own.size(), 8u * 4096);
+    }
+
+    // A data folder of its own, holding the player's store.
+    std::string folderFor(const std::string& name) {
+        const std::string folder = dirs.mkdirs(name);
+        writeFile(folder + kStore, own);
+        return folder;
+    }
+
+    Values initial;
+    std::string own, foreign;
+};
 
 std::vector<unsigned> seeds() {
     if (const char* one = std::getenv("VEXA_PREFS_SIM_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
@@ -683,27 +756,10 @@ std::vector<unsigned> seeds() {
 }
 
 TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
-    Values initial;
-    {
-        const Values player = playerValues(860);
-        size_t index = 0;
-        for (const auto& v : player) initial[v.first] = valueFor(v.first, index++, 1);
-    }
-    const std::string base = dirs.mkdirs("base");
-    writeStore(base + "own.sqlite", initial);
-    Values other;
-    {
-        size_t index = 0;
-        for (const auto& v : initial) other[v.first] = valueFor(v.first, index++, kForeignGen);
-    }
-    writeStore(base + "other.sqlite", other);
-    const std::string own = readFile(base + "own.sqlite"), foreign = readFile(base + "other.sqlite");
-    ASSERT_GT(own.size(), 8u * 4096);
     int failed = 0;
     for (unsigned seed : seeds()) {
-        const std::string folder = dirs.mkdirs("seed" + std::to_string(seed));
-        writeFile(folder + kStore, own);
-        Simulation sim(seed, folder, initial, foreign);
+        const std::string label = "seed " + std::to_string(seed);
+        Simulation sim(seed, label, folderFor("seed" + std::to_string(seed)), initial, foreign);
         const std::string failure = sim.run();
         if (!failure.empty()) {
             ++failed;
@@ -711,6 +767,65 @@ TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
         }
     }
     EXPECT_EQ(failed, 0);
+}
+
+// Faults a seed or someone found, each a row of plans the oracle checks as it checks a seed.
+TEST_F(SimulatorTest, EachFaultFoundIsARow) {
+    const std::string store = kStore, log = store + "-wal", ready = store + ".ready", unread = store + ".unread";
+    const int64_t size = static_cast<int64_t>(own.size());
+    auto page = [](int n) { return std::make_pair(int64_t(n - 1) * 4096, int64_t(n) * 4096); };
+    auto plan = [](std::vector<Fault> faults, int sets = 3, bool saves = false) {
+        LaunchPlan p;
+        p.faults = std::move(faults);
+        p.sets = sets;
+        p.saves = saves;
+        return p;
+    };
+    Fault kill = Fault::of(Fault::Stop);
+    kill.kill = true;
+    kill.at = 1;
+    Fault killAtFlush = kill;
+    killAtFlush.atSync = true;
+    Fault killAtNaming = kill;
+    killAtNaming.change = true;
+    killAtNaming.file = "/" + store + ".fresh";
+    Fault flushFails = Fault::of(Fault::Flushes);
+    flushFails.count = 1;
+    const struct Row {
+        const char* name;
+        std::vector<LaunchPlan> plans;
+    } rows[] = {
+        {"a store whose first page reads and whose other pages fail for four launches",
+         {plan({Fault::page(store, 4096, size, true)}), plan({}), plan({}), plan({})}},
+        {"the store's new copy whose first page reads and whose other pages fail for four launches",
+         {plan({flushFails, Fault::of(Fault::RefuseRename, ready)}, 6), plan({Fault::page(ready, 4096, size, true)}),
+          plan({}), plan({}), plan({})}},
+        {"a log whose first commit has a frame that cannot be read, for four launches",
+         {plan({killAtFlush}, 6), plan({Fault::page(log, 32, 32 + 4096 + 24, true)}), plan({}), plan({}), plan({})}},
+        {"a page failing at the first reads of the third launch and another at its re-read",
+         {plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false, EIO, 2),
+                Fault::page(store, page(7).first, page(7).second, false, EIO, -1, 1)})}},
+        {"a store page failing beside a launch count that cannot be read, both for good",
+         {plan({Fault::page(store, page(6).first, page(6).second, true)}),
+          plan({Fault::page(unread, 0, 4096, true)}), plan({}), plan({}), plan({}, 3, true)}},
+        {"a read of one store page refused for three launches",
+         {plan({Fault::page(store, page(6).first, page(6).second, false, EACCES)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false, EACCES)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false, EPERM)})}},
+        {"another store's file under the new copy's name with a page failing for good",
+         {plan({Fault::of(Fault::Foreign), Fault::page(ready, page(3).first, page(3).second, true)}), plan({}),
+          plan({}), plan({})}},
+        {"a kill between the switch's links and the naming of its new copy, at a give-up",
+         {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}), plan({killAtNaming}), plan({})}},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        Simulation sim(0, row.name, folderFor("row" + std::to_string(++index)), initial, foreign);
+        const std::string failure = sim.play(row.plans);
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
 }
 
 }  // namespace
