@@ -685,6 +685,9 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
 }
 
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
+    // Set aside or not, it never replaces the store: names a switch cut short gave the store's file
+    // are no copies of it.
+    m_moves->dropStoreLinks();
     const std::string ready = m_moves->ready();
     std::string aside;
     if (!m_moves->setAside(ready, &aside)) {
