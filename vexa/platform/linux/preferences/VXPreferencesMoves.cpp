@@ -182,10 +182,38 @@ std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
 std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
 void VXPreferencesMoves::finishAtLaunch() {
+    // A ready copy, or one that cannot be looked at, may still finish a switch: its links are then
+    // the old store's names to be.
+    struct stat st;
+    const bool waiting = VXPreferencesVfs::lstat(ready(), &st) == 0 ? S_ISREG(st.st_mode)
+                                                                   : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
+    if (!waiting) dropStoreLinks();
     finishMoves();
     // A new file whose writing was cut short is never read: only its whole copy is named ready. Nor
     // is a launch count whose writing was.
     if (removeFresh(m_store + kUnread + kFresh)) syncFolder(m_folder);
+}
+
+void VXPreferencesMoves::dropStoreLinks() {
+    struct stat file, log;
+    const bool fileThere = VXPreferencesVfs::lstat(m_store, &file) == 0 && S_ISREG(file.st_mode);
+    const bool logThere = VXPreferencesVfs::lstat(m_store + kLog, &log) == 0 && S_ISREG(log.st_mode);
+    std::vector<std::string> names;
+    if ((!fileThere && !logThere) || !VXPreferencesVfs::list(m_folder, &names)) return;
+    std::string dropped;
+    for (const std::string& name : names) {
+        struct stat st;
+        if (parse(name).kind != Name::Copy || VXPreferencesVfs::lstat(pathOf(name), &st) != 0) continue;
+        const bool ofFile = fileThere && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+        const bool ofLog = logThere && st.st_dev == log.st_dev && st.st_ino == log.st_ino;
+        // Only that name goes: the file keeps its own, and one that cannot go is tried next launch.
+        if ((ofFile || ofLog) && VXPreferencesVfs::unlink(pathOf(name)) == 0) dropped += (dropped.empty() ? "" : ", ") + name;
+    }
+    if (dropped.empty()) return;
+    syncFolder(m_folder);
+    VXLog("preferences database %s also stood as %s, named so by a switch cut short before its new copy was named: "
+          "removed, so that nothing written to the store lands in a file kept aside; the store keeps its own name",
+          m_store.c_str(), dropped.c_str());
 }
 
 bool VXPreferencesMoves::removeFresh(const std::string& also) {

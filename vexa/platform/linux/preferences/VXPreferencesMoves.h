@@ -11,8 +11,9 @@
 // ".corrupt-<time>[.unreadable]", with its log; a ready copy given up, ".ready.unreadable") linked
 // under its kept name, keeping its own until the end; the new file named ".ready"; the old log
 // removed; the new file renamed over the store. Until it is named ready nothing a launch reads has
-// changed; from then on the next launch finishes the switch, and the store's own name never leaves
-// its file but by that rename. The launches in a row that could not read the store, its log or the
+// changed (the links it made are removed again, by the next launch when a kill came first); from
+// then on the next launch finishes the switch, and the store's own name never leaves its file but
+// by that rename. The launches in a row that could not read the store, its log or the
 // ready copy for a passing reason are counted in a record beside the store (".unread"). Also what
 // is in the way of the store's own paths is moved aside before SQLite opens them (clearPaths).
 // Limitations: main thread only; one store per data folder; on a disk without hard links a ready
@@ -78,6 +79,11 @@ public:
     /** At launch, before SQLite opens anything: completes the moves a kill or a power cut cut
      *  short, and removes what a new file's writing cut short left. */
     void finishAtLaunch();
+    /** Removes each copy's name that is another name of the store's file or of its log, said in
+     *  one line: what a switch cut short before its new copy was named leaves, once no ready copy
+     *  is there to finish it (the store stays, and every write would land in the file kept aside
+     *  too). */
+    void dropStoreLinks();
     /** Before SQLite opens the store: anything but a regular file at its path, its log's or its
      *  journal's (a symbolic link too: nothing outside the folder is ever written), a log that is
      *  no SQLite log and a rollback journal that is not the store's are moved aside unopened, each

@@ -747,6 +747,9 @@ bool VXPreferencesStore::headerRead(const std::string& path, std::string* header
 }
 
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
+    // Set aside or not, it never replaces the store: names a switch cut short gave the store's file
+    // are no copies of it.
+    m_moves->dropStoreLinks();
     const std::string ready = m_moves->ready();
     std::string aside;
     if (!m_moves->setAside(ready, &aside)) {
