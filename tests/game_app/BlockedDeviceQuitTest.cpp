@@ -15,7 +15,7 @@
 
 #include "VXBundle.h"
 #include "VXCommandRun.h"
-#include "platform/linux/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
 
 using namespace vexa;
 using namespace vexa::testkit;

@@ -16,7 +16,8 @@
 // and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
 // within the bound, and nothing the store's moves make is left over. A seed that fails prints its
 // plans and the launch's lines, so that it becomes a row of a table.
-// VEXA_PREFS_SIM_SEEDS=N runs seeds 1..N instead of the fixed set; VEXA_PREFS_SIM_SEED=S one seed.
+// VEXA_PREFS_SIM_SEEDS=N (or A-B) runs seeds 1..N (A..B) instead of the fixed set; VEXA_PREFS_SIM_SEED=S
+// one seed; VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -476,8 +478,12 @@ private:
         for (long id : ids) m_vfs.mendFile(id);
         if (m_failure.empty() && !stopped) checkLines(before, full);
         const Folder after = snapshot(m_folder);
-        checkGivenUp(before, after, readable);
-        checkNames(after);
+        const Reads reads = readsAt(before, readable);
+        checkGivenUp(reads, after);
+
+        // A kill may leave a switch's links for the next launch to finish or undo; a copy named
+        // ready still finishes its switch, whose links are the old store's names to be.
+        if (!stopped && !after.count(std::string(kStore) + ".ready")) checkNames(after);
     }
 
     // A flush that answers true puts every value set so far on the disk.
@@ -500,7 +506,8 @@ private:
     bool ownValueFile(const std::string& name, const FileState& file) const {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) return false;
         if (name == kStore) return true;
-        if (name == std::string(kStore) + ".ready") return file.ino != m_foreignIno;
+        // Another store's file is told by its bytes: a power cut may give it another inode.
+        if (name == std::string(kStore) + ".ready") return file.bytes != m_foreign;
         return name.compare(0, std::strlen(kStore) + 9, std::string(kStore) + ".corrupt-") == 0 &&
                name.find(".rescued") == std::string::npos && name.find(".unreadable") == std::string::npos;
     }
@@ -541,6 +548,14 @@ private:
             }
             r.readable[entry.first] = gensOf(VXPreferencesRescue::scan(entry.second.bytes, wal, holes));
             if (entry.first == kStore) r.storeOwn = VXPreferencesRescue::scan(entry.second.bytes, "", holes).size();
+        }
+        // The store's own new copy read whole is the store from now on: what the old files give is
+        // older, or what a give-up left out.
+        auto copy = before.find(std::string(kStore) + ".ready");
+        if (copy != before.end() && ownValueFile(copy->first, copy->second) && m_vfs.failuresOf(copy->second.ino).empty()) {
+            for (auto it = r.readable.begin(); it != r.readable.end();) {
+                it = it->first == copy->first ? std::next(it) : r.readable.erase(it);
+            }
         }
         return r;
     }
@@ -586,69 +601,116 @@ private:
         }
     }
 
-    // A file given up at this launch (a new ".unreadable" name on the inode of a file the launch
-    // found) had values read of it, and a failure that may pass; the newest values that no read of
-    // it reached may be older from now on.
-    void checkGivenUp(const Folder& before, const Folder& after, const Readable& r) {
-        for (const auto& entry : after) {
-            if (entry.first.find(".unreadable") == std::string::npos ||
-                entry.first.compare(entry.first.size() - 4, 4, "-wal") == 0) {
-                continue;
+    // What the reads of a launch returned of each file it found: what failed, and what no read
+    // returned.
+    struct Reads {
+        Folder before;
+        Readable readable;
+        std::map<ino_t, std::set<int>> failures;
+        std::map<ino_t, VXPreferencesRescue::Holes> holes;
+    };
+    Reads readsAt(const Folder& before, const Readable& readable) const {
+        Reads reads;
+        reads.before = before;
+        reads.readable = readable;
+        for (const auto& f : before) {
+            reads.failures[f.second.ino] = m_vfs.failuresOf(f.second.ino);
+            reads.holes[f.second.ino] = holesOf(f.second);
+        }
+        return reads;
+    }
+
+    // A file given up (its inode under a ".unreadable" name, its own name on another file or on
+    // none) had values read of it by the launch that decided it (the one that wrote the new copy
+    // now in its place, which a later launch may have put there), and a failure that may pass; the
+    // newest values that no read of it reached may be older from now on.
+    void checkGivenUp(const Reads& now, const Folder& after) {
+        // The new copies this launch wrote: whichever launch puts one in place, this one decided it,
+        // or the one that wrote the copy it played on (a copy waiting for its switch is written anew
+        // from the values it holds).
+        // (Told by name and inode: an inode freed at a launch is given again at once.)
+        auto was = [&](const std::string& name, ino_t ino) {
+            auto it = now.before.find(name);
+            return it != now.before.end() && it->second.ino == ino;
+        };
+        auto waiting = now.before.find(std::string(kStore) + ".ready");
+        auto earlier = waiting == now.before.end() ? m_decided.end() : m_decided.find(waiting->second.ino);
+        const Reads decider = earlier != m_decided.end() ? earlier->second : now;
+        for (const char* name : {"", ".ready"}) {
+            auto it = after.find(std::string(kStore) + name);
+            if (it == after.end() || was(kStore, it->second.ino) || was(std::string(kStore) + ".ready", it->second.ino)) continue;
+            m_decided[it->second.ino] = decider;
+        }
+        for (const auto& b : now.before) {
+            if (!ownValueFile(b.first, b.second)) continue;
+            std::string kept;
+            for (const auto& entry : after) {
+                const bool log = entry.first.size() > 4 && entry.first.compare(entry.first.size() - 4, 4, "-wal") == 0;
+                if (!log && entry.first.find(".unreadable") != std::string::npos && entry.second.ino == b.second.ino) {
+                    kept = entry.first;
+                }
             }
-            auto was = before.find(entry.first);
-            if (was != before.end() && was->second.ino == entry.second.ino) continue;
-            std::string file;
-            for (const auto& b : before) {
-                if (b.second.ino == entry.second.ino && ownValueFile(b.first, b.second)) file = b.first;
+            auto still = after.find(b.first);
+            if (kept.empty() || (still != after.end() && still->second.ino == b.second.ino)) continue;
+            auto store = after.find(kStore);
+            auto decided = store == after.end() ? m_decided.end() : m_decided.find(store->second.ino);
+            const Reads decider = decided != m_decided.end() ? decided->second : now;
+            const Reads* by = &decider;
+            // Its name then, which a copy aside's count of launches may have changed since.
+            std::string file = b.first;
+            for (const auto& then : by->before) {
+                if (then.second.ino == b.second.ino && ownValueFile(then.first, then.second)) file = then.first;
             }
-            if (file.empty()) continue;
-            std::vector<ino_t> inodes{before.at(file).ino};
-            if (before.count(file + "-wal")) inodes.push_back(before.at(file + "-wal").ino);
+            if (!by->before.count(file)) continue;
+            const FileState& own = by->before.at(file);
+            std::vector<ino_t> inodes{own.ino};
+            if (by->before.count(file + "-wal")) inodes.push_back(by->before.at(file + "-wal").ino);
             std::set<int> failures;
-            bool ownFailed = false;
-            for (ino_t ino : inodes) {
-                const std::set<int> f = m_vfs.failuresOf(ino);
-                failures.insert(f.begin(), f.end());
-                ownFailed = ownFailed || (ino == inodes[0] && !f.empty());
-            }
+            for (ino_t ino : inodes) failures.insert(by->failures.at(ino).begin(), by->failures.at(ino).end());
             bool passing = false;
             for (int err : failures) passing = passing || (err != EACCES && err != EPERM);
             if (!passing) {
-                fail(file + " was given up (" + entry.first + ") though " +
-                     (failures.empty() ? std::string("no read of it failed at this launch")
+                fail(file + " was given up (" + kept + ") though " +
+                     (failures.empty() ? std::string("no read of it failed at the launch that gave it up")
                                        : "it was only refused (" + std::string(std::strerror(*failures.begin())) + ")"));
                 return;
             }
             // The file's own pages, when they failed, and the log's frames, when they did, gave values.
-            const FileState& own = before.at(file);
-            if (ownFailed && VXPreferencesRescue::scan(own.bytes, "", holesOf(own)).empty()) {
-                fail(file + " was given up (" + entry.first + ") though no value of it could be read at this launch");
+            const std::vector<VXPreferencesRescue::Row> rows = VXPreferencesRescue::scan(
+                own.bytes, inodes.size() > 1 ? logRead(*by, by->before.at(file + "-wal")) : std::string(), by->holes.at(own.ino));
+            size_t fromFile = 0, fromLog = 0;
+            for (const auto& row : rows) ++(row.inLog ? fromLog : fromFile);
+            if (!by->failures.at(own.ino).empty() && fromFile == 0) {
+                fail(file + " was given up (" + kept + ") though no value of it could be read at the launch that gave it up");
                 return;
             }
-            if (inodes.size() > 1 && !m_vfs.failuresOf(inodes[1]).empty()) {
-                std::string wal = before.at(file + "-wal").bytes;
-                const VXPreferencesRescue::Holes cut = holesOf(before.at(file + "-wal"));
-                if (!cut.empty()) wal.resize(static_cast<size_t>(cut.front().first));
-                VXPreferencesRescue::Holes none{{0, own.bytes.size()}};
-                if (VXPreferencesRescue::scan(own.bytes, wal, none).empty()) {
-                    fail(file + "'s log was given up (" + entry.first + ") though no value of it could be read at this launch");
-                    return;
-                }
+            if (inodes.size() > 1 && !by->failures.at(inodes[1]).empty() && fromLog == 0) {
+                fail(file + "'s log was given up (" + kept + ") though no value of it could be read at the launch that gave "
+                     "it up");
+                return;
             }
-            auto full = r.full.find(file);
-            if (full == r.full.end()) continue;
+            auto full = by->readable.full.find(file);
+            if (full == by->readable.full.end()) continue;
             for (auto& t : m_truth) {
                 auto it = full->second.find(t.first);
                 if (!t.second.excused && it != full->second.end() && it->second >= t.second.gen &&
-                    newest(r.readable, t.first) < t.second.gen) {
+                    newest(by->readable.readable, t.first) < t.second.gen) {
                     t.second.excused = true;
                 }
             }
         }
     }
 
-    // The store's own file (and its log) has one name: a name a switch gave it and never took back
-    // would take every later write.
+    // A log as its reads returned it: up to its first part none returned.
+    static std::string logRead(const Reads& reads, const FileState& log) {
+        std::string wal = log.bytes;
+        const VXPreferencesRescue::Holes& cut = reads.holes.at(log.ino);
+        if (!cut.empty()) wal.resize(static_cast<size_t>(cut.front().first));
+        return wal;
+    }
+
+    // The store's own file (and its log) has one name once no switch waits: a name a switch gave it
+    // and never took back would take every later write.
     void checkNames(const Folder& after) {
         for (const char* part : {"", "-wal"}) {
             auto own = after.find(std::string(kStore) + part);
@@ -709,6 +771,7 @@ private:
     std::map<std::string, std::set<int>> m_history;
     int m_nextGen = 2;
     ino_t m_foreignIno = 0;
+    std::map<ino_t, Reads> m_decided;  // what the launch that wrote a new copy read, by the copy's inode
     std::vector<long> m_lastingIds;
     long m_lastingStore = 0;
     bool m_savedThisLaunch = false;
@@ -748,10 +811,18 @@ protected:
 
 std::vector<unsigned> seeds() {
     if (const char* one = std::getenv("VEXA_PREFS_SIM_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
-    unsigned n = 40;
-    if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) n = static_cast<unsigned>(std::strtoul(many, nullptr, 10));
+    // "N" for 1..N, or "A-B".
+    unsigned first = 1, last = 40;
+    if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
+        char* end = nullptr;
+        last = static_cast<unsigned>(std::strtoul(many, &end, 10));
+        if (*end == '-') {
+            first = last;
+            last = static_cast<unsigned>(std::strtoul(end + 1, nullptr, 10));
+        }
+    }
     std::vector<unsigned> all;
-    for (unsigned s = 1; s <= n; ++s) all.push_back(s);
+    for (unsigned s = first; s <= last; ++s) all.push_back(s);
     return all;
 }
 
@@ -789,6 +860,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     Fault killAtNaming = kill;
     killAtNaming.change = true;
     killAtNaming.file = "/" + store + ".fresh";
+    Fault killAtPlacing = killAtNaming;
+    killAtPlacing.file = "/" + ready;
     Fault flushFails = Fault::of(Fault::Flushes);
     flushFails.count = 1;
     const struct Row {
@@ -819,6 +892,10 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
           plan({}), plan({})}},
         {"a kill between the switch's links and the naming of its new copy, at a give-up",
          {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}), plan({killAtNaming}), plan({})}},
+        {"a give-up that cannot read the store's mark, killed before its copy takes the store's place",
+         {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}),
+          plan({Fault::page(store, 0, 4096, false), killAtPlacing}),
+          plan({Fault::page(store, page(7).first, page(7).second, false)})}},
     };
     int index = 0;
     for (const Row& row : rows) {

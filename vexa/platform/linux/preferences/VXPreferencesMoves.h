@@ -79,6 +79,10 @@ public:
     /** At launch, before SQLite opens anything: completes the moves a kill or a power cut cut
      *  short, and removes what a new file's writing cut short left. */
     void finishAtLaunch();
+    /** Whether the store's file stands under a name a switch keeps it as (its move aside, its
+     *  give-up): a switch that was to replace it wrote the ready copy there now, once its links
+     *  were flushed. */
+    bool storeKeptAside() const { return !keptName(m_store).empty(); }
     /** Removes each copy's name that is another name of the store's file or of its log, said in
      *  one line: what a switch cut short before its new copy was named leaves, once no ready copy
      *  is there to finish it (the store stays, and every write would land in the file kept aside

@@ -548,22 +548,29 @@ void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
     // with them. Only a launch whose reads gave values of each part that failed, for a reason that
     // may pass, is counted: a file of which no value was read is never given up, and a refusal is
     // the system's say, which waits.
-    const bool refused = scan->failure == Failure::Lasting;
+    bool refused = scan->failure == Failure::Lasting;
     std::string note;
     const int launches = refused || !scan->gave() ? 0 : m_moves->countUnread(m_path, &note);
     if (launches >= kCopyLaunches) {
+        // Read once more, laid with every other read of the launch: what any of them returned is kept.
+        // Read whole by now, the file has every value to give, and is given up all the same: SQLite
+        // could not read it, and a flaky disk would hold the store back at every launch.
+        const std::string first = scan->why;
         readAgain(m_path, &rows, false, scan);
-        if (scan->failure == Failure::Passing && scan->gave()) {
+        if (scan->failure == Failure::None || (scan->failure == Failure::Passing && scan->gave())) {
             Keeping keeping;
             keeping.kind = Keeping::GivenUp;
             keeping.keep = m_moves->keepStore(true);
-            keeping.cause = "preferences database " + m_path + " cannot be read whole (" + scan->why + ", at " +
-                            std::to_string(launches) + " launches in a row)";
+            keeping.cause = "preferences database " + m_path + " cannot be read whole (" +
+                            (scan->why.empty() ? first : scan->why) + ", at " + std::to_string(launches) +
+                            " launches in a row)";
             keeping.held = valuesText(rows.size()) + scan->missing();
             keeping.counted = m_path;
             keepAside(std::move(rows), std::move(keeping));
             return;
         }
+        // The re-read met a refusal: it waits, as any refusal does.
+        refused = true;
     }
     for (auto& row : rows) m_values.insert(std::move(row));
     std::string why = scan->why;
@@ -717,7 +724,9 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     // version's that no run of this one has saved to yet, or a new one whose first commit, which
     // carries it, is gone with the log a switch removes first) is judged by the copy's form: the
     // copy may hold saved values its file no longer does.
-    if (storeId != 0 && copyId != storeId) {
+    // A store a switch keeps aside (its links flushed before it named its copy) was to be replaced by
+    // that copy, which carries the id the switch knew: a new one when it could not read the store's.
+    if (storeId != 0 && copyId != storeId && !m_moves->storeKeptAside()) {
         *why = copyId == 0 ? "it carries no mark, and the store does" : "it is another store's: its mark is not this store's";
         return ReadyCopy::Stray;
     }
