@@ -169,6 +169,7 @@ struct LaunchPlan {
     std::vector<Fault> faults;
     int sets = 0;
     bool saves = false;  // the launch must save
+    std::string first;   // the key set first ("" any)
     std::string describe() const {
         std::string text;
         for (const Fault& f : faults) text += (text.empty() ? "" : "; ") + f.describe();
@@ -454,7 +455,7 @@ private:
         std::vector<std::string> more = logLinesOf([&] {
             const int sets = phase == Phase::FirstClean ? std::max(plan.sets, 1) : plan.sets;
             for (int i = 0; i < sets; ++i) {
-                const std::string& key = m_keys[below(static_cast<long>(m_keys.size()))];
+                const std::string& key = i == 0 && !plan.first.empty() ? plan.first : m_keys[below(static_cast<long>(m_keys.size()))];
                 const int gen = m_nextGen++;
                 put(store.get(), key, valueFor(key, m_index[key], gen));
                 m_history[key].insert(gen);
@@ -626,15 +627,17 @@ private:
     // newest values that no read of it reached may be older from now on.
     void checkGivenUp(const Reads& now, const Folder& after) {
         // The new copies this launch wrote: whichever launch puts one in place, this one decided it,
-        // or the one that wrote the copy it played on (a copy waiting for its switch is written anew
-        // from the values it holds).
+        // or the one that wrote the copy it played on.
         // (Told by name and inode: an inode freed at a launch is given again at once.)
         auto was = [&](const std::string& name, ino_t ino) {
             auto it = now.before.find(name);
             return it != now.before.end() && it->second.ino == ino;
         };
+        // A copy read whole this launch, written anew with its values: decided where it was.
         auto waiting = now.before.find(std::string(kStore) + ".ready");
-        auto earlier = waiting == now.before.end() ? m_decided.end() : m_decided.find(waiting->second.ino);
+        auto earlier = waiting == now.before.end() || !now.failures.at(waiting->second.ino).empty()
+                           ? m_decided.end()
+                           : m_decided.find(waiting->second.ino);
         const Reads decider = earlier != m_decided.end() ? earlier->second : now;
         for (const char* name : {"", ".ready"}) {
             auto it = after.find(std::string(kStore) + name);
@@ -753,7 +756,8 @@ private:
                            all.find("cannot be told") != std::string::npos;
         if (tells && !named) fail("no line gives the system's words for the failure that was made");
         if (refusedOnly && (all.find("have the disk checked") != std::string::npos ||
-                            all.find("Input/output error") != std::string::npos)) {
+                            all.find("I/O error (" + std::string(std::strerror(EACCES)) + ")") != std::string::npos ||
+                            all.find("I/O error (" + std::string(std::strerror(EPERM)) + ")") != std::string::npos)) {
             fail("a refusal is said as a failing disk");
         }
         if (full && all.find("full") != std::string::npos && all.find(std::strerror(ENOSPC)) == std::string::npos) {
@@ -852,6 +856,11 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         p.saves = saves;
         return p;
     };
+    // The long text first: its commit spans several frames of the log.
+    auto withText = [](LaunchPlan p) {
+        p.first = kText;
+        return p;
+    };
     Fault kill = Fault::of(Fault::Stop);
     kill.kill = true;
     kill.at = 1;
@@ -874,7 +883,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
          {plan({flushFails, Fault::of(Fault::RefuseRename, ready)}, 6), plan({Fault::page(ready, 4096, size, true)}),
           plan({}), plan({}), plan({})}},
         {"a log whose first commit has a frame that cannot be read, for four launches",
-         {plan({killAtFlush}, 6), plan({Fault::page(log, 32, 32 + 4096 + 24, true)}), plan({}), plan({}), plan({})}},
+         {withText(plan({killAtFlush}, 6)), plan({Fault::page(log, 32 + 4096 + 24, 32 + 2 * (4096 + 24), true)}),
+          plan({}), plan({}), plan({})}},
         {"a page failing at the first reads of the third launch and another at its re-read",
          {plan({Fault::page(store, page(6).first, page(6).second, false)}),
           plan({Fault::page(store, page(6).first, page(6).second, false)}),
@@ -890,8 +900,10 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         {"another store's file under the new copy's name with a page failing for good",
          {plan({Fault::of(Fault::Foreign), Fault::page(ready, page(3).first, page(3).second, true)}), plan({}),
           plan({}), plan({})}},
-        {"a kill between the switch's links and the naming of its new copy, at a give-up",
-         {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}), plan({killAtNaming}), plan({})}},
+        {"a kill between the switch's links and the naming of its new copy, at a give-up, then the disk mended",
+         {plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false), killAtNaming}), plan({})}},
         {"a give-up that cannot read the store's mark, killed before its copy takes the store's place",
          {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}),
           plan({Fault::page(store, 0, 4096, false), killAtPlacing}),
