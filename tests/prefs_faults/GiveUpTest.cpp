@@ -382,6 +382,42 @@ TEST_F(GiveUpTest, ALinkThatFailsOnceIsNoDiskWithoutLinks) {
     EXPECT_EQ(readFile(folder + kept[0]), ready);
 }
 
+// Only a launch that gave values of what failed, for a reason that may pass, is counted: a page of
+// the store refused (the system's say, not the disk's), or every page of it but the first failing
+// (no value read), for three launches writes no count; the first launch after them that reads
+// values where a page fails with an I/O error counts one.
+TEST_F(GiveUpTest, ARefusalOrAFileThatGaveNoValueIsNeverCounted) {
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    const struct {
+        const char* name;
+        sqlite3_int64 from, to;
+        int err;
+        const char* said;
+    } rows[] = {{"a page refused", sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page), EACCES, "until it may be read"},
+                {"every page but the first failing", sqlite3_int64(page), sqlite3_int64(whole.size()), EIO,
+                 "a file of which nothing is read is never given up"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        lay({{"UserDefault.sqlite", whole}});
+        for (int n = 1; n <= kBound; ++n) {
+            FaultVfs vfs;
+            vfs.breakFile(path, row.from, row.to, -1, row.err);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            EXPECT_TRUE(contains(log, row.said)) << joined(log);
+            EXPECT_TRUE(namesIn(folder, ".unread").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+        }
+        FaultVfs vfs;
+        vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, "for the next 2 launches, then given up")) << joined(log);
+    }
+}
+
 // The launch count is written whole or not at all: a launch whose record cannot be written (a full
 // disk) is not counted, the last count stays, and no empty record is left. The record is the
 // program's own: one that cannot be read (a bad sector under it, for good) is written anew, the

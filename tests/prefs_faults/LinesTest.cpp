@@ -115,6 +115,18 @@ TEST_F(LinesTest, AGiveUpWhoseLastFlushFailsIsNotSaidDone) {
 TEST_F(LinesTest, PagesAndLaunchesAreCountedAsTheyAre) {
     lay({{"UserDefault.sqlite", whole}});
     const size_t pages = whole.size() / pageSizeOf(whole);
+    // Every page but its first 1024 bytes failing: a smaller page size finds rows there, but the
+    // pages lost are counted in the file's own.
+    {
+        FaultVfs vfs;
+        const size_t page = pageSizeOf(whole);
+        for (size_t n = 2; n <= pages; ++n) vfs.breakFile(path, sqlite3_int64((n - 1) * page + 1024), sqlite3_int64(n * page));
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, "the values on " + std::to_string(pages - 1) + " pages of it could not be read"))
+            << joined(log);
+    }
     // Its header read or not: nothing of the rest reads, so no value is found, and the file is
     // neither counted nor given up.
     for (const sqlite3_int64 from : {sqlite3_int64(1024), sqlite3_int64(0)}) {

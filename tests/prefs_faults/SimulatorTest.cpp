@@ -815,6 +815,11 @@ protected:
 
 std::vector<unsigned> seeds() {
     if (const char* one = std::getenv("VEXA_PREFS_SIM_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
+    // Beside 1..40, seeds that found faults of earlier versions: a file given up with no value read
+    // (467), and its log (1745); a give-up that kept one pass of two (1453, 1950); another store's
+    // values under the new copy's name (520); a refusal given up (891); a second name of the store
+    // left by a cut-short switch (1382); the store's own copy set aside as another's (1444).
+    static const unsigned kFound[] = {467, 520, 891, 1382, 1444, 1453, 1745, 1950};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 40;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
@@ -827,6 +832,7 @@ std::vector<unsigned> seeds() {
     }
     std::vector<unsigned> all;
     for (unsigned s = first; s <= last; ++s) all.push_back(s);
+    if (!std::getenv("VEXA_PREFS_SIM_SEEDS")) all.insert(all.end(), std::begin(kFound), std::end(kFound));
     return all;
 }
 
@@ -890,6 +896,10 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
           plan({Fault::page(store, page(6).first, page(6).second, false)}),
           plan({Fault::page(store, page(6).first, page(6).second, false, EIO, 2),
                 Fault::page(store, page(7).first, page(7).second, false, EIO, -1, 1)})}},
+        {"a page failing at the first reads of the third launch, read whole again before its give-up",
+         {plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false, EIO, 6)}, 3, true)}},
         {"a store page failing beside a launch count that cannot be read, both for good",
          {plan({Fault::page(store, page(6).first, page(6).second, true)}),
           plan({Fault::page(unread, 0, 4096, true)}), plan({}), plan({}), plan({}, 3, true)}},

@@ -557,7 +557,7 @@ void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
         // could not read it, and a flaky disk would hold the store back at every launch.
         const std::string first = scan->why;
         readAgain(m_path, &rows, false, scan);
-        if (scan->failure == Failure::None || (scan->failure == Failure::Passing && scan->gave())) {
+        if (scan->failure != Failure::Lasting) {
             Keeping keeping;
             keeping.kind = Keeping::GivenUp;
             keeping.keep = m_moves->keepStore(true);
