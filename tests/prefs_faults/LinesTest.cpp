@@ -155,7 +155,9 @@ TEST_F(LinesTest, PagesAndLaunchesAreCountedAsTheyAre) {
         std::unique_ptr<VXPreferencesStore> store;
         const std::vector<std::string> log = launch(&store);
         logLinesOf([&] { store.reset(); });
-        if (n >= 3) EXPECT_TRUE(contains(log, ", at " + std::to_string(n) + " launches in a row)")) << joined(log);
+        if (n >= 3) {
+            EXPECT_TRUE(contains(log, ", at " + std::to_string(n) + " launches in a row)")) << joined(log);
+        }
     }
     later.onFolderChange(nullptr);
     later.heal();

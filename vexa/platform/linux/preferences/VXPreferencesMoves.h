@@ -13,8 +13,9 @@
 // removed; the new file renamed over the store. Until it is named ready nothing a launch reads has
 // changed (the links it made are removed again, by the next launch when a kill came first); from
 // then on the next launch finishes the switch, and the store's own name never leaves its file but
-// by that rename. The launches in a row that could not read the store, its log or the
-// ready copy for a passing reason are counted in a record beside the store (".unread"). Also what
+// by that rename. The launches in a row that could not read the store (or its log) or the
+// ready copy for a passing reason are counted in a record beside the store (".unread"), written
+// whole, and written anew when it cannot be read. Also what
 // is in the way of the store's own paths is moved aside before SQLite opens them (clearPaths).
 // Limitations: main thread only; one store per data folder; on a disk without hard links a ready
 // copy given up is replaced by the new file rather than kept.

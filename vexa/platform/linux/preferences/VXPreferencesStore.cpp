@@ -582,7 +582,7 @@ void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
     }
     m_trouble.what = m_path + " cannot be read" + (refused ? ": " : " whole: ") + why;
     const int left = kCopyLaunches - launches;
-    const std::string part = scan->fileFailed ? "of it" : "of its log";
+    const std::string part = scan->fileFailed && scan->fileValues == 0 ? "of it" : "of its log";
     std::string then;
     if (refused) {
         then = "until it may be read";
@@ -865,7 +865,7 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
     Values rows;
     Scan scan = scanInto(ready, &rows, true);
     size_t own = rows.size();
-    const bool lasting = copy == ReadyCopy::Unreadable || scan.failure == Failure::Lasting;
+    bool lasting = copy == ReadyCopy::Unreadable || scan.failure == Failure::Lasting;
     // Counted only for a reason that may pass, and when values of it could be read: a copy of which
     // no value could be read, or that the system refuses, is never given up.
     std::string note;
@@ -881,6 +881,8 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
         // into the store over the store's own, by the switch that keeps it aside.
         readAgain(ready, &rows, true, &scan);
         own = rows.size();
+    }
+    if (launches >= kCopyLaunches && scan.failure != Failure::Lasting) {
         Keeping keeping;
         keeping.kind = Keeping::GivenUp;
         keeping.keep = m_moves->keepReady();
@@ -894,6 +896,8 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
         m_rewrite = true;
         return Untold::GivenUp;
     }
+    // The re-read met a refusal: it waits, as any refusal does.
+    lasting = lasting || scan.failure == Failure::Lasting;
     scanInto(m_path, &rows);  // keys already there are kept
     m_values.swap(rows);
     m_trouble.what = untold + ")";

@@ -20,11 +20,16 @@
 // and the switch carries the decision out. What a failed call means is decided by
 // VXPreferencesFailure alone: only damage SQLite reports while no read failed moves a file aside; a
 // lasting cause (a refused permission, a read-only disk, something other than a regular file) waits
-// and is named; a passing one (an I/O error above all) leaves every file as it is. A store, its log
-// or a new copy that cannot be read whole for a passing reason is played on in memory with what it
-// holds, writing nothing, until the third launch in a row (counted beside the store) gives it up
-// with what it read: the switch keeps it (".unreadable" added, never read again) and the new file
-// takes those values; a file of which nothing could be read is never given up. A copy aside gives
+// and is named; a passing one (an I/O error above all) leaves every file as it is. What a launch
+// read of each file is one record (VXPreferencesRecord: every part any read returned, SQLite's and
+// the page scans', laid together), and every verdict and line of the launch is made from it. A
+// store, its log or a new copy that cannot be read whole is played on in memory with what its reads
+// gave, writing nothing; only a launch whose reads gave values of each part that failed, for a
+// reason that may pass, is counted (beside the store), and the third in a row gives it up with what
+// it read: the switch keeps it (".unreadable" added, never read again) and the new file takes
+// those values. A file or a log of which no value was read is never given up, nor one the system
+// refuses (EACCES, EPERM: at a read as at an open), which waits. A new copy whose first page reads
+// is judged by the mark there, whatever its other pages do. A copy aside gives
 // its values once, to a file that held none, and is then renamed with ".rescued" added. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's VFS
@@ -35,8 +40,8 @@
 // store's folder (an advisory lock the system drops when the process ends, however it ends): a run
 // that finds it held by another touches nothing there and reads nothing of it (State::InUse).
 // Limitations: main thread only; no float values.
-// Dependencies: SQLite 3, VXRunLoop, VXPreferencesFailure, VXPreferencesMoves, VXPreferencesRescue,
-// VXPreferencesSchema, VXPreferencesVfs.
+// Dependencies: SQLite 3, VXRunLoop, VXPreferencesFailure, VXPreferencesMoves, VXPreferencesRecord,
+// VXPreferencesRescue, VXPreferencesSchema, VXPreferencesVfs.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSTORE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSTORE_H
 
@@ -64,8 +69,9 @@ class VXPreferencesStore {
 public:
     /** What the run knows of the file and does with it. */
     enum class State {
-        /** Nothing of the file could be read (it is there, but neither SQLite nor the page scan
-         *  could read it): the run starts without its values and never writes it. */
+        /** The file could not be read whole (it is there, but neither SQLite nor the page scan
+         *  could read all of it): the run plays on what its reads gave, if anything, and never
+         *  writes it. */
         NotYetRead,
         /** The file's values are in memory (or there is no file yet) and the file is open:
          *  changes go to it at once. */

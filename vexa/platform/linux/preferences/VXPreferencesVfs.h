@@ -12,11 +12,12 @@
 // folder before the first sync of every log or journal opened for writing: a failure is a failed
 // sync of that file. The store's own reads of files (the page scan, the mark) go through it too, so
 // that every file the store reads meets the same rules and the same disk (on a failing disk, a part
-// at a time, the parts that read kept); its looks at files (lstat, stat, a listing of the folder),
+// at a time, the parts that read kept), and while the launch records (VXPreferencesRecord) what every
+// read of a database or a log returns is laid together; its looks at files (lstat, stat, a listing of the folder),
 // renames, links and unlinks go through it as well, where a test can fail any one of them or stop
 // the process there.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
-// Dependencies: SQLite 3.
+// Dependencies: SQLite 3, VXPreferencesRecord.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 
