@@ -461,6 +461,27 @@ TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadWaitsUntilItIsGivenBack) {
     EXPECT_EQ(TempDirs::read(copy + ".rescued"), store);
 }
 
+// A look at the data folder that fails once at start-up (an I/O error) is said as what failed, not
+// as saved progress that will not be kept: the store makes its folder itself, and saves.
+TEST(SavedDataFaults, ALookAtTheDataFolderThatFailsOnceIsSaidAsWhatFailed) {
+    TempDirs dirs;
+    const std::string data = dirs.mkdirs("player");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string output;
+    const int status = runCommand(
+        "timeout -s KILL 60 env ASAN_OPTIONS=" + quoted(std::string(asan ? asan : "") + ":verify_asan_link_order=0") +
+            " VEXA_FAIL_LOOK_ONCE=" + quoted(data.substr(0, data.size() - 1)) +
+            " LD_PRELOAD=" + quoted(besideSelf("vexa_fail_look_once.so")) + " " + game(dirs, data, "", 30),
+        &output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(countIn(output, "tamber: cannot look at folder " + data.substr(0, data.size() - 1) + ": " +
+                                  std::strerror(EIO)),
+              1u)
+        << output;
+    EXPECT_EQ(countIn(output, "will not be kept"), 0u) << output;
+    EXPECT_EQ(integerIn(data + kStore, "init"), 1) << output;
+}
+
 // A second game on the data folder of one that runs would save nothing it plays: it does not
 // start. Headless it says so in one line; in a window the engine's alert says so over nothing of
 // the game; either way it ends with status 3. The first plays on and saves as if alone.
