@@ -44,7 +44,8 @@ void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void*
     auto it = m_files.find(path);
     if (it == m_files.end() || !it->second.opened) return;
     File& file = it->second;
-    if (at >= file.size || at + n > kMaxBytes) return;
+    // A file larger than any store is read by nothing that lays its parts together.
+    if (file.size > kMaxBytes || at >= file.size) return;
     const uint64_t end = std::min<uint64_t>(at + n, file.size);
     if (file.bytes.size() < file.size) file.bytes.resize(static_cast<size_t>(file.size), '\0');
     std::memcpy(&file.bytes[static_cast<size_t>(at)], data, static_cast<size_t>(end - at));
