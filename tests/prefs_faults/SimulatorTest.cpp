@@ -259,8 +259,8 @@ private:
     LaunchPlan drawPlan() {
         LaunchPlan plan;
         const Folder now = snapshot(m_folder);
-        bool foreign = m_foreignIno != 0 && now.count(std::string(kStore) + ".ready") &&
-                       now.at(std::string(kStore) + ".ready").ino == m_foreignIno;
+        auto copy = now.find(std::string(kStore) + ".ready");
+        bool foreign = copy != now.end() && !ownValueFile(copy->first, copy->second);
         // Another store's file only where no fault of the store's stays: a store whose mark cannot
         // be read takes a new copy by its form alone (a known limit), and so may be another's.
         if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && chance(12)) {
@@ -382,8 +382,6 @@ private:
             const std::string path = m_folder + f.file;
             if (f.kind == Fault::Foreign) {
                 writeFile(m_folder + kStore + ".ready", m_foreign);
-                struct stat st;
-                if (::stat((m_folder + kStore + ".ready").c_str(), &st) == 0) m_foreignIno = st.st_ino;
             } else if (f.kind == Fault::Page || f.kind == Fault::Open) {
                 const long id = f.kind == Fault::Page ? m_vfs.breakFile(path, f.from, f.to, f.times, f.err, f.skip)
                                                       : m_vfs.breakFile(path, -1, 0, f.times, f.err);
@@ -774,7 +772,6 @@ private:
     std::map<std::string, Version> m_truth;
     std::map<std::string, std::set<int>> m_history;
     int m_nextGen = 2;
-    ino_t m_foreignIno = 0;
     std::map<ino_t, Reads> m_decided;  // what the launch that wrote a new copy read, by the copy's inode
     std::vector<long> m_lastingIds;
     long m_lastingStore = 0;

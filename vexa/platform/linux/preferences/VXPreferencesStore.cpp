@@ -60,6 +60,9 @@ std::string unreadable(const std::string& path) { return VXPreferencesFailure::u
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
+// "launch", "2 launches": those left before a give-up.
+std::string launchesText(int n) { return n <= 1 ? std::string("launch") : std::to_string(n) + " launches"; }
+
 }  // namespace
 
 std::string VXPreferencesStore::defaultPath() {
@@ -592,8 +595,7 @@ void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
     } else if (launches == 0) {
         then = "and read again at the next launch";
     } else {
-        then = "for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
-               ", then given up with what it still holds";
+        then = "for the next " + launchesText(left) + ", then given up with what it still holds";
     }
     VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
           "nothing; the file is left as it is %s%s",
@@ -881,23 +883,23 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
         // into the store over the store's own, by the switch that keeps it aside.
         readAgain(ready, &rows, true, &scan);
         own = rows.size();
+        if (scan.failure != Failure::Lasting) {
+            Keeping keeping;
+            keeping.kind = Keeping::GivenUp;
+            keeping.keep = m_moves->keepReady();
+            keeping.cause = "preferences: " + untold + ", at " + std::to_string(launches) + " launches in a row)";
+            keeping.held = valuesText(own) + scan.missing();
+            keeping.counted = ready;
+            keeping.launch = true;
+            m_keep.push_back(std::move(keeping));
+            for (auto& row : rows) m_waiting.insert(row.first);
+            m_values.swap(rows);
+            m_rewrite = true;
+            return Untold::GivenUp;
+        }
+        // The re-read met a refusal: it waits, as any refusal does.
+        lasting = true;
     }
-    if (launches >= kCopyLaunches && scan.failure != Failure::Lasting) {
-        Keeping keeping;
-        keeping.kind = Keeping::GivenUp;
-        keeping.keep = m_moves->keepReady();
-        keeping.cause = "preferences: " + untold + ", at " + std::to_string(launches) + " launches in a row)";
-        keeping.held = valuesText(own) + scan.missing();
-        keeping.counted = ready;
-        keeping.launch = true;
-        m_keep.push_back(std::move(keeping));
-        for (auto& row : rows) m_waiting.insert(row.first);
-        m_values.swap(rows);
-        m_rewrite = true;
-        return Untold::GivenUp;
-    }
-    // The re-read met a refusal: it waits, as any refusal does.
-    lasting = lasting || scan.failure == Failure::Lasting;
     scanInto(m_path, &rows);  // keys already there are kept
     m_values.swap(rows);
     m_trouble.what = untold + ")";
@@ -911,8 +913,7 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
     } else if (launches == 0) {
         then = "for the next launch";
     } else {
-        then = "for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
-               "; then the copy is given up with what it still holds";
+        then = "for the next " + launchesText(left) + "; then the copy is given up with what it still holds";
     }
     VXLog("preferences: %s%s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
           "they are %s%s",
@@ -940,7 +941,7 @@ void VXPreferencesStore::readNothing(const std::string& cause, const Taken& take
     switch (taken.wait) {
         case Taken::Counted:
             then = ", which may pass): this run starts without its values and keeps its changes in memory only; read "
-                   "again at the next " + (left == 1 ? std::string("launch") : std::to_string(left) + " launches") +
+                   "again at the next " + launchesText(left) +
                    ", and given up if still unreadable";
             break;
         case Taken::Refused:
