@@ -382,6 +382,35 @@ TEST_F(GiveUpTest, ALinkThatFailsOnceIsNoDiskWithoutLinks) {
     EXPECT_EQ(readFile(folder + kept[0]), ready);
 }
 
+// The store's own new copy that cannot be read whole for two launches, and at the third only at
+// the first reads of a page: read once more at the bound, SQLite reads it whole, and it is judged
+// as any copy is (put in the store's place), not given up.
+TEST_F(GiveUpTest, ANewCopyReadWholeAtTheBoundIsJudgedNotGivenUp) {
+    const std::map<std::string, std::string> cut = everyValueChanged();
+    const std::string ready = cut.at("UserDefault.sqlite.ready");
+    const size_t page = pageSizeOf(ready);
+    const sqlite3_int64 from = sqlite3_int64((ready.size() / page / 2) * page);
+    lay(cut);
+    std::vector<std::string> log;
+    for (int n = 1; n <= kBound; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        FaultVfs vfs;
+        vfs.breakFile(path + ".ready", from, from + 512, n < kBound ? -1 : 3);
+        std::unique_ptr<VXPreferencesStore> store;
+        log = launch(&store);
+        EXPECT_EQ(store->isPersistent(), n == kBound) << joined(log);
+        logLinesOf([&] { store.reset(); });
+    }
+    EXPECT_TRUE(contains(log, "is now the store")) << joined(log);
+    EXPECT_FALSE(contains(log, "given up")) << joined(log);
+    EXPECT_TRUE(namesIn(folder, ".unreadable").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+    std::unique_ptr<VXPreferencesStore> store;
+    launch(&store);
+    int64_t gold = 0;
+    EXPECT_TRUE(store->getInteger("GoldNumber", &gold) && gold == 123456 + 1) << gold;
+    logLinesOf([&] { store.reset(); });
+}
+
 // Only a launch that gave values of what failed, for a reason that may pass, is counted: a page of
 // the store refused (the system's say, not the disk's), or every page of it but the first failing
 // (no value read), for three launches writes no count; the first launch after them that reads
