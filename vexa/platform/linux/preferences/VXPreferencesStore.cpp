@@ -83,13 +83,17 @@ std::string VXPreferencesStore::cachesFolder() {
 }
 
 VXPreferencesStore::VXPreferencesStore(const std::string& path)
-    : m_vfs(new VXPreferencesVfs), m_moves(new VXPreferencesMoves(path, m_vfs.get())), m_path(path) {
-    if (path.empty() || tooLong(path)) {
+    // Named once as the system names it: SQLite names the files it opens so, and a launch's record of
+    // what it read, its looks and its moves must meet SQLite's on one name whatever links the path holds.
+    : m_vfs(new VXPreferencesVfs),
+      m_path(path.empty() ? path : VXPreferencesVfs::resolved(path)) {
+    m_moves.reset(new VXPreferencesMoves(m_path, m_vfs.get()));
+    if (m_path.empty() || tooLong(m_path)) {
         m_state = State::MemoryOnly;
         const char* memory = std::getenv("VEXA_PREFERENCES_IN_MEMORY");
         std::string why = "VEXA_PREFERENCES_IN_MEMORY=1";
         if (!path.empty()) {
-            why = "the data folder " + VXPreferencesVfs::folderOf(path) + " cannot be used: " + std::strerror(ENAMETOOLONG);
+            why = "the data folder " + VXPreferencesVfs::folderOf(m_path) + " cannot be used: " + std::strerror(ENAMETOOLONG);
         } else if (!memory || std::strcmp(memory, "1") != 0) {
             const std::string noFolder = VXLaunchOptions::noDataFolderReason();
             why = noFolder.empty() ? std::string("no file named") : "no data folder: " + noFolder;

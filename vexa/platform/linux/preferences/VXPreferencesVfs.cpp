@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/linux/preferences/VXPreferencesFailure.h"
@@ -257,6 +259,40 @@ std::string VXPreferencesVfs::folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string VXPreferencesVfs::resolved(const std::string& path) {
+    // The names left once "//" and "." are dropped; ".." stays, as only the system can tell where
+    // it leads through a link.
+    auto tidy = [](const std::string& head, const std::string& rest) {
+        std::string out = head;
+        size_t from = 0;
+        for (size_t end; from <= rest.size(); from = end + 1) {
+            end = rest.find('/', from);
+            if (end == std::string::npos) end = rest.size();
+            const std::string part = rest.substr(from, end - from);
+            if (part.empty() || part == ".") continue;
+            if (!out.empty() && out.back() != '/') out += '/';
+            out += part;
+        }
+        return out;
+    };
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The longest head of the folder that is there, as the system names it; the rest is yet to be made.
+    std::string head = slash == std::string::npos ? "." : path.substr(0, slash), rest;
+    if (head.empty()) head = "/";
+    for (;;) {
+        char real[PATH_MAX];
+        if (::realpath(head.c_str(), real)) return tidy(tidy(real, rest), name);
+        const int err = errno;
+        const size_t cut = head.find_last_not_of('/');
+        const size_t up = cut == std::string::npos ? std::string::npos : head.rfind('/', cut);
+        if ((err != ENOENT && err != ENOTDIR) || head == "." || head == "/") break;
+        rest = head.substr(up == std::string::npos ? 0 : up + 1) + (rest.empty() ? "" : "/" + rest);
+        head = up == std::string::npos ? "." : up == 0 ? "/" : head.substr(0, up);
+    }
+    return tidy(path[0] == '/' ? "/" : "", path);
 }
 
 std::string VXPreferencesVfs::headOf(const std::string& path, size_t n) {
@@ -611,7 +647,10 @@ bool VXPreferencesVfs::syncFolderAt(const char* folder) {
     }
     std::memset(file, 0, static_cast<size_t>(base->szOsFile));
     int out = 0;
-    // A folder opens read-only like a file, and syncing it makes its entries durable.
+    // A folder opens read-only like a file, and syncing it makes its entries durable. The layer
+    // below refuses a link: the folder is opened where its links lead (a buffer of the stack's).
+    char real[PATH_MAX];
+    if (::realpath(folder, real)) folder = real;
     int rc = base->xOpen(base, folder, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
     if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     char ignored[1] = {0};

@@ -222,6 +222,11 @@ public:
     static bool syncFolder(const std::string& folder);
     /** The folder `path` names a file in, without a final "/" ("." for a bare name). */
     static std::string folderOf(const std::string& path);
+    /** `path` with its folder named as the system names it (absolute, its links, "//" and "."
+     *  resolved, as SQLite names the files it opens), so that each file has one name; a part of the
+     *  folder not there yet is kept as written, without "//" and "."; when a part cannot be looked
+     *  at, the whole path so. */
+    static std::string resolved(const std::string& path);
 
 private:
     // The same, allocating nothing of C++'s (it runs inside SQLite's calls).
