@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class FaultVfs {
 public:
@@ -172,6 +173,14 @@ public:
                    long skip = 0);
     /** The fault `id` of breakFile is gone. */
     void mendFile(long id);
+    /** A file's fault of breakFile as it stands now (the reads it lets pass and fails yet). */
+    struct Part {
+        ino_t ino;
+        sqlite3_int64 from, to;  // from < 0: its opens
+        long times, skip;
+        int err;
+    };
+    std::vector<Part> brokenParts() const;
 
     /** Byte ranges [first, second) of the file `ino` that reads returned since the last arm(),
      *  merged, ascending. */
