@@ -53,8 +53,8 @@ uint64_t varint(const Byte* p, const Byte* end, size_t* n) {
 
 class Reader {
 public:
-    Reader(const std::string& db, const std::string& wal, const Holes& dbHoles, const Holes& walHoles)
-        : m_db(db), m_dbHoles(dbHoles) {
+    Reader(const std::string& db, const std::string& wal, const Holes& dbHoles, const Holes& walHoles, bool partial)
+        : m_db(db), m_dbHoles(dbHoles), m_partial(partial) {
         const Byte* head = bytes(db);
         const bool header = db.size() >= 100 && !overlaps(dbHoles, 0, 100) && std::memcmp(head, "SQLite format 3", 16) == 0;
         if (header) {
@@ -71,7 +71,7 @@ public:
         std::vector<Row> all;
         for (uint32_t n = 1; n <= m_pages; ++n) {
             bool inLog = false;
-            const Byte* page = pageAt(n, &inLog);
+            const Byte* page = pageAt(n, &inLog, m_partial);
             if (page) readPage(page, n, inLog, &all);
         }
         return all;
@@ -113,16 +113,21 @@ private:
         m_wal = wal;
     }
 
-    // Page `n` (from 1) as it can be known, null when it cannot.
-    const Byte* pageAt(uint32_t n, bool* inLog) const {
+    // Page `n` (from 1) as it can be known, null when it cannot; `partly`: one with holes too.
+    const Byte* pageAt(uint32_t n, bool* inLog, bool partly = false) const {
         auto logged = m_logPages.find(n);
         if (logged != m_logPages.end()) {
             *inLog = true;
             return bytes(m_wal) + logged->second;
         }
         const int64_t from = int64_t(n - 1) * int64_t(m_pageSize), to = from + int64_t(m_pageSize);
-        if (to > static_cast<int64_t>(m_db.size()) || overlaps(m_dbHoles, from, to)) return nullptr;
+        if (to > static_cast<int64_t>(m_db.size()) || (!partly && overlaps(m_dbHoles, from, to))) return nullptr;
         return bytes(m_db) + from;
+    }
+    // Whether bytes [from, to) of page `n` read.
+    bool known(uint32_t n, bool inLog, size_t from, size_t to) const {
+        const int64_t at = int64_t(n - 1) * int64_t(m_pageSize);
+        return inLog || !overlaps(m_dbHoles, at + int64_t(from), at + int64_t(to));
     }
 
     // The rows in the cells of an index b-tree page.
@@ -133,10 +138,11 @@ private:
         if (type != 0x0a && type != 0x02) return;
         const size_t header = type == 0x02 ? 12 : 8;
         const unsigned cells = be16(page + top + 3);
-        if (top + header + 2 * size_t(cells) > usable) return;
+        if (top + header + 2 * size_t(cells) > usable || !known(n, inLog, 0, top + header + 2 * size_t(cells))) return;
         const Byte* end = page + usable;
         for (unsigned c = 0; c < cells; ++c) {
-            size_t at = be16(page + top + header + 2 * c);
+            const size_t cell = be16(page + top + header + 2 * c);
+            size_t at = cell;
             if (type == 0x02) at += 4;  // the child's page number
             if (at >= usable) continue;
             size_t len = 0;
@@ -150,7 +156,7 @@ private:
                 const size_t k = least + (total - least) % (usable - 4);
                 local = k <= most ? k : least;
             }
-            if (at + local + (local < total ? 4 : 0) > usable) continue;
+            if (at + local + (local < total ? 4 : 0) > usable || !known(n, inLog, cell, at + local + (local < total ? 4 : 0))) continue;
             std::string payload(reinterpret_cast<const char*>(page + at), local);
             if (local < total && !follow(be32(page + at + local), total, &payload)) continue;
             Row row;
@@ -217,6 +223,7 @@ private:
 
     const std::string& m_db;
     const Holes& m_dbHoles;
+    bool m_partial;
     std::string m_wal;
     size_t m_pageSize = 0;
     size_t m_reserved = 0;
@@ -227,8 +234,9 @@ private:
 
 }  // namespace
 
-std::vector<Row> knownRows(const std::string& db, const std::string& wal, const Holes& dbHoles, const Holes& walHoles) {
-    return Reader(db, wal, dbHoles, walHoles).rows();
+std::vector<Row> knownRows(const std::string& db, const std::string& wal, const Holes& dbHoles, const Holes& walHoles,
+                           bool partly) {
+    return Reader(db, wal, dbHoles, walHoles, partly).rows();
 }
 
 }  // namespace oracle

@@ -30,10 +30,11 @@ struct Row {
 typedef std::vector<std::pair<int64_t, int64_t>> Holes;
 
 /** The rows that can be known of `db` with `wal` ("" for none) over it; a page that overlaps
- *  `dbHoles` is unknown unless the log gives it, and the log ends at its first frame that
- *  overlaps `walHoles`. Any bytes may be given. */
+ *  `dbHoles` is unknown unless the log gives it (`partly`: but for the cells that lie wholly in
+ *  what read, with the page's header), and the log ends at its first frame that overlaps
+ *  `walHoles`. Any bytes may be given. */
 std::vector<Row> knownRows(const std::string& db, const std::string& wal, const Holes& dbHoles = Holes(),
-                           const Holes& walHoles = Holes());
+                           const Holes& walHoles = Holes(), bool partly = false);
 
 }  // namespace oracle
 

@@ -134,6 +134,13 @@ TEST_F(OracleReaderTest, AHoleCostsOnlyWhatItHolds) {
         lostLong += !got.count("long");
         lostOther += whole - got.size() - !got.count("long");
     }
+    // Of a page with a hole, the cells wholly in what read, when asked for.
+    const oracle::Holes part = {{3 * 4096 + 3072, 3 * 4096 + 3584}};
+    const size_t whole3 = found(oracle::knownRows(file, "", {{3 * 4096, 4 * 4096}})).size();
+    const size_t partly = found(oracle::knownRows(file, "", part, {}, true)).size();
+    EXPECT_EQ(found(oracle::knownRows(file, "", part)).size(), whole3);
+    EXPECT_GT(partly, whole3);
+    EXPECT_LT(partly, whole);
     // The text: its cell's page and two overflow pages; every other row lives on one page, a leaf
     // or an interior one.
     EXPECT_EQ(lostLong, 3u);

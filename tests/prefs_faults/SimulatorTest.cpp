@@ -57,6 +57,8 @@ namespace {
 
 const char* const kStore = "UserDefault.sqlite";
 const int kBound = 3;
+// The reads a give-up makes of a part at least: SQLite's, the page scan's, and its own once more.
+const long kReads = 3;
 const int64_t kGenScale = 1000000;
 // Generations of another store's values: never set in this one.
 const int kForeignGen = 900;
@@ -110,7 +112,7 @@ Gens gensOf(const std::vector<oracle::Row>& rows) {
 }
 
 struct Fault {
-    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename, Damage, FailChange };
+    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename, Damage, FailChange, MovedAside };
     Kind kind = Page;
     std::string file;           // Page, Open, RefuseRename, Damage: the file's name in the folder
                                 // (kAside: the first copy aside that gives values); Stop: the end
@@ -178,6 +180,9 @@ struct Fault {
                 break;
             case Damage:
                 out << file << " bytes [" << from << ", " << to << ") overwritten";
+                break;
+            case MovedAside:
+                out << "the store found moved aside, with its log, and none in its place";
                 break;
             case FailChange:
                 out << "folder change " << at << (file.empty() ? std::string() : " of the " + file + "s") << " fails ("
@@ -396,10 +401,13 @@ private:
                 plan->faults.push_back(Fault::page(kStore, page, page + 4096, lasting, err, -1, skip));
             }
         }
-        bool aside = false;
-        for (const auto& f : now) aside = aside || (f.first.find(".corrupt-") != std::string::npos && ownValueFile(f.first, f.second));
-        if (aside && more(100) < 40) {
-            const long how = more(100);
+        bool aside = !firstAside(now).empty(), moved = false;
+        if (store && !foreign && !aside && !now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && more(100) < 6) {
+            plan->faults.push_back(Fault::of(Fault::MovedAside));
+            aside = moved = true;
+        }
+        if (aside && more(100) < (moved ? 80 : 40)) {
+            const long how = more(100) + (moved ? 40 : 0);
             const int64_t from = 4096 * (1 + more(5));
             const int64_t to = from + 4096 * (1 + more(3));
             const int err = more(100) < 80 ? EIO : EACCES;
@@ -476,6 +484,15 @@ private:
     // Applies the faults that stand before the launch; the ids to mend after it.
     std::vector<long> lay(const LaunchPlan& plan) {
         std::vector<long> ids;
+        for (const Fault& f : plan.faults) {
+            // As a run that moved the store aside leaves it when killed before its new store is
+            // written (or as someone puts one there): the copy aside, the store's name free.
+            if (f.kind != Fault::MovedAside) continue;
+            const std::string copy = m_folder + kStore + ".corrupt-20260101-0000" + std::to_string(10 + m_asides++);
+            if (::rename((m_folder + kStore).c_str(), copy.c_str()) == 0) {
+                ::rename((m_folder + kStore + "-wal").c_str(), (copy + "-wal").c_str());
+            }
+        }
         const std::string aside = firstAside(snapshot(m_folder));
         for (const Fault& f : plan.faults) {
             const std::string file = f.file == kAside ? aside : f.file;
@@ -607,7 +624,7 @@ private:
         for (long id : ids) m_vfs.mendFile(id);
         if (m_failure.empty() && !stopped) checkLines(before, full);
         const Folder after = snapshot(m_folder);
-        const Reads reads = readsAt(before, after, readable, holes);
+        const Reads reads = readsAt(before, after, readable, holes, stopped);
         checkGivenUp(reads, after);
 
         // A kill may leave a switch's links for the next launch to finish or undo; a copy named
@@ -643,7 +660,7 @@ private:
     }
 
     // What the plan fails at this launch, by inode, as it stands when the launch starts: the parts
-    // every read of which fails (`every`), those every read but the first few of which fails
+    // every read of which fails (`every`; as many as a give-up makes are every one), those every read but the first few of which fails
     // (`afterSome`: whichever reads come first, maybe small ones, return them), and those some
     // read of which may fail (`some`). An open that fails makes the whole file one.
     struct PlanHoles {
@@ -657,7 +674,11 @@ private:
             const std::pair<int64_t, int64_t> part =
                 p.from < 0 ? std::make_pair(int64_t(0), kWholeFile) : std::make_pair(int64_t(p.from), int64_t(p.to));
             h.some[p.ino].push_back(part);
-            if (p.times < 0) (p.skip == 0 ? h.every : h.afterSome)[p.ino].push_back(part);
+            if (p.times < 0) {
+                (p.skip == 0 ? h.every : h.afterSome)[p.ino].push_back(part);
+            } else if (p.times >= kReads && p.skip == 0) {
+                h.every[p.ino].push_back(part);
+            }
         }
         return h;
     }
@@ -714,6 +735,18 @@ private:
             if (entry.first == kStore) {
                 r.storeOwn = oracle::knownRows(entry.second.bytes, "", unreturned(holesIn(plan.some, entry.second.ino), entry.second.ino)).size();
             }
+        }
+        // A copy aside gives its values when it and the store read (one that cannot be read
+        // whole waits until its give-up, and the store plays without them; a store that cannot be
+        // read waits first); they must not be lost.
+        bool storeFailed = false;
+        for (const char* part : {"", "-wal"}) {
+            auto f = before.find(std::string(kStore) + part);
+            storeFailed = storeFailed || (f != before.end() && !m_vfs.failuresOf(f->second.ino).empty());
+        }
+        for (auto& f : r.readable) {
+            if (f.first.find(".corrupt-") == std::string::npos) continue;
+            if (storeFailed || !m_vfs.failuresOf(before.at(f.first).ino).empty()) f.second.clear();
         }
         // The store's own new copy read whole is the store from now on: what the old files give is
         // older, or what a give-up left out.
@@ -783,9 +816,10 @@ private:
     }
     // The promise counts a launch toward a file's give-up only when a read or open of it (or its
     // log) failed for a reason that may pass and none was refused; a launch that reads it with no
-    // failure starts the count again. Files are followed by inode, before the launch and after
+    // failure starts the count again (not one a kill or a power cut stopped: its reads failed
+    // too, unseen by the plan). Files are followed by inode, before the launch and after
     // it, so that a store moved aside at the launch counts as its copy too.
-    Reads readsAt(const Folder& before, const Folder& after, const Readable& readable, const PlanHoles& plan) {
+    Reads readsAt(const Folder& before, const Folder& after, const Readable& readable, const PlanHoles& plan, bool stopped) {
         Reads reads;
         reads.before = before;
         reads.readable = readable;
@@ -807,11 +841,14 @@ private:
             if (refused) continue;
             if (failed) {
                 ++n;
-            } else if (read) {
+            } else if (read && !stopped) {
                 n = 0;
             }
         }
         reads.counted = m_counted;
+        if (std::getenv("VEXA_PREFS_SIM_TRACE")) {
+            for (const auto& c : m_counted) std::fprintf(stderr, "launches counted of %s: %d\n", c.first.c_str(), c.second);
+        }
         return reads;
     }
 
@@ -850,7 +887,8 @@ private:
             auto still = after.find(b.first);
             if (kept.empty() || (still != after.end() && still->second.ino == b.second.ino)) continue;
             auto store = after.find(kStore);
-            auto decided = store == after.end() ? m_decided.end() : m_decided.find(store->second.ino);
+            // A store this launch did not replace was not written by the give-up: this launch decided it.
+            auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
             const Reads decider = decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
             // Its name then, which a copy aside's count of launches may have changed since.
@@ -885,11 +923,12 @@ private:
                 return;
             }
             // The file's own pages, when they failed, and the log's frames, when they did, gave
-            // values, where the plan let any read of the launch return them.
+            // values, where the plan let any read of the launch return them (cells of pages read
+            // in part count).
             const ino_t logIno = inodes.size() > 1 ? inodes[1] : 0;
             const std::vector<oracle::Row> rows =
                 oracle::knownRows(own.bytes, logIno ? by->before.at(file + "-wal").bytes : std::string(),
-                                  by->lost.at(own.ino), logIno ? by->lost.at(logIno) : oracle::Holes());
+                                  by->lost.at(own.ino), logIno ? by->lost.at(logIno) : oracle::Holes(), true);
             size_t fromFile = 0, fromLog = 0;
             for (const auto& row : rows) ++(row.inLog ? fromLog : fromFile);
             if (!by->failures.at(own.ino).empty() && fromFile == 0) {
@@ -979,6 +1018,7 @@ private:
     std::map<ino_t, Reads> m_decided;  // what the launch that wrote a new copy read, by the copy's inode
     std::map<std::string, int> m_counted;  // launches counted in a row, by file (see readsAt)
     LaunchPlan m_lastPlan;
+    int m_asides = 0;  // copies aside the plans made
     std::vector<long> m_lastingIds;
     long m_lastingStore = 0;
     bool m_savedThisLaunch = false;
@@ -989,7 +1029,7 @@ private:
 };
 
 class SimulatorTest : public vexa::testkit::TempDirTest {
-protected:
+public:
     void SetUp() override {
         const Values player = playerValues(860);
         size_t index = 0;
@@ -1108,10 +1148,44 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     killAtPlacing.file = "/" + ready;
     Fault flushFails = Fault::of(Fault::Flushes);
     flushFails.count = 1;
+    // A copy aside with no store beside it, whose page 5 fails for good.
+    const Fault movedAside = Fault::of(Fault::MovedAside);
+    const Fault copyFails = Fault::page(kAside, page(5).first, page(5).second, true);
+    auto killAtChange = [&](long at) {
+        Fault f = kill;
+        f.change = true;
+        f.at = at;
+        return f;
+    };
+    // A refused first read of one page beside another page failing at every read.
+    const LaunchPlan refusedBesideFailing = plan({Fault::page(store, page(5).first, page(5).second, false, EACCES, 1),
+                                                  Fault::page(store, page(7).first, page(7).second, false)});
+    // A page SQLite reads whole and the page scan cannot, and another the other way round.
+    const LaunchPlan readsCoverIt = plan({Fault::page(store, page(6).first, page(6).second, false, EIO, -1, 1),
+                                          Fault::page(store, page(8).first, page(8).second, false, EIO, 1)});
+    typedef SimulatorTest::Path Path;
     const struct Row {
         const char* name;
         std::vector<LaunchPlan> plans;
+        Path path = Path::Direct;
     } rows[] = {
+        {"a copy aside whose page fails, given up by a launch killed at its first folder change",
+         {plan({movedAside, copyFails}), plan({}), plan({killAtChange(1)})}, Path::Direct},
+        {"a copy aside whose page fails, given up by a launch killed at its second folder change",
+         {plan({movedAside, copyFails}), plan({}), plan({killAtChange(2)})}, Path::Direct},
+        {"a copy aside whose page fails, given up by a launch killed at its third folder change",
+         {plan({movedAside, copyFails}), plan({}), plan({killAtChange(3)})}, Path::Direct},
+        {"a refused first read beside a failing page, four launches",
+         {refusedBesideFailing, refusedBesideFailing, refusedBesideFailing, refusedBesideFailing}, Path::Direct},
+        {"a refused first read beside a failing page, four launches, through a link",
+         {refusedBesideFailing, refusedBesideFailing, refusedBesideFailing, refusedBesideFailing}, Path::Link},
+        {"a refused first read beside a failing page, four launches, with \"//\" in the path",
+         {refusedBesideFailing, refusedBesideFailing, refusedBesideFailing, refusedBesideFailing}, Path::DoubleSlash},
+        {"parts read by SQLite and by the page scan that together cover the store", {readsCoverIt}, Path::Direct},
+        {"parts read by SQLite and by the page scan that together cover the store, through a link", {readsCoverIt},
+         Path::Link},
+        {"parts read by SQLite and by the page scan that together cover the store, with \"/./\" in the path",
+         {readsCoverIt}, Path::DotSlash},
         {"a store whose first page reads and whose other pages fail for four launches",
          {plan({Fault::page(store, 4096, size, true)}), plan({}), plan({}), plan({})}},
         {"the store's new copy whose first page reads and whose other pages fail for four launches",
@@ -1150,7 +1224,7 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     };
     int index = 0;
     for (const Row& row : rows) {
-        Simulation sim(0, row.name, folderFor("row" + std::to_string(++index)), initial, foreign);
+        Simulation sim(0, row.name, folderFor("row" + std::to_string(++index), row.path), initial, foreign);
         const std::string failure = sim.play(row.plans);
         EXPECT_TRUE(failure.empty()) << failure;
     }
