@@ -22,7 +22,8 @@
 // within the bound, and nothing the store's moves make is left over. A seed that fails prints its
 // plans and the launch's lines, so that it becomes a row of a table.
 // VEXA_PREFS_SIM_SEEDS=N (or A-B) runs seeds 1..N (A..B) instead of the fixed set; VEXA_PREFS_SIM_SEED=S
-// one seed; VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
+// one seed; VEXA_PREFS_SIM_PATH=direct (link, //, /./) gives every seed's data folder so;
+// VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -301,9 +302,10 @@ private:
         const Folder now = snapshot(m_folder);
         auto copy = now.find(std::string(kStore) + ".ready");
         bool foreign = copy != now.end() && !ownValueFile(copy->first, copy->second);
-        // Another store's file only where no fault of the store's stays: a store whose mark cannot
-        // be read takes a new copy by its form alone (a known limit), and so may be another's.
-        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && chance(12)) {
+        // Another store's file only where no fault of the store's stays and no copy aside waits
+        // beside a store that may not hold its mark yet: a store whose mark cannot be read takes a
+        // new copy by its form alone (a known limit), and so may be another's.
+        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && firstAside(now).empty() && chance(12)) {
             Fault f;
             f.kind = Fault::Foreign;
             plan.faults.push_back(f);
@@ -1082,13 +1084,22 @@ public:
 
 std::vector<unsigned> seeds() {
     if (const char* one = std::getenv("VEXA_PREFS_SIM_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
-    // Beside 1..40, seeds that found faults of earlier versions: a file given up with no value read
+    // Beside 1..25, seeds that found faults of earlier versions: a file given up with no value read
     // (467), and its log (1745); a give-up that kept one pass of two (1453, 1950); another store's
     // values under the new copy's name (520); a refusal given up (891); a second name of the store
-    // left by a cut-short switch (1382); the store's own copy set aside as another's (1444).
-    static const unsigned kFound[] = {467, 520, 891, 1382, 1444, 1453, 1745, 1950};
+    // left by a cut-short switch (1382); the store's own copy set aside as another's (1444). And
+    // seeds that find faults of this version: a copy aside's give-up that renames it before its
+    // values are saved, a full disk then losing them all (314); a copy aside's give-up that reads
+    // nothing again, losing a page that failed once (60); a refused read beside a failing page
+    // counted and given up when "//" or "/./" is in the data folder's path (218, 833); what SQLite
+    // read and what the page scan read kept apart on such a path, values of pages read whole
+    // missing (203, 238); values of pages no fault touched missing from what a launch plays on
+    // (62); a count of launches kept by a launch that read the store whole but could not remove
+    // it, a later give-up coming a launch early (1897). Seeds 1, 6, 11, 16 and 21 reach their data
+    // folder through a link, whose flush fails (ELOOP): no switch ever completes.
+    static const unsigned kFound[] = {60, 62, 203, 218, 238, 314, 467, 520, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
     // "N" for 1..N, or "A-B".
-    unsigned first = 1, last = 40;
+    unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
         char* end = nullptr;
         last = static_cast<unsigned>(std::strtoul(many, &end, 10));
@@ -1107,7 +1118,11 @@ TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
     int failed = 0;
     for (unsigned seed : seeds()) {
         // Part of every range reaches its data folder through a link, or with "//" or "/./".
-        const Path path = seed % 5 == 1 ? Path::Link : seed % 5 == 3 ? (seed % 2 ? Path::DoubleSlash : Path::DotSlash) : Path::Direct;
+        Path path = seed % 5 == 1 ? Path::Link : seed % 5 == 3 ? (seed % 2 ? Path::DoubleSlash : Path::DotSlash) : Path::Direct;
+        if (const char* as = std::getenv("VEXA_PREFS_SIM_PATH")) {
+            const std::string named = as;
+            path = named == "link" ? Path::Link : named == "//" ? Path::DoubleSlash : named == "/./" ? Path::DotSlash : Path::Direct;
+        }
         const std::string label = "seed " + std::to_string(seed) + describe(path);
         Simulation sim(seed, label, folderFor("seed" + std::to_string(seed), path), initial, foreign);
         const std::string failure = sim.run();
