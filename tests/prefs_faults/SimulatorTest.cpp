@@ -383,7 +383,11 @@ private:
         const bool store = now.count(kStore) && now.at(kStore).bytes.size() >= 6 * 4096;
         if (more(100) < 35) {
             for (const Fault& f : m_lastPlan.faults) {
-                if (f.kind == Fault::Page && !f.lasting && (f.file == kAside || now.count(f.file))) plan->faults.push_back(f);
+                // Beside another store's file, the store's own pages read, as above.
+                const bool own = f.file == kStore || f.file == std::string(kStore) + "-wal";
+                if (f.kind == Fault::Page && !f.lasting && (f.file == kAside || now.count(f.file)) && !(foreign && own)) {
+                    plan->faults.push_back(f);
+                }
             }
         }
         const int64_t pages = store ? static_cast<int64_t>(now.at(kStore).bytes.size() / 4096) : 0;
