@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 
@@ -26,9 +28,15 @@ std::unique_ptr<std::string> contentOf(const std::string& path) {
 
 const sqlite3_int64 kPage = 4096;
 
+// A folder by its one name, whatever links, "//" or "/./" the path that reached it holds.
+std::string canonical(const std::string& folder) {
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return canonical(slash == std::string::npos ? std::string(".") : path.substr(0, slash));
 }
 
 // The regular files in `folder`, by name, with their inodes.
@@ -261,6 +269,14 @@ void FaultVfs::mendFile(long id) {
     }
 }
 
+std::vector<FaultVfs::Part> FaultVfs::brokenParts() const {
+    std::vector<Part> parts;
+    for (const auto& b : m_broken) {
+        parts.push_back(Part{b.first.second, b.second.from, b.second.to, b.second.times, b.second.skip, b.second.err});
+    }
+    return parts;
+}
+
 void FaultVfs::noteRead(ino_t ino, sqlite3_int64 from, sqlite3_int64 to) {
     Ranges& ranges = m_reads[ino];
     auto it = ranges.upper_bound(from);
@@ -312,8 +328,7 @@ void FaultVfs::heal() {
 }
 
 void FaultVfs::watchFolder(const std::string& folder) {
-    std::string name = folder;
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const std::string name = canonical(folder);
     m_folders[name];
     folderSynced(name);
 }
@@ -388,7 +403,8 @@ void FaultVfs::synced(File* file) {
     node.dirty.clear();
 }
 
-void FaultVfs::folderSynced(const std::string& folder) {
+void FaultVfs::folderSynced(const std::string& named) {
+    const std::string folder = canonical(named);
     auto watched = m_folders.find(folder);
     if (watched == m_folders.end()) return;
     std::map<std::string, long> names;

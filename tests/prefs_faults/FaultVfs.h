@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class FaultVfs {
 public:
@@ -67,7 +68,8 @@ public:
     /** Files whose path ends with `suffix` ("" for none) are opened read-only, as the system's
      *  open does for a file this user may not write. Kept across arm() and heal(). */
     void denyWriting(const std::string& suffix) { m_denied = suffix; }
-    /** Names in `folder` are durable only once it is synced (see above). Kept across arm() and
+    /** Names in `folder` are durable only once it is synced (see above); the folder is known as
+     *  itself, whatever links, "//" or "/./" the paths that reach it hold. Kept across arm() and
      *  heal(); arm() takes its names as they are then for durable. */
     void watchFolder(const std::string& folder);
     /** The power goes now: every file goes back to its disk image, every later call fails. */
@@ -172,6 +174,14 @@ public:
                    long skip = 0);
     /** The fault `id` of breakFile is gone. */
     void mendFile(long id);
+    /** A file's fault of breakFile as it stands now (the reads it lets pass and fails yet). */
+    struct Part {
+        ino_t ino;
+        sqlite3_int64 from, to;  // from < 0: its opens
+        long times, skip;
+        int err;
+    };
+    std::vector<Part> brokenParts() const;
 
     /** Byte ranges [first, second) of the file `ino` that reads returned since the last arm(),
      *  merged, ascending. */

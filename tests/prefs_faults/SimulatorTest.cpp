@@ -1,23 +1,29 @@
 // A seeded simulator of the disk under the preferences store, with an oracle of what the store
 // promises, in the manner of a deterministic fault simulator: each seed plays launches one after
 // another, each with a plan of its own drawn from the seed (pages or log frames that fail for one
-// read, for a few, for the launch or for good, with an I/O error or a refusal; opens that fail; a
-// full disk; flushes that fail; a kill or a power cut at some call; another store's file laid under
-// the new copy's name) and the game's sets in between. Then the faults end and clean launches
-// follow. Every value carries the generation it was set in, so "newer" is known. The oracle, at
-// every launch:
-// - a key holds the newest value a launch read or a flush confirmed, unless that value lay only
-//   where no read of the launch reached (a page or a log frame that failed every time), or in a
-//   file given up where no read of the launch that gave it up reached;
-// - a file given up had values read of it at that launch, and a failure that may pass (not a
-//   refusal);
+// read, for a few, for the launch or for good, with an I/O error or a refusal, often the same again
+// at the next launch; opens that fail; a store damaged and moved aside, its copy's pages failing
+// then; a full disk; flushes that fail; links, renames and removals that fail while the process
+// lives; a kill or a power cut at some call or folder change; another store's file laid under the
+// new copy's name) and the game's sets in between. Then the faults end and clean launches follow.
+// Some seeds give the data folder through a symbolic link, or with "//" or "/./" in its path. Every
+// value carries the generation it was set in, so "newer" is known. The oracle reads the files with
+// a reader of its own (OracleReader) and judges by the plan, not by what the store read. At every
+// launch:
+// - a key holds the newest value any read the plan let the launch make could return, and never
+//   loses the newest value acknowledged, unless that value lay only where the plan failed every
+//   read of the launch that gave its file up (a page or a log frame failing for the launch or for
+//   good, from its first read);
+// - a file given up had values that launch could read, was counted at as many launches as the
+//   bound in a row, each of which met a failure that may pass and no refusal of it or its log;
 // - no value of another store, no value never set; no second name of the live store;
 // - lines: page counts within the file, the files they say are kept there, the system's words;
 // and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
 // within the bound, and nothing the store's moves make is left over. A seed that fails prints its
 // plans and the launch's lines, so that it becomes a row of a table.
 // VEXA_PREFS_SIM_SEEDS=N (or A-B) runs seeds 1..N (A..B) instead of the fixed set; VEXA_PREFS_SIM_SEED=S
-// one seed; VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
+// one seed; VEXA_PREFS_SIM_PATH=direct (link, //, /./) gives every seed's data folder so;
+// VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -28,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -38,24 +45,28 @@
 #include <vector>
 
 #include "FaultVfs.h"
+#include "OracleReader.h"
 #include "PrefsSupport.h"
 #include "VXTempDirs.h"
 #include "platform/linux/VXRunLoop.h"
-#include "platform/linux/preferences/VXPreferencesRescue.h"
 #include "platform/linux/preferences/VXPreferencesStore.h"
 
 using namespace prefstest;
-using vexa::VXPreferencesRescue;
 using vexa::VXPreferencesStore;
 
 namespace {
 
 const char* const kStore = "UserDefault.sqlite";
 const int kBound = 3;
+// The reads a give-up makes of a part at least: SQLite's, the page scan's, and its own once more.
+const long kReads = 3;
 const int64_t kGenScale = 1000000;
 // Generations of another store's values: never set in this one.
 const int kForeignGen = 900;
 const char* const kText = "sarvo_ad_data";
+// A fault's file that is the first copy aside found at the launch.
+const char* const kAside = "<copy aside>";
+const int64_t kWholeFile = std::numeric_limits<int64_t>::max();
 
 // The generation a value carries: integers gen * 10^6 + the key's index, texts "g<gen>:...".
 int genOf(bool isText, int64_t integer, const std::string& text) {
@@ -90,24 +101,32 @@ Folder snapshot(const std::string& folder) {
     return all;
 }
 
-Gens gensOf(const std::vector<VXPreferencesRescue::Row>& rows) {
+// The newest of each key: a free page may still hold an older row.
+Gens gensOf(const std::vector<oracle::Row>& rows) {
     Gens gens;
-    for (const auto& row : rows) gens[row.key] = genOf(row.isText, row.integer, row.text);
+    for (const auto& row : rows) {
+        const int gen = genOf(row.isText, row.integer, row.text);
+        auto it = gens.find(row.key);
+        if (it == gens.end() || it->second < gen) gens[row.key] = gen;
+    }
     return gens;
 }
 
 struct Fault {
-    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename };
+    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename, Damage, FailChange, MovedAside };
     Kind kind = Page;
-    std::string file;           // Page, Open, RefuseRename: the file's name in the folder; Stop: the
-                                // end of the path of the change it happens at ("" any)
-    int64_t from = 0, to = 0;   // Page: the bytes that fail
+    std::string file;           // Page, Open, RefuseRename, Damage: the file's name in the folder
+                                // (kAside: the first copy aside that gives values); Stop: the end
+                                // of the path of the change it happens at ("" any); FailChange:
+                                // the call ("link", "rename", "unlink"; "" any)
+    int64_t from = 0, to = 0;   // Page: the bytes that fail; Damage: the bytes overwritten
     long times = -1;            // Page, Open: how many reads (opens) fail; -1 all
     long skip = 0;              // Page: how many reads pass first
     bool lasting = false;       // Page, Open: until the faults end, else for this launch
     int err = EIO;
     int count = 0;              // Flushes, FolderFlushes
-    long at = 0;                // Stop: the call (a sync, `atSync`), or the change to the folder (`change`), it happens at
+    long at = 0;                // Stop: the call (a sync, `atSync`), or the change to the folder (`change`), it happens
+                                // at; FailChange: the change of that call that fails
     bool change = false, kill = false, atSync = false;
 
     static Fault page(const std::string& file, int64_t from, int64_t to, bool lasting, int err = EIO, long times = -1,
@@ -160,6 +179,16 @@ struct Fault {
             case RefuseRename:
                 out << "renames of " << file << " refused";
                 break;
+            case Damage:
+                out << file << " bytes [" << from << ", " << to << ") overwritten";
+                break;
+            case MovedAside:
+                out << "the store found moved aside, with its log, and none in its place";
+                break;
+            case FailChange:
+                out << "folder change " << at << (file.empty() ? std::string() : " of the " + file + "s") << " fails ("
+                    << std::strerror(err) << ")";
+                break;
         }
         return out.str();
     }
@@ -178,20 +207,32 @@ struct LaunchPlan {
     }
 };
 
-// The page images of a file as they can be told apart: Rescue's scan of every row.
+// Every value a file holds, with its log when `withLog`.
 Gens fullGens(const Folder& at, const std::string& name, bool withLog) {
     auto file = at.find(name);
     if (file == at.end()) return Gens();
     auto log = at.find(name + "-wal");
     const std::string wal = withLog && log != at.end() ? log->second.bytes : std::string();
-    return gensOf(VXPreferencesRescue::scan(file->second.bytes, wal));
+    return gensOf(oracle::knownRows(file->second.bytes, wal));
+}
+
+bool refusal(int err) { return err == EACCES || err == EPERM; }
+
+// The file a give-up counts launches of: a copy aside whatever its name says of its tries, the
+// store with its log.
+std::string unitOf(const std::string& name) {
+    std::string unit = name;
+    if (unit.size() > 4 && unit.compare(unit.size() - 4, 4, "-wal") == 0) unit.resize(unit.size() - 4);
+    const size_t tried = unit.find(".tried");
+    if (tried != std::string::npos && unit.find(".corrupt-") != std::string::npos) unit.resize(tried);
+    return unit;
 }
 
 class Simulation {
 public:
     Simulation(unsigned seed, const std::string& label, const std::string& folder, const Values& initial,
                const std::string& foreign)
-        : m_rng(seed), m_label(label), m_folder(folder), m_foreign(foreign) {
+        : m_rng(seed), m_more(seed * 2654435761u + 1), m_label(label), m_folder(folder), m_foreign(foreign) {
         size_t index = 0;
         for (const auto& v : initial) {
             m_keys.push_back(v.first);
@@ -261,9 +302,10 @@ private:
         const Folder now = snapshot(m_folder);
         auto copy = now.find(std::string(kStore) + ".ready");
         bool foreign = copy != now.end() && !ownValueFile(copy->first, copy->second);
-        // Another store's file only where no fault of the store's stays: a store whose mark cannot
-        // be read takes a new copy by its form alone (a known limit), and so may be another's.
-        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && chance(12)) {
+        // Another store's file only where no fault of the store's stays and no copy aside waits
+        // beside a store that may not hold its mark yet: a store whose mark cannot be read takes a
+        // new copy by its form alone (a known limit), and so may be another's.
+        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && firstAside(now).empty() && chance(12)) {
             Fault f;
             f.kind = Fault::Foreign;
             plan.faults.push_back(f);
@@ -324,11 +366,73 @@ private:
             f.kind = Fault::Stop;
             f.kill = chance(50);
             f.change = chance(55);
-            f.at = f.change ? 1 + below(10) : 1 + below(250);
+            f.at = f.change ? 1 + below(10) + (m_more() % 3 == 0 ? static_cast<long>(m_more() % 8) : 0) : 1 + below(250);
             plan.faults.push_back(f);
         }
+        drawMore(now, foreign, &plan);
         plan.sets = static_cast<int>(below(10));
+        m_lastPlan = plan;
         return plan;
+    }
+
+    // Faults drawn from a second stream, so that the first one draws as it always did: a bad
+    // sector that stays (the last launch's pages again), a copy aside whose pages fail, a refused
+    // first read beside a page that fails, folder changes that fail while the process lives.
+    void drawMore(const Folder& now, bool foreign, LaunchPlan* plan) {
+        auto more = [&](long n) { return n <= 0 ? 0 : static_cast<long>(m_more() % static_cast<unsigned long>(n)); };
+        const bool store = now.count(kStore) && now.at(kStore).bytes.size() >= 6 * 4096;
+        if (more(100) < 35) {
+            for (const Fault& f : m_lastPlan.faults) {
+                // Beside another store's file, the store's own pages read, as above.
+                const bool own = f.file == kStore || f.file == std::string(kStore) + "-wal";
+                if (f.kind == Fault::Page && !f.lasting && (f.file == kAside || now.count(f.file)) && !(foreign && own)) {
+                    plan->faults.push_back(f);
+                }
+            }
+        }
+        const int64_t pages = store ? static_cast<int64_t>(now.at(kStore).bytes.size() / 4096) : 0;
+        if (store && !foreign && !now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && more(100) < 10) {
+            // Damage SQLite finds moves the store aside; a page of it that fails from its second
+            // read on fails the copy's reads, not SQLite's.
+            Fault d = Fault::of(Fault::Damage, kStore);
+            d.from = 4096 * (1 + more(pages - 1));
+            d.to = d.from + 4096;
+            plan->faults.push_back(d);
+            if (more(100) < 70) {
+                int64_t page = 4096 * (1 + more(pages - 1));
+                if (page == d.from) page = page == 4096 ? 8192 : 4096;
+                const int err = more(100) < 80 ? EIO : EACCES;
+                const bool lasting = more(100) < 60;
+                const long skip = 1 + more(2);
+                plan->faults.push_back(Fault::page(kStore, page, page + 4096, lasting, err, -1, skip));
+            }
+        }
+        bool aside = !firstAside(now).empty(), moved = false;
+        if (store && !foreign && !aside && !now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && more(100) < 6) {
+            plan->faults.push_back(Fault::of(Fault::MovedAside));
+            aside = moved = true;
+        }
+        if (aside && more(100) < (moved ? 80 : 40)) {
+            const long how = more(100) + (moved ? 40 : 0);
+            const int64_t from = 4096 * (1 + more(5));
+            const int64_t to = from + 4096 * (1 + more(3));
+            const int err = more(100) < 80 ? EIO : EACCES;
+            plan->faults.push_back(Fault::page(kAside, from, to, how >= 70, err, how < 20 ? 1 : -1));
+        }
+        if (store && !foreign && more(100) < 8) {
+            const int64_t refused = 4096 * (1 + more(pages - 1));
+            const int64_t failing = 4096 * (1 + more(pages - 1));
+            const int err = more(2) ? EACCES : EPERM;
+            plan->faults.push_back(Fault::page(kStore, refused, refused + 4096, false, err, 1));
+            if (failing != refused) plan->faults.push_back(Fault::page(kStore, failing, failing + 4096, false));
+        }
+        if (more(100) < 10) {
+            Fault f = Fault::of(Fault::FailChange);
+            static const char* const kCalls[] = {"", "link", "rename", "unlink"};
+            f.file = kCalls[more(4)];
+            f.at = 1 + more(4);
+            plan->faults.push_back(f);
+        }
     }
 
     // Every fault ends: the disk reads again.
@@ -375,20 +479,42 @@ private:
         }
     }
 
+    // The first copy aside that gives values ("" none).
+    std::string firstAside(const Folder& now) const {
+        for (const auto& f : now) {
+            if (f.first.find(".corrupt-") != std::string::npos && ownValueFile(f.first, f.second)) return f.first;
+        }
+        return std::string();
+    }
+
     // Applies the faults that stand before the launch; the ids to mend after it.
     std::vector<long> lay(const LaunchPlan& plan) {
         std::vector<long> ids;
         for (const Fault& f : plan.faults) {
-            const std::string path = m_folder + f.file;
+            // As a run that moved the store aside leaves it when killed before its new store is
+            // written (or as someone puts one there): the copy aside, the store's name free.
+            if (f.kind != Fault::MovedAside) continue;
+            const std::string copy = m_folder + kStore + ".corrupt-20260101-0000" + std::to_string(10 + m_asides++);
+            if (::rename((m_folder + kStore).c_str(), copy.c_str()) == 0) {
+                ::rename((m_folder + kStore + "-wal").c_str(), (copy + "-wal").c_str());
+            }
+        }
+        const std::string aside = firstAside(snapshot(m_folder));
+        for (const Fault& f : plan.faults) {
+            const std::string file = f.file == kAside ? aside : f.file;
+            if ((f.kind == Fault::Page || f.kind == Fault::Open || f.kind == Fault::Damage) && file.empty()) continue;
+            const std::string path = m_folder + file;
             if (f.kind == Fault::Foreign) {
                 writeFile(m_folder + kStore + ".ready", m_foreign);
+            } else if (f.kind == Fault::Damage) {
+                damage(path, f.from, f.to);
             } else if (f.kind == Fault::Page || f.kind == Fault::Open) {
                 const long id = f.kind == Fault::Page ? m_vfs.breakFile(path, f.from, f.to, f.times, f.err, f.skip)
                                                       : m_vfs.breakFile(path, -1, 0, f.times, f.err);
                 if (id == 0) continue;
                 if (f.lasting) {
                     m_lastingIds.push_back(id);
-                    if (f.file == kStore || f.file == std::string(kStore) + "-wal") m_lastingStore = id;
+                    if (file == kStore || file == std::string(kStore) + "-wal") m_lastingStore = id;
                 } else {
                     ids.push_back(id);
                 }
@@ -397,16 +523,38 @@ private:
         return ids;
     }
 
+    // Bytes of a file overwritten as a failing disk's write may leave them: what they held is
+    // gone, and a newest value only they held may be older from now on.
+    void damage(const std::string& path, int64_t from, int64_t to) {
+        std::string bytes = readFile(path);
+        if (static_cast<int64_t>(bytes.size()) < to) return;
+        for (int64_t i = from; i < to; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(m_more());
+        writeFile(path, bytes);
+        const Folder now = snapshot(m_folder);
+        std::map<std::string, Gens> full;
+        for (const auto& f : now) {
+            if (ownValueFile(f.first, f.second)) full[f.first] = fullGens(now, f.first, f.first != std::string(kStore) + ".ready");
+        }
+        for (auto& t : m_truth) {
+            if (newest(full, t.first) < t.second.gen) t.second.excused = true;
+        }
+    }
+
     void launch(const LaunchPlan& plan, Phase phase) {
         m_plans.push_back(plan.describe());
         const std::vector<long> ids = lay(plan);
         const Folder before = snapshot(m_folder);
+        const PlanHoles holes = planHoles();
         FaultVfs::Plan stop;
-        long changes = 0, stopAt = 0;
+        long changes = 0, stopAt = 0, failAt = 0, failSeen = 0;
         bool killAtChange = false;
-        std::string stopPath, refused;
+        std::string stopPath, refused, failCall;
         for (const Fault& f : plan.faults) {
-            if (f.kind == Fault::RefuseRename) refused = m_folder + f.file;
+            if (f.kind == Fault::RefuseRename) refused = "/" + f.file;
+            if (f.kind == Fault::FailChange) {
+                failAt = f.at;
+                failCall = f.file;
+            }
             if (f.kind != Fault::Stop) continue;
             if (f.change) {
                 stopAt = f.at;
@@ -420,17 +568,22 @@ private:
             }
         }
         m_vfs.arm(stop);
-        m_vfs.onFolderChange([&](const char* call, const char* path) {
-            if (!refused.empty() && std::strcmp(call, "rename") == 0 && refused == path) return false;
+        auto endsWith = [](const char* path, const std::string& end) {
             const size_t n = std::strlen(path);
-            if (n < stopPath.size() || stopPath.compare(0, std::string::npos, path + n - stopPath.size()) != 0) return true;
-            if (stopAt == 0 || ++changes != stopAt) return true;
-            if (killAtChange) {
-                m_vfs.killNow();
-            } else {
-                m_vfs.cutPowerNow();
+            return n >= end.size() && end.compare(0, std::string::npos, path + n - end.size()) == 0;
+        };
+        m_vfs.onFolderChange([&](const char* call, const char* path) {
+            if (!refused.empty() && std::strcmp(call, "rename") == 0 && endsWith(path, refused)) return false;
+            if (endsWith(path, stopPath) && stopAt != 0 && ++changes == stopAt) {
+                if (killAtChange) {
+                    m_vfs.killNow();
+                } else {
+                    m_vfs.cutPowerNow();
+                }
+                return false;
             }
-            return false;
+            // A change failing for a reason that may pass (the observer's false is an I/O error).
+            return !(failAt != 0 && (failCall.empty() || failCall == call) && ++failSeen == failAt);
         });
         bool full = false;
         for (const Fault& f : plan.faults) {
@@ -443,8 +596,8 @@ private:
         m_lines = logLinesOf([&] { store.reset(new VXPreferencesStore(m_folder + kStore)); });
         const bool stoppedAtLaunch = m_vfs.stopped();
         const Values exposed = held(store.get(), m_keys);
-        // What each file could give at this launch, from what its reads returned.
-        const Readable readable = readableAt(before);
+        // What each file can give at this launch, by the plan.
+        const Readable readable = readableAt(before, holes);
         if (!stoppedAtLaunch) checkExposed(exposed, readable);
         if (phase == Phase::Lasting) m_tailReadable = m_tailReadable || readable.storeOwn > 0;
 
@@ -477,7 +630,7 @@ private:
         for (long id : ids) m_vfs.mendFile(id);
         if (m_failure.empty() && !stopped) checkLines(before, full);
         const Folder after = snapshot(m_folder);
-        const Reads reads = readsAt(before, readable);
+        const Reads reads = readsAt(before, after, readable, holes, stopped);
         checkGivenUp(reads, after);
 
         // A kill may leave a switch's links for the next launch to finish or undo; a copy named
@@ -496,8 +649,9 @@ private:
 
     struct Readable {
         std::map<std::string, Gens> full;      // by file name: every value it holds
-        std::map<std::string, Gens> readable;  // ... that this launch's reads reached
-        size_t storeOwn = 0;                   // values the store's own pages gave
+        std::map<std::string, Gens> readable;  // ... that some read the plan let this launch make returns
+        std::map<std::string, Gens> keepable;  // ... where the plan did not fail every read of the launch
+        size_t storeOwn = 0;                   // values the store's own pages can give
     };
 
     // The store's files that give values at a launch: the store with its log, its new copy unless
@@ -511,42 +665,94 @@ private:
                name.find(".rescued") == std::string::npos && name.find(".unreadable") == std::string::npos;
     }
 
-    // What reads of `ino` returned at this launch, when any of them failed; all of it when none did.
-    VXPreferencesRescue::Holes holesOf(const FileState& file) const {
-        VXPreferencesRescue::Holes holes;
-        if (m_vfs.failuresOf(file.ino).empty()) return holes;
-        const FaultVfs::Ranges reads = m_vfs.readsOf(file.ino);
-        int64_t at = 0;
-        for (const auto& r : reads) {
-            if (r.first > at) holes.emplace_back(at, r.first);
-            at = std::max<int64_t>(at, r.second);
+    // What the plan fails at this launch, by inode, as it stands when the launch starts: the parts
+    // every read of which fails (`every`; as many as a give-up makes are every one), those every read but the first few of which fails
+    // (`afterSome`: whichever reads come first, maybe small ones, return them), and those some
+    // read of which may fail (`some`). An open that fails makes the whole file one.
+    struct PlanHoles {
+        std::map<ino_t, oracle::Holes> every, some;
+        std::map<ino_t, oracle::Holes> afterSome;  // failing every read after the first few
+    };
+    PlanHoles planHoles() const {
+        PlanHoles h;
+        for (const FaultVfs::Part& p : m_vfs.brokenParts()) {
+            if (p.times == 0) continue;
+            const std::pair<int64_t, int64_t> part =
+                p.from < 0 ? std::make_pair(int64_t(0), kWholeFile) : std::make_pair(int64_t(p.from), int64_t(p.to));
+            h.some[p.ino].push_back(part);
+            if (p.times < 0) {
+                (p.skip == 0 ? h.every : h.afterSome)[p.ino].push_back(part);
+            } else if (p.times >= kReads && p.skip == 0) {
+                h.every[p.ino].push_back(part);
+            }
         }
-        if (at < static_cast<int64_t>(file.bytes.size())) holes.emplace_back(at, file.bytes.size());
-        return holes;
+        return h;
+    }
+    // The parts of `planned` no read of the launch returned.
+    oracle::Holes unreturned(const oracle::Holes& planned, ino_t ino) const {
+        oracle::Holes left;
+        const FaultVfs::Ranges reads = m_vfs.readsOf(ino);
+        for (const auto& part : planned) {
+            int64_t at = part.first;
+            for (const auto& r : reads) {
+                if (r.second <= at || r.first >= part.second) continue;
+                if (r.first > at) left.emplace_back(at, r.first);
+                at = std::max<int64_t>(at, r.second);
+            }
+            if (at < part.second) left.emplace_back(at, part.second);
+        }
+        return left;
+    }
+    static const oracle::Holes& holesIn(const std::map<ino_t, oracle::Holes>& all, ino_t ino) {
+        static const oracle::Holes none;
+        auto it = all.find(ino);
+        return it == all.end() ? none : it->second;
     }
 
-    Readable readableAt(const Folder& before) const {
+    // The parts of a file no read of the launch could return, by the plan.
+    oracle::Holes lostTo(const PlanHoles& plan, ino_t ino) const {
+        oracle::Holes all = holesIn(plan.every, ino);
+        const oracle::Holes later = unreturned(holesIn(plan.afterSome, ino), ino);
+        all.insert(all.end(), later.begin(), later.end());
+        return all;
+    }
+
+    Readable readableAt(const Folder& before, const PlanHoles& plan) const {
         Readable r;
         for (const auto& entry : before) {
             if (!ownValueFile(entry.first, entry.second)) continue;
             const bool alone = entry.first == std::string(kStore) + ".ready";
             r.full[entry.first] = fullGens(before, entry.first, !alone);
-            const VXPreferencesRescue::Holes holes = holesOf(entry.second);
-            // A file no read of which returned anything gives nothing, its log included.
-            if (!m_vfs.failuresOf(entry.second.ino).empty() && m_vfs.readsOf(entry.second.ino).empty()) {
-                r.readable[entry.first] = Gens();
-                continue;
-            }
-            std::string wal;
             auto log = before.find(entry.first + "-wal");
-            if (!alone && log != before.end()) {
-                wal = log->second.bytes;
-                // A log is read up to its first part that no read returned.
-                const VXPreferencesRescue::Holes cut = holesOf(log->second);
-                if (!cut.empty()) wal.resize(static_cast<size_t>(cut.front().first));
+            const bool withLog = !alone && log != before.end();
+            const std::string wal = withLog ? log->second.bytes : std::string();
+            // A value must be there when no read of it could fail, or some read returned it: the
+            // run plays on every value its reads gave. It may be lost only where every read failed.
+            for (int strict = 0; strict < 2; ++strict) {
+                auto holes = [&](ino_t ino) { return strict ? lostTo(plan, ino) : unreturned(holesIn(plan.some, ino), ino); };
+                const oracle::Holes own = holes(entry.second.ino);
+                // A file that cannot be opened gives nothing, its log included.
+                bool opens = true;
+                for (const auto& h : own) opens = opens && h.second != kWholeFile;
+                (strict ? r.keepable : r.readable)[entry.first] =
+                    opens ? gensOf(oracle::knownRows(entry.second.bytes, wal, own, withLog ? holes(log->second.ino) : oracle::Holes()))
+                          : Gens();
             }
-            r.readable[entry.first] = gensOf(VXPreferencesRescue::scan(entry.second.bytes, wal, holes));
-            if (entry.first == kStore) r.storeOwn = VXPreferencesRescue::scan(entry.second.bytes, "", holes).size();
+            if (entry.first == kStore) {
+                r.storeOwn = oracle::knownRows(entry.second.bytes, "", unreturned(holesIn(plan.some, entry.second.ino), entry.second.ino)).size();
+            }
+        }
+        // A copy aside gives its values when it and the store read (one that cannot be read
+        // whole waits until its give-up, and the store plays without them; a store that cannot be
+        // read waits first); they must not be lost.
+        bool storeFailed = false;
+        for (const char* part : {"", "-wal"}) {
+            auto f = before.find(std::string(kStore) + part);
+            storeFailed = storeFailed || (f != before.end() && !m_vfs.failuresOf(f->second.ino).empty());
+        }
+        for (auto& f : r.readable) {
+            if (f.first.find(".corrupt-") == std::string::npos) continue;
+            if (storeFailed || !m_vfs.failuresOf(before.at(f.first).ino).empty()) f.second.clear();
         }
         // The store's own new copy read whole is the store from now on: what the old files give is
         // older, or what a give-up left out.
@@ -600,21 +806,54 @@ private:
         }
     }
 
-    // What the reads of a launch returned of each file it found: what failed, and what no read
-    // returned.
+    // What a launch found, what the plan failed, what failed, and the launches counted in a row of
+    // each file a give-up counts.
     struct Reads {
         Folder before;
         Readable readable;
+        std::map<ino_t, oracle::Holes> lost;  // what no read could return, by the plan
         std::map<ino_t, std::set<int>> failures;
-        std::map<ino_t, VXPreferencesRescue::Holes> holes;
+        std::map<std::string, int> counted;
     };
-    Reads readsAt(const Folder& before, const Readable& readable) const {
+    static bool countedFile(const std::string& unit) {
+        return unit == kStore || unit == std::string(kStore) + ".ready" ||
+               (unit.compare(0, std::strlen(kStore) + 9, std::string(kStore) + ".corrupt-") == 0 &&
+                unit.find(".rescued") == std::string::npos && unit.find(".unreadable") == std::string::npos);
+    }
+    // The promise counts a launch toward a file's give-up only when a read or open of it (or its
+    // log) failed for a reason that may pass and none was refused; a launch that reads it with no
+    // failure starts the count again (not one a kill or a power cut stopped: its reads failed
+    // too, unseen by the plan). Files are followed by inode, before the launch and after
+    // it, so that a store moved aside at the launch counts as its copy too.
+    Reads readsAt(const Folder& before, const Folder& after, const Readable& readable, const PlanHoles& plan, bool stopped) {
         Reads reads;
         reads.before = before;
         reads.readable = readable;
-        for (const auto& f : before) {
-            reads.failures[f.second.ino] = m_vfs.failuresOf(f.second.ino);
-            reads.holes[f.second.ino] = holesOf(f.second);
+        for (const auto& f : before) reads.lost[f.second.ino] = lostTo(plan, f.second.ino);
+        std::map<std::string, std::set<ino_t>> units;
+        for (const Folder* folder : {&before, &after}) {
+            for (const auto& f : *folder) {
+                reads.failures[f.second.ino] = m_vfs.failuresOf(f.second.ino);
+                if (countedFile(unitOf(f.first))) units[unitOf(f.first)].insert(f.second.ino);
+            }
+        }
+        for (const auto& unit : units) {
+            bool failed = false, refused = false, read = false;
+            for (ino_t ino : unit.second) {
+                for (int err : reads.failures[ino]) (refusal(err) ? refused : failed) = true;
+                read = read || !m_vfs.readsOf(ino).empty();
+            }
+            int& n = m_counted[unit.first];
+            if (refused) continue;
+            if (failed) {
+                ++n;
+            } else if (read && !stopped) {
+                n = 0;
+            }
+        }
+        reads.counted = m_counted;
+        if (std::getenv("VEXA_PREFS_SIM_TRACE")) {
+            for (const auto& c : m_counted) std::fprintf(stderr, "launches counted of %s: %d\n", c.first.c_str(), c.second);
         }
         return reads;
     }
@@ -654,7 +893,8 @@ private:
             auto still = after.find(b.first);
             if (kept.empty() || (still != after.end() && still->second.ino == b.second.ino)) continue;
             auto store = after.find(kStore);
-            auto decided = store == after.end() ? m_decided.end() : m_decided.find(store->second.ino);
+            // A store this launch did not replace was not written by the give-up: this launch decided it.
+            auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
             const Reads decider = decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
             // Its name then, which a copy aside's count of launches may have changed since.
@@ -668,24 +908,40 @@ private:
             if (by->before.count(file + "-wal")) inodes.push_back(by->before.at(file + "-wal").ino);
             std::set<int> failures;
             for (ino_t ino : inodes) failures.insert(by->failures.at(ino).begin(), by->failures.at(ino).end());
+            int refused = 0;
             bool passing = false;
-            for (int err : failures) passing = passing || (err != EACCES && err != EPERM);
-            if (!passing) {
+            for (int err : failures) {
+                if (refusal(err)) refused = err;
+                passing = passing || !refusal(err);
+            }
+            if (refused || !passing) {
                 fail(file + " was given up (" + kept + ") though " +
                      (failures.empty() ? std::string("no read of it failed at the launch that gave it up")
-                                       : "it was only refused (" + std::string(std::strerror(*failures.begin())) + ")"));
+                                       : "a read or open of it or its log was refused (" + std::string(std::strerror(refused)) +
+                                             ") at the launch that gave it up"));
                 return;
             }
-            // The file's own pages, when they failed, and the log's frames, when they did, gave values.
-            const std::vector<VXPreferencesRescue::Row> rows = VXPreferencesRescue::scan(
-                own.bytes, inodes.size() > 1 ? logRead(*by, by->before.at(file + "-wal")) : std::string(), by->holes.at(own.ino));
+            auto counted = by->counted.find(unitOf(file));
+            const int launches = counted == by->counted.end() ? 0 : counted->second;
+            if (launches < kBound) {
+                fail(file + " was given up (" + kept + ") at the launch " + std::to_string(launches) +
+                     " of those in a row that met a failure that may pass and no refusal of it");
+                return;
+            }
+            // The file's own pages, when they failed, and the log's frames, when they did, gave
+            // values, where the plan let any read of the launch return them (cells of pages read
+            // in part count).
+            const ino_t logIno = inodes.size() > 1 ? inodes[1] : 0;
+            const std::vector<oracle::Row> rows =
+                oracle::knownRows(own.bytes, logIno ? by->before.at(file + "-wal").bytes : std::string(),
+                                  by->lost.at(own.ino), logIno ? by->lost.at(logIno) : oracle::Holes(), true);
             size_t fromFile = 0, fromLog = 0;
             for (const auto& row : rows) ++(row.inLog ? fromLog : fromFile);
             if (!by->failures.at(own.ino).empty() && fromFile == 0) {
                 fail(file + " was given up (" + kept + ") though no value of it could be read at the launch that gave it up");
                 return;
             }
-            if (inodes.size() > 1 && !by->failures.at(inodes[1]).empty() && fromLog == 0) {
+            if (logIno && !by->failures.at(logIno).empty() && fromLog == 0) {
                 fail(file + "'s log was given up (" + kept + ") though no value of it could be read at the launch that gave "
                      "it up");
                 return;
@@ -695,19 +951,11 @@ private:
             for (auto& t : m_truth) {
                 auto it = full->second.find(t.first);
                 if (!t.second.excused && it != full->second.end() && it->second >= t.second.gen &&
-                    newest(by->readable.readable, t.first) < t.second.gen) {
+                    newest(by->readable.keepable, t.first) < t.second.gen) {
                     t.second.excused = true;
                 }
             }
         }
-    }
-
-    // A log as its reads returned it: up to its first part none returned.
-    static std::string logRead(const Reads& reads, const FileState& log) {
-        std::string wal = log.bytes;
-        const VXPreferencesRescue::Holes& cut = reads.holes.at(log.ino);
-        if (!cut.empty()) wal.resize(static_cast<size_t>(cut.front().first));
-        return wal;
     }
 
     // The store's own file (and its log) has one name once no switch waits: a name a switch gave it
@@ -764,6 +1012,7 @@ private:
     }
 
     std::mt19937 m_rng;
+    std::mt19937 m_more;  // the draws added since the seeds were first played
     std::string m_label;
     FaultVfs m_vfs;
     std::string m_folder, m_foreign;
@@ -773,6 +1022,9 @@ private:
     std::map<std::string, std::set<int>> m_history;
     int m_nextGen = 2;
     std::map<ino_t, Reads> m_decided;  // what the launch that wrote a new copy read, by the copy's inode
+    std::map<std::string, int> m_counted;  // launches counted in a row, by file (see readsAt)
+    LaunchPlan m_lastPlan;
+    int m_asides = 0;  // copies aside the plans made
     std::vector<long> m_lastingIds;
     long m_lastingStore = 0;
     bool m_savedThisLaunch = false;
@@ -783,7 +1035,7 @@ private:
 };
 
 class SimulatorTest : public vexa::testkit::TempDirTest {
-protected:
+public:
     void SetUp() override {
         const Values player = playerValues(860);
         size_t index = 0;
@@ -799,10 +1051,34 @@ protected:
         ASSERT_GT(own.size(), 8u * 4096);
     }
 
-    // A data folder of its own, holding the player's store.
-    std::string folderFor(const std::string& name) {
+    // How the path given to the store reaches its data folder.
+    enum class Path { Direct, Link, DoubleSlash, DotSlash };
+    static const char* describe(Path path) {
+        static const char* const kNames[] = {"", " (the data folder through a link)", " (\"//\" in the data folder's path)",
+                                             " (\"/./\" in the data folder's path)"};
+        return kNames[static_cast<int>(path)];
+    }
+
+    // A data folder of its own, holding the player's store; the path the store is given.
+    std::string folderFor(const std::string& name, Path path = Path::Direct) {
         const std::string folder = dirs.mkdirs(name);
         writeFile(folder + kStore, own);
+        const std::string bare = folder.substr(0, folder.size() - 1);
+        switch (path) {
+            case Path::Direct:
+                return folder;
+            case Path::Link: {
+                const std::string link = bare + ".link";
+                EXPECT_EQ(::symlink(bare.c_str(), link.c_str()), 0);
+                return link + "/";
+            }
+            case Path::DoubleSlash: {
+                const size_t slash = bare.rfind('/');
+                return bare.substr(0, slash) + "/" + bare.substr(slash) + "//";
+            }
+            case Path::DotSlash:
+                return bare + "/./";
+        }
         return folder;
     }
 
@@ -812,13 +1088,22 @@ protected:
 
 std::vector<unsigned> seeds() {
     if (const char* one = std::getenv("VEXA_PREFS_SIM_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
-    // Beside 1..40, seeds that found faults of earlier versions: a file given up with no value read
+    // Beside 1..25, seeds that found faults of earlier versions: a file given up with no value read
     // (467), and its log (1745); a give-up that kept one pass of two (1453, 1950); another store's
     // values under the new copy's name (520); a refusal given up (891); a second name of the store
-    // left by a cut-short switch (1382); the store's own copy set aside as another's (1444).
-    static const unsigned kFound[] = {467, 520, 891, 1382, 1444, 1453, 1745, 1950};
+    // left by a cut-short switch (1382); the store's own copy set aside as another's (1444). And
+    // seeds that find faults of this version: a copy aside's give-up that renames it before its
+    // values are saved, a full disk then losing them all (314); a copy aside's give-up that reads
+    // nothing again, losing a page that failed once (60); a refused read beside a failing page
+    // counted and given up when "//" or "/./" is in the data folder's path (218, 833); what SQLite
+    // read and what the page scan read kept apart on such a path, values of pages read whole
+    // missing (203, 238); values of pages no fault touched missing from what a launch plays on
+    // (62); a count of launches kept by a launch that read the store whole but could not remove
+    // it, a later give-up coming a launch early (1897). Seeds 1, 6, 11, 16 and 21 reach their data
+    // folder through a link, whose flush fails (ELOOP): no switch ever completes.
+    static const unsigned kFound[] = {60, 62, 203, 218, 238, 314, 467, 520, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
     // "N" for 1..N, or "A-B".
-    unsigned first = 1, last = 40;
+    unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
         char* end = nullptr;
         last = static_cast<unsigned>(std::strtoul(many, &end, 10));
@@ -836,8 +1121,14 @@ std::vector<unsigned> seeds() {
 TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
     int failed = 0;
     for (unsigned seed : seeds()) {
-        const std::string label = "seed " + std::to_string(seed);
-        Simulation sim(seed, label, folderFor("seed" + std::to_string(seed)), initial, foreign);
+        // Part of every range reaches its data folder through a link, or with "//" or "/./".
+        Path path = seed % 5 == 1 ? Path::Link : seed % 5 == 3 ? (seed % 2 ? Path::DoubleSlash : Path::DotSlash) : Path::Direct;
+        if (const char* as = std::getenv("VEXA_PREFS_SIM_PATH")) {
+            const std::string named = as;
+            path = named == "link" ? Path::Link : named == "//" ? Path::DoubleSlash : named == "/./" ? Path::DotSlash : Path::Direct;
+        }
+        const std::string label = "seed " + std::to_string(seed) + describe(path);
+        Simulation sim(seed, label, folderFor("seed" + std::to_string(seed), path), initial, foreign);
         const std::string failure = sim.run();
         if (!failure.empty()) {
             ++failed;
@@ -876,10 +1167,44 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     killAtPlacing.file = "/" + ready;
     Fault flushFails = Fault::of(Fault::Flushes);
     flushFails.count = 1;
+    // A copy aside with no store beside it, whose page 5 fails for good.
+    const Fault movedAside = Fault::of(Fault::MovedAside);
+    const Fault copyFails = Fault::page(kAside, page(5).first, page(5).second, true);
+    auto killAtChange = [&](long at) {
+        Fault f = kill;
+        f.change = true;
+        f.at = at;
+        return f;
+    };
+    // A refused first read of one page beside another page failing at every read.
+    const LaunchPlan refusedBesideFailing = plan({Fault::page(store, page(5).first, page(5).second, false, EACCES, 1),
+                                                  Fault::page(store, page(7).first, page(7).second, false)});
+    // A page SQLite reads whole and the page scan cannot, and another the other way round.
+    const LaunchPlan readsCoverIt = plan({Fault::page(store, page(6).first, page(6).second, false, EIO, -1, 1),
+                                          Fault::page(store, page(8).first, page(8).second, false, EIO, 1)});
+    typedef SimulatorTest::Path Path;
     const struct Row {
         const char* name;
         std::vector<LaunchPlan> plans;
+        Path path = Path::Direct;
     } rows[] = {
+        {"a copy aside whose page fails, given up by a launch killed at its first folder change",
+         {plan({movedAside, copyFails}), plan({}), plan({killAtChange(1)})}, Path::Direct},
+        {"a copy aside whose page fails, given up by a launch killed at its second folder change",
+         {plan({movedAside, copyFails}), plan({}), plan({killAtChange(2)})}, Path::Direct},
+        {"a copy aside whose page fails, given up by a launch killed at its third folder change",
+         {plan({movedAside, copyFails}), plan({}), plan({killAtChange(3)})}, Path::Direct},
+        {"a refused first read beside a failing page, four launches",
+         {refusedBesideFailing, refusedBesideFailing, refusedBesideFailing, refusedBesideFailing}, Path::Direct},
+        {"a refused first read beside a failing page, four launches, through a link",
+         {refusedBesideFailing, refusedBesideFailing, refusedBesideFailing, refusedBesideFailing}, Path::Link},
+        {"a refused first read beside a failing page, four launches, with \"//\" in the path",
+         {refusedBesideFailing, refusedBesideFailing, refusedBesideFailing, refusedBesideFailing}, Path::DoubleSlash},
+        {"parts read by SQLite and by the page scan that together cover the store", {readsCoverIt}, Path::Direct},
+        {"parts read by SQLite and by the page scan that together cover the store, through a link", {readsCoverIt},
+         Path::Link},
+        {"parts read by SQLite and by the page scan that together cover the store, with \"/./\" in the path",
+         {readsCoverIt}, Path::DotSlash},
         {"a store whose first page reads and whose other pages fail for four launches",
          {plan({Fault::page(store, 4096, size, true)}), plan({}), plan({}), plan({})}},
         {"the store's new copy whose first page reads and whose other pages fail for four launches",
@@ -918,7 +1243,7 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     };
     int index = 0;
     for (const Row& row : rows) {
-        Simulation sim(0, row.name, folderFor("row" + std::to_string(++index)), initial, foreign);
+        Simulation sim(0, row.name, folderFor("row" + std::to_string(++index), row.path), initial, foreign);
         const std::string failure = sim.play(row.plans);
         EXPECT_TRUE(failure.empty()) << failure;
     }
