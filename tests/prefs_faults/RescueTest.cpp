@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
+#include "OracleReader.h"
 #include "PrefsSupport.h"
 #include "VXTempDirs.h"
 #include "platform/linux/preferences/VXPreferencesRescue.h"
@@ -167,6 +169,48 @@ TEST_F(RescueTest, PagesThatCannotBeReadAreSkippedAndCounted) {
         size_t lost = 99;
         EXPECT_EQ(rowsOf(VXPreferencesRescue::scan(file, "", c.holes, &lost)), c.rows);
         EXPECT_EQ(lost, c.lost);
+    }
+}
+
+// A header that reads names the page size: a hole that cuts pages in the middle costs only the
+// rows on the pages it touches, whatever size would find more rows on the halves that read. Each
+// row a reader of its own finds on the pages that read whole is found.
+TEST_F(RescueTest, TheHeadersPageSizeHoldsWhereHolesCutPages) {
+    const struct {
+        int size, count;
+    } stores[] = {{1024, 860}, {4096, 860}, {4096, 250}};
+    for (const auto& store : stores) {
+        const int size = store.size;
+        const Values values = playerValues(store.count);
+        SCOPED_TRACE("page size " + std::to_string(size) + ", " + std::to_string(store.count) + " values");
+        const std::string at = path(("s" + std::to_string(size) + "-" + std::to_string(store.count) + ".sqlite").c_str());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(at.c_str(), &db), SQLITE_OK);
+        ASSERT_TRUE(exec(db, "PRAGMA page_size=" + std::to_string(size) +
+                                 "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; BEGIN"));
+        for (const auto& v : values) {
+            const std::string value = v.second.compare(0, 2, "i:") == 0 ? v.second.substr(2) : "'" + v.second.substr(2) + "'";
+            ASSERT_TRUE(exec(db, "INSERT INTO prefs VALUES('" + v.first + "', " + value + ")"));
+        }
+        ASSERT_TRUE(exec(db, "COMMIT"));
+        sqlite3_close(db);
+        const std::string file = readFile(at);
+        const int64_t pages = static_cast<int64_t>(file.size()) / size;
+        size_t known = 0;
+        size_t wrong = 0;
+        for (int64_t from = size; from < int64_t(file.size()); from += size / 2) {
+            for (int64_t to = from + size / 4; to <= std::min<int64_t>(file.size(), from + 4 * size); to += size / 4) {
+                const Values found = rowsOf(VXPreferencesRescue::scan(file, "", {{uint64_t(from), uint64_t(to)}}));
+                size_t missing = 0;
+                for (const oracle::Row& row : oracle::knownRows(file, "", {{from, to}})) {
+                    ++known;
+                    auto it = found.find(row.key);
+                    if (it == found.end() || it->second != (row.isText ? text(row.text) : integer(row.integer))) ++missing;
+                }
+                if (missing > 0 && ++wrong <= 3) ADD_FAILURE() << missing << " rows missing, bytes " << from << " to " << to;
+            }
+        }
+        EXPECT_GT(known, 0u);
     }
 }
 

@@ -429,7 +429,19 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     std::vector<Row> best;
     if (lost) *lost = 0;
     if (foreign && !ours) return best;
+    // A header that reads (or a log) says the page size. Another size may find more rows where
+    // holes cut the file's pages, but it reads a page as two halves or two as one: it drops the
+    // rows of pages that read whole, and reads the file's older pages under the log's. Only a size
+    // that yields nothing is no answer; where nothing tells, the size that yields the most rows is
+    // the file's.
+    bool told = false;
+    if (db.size() >= 100 && std::memcmp(db.data(), kMagic, sizeof kMagic) == 0) {
+        told = true;
+        for (const auto& hole : holes) told = told && hole.first >= 100;
+    }
+    told = told || (log.pageSize != 0 && !log.frames.empty() && log.pageSize == sizes[0]);
     for (size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0 && told && !best.empty()) break;
         size_t unread = 0;
         std::vector<Row> rows = scanAt(db, holes, log, sizes[i], &unread);
         // Pages lost are counted in the file's own pages, whichever size gave the rows.
