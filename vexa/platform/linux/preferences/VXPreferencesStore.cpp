@@ -1052,7 +1052,9 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
             if (!forGood && !launch) continue;  // a retry within the run: the next launch tries it
             if (!forGood && unreadFile(copy.path, false, &rows, &scan, &launches, &note) != Verdict::GivenUp) {
                 taken->unread = "the copy aside " + copy.path;
-                taken->why = scan.refused ? refusal(scan) : scan.why;
+                // Who may give it back, else what the system said.
+                const std::string denied = VXPreferencesFailure::refused(scan.refusedFile, scan.refused);
+                taken->why = scan.refused && !denied.empty() ? denied : scan.why;
                 taken->scan = scan;
                 taken->launches = launches;
                 taken->note = note;
