@@ -273,6 +273,95 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
     }
 }
 
+// A copy aside given up on a disk that makes no second name (links refused) moves by renames behind
+// the record of its move, once the new copy is named: a kill or a power cut at each folder change
+// and each flush of that launch leaves the next one (links back) every value the give-up read.
+TEST_F(GiveUpTest, ACopyAsideGivenUpWithoutLinksLosesNothingAtAnyCall) {
+    const size_t page = pageSizeOf(whole);
+    const size_t middle = leaves[leaves.size() / 2];
+    const std::string copy = folder + "UserDefault.sqlite.corrupt-20240101-000000";
+    lay({{"UserDefault.sqlite.corrupt-20240101-000000", whole}});
+    FaultVfs vfs;
+    vfs.watchFolder(folder);
+    auto failing = [&]() { vfs.breakFile(copy, sqlite3_int64((middle - 1) * page), sqlite3_int64(middle * page)); };
+    for (int n = 1; n < kBound; ++n) {
+        vfs.arm(FaultVfs::Plan());
+        failing();
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        logLinesOf([&] { store.reset(); });
+    }
+    const std::map<std::string, std::string> third = files();
+    // No second name: every link refused as such a disk refuses it.
+    long changes = 0;
+    auto noLinks = [&](const char* call, const char*) {
+        ++changes;
+        if (std::strcmp(call, "link") != 0) return true;
+        errno = EPERM;
+        return false;
+    };
+    Values read;
+    long syncs = 0;
+    {
+        relay(third);
+        vfs.arm(FaultVfs::Plan());
+        failing();
+        vfs.onFolderChange(noLinks);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        syncs = vfs.count(FaultVfs::Sync);
+        read = held(store.get(), keysOf(values));
+        EXPECT_TRUE(store->isPersistent()) << joined(log);
+        EXPECT_TRUE(contains(log, "kept as " + copy + ".unreadable")) << joined(log);
+        logLinesOf([&] { store.reset(); });
+    }
+    vfs.onFolderChange(nullptr);
+    ASSERT_GT(read.size(), values.size() / 2);
+    const long folderChanges = changes, calls = changes + syncs;
+    ASSERT_GT(folderChanges, 3);
+    for (long at = 1; at <= 2 * calls; ++at) {
+        const bool kill = at > calls;
+        const long call = kill ? at - calls : at;
+        const bool change = call <= folderChanges;
+        SCOPED_TRACE(std::string(kill ? "a kill" : "a power cut") + (change ? " at folder change " : " at flush ") +
+                     std::to_string(change ? call : call - folderChanges));
+        relay(third);
+        FaultVfs::Plan cutAt;
+        if (!change) {
+            cutAt.op = FaultVfs::Sync;
+            cutAt.at = call - folderChanges;
+            cutAt.powerCut = !kill;
+            cutAt.kill = kill;
+        }
+        vfs.arm(cutAt);
+        failing();
+        long seen = 0;
+        vfs.onFolderChange([&](const char* what, const char* from) {
+            if (change && ++seen == call) {
+                if (kill) {
+                    vfs.killNow();
+                } else {
+                    vfs.cutPowerNow();
+                }
+                return false;
+            }
+            return noLinks(what, from);
+        });
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        logLinesOf([&] { store.reset(); });
+        vfs.onFolderChange(nullptr);
+        vfs.heal();
+        vfs.arm(FaultVfs::Plan());
+        const std::vector<std::string> log = launch(&store);
+        const Values got = held(store.get(), keysOf(values));
+        size_t lost = 0;
+        for (const auto& v : read) lost += got.count(v.first) && got.at(v.first) == v.second ? 0 : 1;
+        EXPECT_EQ(lost, 0u) << joined(log);
+        logLinesOf([&] { store.reset(); });
+    }
+}
+
 // A read that fails once at the launch that gives a file up (another page of the store, or of
 // the store's own new copy, than the one that fails at every read) costs nothing: the give-up
 // reads the file again first, and saves every value a whole read gives.
