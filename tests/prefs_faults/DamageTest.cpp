@@ -616,6 +616,19 @@ int savingLaunch(const std::string& path, int n) {
     return 0;
 }
 
+// A copy an older version named for the launches that tried it (".tried2") is a copy aside as any
+// other: its values come back to a store that holds none, and it is marked as having given them.
+TEST_F(DamageTest, ACopyAnOlderVersionCountedInItsNameIsReadAsAnyCopy) {
+    const std::string copy = path + ".corrupt-20240101-000000.tried2";
+    writeFile(copy, whole);
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    EXPECT_EQ(kept(store.get()), static_cast<int>(values.size())) << joined(log);
+    EXPECT_TRUE(store->flush());
+    logLinesOf([&] { store.reset(); });
+    EXPECT_EQ(asideNames(folder), std::vector<std::string>{"UserDefault.sqlite.corrupt-20240101-000000.rescued"});
+}
+
 // A copy aside that can never be read never holds the store hostage: the first launch gives it up
 // in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
 TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {

@@ -89,9 +89,9 @@ protected:
 };
 
 // Each file that fails, the three launches on the failing disk, then the third launch again under a
-// kill and a power cut at each of its folder changes and at each of its flushes, with every write
-// refused, and with every flush failing; after each, the next launch (the page still bad) holds
-// every value the give-up read.
+// power cut (and, for a copy aside, a kill) at each of its folder changes and at each of its
+// flushes, with every write refused, and with every flush failing; after each, the next launch (the
+// page still bad) holds every value the give-up read.
 TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
     const size_t page = pageSizeOf(whole);
     std::string file, wal;
@@ -201,8 +201,9 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
         ASSERT_GT(changes, 3);
         ASSERT_GT(syncs, 3);
 
-        // A kill and a power cut at each folder change and at each flush of the third launch.
-        for (long at = 1; at <= 2 * (changes + syncs); ++at) {
+        // A power cut at each folder change and at each flush of the third launch; for a copy aside,
+        // whose give-up moves it by a path of its own once the new copy is named, a kill at each too.
+        for (long at = 1; at <= (aside ? 2 : 1) * (changes + syncs); ++at) {
             const bool kill = at > changes + syncs;
             const long call = kill ? at - changes - syncs : at;
             const bool change = call <= changes;
