@@ -1124,7 +1124,7 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
                 scan.refusedFile = path;
             }
             scan.why = std::strerror(scan.err);
-            scan.readNothing = scan.fileFailed = true;
+            scan.fileFailed = true;
             return scan;
         }
         file = real;
@@ -1149,7 +1149,7 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         scan.failure = VXPreferencesFailure::ofErrno(db.err);
         if (scan.failure != Failure::Absent) scan.failure = readFailure(file, db.err);
         scan.why = db.error;
-        scan.readNothing = scan.fileFailed = true;
+        scan.fileFailed = true;
         return refusals();
     }
     if (!alone && !m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, &wal)) {
@@ -1180,9 +1180,6 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
             scan.err = db.err;
         }
         scan.fileFailed = true;
-        uint64_t lost = 0;
-        for (const auto& hole : db.holes) lost += hole.second - hole.first;
-        scan.readNothing = lost >= db.bytes.size();
     }
     for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
         ++(row.inLog ? scan.logValues : scan.fileValues);
@@ -1192,8 +1189,6 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         v.text = std::move(row.text);
         into->emplace(std::move(row.key), std::move(v));
     }
-    // Nothing of the log that failed could be read: no commit of it.
-    scan.readNothing = scan.readNothing || (scan.logCut && !scan.fileFailed && scan.logValues == 0);
     return refusals();
 }
 

@@ -226,7 +226,6 @@ private:
         std::string why;                  // ... and why, in words
         size_t lostPages = 0;             // pages of the file no read returned
         bool logCut = false;              // its log could be read only up to a part no read returned
-        bool readNothing = false;         // not a byte of it could be read
         bool fileFailed = false;          // a part of the file itself was not returned
         size_t fileValues = 0;            // values its own pages gave
         size_t logValues = 0;             // values its log's frames gave
