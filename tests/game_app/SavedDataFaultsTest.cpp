@@ -438,7 +438,7 @@ TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadWaitsUntilItIsGivenBack) {
         EXPECT_EQ(countIn(output, "the copy aside " + copy + " cannot be read (" + copy + " belongs to root (uid 0) with "
                                   "mode 0000 and cannot be read by this user (uid 65534): give it back with `sudo chown "
                                   "65534 " + copy + "`): this run starts without its values and keeps its changes in "
-                                  "memory only, until it may be read"),
+                                  "memory only; it is left as it is until it may be read"),
                   1u)
             << output;
         EXPECT_EQ(countIn(output, "given up"), 0u) << output;

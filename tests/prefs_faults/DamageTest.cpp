@@ -616,6 +616,19 @@ int savingLaunch(const std::string& path, int n) {
     return 0;
 }
 
+// A copy an older version named for the launches that tried it (".tried2") is a copy aside as any
+// other: its values come back to a store that holds none, and it is marked as having given them.
+TEST_F(DamageTest, ACopyAnOlderVersionCountedInItsNameIsReadAsAnyCopy) {
+    const std::string copy = path + ".corrupt-20240101-000000.tried2";
+    writeFile(copy, whole);
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    EXPECT_EQ(kept(store.get()), static_cast<int>(values.size())) << joined(log);
+    EXPECT_TRUE(store->flush());
+    logLinesOf([&] { store.reset(); });
+    EXPECT_EQ(asideNames(folder), std::vector<std::string>{"UserDefault.sqlite.corrupt-20240101-000000.rescued"});
+}
+
 // A copy aside that can never be read never holds the store hostage: the first launch gives it up
 // in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
 TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
@@ -652,16 +665,16 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
             EXPECT_EQ(inChild(false, [&] { return savingLaunch(path, n); }, &log), 0) << n;
             if (n == 1) {
                 // The pages of a copy whose log is a directory are what it still holds: given with it.
-                ASSERT_EQ(log.size(), c.kind == FolderAsLog ? 2u : 1u) << joined(log);
+                ASSERT_EQ(log.size(), 1u) << joined(log);
                 EXPECT_NE(log[0].find("preferences copy " + copy + " cannot be read ("), std::string::npos) << log[0];
                 EXPECT_NE(log[0].find(c.said), std::string::npos) << log[0];
-                EXPECT_NE(log[0].find("given up, kept as " + copy + ".unreadable and never read again"), std::string::npos)
+                EXPECT_NE(log[0].find("): given up with what it still holds (" +
+                                      (c.kind == FolderAsLog ? std::to_string(values.size()) + " values" : "0 values")),
+                          std::string::npos)
                     << log[0];
-                if (c.kind == FolderAsLog) {
-                    EXPECT_NE(log[1].find(std::to_string(values.size()) + " values read back from " + copy + ".unreadable"),
-                              std::string::npos)
-                        << log[1];
-                }
+                EXPECT_NE(log[0].find("kept as " + copy + ".unreadable"), std::string::npos) << log[0];
+                EXPECT_NE(log[0].find("never read again; a new store holds them, and saves from now on"), std::string::npos)
+                    << log[0];
             } else {
                 EXPECT_TRUE(log.empty()) << log[0];
             }
@@ -746,25 +759,24 @@ TEST_F(DamageTest, ACopyAsideThatFailsForAPassingReasonIsTriedAtTwoMoreLaunches)
         for (int n = 1; n <= failing; ++n) {
             std::unique_ptr<VXPreferencesStore> store;
             const std::vector<std::string> log = launch(&store);
-            // The give-up, then the values it gave the store.
-            ASSERT_EQ(log.size(), n < 3 ? 1u : 2u) << joined(log);
+            ASSERT_EQ(log.size(), 1u) << joined(log);
             store->setInteger(("Launch" + std::to_string(n)).c_str(), n);
             vexa::VXRunLoop::main().runRefreshes(2);
             if (n < 3) {
                 EXPECT_FALSE(store->flush()) << "a launch that may lack the copy's values saves nothing";
-                // Named where it lies now: its name counts the launches that tried it.
-                EXPECT_NE(log[0].find("the copy aside " + copy + ".tried" + std::to_string(n) + " cannot be read ("),
-                          std::string::npos) << log[0];
+                // It keeps its name: the launches are counted beside the store.
+                EXPECT_NE(log[0].find("the copy aside " + copy + " cannot be read ("), std::string::npos) << log[0];
                 EXPECT_NE(log[0].find(", which may pass)"), std::string::npos) << log[0];
-                EXPECT_NE(log[0].find(n == 1 ? "at the next 2 launches" : "at the next launch"), std::string::npos) << log[0];
-            } else {
-                EXPECT_TRUE(store->flush()) << "the third launch gives the copy up and saves";
-                EXPECT_NE(log[0].find(", at 3 launches): given up, kept as " + copy + ".unreadable"), std::string::npos)
-                    << log[0];
-                EXPECT_NE(log[0].find("with the " + std::to_string(values.size() - onBad) + " values it still gave"),
+                EXPECT_NE(log[0].find(n == 1 ? "for the next 2 launches, then given up" : "for the next launch, then given up"),
                           std::string::npos)
                     << log[0];
-                EXPECT_NE(log[1].find("values read back from " + copy + ".unreadable"), std::string::npos) << log[1];
+            } else {
+                EXPECT_TRUE(store->flush()) << "the third launch gives the copy up and saves";
+                EXPECT_NE(log[0].find(", at 3 launches in a row): given up with what it still holds (" +
+                                      std::to_string(values.size() - onBad) + " values; the values on 1 page of it"),
+                          std::string::npos)
+                    << log[0];
+                EXPECT_NE(log[0].find("kept as " + copy + ".unreadable and never read again"), std::string::npos) << log[0];
             }
         }
         vfs.mendFile(broken);

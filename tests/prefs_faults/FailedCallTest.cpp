@@ -84,6 +84,9 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
     writeStore(other, otherValues);
     const std::string stray = readFile(other);
 
+    // Another folder's store under the new copy's name, whose values win over the store's own.
+    Values mixed = values;
+    for (const auto& v : otherValues) mixed[v.first] = v.second;
     auto badPage = [&](FaultVfs& vfs) { vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page)); };
     auto readyFirstPage = [&](FaultVfs& vfs) { vfs.breakFile(path + ".ready", 0, sqlite3_int64(page)); };
     auto readyLstat = [&](FaultVfs& vfs) { vfs.failLooks("lstat", ".ready", -1); };
@@ -106,14 +109,16 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
          "Input/output error", "", ""},
         {"a stat of a copy aside fails for one launch", {{"UserDefault.sqlite", ""}, {copy.substr(folder.size()), whole}},
          [&](FaultVfs& vfs) { vfs.failLooks("stat", ".corrupt-20240101-000000", 1); }, 1, 0, Values(), values,
-         "the copy aside " + copy + ".tried1 cannot be read (cannot look at it: Input/output error, which may pass)", "",
+         "the copy aside " + copy + " cannot be read (cannot look at it: Input/output error, which may pass)", "",
          ""},
         {"an lstat of the new copy fails for one launch", cut, readyLstat, 1, 0, newer, newer,
          cannotTell + "cannot look at it: Input/output error, which may pass): this run plays on the", "", ""},
         {"an lstat of the new copy fails for 3 launches", cut, readyLstat, 3, kBound, newer, newer, cannotTell,
          ".ready.unreadable", ready},
         {"the new copy's first page fails for one launch", cut, readyFirstPage, 1, 0, newer, newer,
-         cannotTell + "cannot read " + path + ".ready: Input/output error, which may pass)", "", ""},
+         cannotTell + "cannot read " + path + ".ready: Input/output error; the values on 1 page of it could not be read, "
+                      "which may pass)",
+         "", ""},
         {"the new copy's first page fails for 3 launches", cut, readyFirstPage, 3, kBound, newer, newer, cannotTell,
          ".ready.unreadable", ready},
         {"the new copy's first page fails for 5 launches", cut, readyFirstPage, 5, kBound, newer, newer, cannotTell,
@@ -126,6 +131,10 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
              badPage(vfs);
          },
          5, kBound + 2, newer, newer, cannotTell, ".ready.unreadable", ready},
+        // Its mark never read, the copy may be another store's: the store is kept aside before it goes.
+        {"another store's new copy whose first page fails for 3 launches",
+         {{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", stray}}, readyFirstPage, 3, kBound, mixed, mixed,
+         cannotTell, ".corrupt-", whole},
         {"the store's header fails once beside another store's new copy",
          {{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", stray}},
          [&](FaultVfs& vfs) { vfs.breakFile(path, 0, 100); }, 1, 1, Values(), otherValues,

@@ -1,10 +1,10 @@
-// A file that cannot be read whole for a passing reason (a bad page of the store, of its log or of
-// the store's own new copy) is given up at the third launch in a row with what it still holds, and
-// keeps its name until those values are in the store: the switch writes them whole as a new file,
-// keeps the file under a name of its own, and only then renames the new file over the store. A
-// power cut at any folder call of that launch, a disk that refuses every write, or one whose every
-// flush fails leaves the next launch every value the give-up read; a launch that writes nothing
-// leaves the folder as it was.
+// A file that cannot be read whole for a passing reason (a bad page of the store, of its log, of
+// the store's own new copy or of a copy aside) is given up at the third launch in a row with what
+// it still holds, and keeps its name until those values are on the disk: the switch writes them
+// whole as a new file, keeps the file under a name of its own, and only then renames the new file
+// over the store. A kill or a power cut at any folder call of that launch, a disk that refuses
+// every write, or one whose every flush fails leaves the next launch every value the give-up read;
+// a launch that writes nothing leaves the folder as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -89,9 +89,9 @@ protected:
 };
 
 // Each file that fails, the three launches on the failing disk, then the third launch again under a
-// power cut at each of its folder changes and at each of its flushes, with every write refused, and
-// with every flush failing; after each, the next launch (the page still bad) holds every value the
-// give-up read.
+// power cut (and, for a copy aside, a kill) at each of its folder changes and at each of its
+// flushes, with every write refused, and with every flush failing; after each, the next launch (the
+// page still bad) holds every value the give-up read.
 TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
     const size_t page = pageSizeOf(whole);
     std::string file, wal;
@@ -118,6 +118,9 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
         {"the store's log, cut at its last frame",
          {{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}},
          "UserDefault.sqlite-wal", sqlite3_int64(wal.size() - 24 - page), sqlite3_int64(wal.size())},
+        // No store beside it: until the bound the launches read nothing, and leave nothing.
+        {"a page of a copy aside", {{"UserDefault.sqlite.corrupt-20240101-000000", whole}},
+         "UserDefault.sqlite.corrupt-20240101-000000", sqlite3_int64((middle - 1) * page), sqlite3_int64(middle * page)},
     };
     std::vector<std::string> keys = keysOf(values);
     keys.push_back("FromTheLog");
@@ -142,11 +145,13 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             EXPECT_FALSE(store->isRead()) << joined(log);
             if (n == 1) read = held(store.get(), keys);
             EXPECT_EQ(held(store.get(), keys), read);
+            // A copy aside lends no value until it is taken: what the give-up reads of it is the reference.
+            EXPECT_EQ(read.empty(), f.file.find(".corrupt-") != std::string::npos);
             const std::vector<std::string> later = logLinesOf([&] { store.reset(); });
             log.insert(log.end(), later.begin(), later.end());
             expectUnchanged(before, joined(log));
         }
-        ASSERT_GT(read.size(), values.size() / 2);
+        const bool aside = read.empty();
         const std::map<std::string, std::string> third = files();
         // The next launch, the page still bad: every value the give-up read, and (`kept`) the
         // file's own bytes under the name the give-up gave it.
@@ -184,6 +189,7 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             syncs = vfs.count(FaultVfs::Sync);
             vfs.onFolderChange(nullptr);
             EXPECT_TRUE(store->isPersistent()) << joined(log);
+            if (aside) read = held(store.get(), keys);
             EXPECT_EQ(held(store.get(), keys), read);
             EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
             EXPECT_TRUE(contains(log, ".unreadable")) << joined(log);
@@ -191,28 +197,38 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             logLinesOf([&] { store.reset(); });
             relaunch(true, "after the give-up");
         }
+        ASSERT_GT(read.size(), values.size() / 2);
         ASSERT_GT(changes, 3);
         ASSERT_GT(syncs, 3);
 
-        // A power cut at each folder change and at each flush of the third launch.
-        for (long at = 1; at <= changes + syncs; ++at) {
-            const bool change = at <= changes;
-            const std::string context = change ? "a power cut at folder change " + std::to_string(at)
-                                               : "a power cut at flush " + std::to_string(at - changes);
+        // A power cut at each folder change and at each flush of the third launch; for a copy aside,
+        // whose give-up moves it by a path of its own once the new copy is named, a kill at each too.
+        for (long at = 1; at <= (aside ? 2 : 1) * (changes + syncs); ++at) {
+            const bool kill = at > changes + syncs;
+            const long call = kill ? at - changes - syncs : at;
+            const bool change = call <= changes;
+            const std::string context = std::string(kill ? "a kill" : "a power cut") +
+                                        (change ? " at folder change " + std::to_string(call)
+                                                : " at flush " + std::to_string(call - changes));
             SCOPED_TRACE(context);
             relay(third);
             FaultVfs::Plan cutAt;
             if (!change) {
                 cutAt.op = FaultVfs::Sync;
-                cutAt.at = at - changes;
-                cutAt.powerCut = true;
+                cutAt.at = call - changes;
+                cutAt.powerCut = !kill;
+                cutAt.kill = kill;
             }
             vfs.arm(cutAt);
             failing();
             long seen = 0;
             vfs.onFolderChange([&](const char*, const char*) {
-                if (!change || ++seen != at) return true;
-                vfs.cutPowerNow();
+                if (!change || ++seen != call) return true;
+                if (kill) {
+                    vfs.killNow();
+                } else {
+                    vfs.cutPowerNow();
+                }
                 return false;
             });
             std::unique_ptr<VXPreferencesStore> store;
@@ -255,6 +271,95 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             expectUnchanged(third, joined(log));
             relaunch(true, "after a launch that could not save them");
         }
+    }
+}
+
+// A copy aside given up on a disk that makes no second name (links refused) moves by renames behind
+// the record of its move, once the new copy is named: a kill or a power cut at each folder change
+// and each flush of that launch leaves the next one (links back) every value the give-up read.
+TEST_F(GiveUpTest, ACopyAsideGivenUpWithoutLinksLosesNothingAtAnyCall) {
+    const size_t page = pageSizeOf(whole);
+    const size_t middle = leaves[leaves.size() / 2];
+    const std::string copy = folder + "UserDefault.sqlite.corrupt-20240101-000000";
+    lay({{"UserDefault.sqlite.corrupt-20240101-000000", whole}});
+    FaultVfs vfs;
+    vfs.watchFolder(folder);
+    auto failing = [&]() { vfs.breakFile(copy, sqlite3_int64((middle - 1) * page), sqlite3_int64(middle * page)); };
+    for (int n = 1; n < kBound; ++n) {
+        vfs.arm(FaultVfs::Plan());
+        failing();
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        logLinesOf([&] { store.reset(); });
+    }
+    const std::map<std::string, std::string> third = files();
+    // No second name: every link refused as such a disk refuses it.
+    long changes = 0;
+    auto noLinks = [&](const char* call, const char*) {
+        ++changes;
+        if (std::strcmp(call, "link") != 0) return true;
+        errno = EPERM;
+        return false;
+    };
+    Values read;
+    long syncs = 0;
+    {
+        relay(third);
+        vfs.arm(FaultVfs::Plan());
+        failing();
+        vfs.onFolderChange(noLinks);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        syncs = vfs.count(FaultVfs::Sync);
+        read = held(store.get(), keysOf(values));
+        EXPECT_TRUE(store->isPersistent()) << joined(log);
+        EXPECT_TRUE(contains(log, "kept as " + copy + ".unreadable")) << joined(log);
+        logLinesOf([&] { store.reset(); });
+    }
+    vfs.onFolderChange(nullptr);
+    ASSERT_GT(read.size(), values.size() / 2);
+    const long folderChanges = changes, calls = changes + syncs;
+    ASSERT_GT(folderChanges, 3);
+    for (long at = 1; at <= 2 * calls; ++at) {
+        const bool kill = at > calls;
+        const long call = kill ? at - calls : at;
+        const bool change = call <= folderChanges;
+        SCOPED_TRACE(std::string(kill ? "a kill" : "a power cut") + (change ? " at folder change " : " at flush ") +
+                     std::to_string(change ? call : call - folderChanges));
+        relay(third);
+        FaultVfs::Plan cutAt;
+        if (!change) {
+            cutAt.op = FaultVfs::Sync;
+            cutAt.at = call - folderChanges;
+            cutAt.powerCut = !kill;
+            cutAt.kill = kill;
+        }
+        vfs.arm(cutAt);
+        failing();
+        long seen = 0;
+        vfs.onFolderChange([&](const char* what, const char* from) {
+            if (change && ++seen == call) {
+                if (kill) {
+                    vfs.killNow();
+                } else {
+                    vfs.cutPowerNow();
+                }
+                return false;
+            }
+            return noLinks(what, from);
+        });
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        logLinesOf([&] { store.reset(); });
+        vfs.onFolderChange(nullptr);
+        vfs.heal();
+        vfs.arm(FaultVfs::Plan());
+        const std::vector<std::string> log = launch(&store);
+        const Values got = held(store.get(), keysOf(values));
+        size_t lost = 0;
+        for (const auto& v : read) lost += got.count(v.first) && got.at(v.first) == v.second ? 0 : 1;
+        EXPECT_EQ(lost, 0u) << joined(log);
+        logLinesOf([&] { store.reset(); });
     }
 }
 
@@ -310,9 +415,11 @@ TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
         int err;
         bool log;  // the log's opens fail, not the store's
         const char* said;
-    } rows[] = {{"the store refused", EACCES, false, "refused by the system though its owner and mode allow this user"},
-                {"the store failing", EIO, false, "Input/output error"},
-                {"its log failing", EIO, true, "Input/output error"}};
+        const char* then;
+    } rows[] = {{"the store refused", EACCES, false, "refused by the system though its owner and mode allow this user",
+                 "until it may be read"},
+                {"the store failing", EIO, false, "Input/output error", "a file of which nothing is read is never given up"},
+                {"its log failing", EIO, true, "Input/output error", "a log of which nothing is read is never given up"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.log) {
@@ -344,6 +451,7 @@ TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
             });
             log.insert(log.end(), later.begin(), later.end());
             EXPECT_TRUE(contains(log, row.said)) << joined(log);
+            EXPECT_TRUE(contains(log, row.then)) << joined(log);
             EXPECT_FALSE(contains(log, row.err == EACCES ? "may pass" : "refused")) << joined(log);
             EXPECT_FALSE(contains(log, "have the disk checked")) << joined(log);
             EXPECT_EQ(files(), laid) << ::testing::PrintToString(namesIn(folder, ""));
@@ -447,8 +555,78 @@ TEST_F(GiveUpTest, ARefusalOrAFileThatGaveNoValueIsNeverCounted) {
     }
 }
 
+// A refusal is the system's say whenever it comes: a page of the store or of a copy aside refused
+// at every read behind another failing with an I/O error (the refusal not the first failure the
+// launch meets) is never counted, for four launches; and at the bound, a re-read the system refuses
+// gives nothing up and leaves the count as it was, named as the refusal it is. The page refused
+// lets a growing number of reads pass first, until the first pass reads it whole and the re-read is
+// refused, then until the re-read passes too and the file is given up.
+TEST_F(GiveUpTest, ARefusalAtAnyReadWaitsAndIsNeverCounted) {
+    const size_t page = pageSizeOf(whole);
+    const size_t failing = leaves[1], refused = leaves[leaves.size() - 1];
+    ASSERT_LT(failing, refused);
+    auto breakPages = [&](FaultVfs& vfs, const std::string& file, long skip) {
+        vfs.breakFile(file, sqlite3_int64((failing - 1) * page), sqlite3_int64(failing * page));
+        vfs.breakFile(file, sqlite3_int64((refused - 1) * page), sqlite3_int64(refused * page), -1, EACCES, skip);
+    };
+    const std::string copy = "UserDefault.sqlite.corrupt-20240101-000000";
+    for (const std::string& name : {std::string("UserDefault.sqlite"), copy}) {
+        SCOPED_TRACE(name);
+        lay({{name, whole}});
+        for (int n = 1; n <= kBound + 1; ++n) {
+            SCOPED_TRACE("launch " + std::to_string(n));
+            FaultVfs vfs;
+            breakPages(vfs, folder + name, 0);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            EXPECT_TRUE(contains(log, "refused by the system though its owner and mode allow this user")) << joined(log);
+            EXPECT_TRUE(contains(log, "until it may be read")) << joined(log);
+            EXPECT_TRUE(namesIn(folder, ".unread").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+        }
+    }
+
+    SCOPED_TRACE("refused at the bound's re-read");
+    lay({{"UserDefault.sqlite", whole}});
+    for (int n = 1; n < kBound; ++n) {
+        FaultVfs vfs;
+        vfs.breakFile(path, sqlite3_int64((failing - 1) * page), sqlite3_int64(failing * page));
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        logLinesOf([&] { store.reset(); });
+    }
+    const std::map<std::string, std::string> counted = files();
+    ASSERT_EQ(counted.at("UserDefault.sqlite.unread").substr(0, 2), "2 ");
+    // A launch that counted itself (wrote the record) and still waits met the refusal at the re-read.
+    bool rereadRefused = false;
+    for (long skip = 0;; ++skip) {
+        SCOPED_TRACE("the refused page lets " + std::to_string(skip) + " reads pass");
+        ASSERT_LT(skip, 50) << "never given up";
+        relay(counted);
+        FaultVfs vfs;
+        breakPages(vfs, path, skip);
+        int countsWritten = 0;
+        vfs.onFolderChange([&](const char* call, const char* from) {
+            if (std::strcmp(call, "rename") == 0 && from == path + ".unread.fresh") ++countsWritten;
+            return true;
+        });
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        vfs.onFolderChange(nullptr);
+        if (contains(log, "given up with what it still holds")) break;
+        rereadRefused = rereadRefused || countsWritten > 0;
+        EXPECT_TRUE(contains(log, "refused by the system though its owner and mode allow this user")) << joined(log);
+        const std::string record = readFile(path + ".unread");
+        EXPECT_EQ(record.substr(0, 2), "2 ") << record;
+        EXPECT_TRUE(namesIn(folder, ".unreadable").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+    }
+    EXPECT_TRUE(rereadRefused) << "the re-read was never refused alone";
+}
+
 // The launch count is written whole or not at all: a launch whose record cannot be written (a full
-// disk) is not counted, the last count stays, and no empty record is left. The record is the
+// disk) is not counted, the last count stays, and no empty record is left; one whose record is
+// named but whose folder cannot be flushed is counted, and says the count may not outlive a power cut. The record is the
 // program's own: one that cannot be read (a bad sector under it, for good) is written anew, the
 // count starting again, so that a page of the store failing beside it still ends in a give-up that
 // saves, at the third launch counted.
@@ -456,11 +634,11 @@ TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsW
     lay({{"UserDefault.sqlite", whole}});
     const size_t page = pageSizeOf(whole);
     const size_t bad = leaves[leaves.size() / 2];
-    enum Record { Counted, NotWritten, NotRead };
+    enum Record { Counted, NotWritten, Unflushed, NotRead };
     const struct {
         Record record;
         const char* count;  // the count on the disk after the launch, "" when given up
-    } launches[] = {{Counted, "1"}, {NotWritten, "1"}, {Counted, "2"}, {NotRead, "1"}, {Counted, "2"}, {Counted, ""}};
+    } launches[] = {{Counted, "1"}, {NotWritten, "1"}, {Unflushed, "2"}, {NotRead, "1"}, {Counted, "2"}, {Counted, ""}};
     FaultVfs vfs;
     vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
     for (size_t n = 0; n < sizeof launches / sizeof launches[0]; ++n) {
@@ -468,10 +646,18 @@ TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsW
         vfs.arm(FaultVfs::Plan());
         vfs.setFull(launches[n].record == NotWritten);
         if (launches[n].record == NotRead) vfs.breakFile(path + ".unread", 0, 4096);
+        vfs.onFolderChange([&](const char* call, const char* from) {
+            if (launches[n].record == Unflushed && std::strcmp(call, "rename") == 0 && from == path + ".unread.fresh") {
+                vfs.failFolderSyncs(1);
+            }
+            return true;
+        });
         std::unique_ptr<VXPreferencesStore> store;
         const std::vector<std::string> log = launch(&store);
         logLinesOf([&] { store.reset(); });
+        vfs.onFolderChange(nullptr);
         EXPECT_EQ(contains(log, "(this launch is not counted: "), launches[n].record == NotWritten) << joined(log);
+        EXPECT_EQ(contains(log, "(counted, but cannot flush its folder "), launches[n].record == Unflushed) << joined(log);
         EXPECT_EQ(contains(log, "(counted from one again, as its record " + path + ".unread cannot be read: "),
                   launches[n].record == NotRead)
             << joined(log);

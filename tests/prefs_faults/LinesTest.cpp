@@ -39,11 +39,13 @@ protected:
         }
     }
 
-    // Every file a line says a file is kept, moved or set aside as is there.
-    void expectNamedFilesThere(const std::vector<std::string>& lines) {
+    // Every file a line says a file is kept, moved or set aside as is there; and where a line says
+    // it stays, it is there still.
+    void expectNamedFilesThere(const std::vector<std::string>& lines, bool stays = false) {
         const std::string all = joined(lines);
-        static const std::regex named("(kept as|moved aside to|set aside to) (/[^ ,;()]+)");
+        static const std::regex named("(kept as|kept aside as|moved aside to|set aside to) (/[^ ,;()]+)(, where it stays)?");
         for (std::sregex_iterator it(all.begin(), all.end(), named), end; it != end; ++it) {
+            if (stays && !(*it)[3].matched) continue;
             struct stat st;
             EXPECT_EQ(::lstat((*it)[2].str().c_str(), &st), 0) << it->str() << "\n" << all;
         }
@@ -65,6 +67,9 @@ TEST_F(LinesTest, AGiveUpWhoseCopyIsNamedButNotFlushedSaysWhereItsValuesAre) {
     std::vector<std::string> log = launch(&store);
     vfs.onFolderChange(nullptr);
     const std::vector<std::string> later = logLinesOf([&] {
+        // A frame before any change whose retry fails too: the copy holds every value, none waits in memory.
+        vfs.failFolderSyncs(1);
+        vexa::VXRunLoop::main().runRefreshes(1);
         put(store.get(), "Launch3", integer(3));
         vexa::VXRunLoop::main().runRefreshes(2);
         EXPECT_TRUE(store->flush());
@@ -78,6 +83,11 @@ TEST_F(LinesTest, AGiveUpWhoseCopyIsNamedButNotFlushedSaysWhereItsValuesAre) {
         << joined(log);
     EXPECT_FALSE(contains(log, "changes none of the files")) << joined(log);
     EXPECT_FALSE(contains(log, "are as they were")) << joined(log);
+    EXPECT_FALSE(contains(log, "0 values waiting")) << joined(log);
+    EXPECT_FALSE(contains(log, "0 values had waited")) << joined(log);
+    EXPECT_TRUE(contains(log, "; a new copy, " + path + ".ready, holds every value and takes the store's place once that "
+                              "is mended"))
+        << joined(log);
     EXPECT_EQ(namesIn(folder, ".unreadable").size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
     EXPECT_TRUE(namesIn(folder, ".ready").empty()) << "put in place by the retry";
     expectNamedFilesThere(log);
@@ -128,7 +138,7 @@ TEST_F(LinesTest, PagesAndLaunchesAreCountedAsTheyAre) {
             << joined(log);
     }
     // Its header read or not: nothing of the rest reads, so no value is found, and the file is
-    // neither counted nor given up.
+    // neither counted nor given up; the first page is one of those lost whenever part of it is.
     for (const sqlite3_int64 from : {sqlite3_int64(1024), sqlite3_int64(0)}) {
         SCOPED_TRACE("from byte " + std::to_string(from));
         FaultVfs vfs;
@@ -138,7 +148,7 @@ TEST_F(LinesTest, PagesAndLaunchesAreCountedAsTheyAre) {
             std::unique_ptr<VXPreferencesStore> store;
             const std::vector<std::string> log = launch(&store);
             logLinesOf([&] { store.reset(); });
-            EXPECT_TRUE(contains(log, "the values on " + std::to_string(pages - 1) + " pages of it could not be read"))
+            EXPECT_TRUE(contains(log, "the values on " + std::to_string(pages) + " pages of it could not be read"))
                 << joined(log);
             EXPECT_FALSE(contains(log, "given up with")) << joined(log);
         }
@@ -185,6 +195,22 @@ TEST_F(LinesTest, ACopyAsideIsNamedWhereItLies) {
     logLinesOf([&] { store.reset(); });
     EXPECT_TRUE(contains(log, ".rescued, where it stays")) << joined(log);
     expectNamedFilesThere(log);
+}
+
+// A store kept aside so that another folder's store, judged by its form alone while the store's
+// header cannot be read, takes its place: the line names it, and says it stays only where it does
+// once the launch is over (it is marked as given once the new store saves).
+TEST_F(LinesTest, AStoreKeptAsideForANewCopyIsNamedWhereItStays) {
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    writeStore(other, playerValues(30));
+    lay({{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", readFile(other)}});
+    FaultVfs vfs;
+    vfs.breakFile(path, 0, 100);
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    logLinesOf([&] { store.reset(); });
+    EXPECT_TRUE(contains(log, "and the store is kept aside as " + path + ".corrupt-")) << joined(log);
+    expectNamedFilesThere(log, true);
 }
 
 // An exit whose checkpoint cannot be flushed says so, and keeps the log: the next launch reads

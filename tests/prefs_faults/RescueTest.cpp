@@ -132,8 +132,8 @@ TEST_F(RescueTest, AnyBytesAreReadSafely) {
 }
 
 // Pages of the file that could not be read (a bad sector) are skipped, whatever part of them
-// failed, and counted; the first page holds no values and is not counted, a page the log holds is
-// not lost.
+// failed, and counted; the first page holds no values but is counted (a page of the file a person
+// is told of), a page the log holds is not lost.
 TEST_F(RescueTest, PagesThatCannotBeReadAreSkippedAndCounted) {
     const Values values = playerValues(860);
     writeStore(path("p.sqlite"), values);
@@ -159,7 +159,7 @@ TEST_F(RescueTest, PagesThatCannotBeReadAreSkippedAndCounted) {
     const Case cases[] = {
         {"a leaf's last sector", {{leaf * page - 512, leaf * page}}, onOthers, 1},
         {"a whole leaf", {{(leaf - 1) * page, leaf * page}}, onOthers, 1},
-        {"the first page", {{0, page}}, values, 0},
+        {"the first page", {{0, page}}, values, 1},
         // No page size gives a row: the pages lost are counted at the header's.
         {"every page but the first", {{page, file.size()}}, Values(), file.size() / page - 1},
         {"none", {}, values, 0},

@@ -68,6 +68,8 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrn
     }
 }
 
+bool VXPreferencesFailure::isRefusal(int err) { return err == EACCES || err == EPERM; }
+
 bool VXPreferencesFailure::ofOpen(int rc) { return (rc & 0xff) == SQLITE_CANTOPEN; }
 
 VXPreferencesFailure::Kind VXPreferencesFailure::ofMode(mode_t mode) { return S_ISREG(mode) ? Kind::None : Kind::Lasting; }
@@ -105,7 +107,7 @@ bool VXPreferencesFailure::allows(const std::string& path, mode_t what) {
 
 std::string VXPreferencesFailure::refused(const std::string& path, int err) {
     const std::string named = unreadable(path);
-    if (!named.empty() || (err != EACCES && err != EPERM)) return named;
+    if (!named.empty() || !isRefusal(err)) return named;
     return path + ": " + std::strerror(err) + ", refused by the system though its owner and mode allow this user (a " +
            "security policy, a confined package or the disk's own rules)";
 }

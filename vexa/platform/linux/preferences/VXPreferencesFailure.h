@@ -40,6 +40,10 @@ public:
     /** What stands where the store wants a regular file. */
     static Kind ofMode(mode_t mode);
 
+    /** Whether `err` is the system's refusal (EACCES, EPERM): a permission or a policy, not the
+     *  disk; a file refused at any read or open waits, never counted towards a give-up. */
+    static bool isRefusal(int err);
+
     /** Whether SQLite's result `rc` is of a file it could not open. */
     static bool ofOpen(int rc);
 

@@ -32,14 +32,15 @@ const char* const kFresh = ".fresh";
 const char* const kReady = ".ready";
 // A copy aside that can never be read, or not within three launches: kept under this name, never read.
 const char* const kUnreadable = ".unreadable";
-// A copy aside a launch could not read for a passing reason: ".tried1", ".tried2" (launches so far).
+// A copy aside an older version could not read for a passing reason counted the launches in its
+// name: ".tried1", ".tried2". Such a copy is read as any other.
 const char* const kTried = ".tried";
 const char* const kLog = "-wal";
 // The record of a move by renames, flushed before its first rename: the only proof, at the next
 // launch, that a log found without its file was moved there by the store.
 const char* const kRecord = ".move";
-// The launches that could not read the store, its log or its ready copy, for a reason that may pass:
-// each is given up, with what it still holds, at the third in a row.
+// The launches that could not read the store, its log, its ready copy or a copy aside, for a reason
+// that may pass: each is given up, with what it still holds, at the third in a row.
 const char* const kUnread = ".unread";
 // The bytes of a log's header kept in the record: its salts are drawn anew for every log.
 const size_t kLogHeader = 32;
@@ -239,6 +240,14 @@ VXPreferencesMoves::Keep VXPreferencesMoves::keepReady() const {
     return keep;
 }
 
+VXPreferencesMoves::Keep VXPreferencesMoves::keepCopy(const std::string& copy) const {
+    Keep keep;
+    keep.path = copy;
+    keep.as = pathOf(parse(baseName(copy)).copy + kUnreadable);
+    keep.aside = true;
+    return keep;
+}
+
 std::string VXPreferencesMoves::keptName(const std::string& path) const {
     struct stat file, st;
     std::vector<std::string> names;
@@ -332,7 +341,7 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
         return Switch::Waiting;
     }
     for (Keep& k : *keep) {
-        if (k.kept) continue;
+        if (k.kept || k.aside) continue;
         bool linked = true;
         const std::string failed = keepByLinks(&k, &made, &linked);
         if (!failed.empty()) return stop("cannot keep " + k.path + " aside: " + failed);
@@ -353,6 +362,18 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
         // Named: the next launch takes it, unless a power cut takes its name first. Nothing more is
         // done before the folder is flushed, which the retries of the switch do first.
         if (!flushFolder()) return Switch::Waiting;
+    }
+    // A copy aside keeps its own name until the values it gave are in the ready copy, on the disk:
+    // a launch that finds that copy finishes the move, and any earlier one reads the copy again.
+    for (Keep& k : *keep) {
+        if (k.kept || !k.aside) continue;
+        std::string moved;
+        if (!mark(k.path, kUnreadable, &moved, why)) {
+            *why = "cannot keep " + k.path + " aside: " + *why;
+            return Switch::Waiting;
+        }
+        k.as = moved;
+        k.kept = true;
     }
     for (Keep* k : renamed) {
         k->kept = true;
@@ -526,15 +547,6 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     return true;
 }
 
-int VXPreferencesMoves::tries(const std::string& copy) const { return parse(baseName(copy)).tries; }
-
-bool VXPreferencesMoves::markTried(const std::string& copy, std::string* tried, std::string* why) {
-    const Name name = parse(baseName(copy));
-    // The launches that tried it are kept in its name, so that they count across launches.
-    *tried = pathOf(name.copy + kTried + std::to_string(name.tries + 1));
-    return moveWithLog(copy, *tried, why);
-}
-
 int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
     std::string restarted;
     if (!m_countedLaunch) {
@@ -564,16 +576,29 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) 
         if (!now.inode) now.inode = last->second.inode;
     }
     m_thisLaunch[name] = now;
-    const std::string why = writeUnread();
-    if (note) *note = !why.empty() ? "this launch is not counted: " + why : restarted;
+    bool named = false;
+    const std::string why = writeUnread(&named);
+    if (note) {
+        *note = why.empty() ? restarted
+                : named     ? "counted, but " + why + ": a power cut may undo the count"
+                            : "this launch is not counted: " + why;
+    }
     return now.launches;
 }
 
-void VXPreferencesMoves::uncount(const std::string& file) {
-    if (m_thisLaunch.erase(baseName(file))) writeUnread();
+void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
+    const std::string name = baseName(file);
+    if (!m_thisLaunch.count(name)) return;
+    auto last = m_lastLaunch.find(name);
+    if (forget || last == m_lastLaunch.end()) {
+        m_thisLaunch.erase(name);
+    } else {
+        m_thisLaunch[name] = last->second;
+    }
+    writeUnread();
 }
 
-std::string VXPreferencesMoves::writeUnread() {
+std::string VXPreferencesMoves::writeUnread(bool* named) {
     const std::string path = m_store + kUnread;
     if (m_thisLaunch.empty()) {
         if (VXPreferencesVfs::exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);
@@ -587,6 +612,7 @@ std::string VXPreferencesMoves::writeUnread() {
     const std::string next = path + kFresh;
     std::string why = writeFlushed(next, text);
     if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
+    if (named) *named = why.empty();
     if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
     return why;
@@ -599,10 +625,6 @@ bool VXPreferencesMoves::mark(const std::string& copy, const char* mark, std::st
 
 bool VXPreferencesMoves::markRescued(const std::string& copy, std::string* target, std::string* why) {
     return mark(copy, kRescued, target, why);
-}
-
-bool VXPreferencesMoves::giveUp(const std::string& copy, std::string* target, std::string* why) {
-    return mark(copy, kUnreadable, target, why);
 }
 
 VXPreferencesFailure::Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {

@@ -1,22 +1,24 @@
 // The preferences store's moves in its data folder, and the one reader of the names they give. A
-// copy aside a launch could not read for a passing reason counts the launches in its name
-// (".tried1", ".tried2"); one that gave its values is marked ".rescued", one given up
-// ".unreadable". A copy always moves with its log beside it, so that no kill or power cut separates
-// them (hard links where the disk has them, else renames behind a record of the move flushed
-// first), and a move cut short is completed at the next launch, before SQLite opens anything; only a
-// move the launch can tell the store made (two names of one file, or the record): anything else
-// beside the store is left as it is.
+// copy aside that gave its values is marked ".rescued", one given up ".unreadable" (an older
+// version counted the launches that tried a copy in its name, ".tried1", ".tried2": such a copy is
+// read as any copy aside). A copy always moves with its log beside it, so that no kill or power cut
+// separates them (hard links where the disk has them, else renames behind a record of the move
+// flushed first), and a move cut short is completed at the next launch, before SQLite opens
+// anything; only a move the launch can tell the store made (two names of one file, or the record):
+// anything else beside the store is left as it is.
 // The store's own file is replaced in one way only, the switch (replaceStore): a new file written
 // whole from memory under ".fresh" and flushed; each file kept (the store given up or moved aside,
 // ".corrupt-<time>[.unreadable]", with its log; a ready copy given up, ".ready.unreadable") linked
-// under its kept name, keeping its own until the end; the new file named ".ready"; the old log
-// removed; the new file renamed over the store. Until it is named ready nothing a launch reads has
-// changed (the links it made are removed again, by the next launch when a kill came first); from
-// then on the next launch finishes the switch, and the store's own name never leaves its file but
-// by that rename. The launches in a row that could not read the store (or its log) or the
-// ready copy for a passing reason are counted in a record beside the store (".unread"), written
-// whole, and written anew when it cannot be read. Also what
-// is in the way of the store's own paths is moved aside before SQLite opens them (clearPaths).
+// under its kept name, keeping its own until the end; the new file named ".ready"; a copy aside
+// given up moved to its kept name (".unreadable" added) only then, as no rename takes its own; the
+// old log removed; the new file renamed over the store. Until it is named ready nothing a launch
+// reads has changed (the links it made are removed again, by the next launch when a kill came
+// first); from then on the next launch finishes the switch, and the store's own name never leaves
+// its file but by that rename. The launches in a row that could not read a file whole for a
+// passing reason (the store or its log, the ready copy, a copy aside) are counted in one record
+// beside the store (".unread", by name and inode), written whole, and written anew when it cannot
+// be read. Also what is in the way of the store's own paths is moved aside before SQLite opens them
+// (clearPaths).
 // Limitations: main thread only; one store per data folder; on a disk without hard links a ready
 // copy given up is replaced by the new file rather than kept.
 // Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it),
@@ -56,7 +58,7 @@ public:
         Kind kind = Other;
         bool log = false;         // the name of a write-ahead log ("-wal" added)
         std::string copy;         // Copy: its name as it was moved aside, without what was added since
-        int tries = 0;            // Copy: the launches that tried it (".tried<n>")
+        int tries = 0;            // Copy: the launches an older version counted in its name (".tried<n>")
         bool rescued = false;     // Copy: it gave its values (".rescued")
         bool unreadable = false;  // Copy: given up (".unreadable")
         /** How far along its moves a name is: the store 0, a copy 1, tried 1 + tries, marked 9;
@@ -97,16 +99,19 @@ public:
     VXPreferencesFailure::Kind clearPaths(bool launch, std::string* detail);
 
     /** A file the switch keeps under a name of its own: the store (with its log) given up or moved
-     *  aside, or a ready copy given up. */
+     *  aside, a ready copy given up, or a copy aside given up. */
     struct Keep {
         std::string path;   // where it is
         std::string as;     // the name wanted; once kept, the one it has ("" when it could not be kept)
         bool kept = false;  // it is under that name (or, without hard links, replaced: `as` "")
+        bool aside = false; // a copy aside: moved, with its log, once the new file is named ready
     };
     /** The store kept aside: as damaged ("<store>.corrupt-<time>") or given up (".unreadable" added). */
     Keep keepStore(bool givenUp) const;
     /** The ready copy given up (".ready.unreadable"). */
     Keep keepReady() const;
+    /** A copy aside given up (`copy`, a full path; ".unreadable" added to its plain name). */
+    Keep keepCopy(const std::string& copy) const;
 
     /** Writes the whole new file at the path it is given, flushed: "" or why not. */
     typedef std::function<std::string(const std::string& path)> Writer;
@@ -135,24 +140,20 @@ public:
     /** The copies aside not yet rescued nor given up, the newest first; false, with errno set,
      *  when the folder cannot be listed. */
     bool unrescuedCopies(std::vector<Copy>* copies) const;
-    /** The launches that tried `copy` (a full path) so far. */
-    int tries(const std::string& copy) const;
-    /** Counts one more launch in the name of `copy`; its new name in `tried`; false with why. */
-    bool markTried(const std::string& copy, std::string* tried, std::string* why);
     /** Marks `copy` as having given its values; its new name in `target`; false with why. */
     bool markRescued(const std::string& copy, std::string* target, std::string* why);
-    /** Marks `copy` as given up; its new name in `target`; false with why. */
-    bool giveUp(const std::string& copy, std::string* target, std::string* why);
 
     /** Counts one more launch in a row that could not read `file` (a full path: the store, the
-     *  ready copy) whole for a reason that may pass; the launches so far, this one included (a
-     *  count that cannot be written holds for this launch only). Kept beside the store
-     *  (".unread", by name and inode) for the files the last launch counted; a record that cannot
-     *  be read is written anew, the count starting again. What a person should know of the count
-     *  (it was not written, it started again), in `note` ("" when nothing). */
+     *  ready copy, a copy aside, the folder's listing) whole for a reason that may pass; the
+     *  launches so far, this one included (a count that cannot be written holds for this launch
+     *  only). Kept beside the store (".unread", by name and inode) for the files the last launch
+     *  counted; a record that cannot be read is written anew, the count starting again. What a
+     *  person should know of the count (it was not written, it may not outlive a power cut, it
+     *  started again), in `note` ("" when nothing). */
     int countUnread(const std::string& file, std::string* note = nullptr);
-    /** Takes `file` out of this launch's count (given up); the record goes once it counts nothing. */
-    void uncount(const std::string& file);
+    /** Takes `file` out of the count: given up (`forget`), the record goes once it counts nothing;
+     *  else this launch only, the record holding the last launch's count of it again. */
+    void uncount(const std::string& file, bool forget = true);
     /** The launch read what it needed: the record keeps only what it counted. */
     void endLaunch() {
         if (m_thisLaunch.empty()) writeUnread();
@@ -179,7 +180,9 @@ private:
     std::string keptName(const std::string& path) const;
     void finishMoves();
     void finishRecordedMove();
-    std::string writeUnread();
+    // Writes the record of this launch's count: "" or why not, with whether it was named all the
+    // same (only the folder's flush failed) in `named`.
+    std::string writeUnread(bool* named = nullptr);
 
     struct Unread {
         int launches = 0;

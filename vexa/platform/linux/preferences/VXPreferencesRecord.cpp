@@ -70,7 +70,8 @@ void VXPreferencesRecord::failed(const std::string& path, int err, const std::st
         file.err = err;
         file.error = why;
     }
-    if (err == EACCES || err == EPERM) {
+    if (VXPreferencesFailure::isRefusal(err)) {
+        if (!file.refused) file.refusal = err;
         file.refused = true;
     } else if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Passing) {
         file.passing = true;

@@ -382,6 +382,8 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
     std::unordered_set<std::string> seen;
     *lost = 0;
     for (uint64_t n : pages.present) {
+        // The first page holds no values, but is a page of the file all the same.
+        if (n == 1 && !pages.get(1)) ++*lost;
         if (n == 1 || free.count(n)) continue;
         const Byte* page = pages.get(n);
         if (page) {

@@ -40,7 +40,7 @@ public:
 
     /** The rows found in the database image `db` with the log image `wal` ("" for none) over
      *  it, each key once; the pages that overlap `holes` are skipped, and counted in `lost` (but
-     *  the first page and free ones, which hold no values, and pages the log holds), at the page
+     *  free ones, which hold no values, and pages the log holds; the first page is counted), at the page
      *  size the rows were found at, else the file's own (its header's, its log's, SQLite's
      *  default). Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal, const Holes& holes = Holes(),

@@ -159,6 +159,7 @@ VXPreferencesStore::~VXPreferencesStore() {
               m_path.c_str(), flushFailure().c_str(), m_path.c_str());
     }
     dropEmptyLog();
+    dropMadeFile();
     releaseFolder();
 }
 
@@ -424,14 +425,29 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
 VXPreferencesStore::Opened VXPreferencesStore::open(bool fresh) {
     const std::string log = m_path + "-wal";
     const bool logThere = VXPreferencesVfs::exists(log);
+    struct stat st;
+    const bool absent = VXPreferencesVfs::lstat(m_path, &st) != 0 && VXPreferencesFailure::ofErrno(errno) == Kind::Absent;
     Opened opened;
     opened.failure = m_moves->clearPaths(m_state == State::NotYetRead, &opened.detail);
     if (opened.failure == Failure::None) opened = openAndRead();
     // A new file that is no better is tried again later, as after any failure.
     if (fresh && VXPreferencesFailure::movesAside(opened.failure)) opened.failure = Failure::Passing;
     m_logMade = m_logMade || (!logThere && VXPreferencesVfs::exists(log));
+    // Made by the launch: it holds no value of anyone's until the run saves to it.
+    if (m_state == State::NotYetRead && absent && VXPreferencesVfs::exists(m_path)) m_fileMade = true;
     if (!m_db) dropEmptyLog();
     return opened;
+}
+
+void VXPreferencesStore::dropMadeFile() {
+    // A launch that reads nothing leaves nothing behind: the file it made holds no value of anyone's.
+    if (!m_fileMade) return;
+    m_fileMade = false;
+    for (const char* part : {"-wal", "-journal", ""}) {
+        const std::string file = m_path + part;
+        if (VXPreferencesVfs::exists(file)) VXPreferencesVfs::unlink(file);
+    }
+    m_logMade = false;
 }
 
 void VXPreferencesStore::dropEmptyLog() {
@@ -489,6 +505,7 @@ void VXPreferencesStore::connect(bool fresh) {
             return;
         }
         m_state = State::Read;
+        m_fileMade = false;  // open and read: the run saves to it from now on
         if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
         // A copy that gave nothing (random bytes, someone else's file) is said too: it is marked.
         if (taken.count > 0) {
@@ -551,62 +568,90 @@ void VXPreferencesStore::connect(bool fresh) {
 
 void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
     // Nothing is written on the strength of part of it: the run plays on every value its reads gave
-    // (under a new copy's, when one was read first), until the third launch in a row gives it up
-    // with them. Only a launch whose reads gave values of each part that failed, for a reason that
-    // may pass, is counted: a file of which no value was read is never given up, and a refusal is
-    // the system's say, which waits.
-    bool refused = scan->failure == Failure::Lasting;
+    // (under a new copy's, when one was read first), until the bound gives the file up with them.
+    int launches = 0;
     std::string note;
-    const int launches = refused || !scan->gave() ? 0 : m_moves->countUnread(m_path, &note);
-    if (launches >= kCopyLaunches) {
-        // Read once more, laid with every other read of the launch: what any of them returned is kept.
-        // Read whole by now, the file has every value to give, and is given up all the same: SQLite
-        // could not read it, and a flaky disk would hold the store back at every launch.
-        const std::string first = scan->why;
-        readAgain(m_path, &rows, false, scan);
-        if (scan->failure != Failure::Lasting) {
-            Keeping keeping;
-            keeping.kind = Keeping::GivenUp;
-            keeping.keep = m_moves->keepStore(true);
-            keeping.cause = "preferences database " + m_path + " cannot be read whole (" +
-                            (scan->why.empty() ? first : scan->why) + ", at " + std::to_string(launches) +
-                            " launches in a row)";
-            keeping.held = valuesText(rows.size()) + scan->missing();
-            keeping.counted = m_path;
-            keepAside(std::move(rows), std::move(keeping));
-            return;
-        }
-        // The re-read met a refusal: it waits, as any refusal does.
-        refused = true;
+    if (unreadFile(m_path, false, &rows, scan, &launches, &note) == Verdict::GivenUp) {
+        Keeping keeping = givenUp(m_moves->keepStore(true), "preferences database " + m_path + " cannot be read whole (" +
+                                  scan->why, launches, rows.size(), *scan);
+        keepAside(std::move(rows), std::move(keeping));
+        return;
     }
     for (auto& row : rows) m_values.insert(std::move(row));
+    const bool refused = scan->failure == Failure::Lasting;
     std::string why = scan->why;
-    if (refused) {
-        // Who may give it back, beside what the system said.
-        const std::string denied = VXPreferencesFailure::refused(scan->failed, scan->err);
-        const bool said = scan->err == 0 || denied.find(std::strerror(scan->err)) != std::string::npos;
-        if (!denied.empty()) why = (scan->failed == m_path ? "" : "its log ") + denied + (said ? "" : "; " + scan->why);
-    }
+    if (scan->refused) why = (scan->refusedFile == m_path ? "" : "its log ") + refusal(*scan);
     m_trouble.what = m_path + " cannot be read" + (refused ? ": " : " whole: ") + why;
-    const int left = kCopyLaunches - launches;
-    const std::string part = scan->fileFailed && scan->fileValues == 0 ? "of it" : "of its log";
-    std::string then;
-    if (refused) {
-        then = "until it may be read";
-    } else if (!scan->gave()) {
-        then = "and read again at the next launch: no value " + part +
-               " could be read, and a file of which nothing is read is never given up";
-    } else if (launches == 0) {
-        then = "and read again at the next launch";
-    } else {
-        then = "for the next " + launchesText(left) + ", then given up with what it still holds";
-    }
     VXLog("cannot read preferences database %s (%s%s): this run %s and keeps its changes in memory only, writing "
-          "nothing; the file is left as it is %s%s",
+          "nothing; the file is left as it is %s",
           m_path.c_str(), why.c_str(), scan->missing().c_str(),
           m_values.empty() ? "starts without its values"
                            : ("plays on the " + valuesText(m_values.size()) + " it could read").c_str(),
-          then.c_str(), note.empty() ? "" : (" (" + note + ")").c_str());
+          waitWords(*scan, launches, note).c_str());
+}
+
+std::string VXPreferencesStore::waitWords(const Scan& scan, int launches, const std::string& note) {
+    const bool ofFile = scan.fileFailed && scan.fileValues == 0;
+    std::string then;
+    if (scan.failure == Failure::Lasting) {
+        then = "until it may be read";
+    } else if (!scan.gave()) {
+        then = std::string("and read again at the next launch: no value ") + (ofFile ? "of it" : "of its log") +
+               " could be read, and a " + (ofFile ? "file" : "log") + " of which nothing is read is never given up";
+    } else if (launches == 0) {
+        then = "and read again at the next launch";
+    } else {
+        then = "for the next " + launchesText(kCopyLaunches - launches) + ", then given up with what it still holds";
+    }
+    return then + (note.empty() ? "" : " (" + note + ")");
+}
+
+VXPreferencesStore::Verdict VXPreferencesStore::unreadFile(const std::string& path, bool alone, Values* rows, Scan* scan,
+                                                           int* launches, std::string* note,
+                                                           const std::function<bool()>& wholeNow) {
+    *launches = 0;
+    note->clear();
+    // (A file the page scan read whole that SQLite could not is counted as one that failed to pass.)
+    if ((scan->failure != Failure::Passing && scan->failure != Failure::None) || !scan->gave()) return Verdict::Waits;
+    *launches = m_moves->countUnread(path, note);
+    if (*launches < kCopyLaunches) return Verdict::Counted;
+    if (wholeNow && wholeNow()) return Verdict::Whole;
+    // Read once more, laid with every other read of the launch: what any of them returned is kept.
+    // Read whole by now, the file has every value to give, and is given up all the same: a flaky
+    // disk would hold the store back at every launch.
+    const std::string first = scan->why;
+    Values all;
+    *scan = scanInto(path, &all, alone);
+    rows->swap(all);
+    if (scan->refused) {
+        // The re-read met a refusal: it waits, as any refusal does, and this launch is not counted.
+        m_moves->uncount(path, false);
+        *launches = 0;
+        note->clear();
+        return Verdict::Waits;
+    }
+    if (scan->why.empty()) scan->why = first;
+    return Verdict::GivenUp;
+}
+
+VXPreferencesStore::Keeping VXPreferencesStore::givenUp(VXPreferencesMoves::Keep keep, const std::string& what,
+                                                        int launches, size_t values, const Scan& scan) {
+    // One shape for every file given up: what it is and why, the launches counted, what it still held.
+    Keeping k;
+    k.kind = Keeping::GivenUp;
+    k.cause = what + (launches > 0 ? ", at " + std::to_string(launches) + " launches in a row)" : ")");
+    k.held = valuesText(values) + scan.missing();
+    if (launches > 0) k.counted = keep.path;
+    k.keep = std::move(keep);
+    return k;
+}
+
+std::string VXPreferencesStore::refusal(const Scan& scan) {
+    // Who may give it back, beside what the system said.
+    const std::string denied = VXPreferencesFailure::refused(scan.refusedFile, scan.refused);
+    if (denied.empty()) return scan.why;
+    const bool said = scan.err == 0 || denied.find(std::strerror(scan.err)) != std::string::npos;
+    return denied + (said ? "" : "; " + scan.why);
 }
 
 void VXPreferencesStore::keepAside(Values rows, Keeping keeping) {
@@ -870,62 +915,54 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
     const std::string ready = m_moves->ready();
     Values rows;
     Scan scan = scanInto(ready, &rows, true);
-    size_t own = rows.size();
-    bool lasting = copy == ReadyCopy::Unreadable || scan.failure == Failure::Lasting;
-    // Counted only for a reason that may pass, and when values of it could be read: a copy of which
-    // no value could be read, or that the system refuses, is never given up.
+    int launches = 0;
     std::string note;
-    const int launches = lasting || !scan.gave() ? 0 : m_moves->countUnread(ready, &note);
+    // A copy or a store mark this user may not read waits, as any refusal does.
+    const Verdict verdict = copy == ReadyCopy::Unreadable ? Verdict::Waits
+                            : unreadFile(ready, true, &rows, &scan, &launches, &note, [&] {
+                                  // Read whole now, it is judged as any copy is.
+                                  uint32_t id = 0;
+                                  std::string again;
+                                  return !last && formOf(ready, &id, &again) == ReadyCopy::Own;
+                              });
+    const bool lasting = copy == ReadyCopy::Unreadable || scan.failure == Failure::Lasting;
     const std::string untold = m_readyMarked ? ready + " carries the store's mark but cannot be read whole (" + why
                                              : "whether " + ready + " is the store's own new copy cannot be told (" + why;
-    if (launches >= kCopyLaunches) {
-        // Read once more first: one read whole now is judged as any copy is.
-        uint32_t id = 0;
-        std::string again;
-        if (!last && formOf(ready, &id, &again) == ReadyCopy::Own) return Untold::Again;
+    if (verdict == Verdict::Whole) return Untold::Again;
+    if (verdict == Verdict::GivenUp) {
         // Given up with what every read of the launch gave, once the store is read: its values go
-        // into the store over the store's own, by the switch that keeps it aside.
-        readAgain(ready, &rows, true, &scan);
-        own = rows.size();
-        if (scan.failure != Failure::Lasting) {
-            Keeping keeping;
-            keeping.kind = Keeping::GivenUp;
-            keeping.keep = m_moves->keepReady();
-            keeping.cause = "preferences: " + untold + ", at " + std::to_string(launches) + " launches in a row)";
-            keeping.held = valuesText(own) + scan.missing();
-            keeping.counted = ready;
-            keeping.launch = true;
-            m_keep.push_back(std::move(keeping));
-            for (auto& row : rows) m_waiting.insert(row.first);
-            m_values.swap(rows);
-            m_rewrite = true;
-            return Untold::GivenUp;
+        // into the store over the store's own, by the switch that keeps it aside. A copy whose mark
+        // could not be read may be another store's: the store is kept aside first, when it holds
+        // anything, so that no value the player saved is lost with it.
+        struct stat st;
+        if (!m_readyMarked && VXPreferencesVfs::lstat(m_path, &st) == 0 && st.st_size > 0) {
+            Keeping store;
+            store.kind = Keeping::Judged;
+            store.keep = m_moves->keepStore(false);
+            store.cause = "preferences: " + ready + ", whose mark cannot be read, is given up over the store's values";
+            store.launch = true;
+            m_keep.push_back(std::move(store));
         }
-        // The re-read met a refusal: it waits, as any refusal does.
-        lasting = true;
+        m_keep.push_back(givenUp(m_moves->keepReady(), "preferences: " + untold, launches, rows.size(), scan));
+        m_keep.back().launch = true;
+        for (auto& row : rows) m_waiting.insert(row.first);
+        m_values.swap(rows);
+        m_rewrite = true;
+        return Untold::GivenUp;
     }
+    const size_t own = rows.size();
     scanInto(m_path, &rows);  // keys already there are kept
     m_values.swap(rows);
     m_trouble.what = untold + ")";
-    const int left = kCopyLaunches - launches;
-    std::string then;
-    if (lasting) {
-        then = "until the file named may be read";
-    } else if (!scan.gave()) {
-        then = "for the next launch: no value of the copy could be read, and a copy of which nothing is read is never "
-               "given up";
-    } else if (launches == 0) {
-        then = "for the next launch";
-    } else {
-        then = "for the next " + launchesText(left) + "; then the copy is given up with what it still holds";
-    }
+    // The store's mark may be the file refused.
+    const std::string then = lasting ? std::string("until the file named may be read") : waitWords(scan, launches, note);
     VXLog("preferences: %s%s%s): this run %s, keeps its changes in memory only and writes nothing; the files are left as "
-          "they are %s%s",
+          "they are %s",
           untold.c_str(), scan.missing().c_str(), lasting ? "" : ", which may pass",
           m_values.empty() ? "starts without its values"
                            : ("plays on the " + valuesText(m_values.size()) + " it could read (the copy's " +
                               std::to_string(own) + ", then the store's)").c_str(),
-          then.c_str(), note.empty() ? "" : (" (" + note + ")").c_str());
+          then.c_str());
     return Untold::Plays;
 }
 
@@ -933,6 +970,7 @@ void VXPreferencesStore::readNothing(const std::string& cause, const Taken& take
     // Nothing is known of what the store holds, so nothing may be written over it: the run plays
     // without it, and the next launch reads it. Only for a few launches: then the copy is given up.
     closeDatabase(false);
+    dropMadeFile();
     m_values.clear();
     m_waiting.clear();
     m_given.clear();
@@ -940,26 +978,11 @@ void VXPreferencesStore::readNothing(const std::string& cause, const Taken& take
     m_rewrite = false;
     m_state = State::NotYetRead;
     m_trouble.what = taken.unread + " cannot be read: " + taken.why;
-    const int left = kCopyLaunches - taken.tries;
-    std::string then;
-    switch (taken.wait) {
-        case Taken::Counted:
-            then = ", which may pass): this run starts without its values and keeps its changes in memory only; read "
-                   "again at the next " + launchesText(left) +
-                   ", and given up if still unreadable";
-            break;
-        case Taken::Refused:
-            then = "): this run starts without its values and keeps its changes in memory only, until it may be read";
-            break;
-        case Taken::Nothing:
-            then = ", which may pass): this run starts without its values and keeps its changes in memory only; read "
-                   "again at the next launch, as a copy of which nothing could be read is never given up";
-            break;
-    }
-    VXLog("%s%s holds no values, and %s cannot be read (%s%s",
-          cause.empty() ? "" : (cause + "; the file").c_str(),
-          cause.empty() ? ("preferences database " + m_path).c_str() : "", taken.unread.c_str(), taken.why.c_str(),
-          then.c_str());
+    VXLog("%s%s holds no values, and %s cannot be read (%s%s): this run starts without its values and keeps its "
+          "changes in memory only; it is left as it is %s",
+          cause.empty() ? "" : (cause + "; the file").c_str(), cause.empty() ? ("preferences database " + m_path).c_str() : "",
+          taken.unread.c_str(), taken.why.c_str(), taken.scan.failure == Failure::Lasting ? "" : ", which may pass",
+          waitWords(taken.scan, taken.launches, taken.note).c_str());
 }
 
 bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
@@ -994,8 +1017,8 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
         const std::string folder = VXPreferencesVfs::folderOf(m_path);
         taken->why = std::string("cannot list them: ") + std::strerror(errno);
         if (!launch) return true;
-        taken->tries = m_moves->countUnread(folder) - 1;
-        if (taken->tries + 1 < kCopyLaunches) {
+        taken->launches = m_moves->countUnread(folder, &taken->note);
+        if (taken->launches < kCopyLaunches) {
             taken->unread = "the copies aside in " + folder;
             return false;
         }
@@ -1011,85 +1034,49 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
             scan.failure = VXPreferencesFailure::ofErrno(copy.err);
             scan.failed = copy.path;
             scan.why = "cannot look at it: " + std::string(std::strerror(copy.err));
+            scan.err = copy.err;
+            if (VXPreferencesFailure::isRefusal(copy.err)) {
+                scan.refused = copy.err;
+                scan.refusedFile = copy.path;
+            }
         } else {
             scan = scanInto(copy.path, &rows);
         }
         if (scan.failure == Failure::Absent) continue;
-        // A copy the system refuses waits as the store would, and one of which no value could be
-        // read waits until some can: neither is counted nor ever given up.
-        const bool refused = scan.err == EACCES || scan.err == EPERM || refusedRead(copy.path);
-        if (scan.failure != Failure::None && (refused || (scan.failure == Failure::Passing && !scan.gave()))) {
-            if (!launch) continue;  // a retry within the run: the next launch tries it
-            taken->unread = "the copy aside " + copy.path;
-            taken->why = scan.why;
-            if (refused) {
-                const std::string denied = VXPreferencesFailure::refused(scan.failed, scan.err ? scan.err : EACCES);
-                if (!denied.empty()) taken->why = denied;
-            }
-            taken->wait = refused ? Taken::Refused : Taken::Nothing;
-            return false;
-        }
-        std::string from = copy.path;  // where it lies once its values are taken
-        if (scan.failure != Failure::None) {
-            const int tries = m_moves->tries(copy.path);
-            // A copy never holds the store hostage: one that cannot be read for good (too large, not
-            // a regular file) is given up at once, one that failed for a passing reason after its last
-            // launch, with what its reads gave.
-            if (scan.failure != Failure::Passing || tries + 1 >= kCopyLaunches) {
-                from = giveUp(copy.path, scan, rows.size());
-            } else if (!launch) {
-                continue;  // a retry within the run: the next launch tries it
-            } else {
-                std::string tried, why;
-                if (m_moves->markTried(copy.path, &tried, &why)) {
-                    taken->unread = "the copy aside " + tried;
-                    taken->why = scan.why;
-                    taken->tries = tries + 1;
-                    return false;
-                }
-                VXLog("preferences copy %s cannot be renamed to count the launches that tried it (%s)", copy.path.c_str(),
-                      why.c_str());
-                from = giveUp(copy.path, scan, rows.size());
-            }
-            if (rows.empty()) continue;
-        } else {
+        if (scan.failure == Failure::None) {
             m_given.insert(copy.path);
+            taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
+        } else {
+            // A copy never holds the store hostage: one that cannot be read for good (too large, not
+            // a regular file) is given up at once, one that fails for a reason that may pass as the
+            // store would be, with what its reads gave; by the switch, which saves them first.
+            int launches = 0;
+            std::string note;
+            const bool forGood = scan.failure == Failure::Lasting && !scan.refused;
+            if (!forGood && !launch) continue;  // a retry within the run: the next launch tries it
+            if (!forGood && unreadFile(copy.path, false, &rows, &scan, &launches, &note) != Verdict::GivenUp) {
+                taken->unread = "the copy aside " + copy.path;
+                // Who may give it back, else what the system said.
+                const std::string denied = VXPreferencesFailure::refused(scan.refusedFile, scan.refused);
+                taken->why = scan.refused && !denied.empty() ? denied : scan.why;
+                taken->scan = scan;
+                taken->launches = launches;
+                taken->note = note;
+                return false;
+            }
+            m_keep.push_back(givenUp(m_moves->keepCopy(copy.path), "preferences copy " + copy.path + " cannot be read (" +
+                                     scan.why, launches, rows.size(), scan));
+            m_keep.back().launch = launch;
+            m_rewrite = true;
         }
-        taken->sources += (taken->sources.empty() ? "" : ", ") + from;
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;
             m_waiting.insert(row.first);
             m_values.insert(std::move(row));
-            ++taken->count;
+            if (scan.failure == Failure::None) ++taken->count;
         }
     }
     return true;
-}
-
-std::string VXPreferencesStore::giveUp(const std::string& copy, const Scan& scan, size_t gave) {
-    const int tries = m_moves->tries(copy);
-    // What a person can do, when it is a matter of permissions: about the file that failed.
-    std::string advice = unreadable(scan.failed);
-    const bool passing = scan.failure == Failure::Passing;
-    const std::string cause = scan.why + (passing ? ", at " + std::to_string(tries + 1) + " launches" : "");
-    const std::string without =
-        gave == 0 ? std::string("without its values") : "with the " + valuesText(gave) + " it still gave" + scan.missing();
-    std::string target, moveWhy;
-    const bool moved = m_moves->giveUp(copy, &target, &moveWhy);
-    // Named where it lies now: the copy's log moved with it (a link's file stays where it is).
-    const bool moves = scan.failed.compare(0, copy.size(), copy) == 0;
-    if (moved && !advice.empty()) advice = unreadable(moves ? target + scan.failed.substr(copy.size()) : scan.failed);
-    if (!moved) {
-        VXLog("preferences copy %s cannot be read (%s) and is given up for this run, but cannot be marked so (%s); the "
-              "store saves as usual %s%s%s",
-              copy.c_str(), cause.c_str(), moveWhy.c_str(), without.c_str(), advice.empty() ? "" : "; ", advice.c_str());
-        return copy;
-    }
-    VXLog("preferences copy %s cannot be read (%s): given up, kept as %s and never read again; the store saves as "
-          "usual %s%s%s",
-          copy.c_str(), cause.c_str(), target.c_str(), without.c_str(), advice.empty() ? "" : "; ",
-          advice.empty() ? "" : (advice + ", to read it by hand").c_str());
-    return target;
 }
 
 std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
@@ -1116,22 +1103,6 @@ std::string VXPreferencesStore::Scan::missing() const {
     return text.empty() ? text : "; " + text + " could not be read";
 }
 
-void VXPreferencesStore::readAgain(const std::string& path, Values* into, bool alone, Scan* scan) {
-    // Before a file is given up: one more pass, laid with every other read of the launch, so that
-    // a part that failed once costs nothing and a part any read returned is kept.
-    Values all;
-    *scan = scanInto(path, &all, alone);
-    into->swap(all);
-}
-
-bool VXPreferencesStore::refusedRead(const std::string& path) const {
-    for (const std::string& file : {path, path + "-wal"}) {
-        const VXPreferencesRecord::File* seen = m_vfs->record().find(file);
-        if (seen && seen->refused) return true;
-    }
-    return false;
-}
-
 VXPreferencesStore::Failure VXPreferencesStore::readFailure(const std::string& path, int err) const {
     const VXPreferencesRecord::File* seen = m_vfs->record().find(path);
     if (seen && (seen->refused || seen->lasting)) return Failure::Lasting;
@@ -1152,13 +1123,29 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         if (!real) {
             scan.err = errno;
             scan.failure = VXPreferencesFailure::ofErrno(scan.err);
+            if (VXPreferencesFailure::isRefusal(scan.err)) {
+                scan.refused = scan.err;
+                scan.refusedFile = path;
+            }
             scan.why = std::strerror(scan.err);
-            scan.readNothing = scan.fileFailed = true;
+            scan.fileFailed = true;
             return scan;
         }
         file = real;
         std::free(real);
     }
+    const std::string log = file + "-wal";
+    // A refusal at any read or open of the launch, whenever it came, is the system's say: it waits.
+    auto refusals = [&]() {
+        for (const std::string& part : {file, log}) {
+            const VXPreferencesRecord::File* seen = m_vfs->record().find(part);
+            if (!seen || !seen->refused || scan.refused) continue;
+            scan.refused = seen->refusal;
+            scan.refusedFile = part == file ? path : path + "-wal";
+            scan.failure = Failure::Lasting;
+        }
+        return scan;
+    };
     // What every read of the launch returned of each: this pass's laid with the others'.
     VXPreferencesVfs::Image db, wal;
     if (!m_vfs->readImage(file, VXPreferencesRescue::kMaxFileSize, false, &db)) {
@@ -1166,10 +1153,9 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         scan.failure = VXPreferencesFailure::ofErrno(db.err);
         if (scan.failure != Failure::Absent) scan.failure = readFailure(file, db.err);
         scan.why = db.error;
-        scan.readNothing = scan.fileFailed = true;
-        return scan;
+        scan.fileFailed = true;
+        return refusals();
     }
-    const std::string log = file + "-wal";
     if (!alone && !m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, &wal)) {
         // Pages without the commits of a log that is there are older values: the run plays on them
         // until the log is read, or given up with them.
@@ -1198,9 +1184,6 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
             scan.err = db.err;
         }
         scan.fileFailed = true;
-        uint64_t lost = 0;
-        for (const auto& hole : db.holes) lost += hole.second - hole.first;
-        scan.readNothing = lost >= db.bytes.size();
     }
     for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
         ++(row.inLog ? scan.logValues : scan.fileValues);
@@ -1210,9 +1193,7 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         v.text = std::move(row.text);
         into->emplace(std::move(row.key), std::move(v));
     }
-    // Nothing of the log that failed could be read: no commit of it.
-    scan.readNothing = scan.readNothing || (scan.logCut && !scan.fileFailed && scan.logValues == 0);
-    return scan;
+    return refusals();
 }
 
 void VXPreferencesStore::closeDatabase(bool checkpoint) {
@@ -1360,7 +1341,11 @@ bool VXPreferencesStore::replace() {
         // Nothing a launch reads has changed: the run plays on its values in memory, and the
         // switch is tried again like a refused change.
         dropEmptyLog();
-        if (m_trouble.what.empty()) m_trouble.what = m_keep.empty() ? why : "a new store cannot be written: " + why;
+        if (!m_keep.empty()) {
+            m_trouble.what = "a new store cannot be written: " + why;
+        } else if (m_trouble.what.empty()) {
+            m_trouble.what = why;
+        }
         for (Keeping& k : m_keep) {
             if (k.said) continue;
             k.said = m_trouble.said = true;
@@ -1371,6 +1356,7 @@ bool VXPreferencesStore::replace() {
         return false;
     }
     // Saved: the next launch takes this copy, whatever becomes of its switch now.
+    m_fileMade = false;
     m_readyWhole = true;
     m_waiting.clear();
     m_unsynced.clear();
@@ -1427,11 +1413,16 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, VXPreferencesMoves::S
     } else if (done == VXPreferencesMoves::Switch::Unflushed) {
         saved = "a new store holds them, but " + why + ": it is written again before anything else is saved";
     }
+    // A store kept aside is a copy aside that gave its values, or whose values the new copy
+    // replaced: marked ".rescued" once the new store saves, and never read again.
+    const std::string stays = !rescued.empty() ? ", where it stays"
+                                               : " (\".rescued\" is added to its name once the new store saves, and it is "
+                                                 "never read again)";
     switch (k.kind) {
         case Keeping::Judged:
-            return k.cause + ", and the store is kept aside as " + as + ", where it stays";
+            return k.cause + ", and the store is kept aside as " + as + stays;
         case Keeping::Damaged:
-            return k.cause + ": moved aside to " + as + ", where it stays" + log + "; " +
+            return k.cause + ": moved aside to " + as + stays + log + "; " +
                    (!saved.empty() ? saved
                     : k.launch     ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as + k.sources
                                    : "a new one holds this run's " + valuesText(m_values.size()));
@@ -1442,10 +1433,11 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, VXPreferencesMoves::S
     return k.cause + ": given up with what it still holds (" + k.held + "), " +
            (as.empty() ? std::string("replaced by the new copy (this disk keeps no second name for it)")
                        : "kept as " + as + log + " and never read again") +
-           (store ? ": copy it elsewhere and have the disk checked, as it may still give the rest; " : "; ") +
-           (!saved.empty() ? saved
-            : store        ? std::string("a new store holds them, and saves from now on")
-                           : std::string("they are in the store now, over its own values, and it saves from now on"));
+           (store || (k.keep.aside && !k.counted.empty()) ? ": copy it elsewhere and have the disk checked, as it may still give the rest; "
+                                                          : "; ") +
+           (!saved.empty()                ? saved
+            : store || k.keep.aside ? std::string("a new store holds them, and saves from now on")
+                                          : std::string("they are in the store now, over its own values, and it saves from now on"));
 }
 
 void VXPreferencesStore::retry() {
@@ -1469,16 +1461,21 @@ void VXPreferencesStore::reportTrouble() {
     m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
     if (behind && !m_trouble.said) {
         // Once per failure, however many values it holds back.
-        VXLog("cannot save preferences to %s: %s; %s waiting in memory, saved once that is mended", m_path.c_str(),
-              m_trouble.what.c_str(), valuesText(m_waiting.size()).c_str());
+        // A new copy whole on the disk holds every value already: only its switch waits.
+        const std::string held = m_readyWhole && m_waiting.empty()
+                                     ? "a new copy, " + m_moves->ready() + ", holds every value and takes the store's place"
+                                     : valuesText(m_waiting.size()) + " waiting in memory, saved";
+        VXLog("cannot save preferences to %s: %s; %s once that is mended", m_path.c_str(), m_trouble.what.c_str(),
+              held.c_str());
         m_trouble.said = true;
     } else if (!behind) {
         if (m_trouble.said) {
             VXLog("preferences are saved to %s again: no value waits any more", m_path.c_str());
         } else {
             // Mended before the end of the frame that met it: still said, once.
-            VXLog("cannot save preferences to %s: %s; saved again since (%s had waited)", m_path.c_str(),
-                  m_trouble.what.c_str(), valuesText(m_trouble.waiting).c_str());
+            VXLog("cannot save preferences to %s: %s; saved again since (%s)", m_path.c_str(), m_trouble.what.c_str(),
+                  m_trouble.waiting == 0 ? "no value had waited in memory"
+                                         : (valuesText(m_trouble.waiting) + " had waited").c_str());
         }
         m_trouble = Trouble();
     }

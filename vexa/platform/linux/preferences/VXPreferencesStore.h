@@ -22,15 +22,18 @@
 // lasting cause (a refused permission, a read-only disk, something other than a regular file) waits
 // and is named; a passing one (an I/O error above all) leaves every file as it is. What a launch
 // read of each file is one record (VXPreferencesRecord: every part any read returned, SQLite's and
-// the page scans', laid together), and every verdict and line of the launch is made from it. A
-// store, its log or a new copy that cannot be read whole is played on in memory with what its reads
-// gave, writing nothing; only a launch whose reads gave values of each part that failed, for a
-// reason that may pass, is counted (beside the store), and the third in a row gives it up with what
-// it read: the switch keeps it (".unreadable" added, never read again) and the new file takes
-// those values. A file or a log of which no value was read is never given up, nor one the system
-// refuses (EACCES, EPERM: at a read as at an open), which waits. A new copy whose first page reads
-// is judged by the mark there, whatever its other pages do. A copy aside gives
-// its values once, to a file that held none, and is then renamed with ".rescued" added. Anything
+// the page scans', laid together), and every verdict and line of the launch is made from it. Every
+// file that cannot be read whole (the store or its log, a new copy, a copy aside) is given up in one
+// way (unreadFile): the run plays in memory on what its reads gave, writing nothing; only a launch
+// whose reads gave values of each part that failed, for a reason that may pass, is counted (beside
+// the store), and the third in a row reads the file once more and gives it up with what every read
+// gave: the switch writes those values into a new file and keeps the file under a name of its own
+// (".unreadable" added, never read again). A file or a log of which no value was read is never
+// given up, nor one the system refuses (a read or an open refused, as the launch's record says,
+// whenever it came), which waits. A new copy whose first page reads is judged by the mark there,
+// whatever its other pages do. A copy aside gives its values once, to a file that held none, and
+// is then renamed with ".rescued" added; one that cannot be read for good (too large, not a
+// regular file) is given up at once, by the switch too. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's VFS
 // (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and its
@@ -212,23 +215,6 @@ private:
     // `why` a change to the folder failed (errno set), with the folder's owner, mode and command
     // when the reason is this user's rights there.
     std::string inFolder(const std::string& why) const;
-    // What the copies aside gave a file that held nothing.
-    struct Taken {
-        size_t count = 0;     // values added
-        std::string sources;  // the copies read, ", "-separated
-        std::string unread;   // a copy that could not be read, read again next launch
-        std::string why;      // ... and why
-        int tries = 0;        // the launches that have tried it so far
-        enum Wait {
-            Counted,  // for a reason that may pass: given up at the third launch
-            Refused,  // the system refuses it: until it may be read
-            Nothing,  // nothing of it could be read: until something can
-        } wait = Counted;
-    };
-
-    bool adopt(Values rows, bool fileOpen, Taken* taken);
-    void readNothing(const std::string& cause, const Taken& taken);
-    bool takeCopies(Taken* taken);
     // The copies aside given are marked ".rescued": their new names, by the old.
     std::map<std::string, std::string> markCopiesGiven();
     // What the launch read of a file and its log: every part any of its reads returned (SQLite's,
@@ -238,13 +224,14 @@ private:
                                           // refused (or another lasting cause), it waits; Passing
         std::string failed;               // the file that failed: the file, or its log
         std::string why;                  // ... and why, in words
-        size_t lostPages = 0;             // pages of the file no read returned, but for the first
+        size_t lostPages = 0;             // pages of the file no read returned
         bool logCut = false;              // its log could be read only up to a part no read returned
-        bool readNothing = false;         // not a byte of it could be read
         bool fileFailed = false;          // a part of the file itself was not returned
         size_t fileValues = 0;            // values its own pages gave
         size_t logValues = 0;             // values its log's frames gave
         int err = 0;                      // what the system said
+        int refused = 0;                  // a read or an open of it or its log was refused: what the system said
+        std::string refusedFile;          // ... of which file
         // What the values missing from it are, for a person: "" when none is.
         std::string missing() const;
         // Whether each part that failed (the file, its log) gave values: only such a file is counted
@@ -254,16 +241,37 @@ private:
     // The rows of `path` (with its log's laid over them, unless `alone`) that can be read, into
     // `into` (keys already there are kept).
     Scan scanInto(const std::string& path, Values* into, bool alone = false);
-    // The same read once more, `into` and `scan` then what every read of the launch gave.
-    void readAgain(const std::string& path, Values* into, bool alone, Scan* scan);
     // What the reads of `path` at this launch make of a failure whose first errno is `err`: a
     // refusal anywhere (the system's say, not the disk's) lasts.
     Failure readFailure(const std::string& path, int err) const;
-    // Whether a read or an open of `path` or its log was refused at this launch.
-    bool refusedRead(const std::string& path) const;
-    // Gives up a copy aside that could not be read, having taken `gave` values of it.
-    // Where it lies now.
-    std::string giveUp(const std::string& copy, const Scan& scan, size_t gave);
+    // What the system refused of a file (`scan`), with who may give it back.
+    static std::string refusal(const Scan& scan);
+    // What the copies aside gave a file that held nothing.
+    struct Taken {
+        size_t count = 0;     // values added
+        std::string sources;  // the copies read whole, ", "-separated
+        std::string unread;   // a copy that could not be read, read again next launch
+        std::string why;      // ... and why
+        Scan scan;            // ... what its reads gave
+        int launches = 0;     // the launches in a row that could not read it, this one included
+        std::string note;     // what a person should know of that count ("" when nothing)
+    };
+    bool adopt(Values rows, bool fileOpen, Taken* taken);
+    void readNothing(const std::string& cause, const Taken& taken);
+    bool takeCopies(Taken* taken);
+    // When a file a launch could not read whole and does not give up (`scan`, counted `launches`
+    // times, what to know of the count in `note`) is read again, and whether it is given up then.
+    static std::string waitWords(const Scan& scan, int launches, const std::string& note);
+    // What a launch does with a file it could not read whole, the same for the store, its new copy
+    // and a copy aside (`path`; `scan` and `rows`, what its reads gave, the log's too unless
+    // `alone`): it waits uncounted when a read or an open of it was refused, when no value of a
+    // part that failed was read, or for another lasting cause; else the launch is counted (the
+    // launches so far in `launches`, what to know of the count in `note`), and the one at the bound
+    // reads it once more and gives it up with what every read gave, or, that read refused, waits
+    // with this launch uncounted. `wholeNow`, at the bound, before the re-read: the file reads whole.
+    enum class Verdict { Waits, Counted, Whole, GivenUp };
+    Verdict unreadFile(const std::string& path, bool alone, Values* rows, Scan* scan, int* launches, std::string* note,
+                       const std::function<bool()>& wholeNow = nullptr);
     // A file the next switch keeps under a name of its own, and what is said of it.
     struct Keeping {
         enum Kind {
@@ -280,6 +288,10 @@ private:
         bool launch = false;   // decided at the launch (else on a retry within the run)
         bool said = false;     // that it cannot be kept yet was said
     };
+    // A file given up (kept as `keep`; `what` it is and why, its launches counted, the `values` its
+    // reads gave of it, and `scan`), for the switch.
+    static Keeping givenUp(VXPreferencesMoves::Keep keep, const std::string& what, int launches, size_t values,
+                           const Scan& scan);
     // The launch could not read the store whole (`scan`, what its reads gave in `rows`): the run plays
     // on them, writing nothing, until the bound gives the file up.
     void unreadStore(Values rows, Scan* scan);
@@ -293,6 +305,8 @@ private:
     void closeDatabase(bool checkpoint);
     // Removes the store's log when this run made it and it holds nothing.
     void dropEmptyLog();
+    // Removes the store's file and log when this launch made them and reads nothing of them.
+    void dropMadeFile();
     void distrust(const std::string& what, bool flushFailed);
     // The switch: a whole new copy of the values in memory put in the store's place, the files of
     // m_keep kept aside; true once it is there (and opened again).
@@ -356,6 +370,7 @@ private:
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
     bool m_logMade = false;  // the store's log was made by this run
+    bool m_fileMade = false; // the store's file was made by this launch
 };
 
 NS_VX_END
