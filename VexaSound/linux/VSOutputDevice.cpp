@@ -328,8 +328,8 @@ std::string noThreadNow() {
 }
 
 // What an open that gave no context found, for its line: `opened` when the device opened (and was
-// closed again), `noThread` when no thread could be started just after, the likely cause at the
-// process limit, where a back-end starts more threads than the one tried before.
+// closed again), `noThread` when no thread could be started just after its failure, the likely
+// cause at the process limit, where a back-end starts more threads than the one tried before.
 struct OpenFailure {
     bool opened = false;
     std::string noThread;
@@ -359,10 +359,16 @@ ALCcontext* openOnAThreadOfItsOwn(int frequency, std::string* noThread, OpenFail
                 failure.opened = true;
                 const ALCint attributes[] = {ALC_FREQUENCY, frequency, 0};
                 context = alcCreateContext(device, frequency > 0 ? attributes : nullptr);
-                // Closed, so that nothing of a device that cannot play stays on the sound server.
-                if (!context) alcCloseDevice(device);
+                if (!context) {
+                    // Looked at while the device still holds the threads it started: its close
+                    // gives them back.
+                    failure.noThread = noThreadNow();
+                    // Closed, so that nothing of a device that cannot play stays on the sound server.
+                    alcCloseDevice(device);
+                }
+            } else {
+                failure.noThread = noThreadNow();
             }
-            if (!context) failure.noThread = noThreadNow();
         }
         std::lock_guard<std::mutex> lock(open.lock);
         open.context = context;
