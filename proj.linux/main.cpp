@@ -20,7 +20,8 @@
 //
 // SIGINT, SIGTERM and the window's close end the run through its loop (status 0); one the loop
 // does not take within VXQuitRequest's grace ends the process without it (status 128 + the
-// signal's number, 143 for a window's close heard while the main thread waits on a device).
+// signal's number, 143 for a window's close heard while the main thread waits on a device). The
+// exit after the loop has that grace too: past it the process ends with the run's status.
 #include <SDL2/SDL.h>
 
 #include <cctype>
@@ -160,6 +161,14 @@ private:
     std::string m_why;  // why no screenshot was written
 };
 
+// The loop is over: the saved data is closed (a launch that failed left it open), and the rest of
+// the exit (a sound device's close on a server that stopped answering, the libraries' teardown)
+// has the quit's grace, after which the process ends with `status`.
+void beginExit(int status) {
+    VXUserDefault::purgeSharedUserDefault();
+    VXQuitRequest::beginExit(status);
+}
+
 bool isHostCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
            c == '_';
@@ -298,9 +307,11 @@ int main(int argc, char** argv) {
         RefusalApplication app(inUse + ".");
         app.run();
         status = kStatusDataInUse;
+        beginExit(status);
     } else if (demo) {
         DemoApplication app;
         status = app.run();
+        beginExit(status);
     } else {
         StatUtils::setServerAddress(statServer);
         while (!adServer.empty() && adServer.back() == '/') adServer.pop_back();
@@ -309,10 +320,14 @@ int main(int argc, char** argv) {
         controller.didFinishLaunching();
         AppDelegate app;
         status = app.run();
+        beginExit(status);
         controller.applicationWillTerminate();
     }
     // A launch that failed leaves the view open.
     if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();
-    if (!capture.finish() && status == 0) status = 1;
+    if (!capture.finish() && status == 0) {
+        status = 1;
+        VXQuitRequest::beginExit(status);
+    }
     return status;
 }

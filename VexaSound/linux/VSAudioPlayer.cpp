@@ -26,10 +26,14 @@ const std::chrono::milliseconds kRefillPeriod(20);
 struct Output {
     ALCcontext* context = nullptr;
     PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
+    bool streamedTo = false;  // whether a player's thread ever started on it
 };
 
 std::mutex s_outputLock;
 Output s_output;
+// Every music asks for the output and a thread: what it lacks is said once for the run.
+bool s_saidNoOutput = false;
+bool s_saidNoThread = false;
 
 // Live players, for the session's interruptions and the end of the process. Main thread.
 std::vector<VSAudioPlayer*> s_players;
@@ -42,20 +46,33 @@ const Output* sharedOutput() {
     if (s_output.context) return &s_output;
     ALCcontext* context = vsOpenOutputContext(0);
     if (!context) {
-        vexa::VXLog("music player: no audio device; music stays silent");
+        if (!s_saidNoOutput) vexa::VXLog("music player: no audio device; music stays silent");
+        s_saidNoOutput = true;
         return nullptr;
     }
     auto setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
         alcGetProcAddress(alcGetContextsDevice(context), "alcSetThreadContext"));
     if (!setThreadContext) {
         vsCloseOutputContext(context);
-        vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
+        if (!s_saidNoOutput) vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
+        s_saidNoOutput = true;
         return nullptr;
     }
     s_output.context = context;
     s_output.setThreadContext = setThreadContext;
-    std::atexit(closeOutputAtExit);
+    static bool closedAtExit = false;
+    if (!closedAtExit) std::atexit(closeOutputAtExit);
+    closedAtExit = true;
     return &s_output;
+}
+
+// An output no player could ever stream to (no thread to spare for one) is closed, so that nothing
+// of the game's stays on the sound server playing silence; the next music opens it again.
+void closeOutputNeverStreamedTo() {
+    std::lock_guard<std::mutex> lock(s_outputLock);
+    if (!s_output.context || s_output.streamedTo) return;
+    vsCloseOutputContext(s_output.context);
+    s_output = Output();
 }
 
 bool isLive(VSAudioPlayer* player) { return std::find(s_players.begin(), s_players.end(), player) != s_players.end(); }
@@ -98,6 +115,7 @@ VSAudioPlayer* VSAudioPlayer::createWithContentsOfFile(const std::string& path) 
                                               static_cast<int>(format.mChannelsPerFrame), frames);
     if (!player->startStreaming()) {
         delete player;
+        closeOutputNeverStreamedTo();
         return nullptr;
     }
     return player;
@@ -131,8 +149,17 @@ bool VSAudioPlayer::startStreaming() {
         m_thread = std::thread(&VSAudioPlayer::run, this);
     } catch (const std::system_error& error) {
         // A system at its limit of threads: this music stays silent, the run goes on.
-        vexa::VXLog("music player: no thread to stream %s (%s)", m_url.c_str(), error.what());
+        if (!s_saidNoThread) {
+            vexa::VXLog("music player: no thread to stream %s (%s); it stays silent, as does any music after it "
+                        "that finds none",
+                        m_url.c_str(), error.what());
+        }
+        s_saidNoThread = true;
         return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_outputLock);
+        s_output.streamedTo = true;
     }
     std::unique_lock<std::mutex> lock(m_lock);
     m_ready.wait(lock, [this] { return m_setup != 0; });

@@ -317,37 +317,63 @@ void stopSilentClock(ALCdevice* device) {
     delete clock;
 }
 
+// Why a thread cannot be started now, "" when one can.
+std::string noThreadNow() {
+    try {
+        std::thread([] {}).join();
+    } catch (const std::system_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// What an open that gave no context found, for its line: `opened` when the device opened (and was
+// closed again), `noThread` when no thread could be started just after its failure, the likely
+// cause at the process limit, where a back-end starts more threads than the one tried before.
+struct OpenFailure {
+    bool opened = false;
+    std::string noThread;
+};
+
 // The default device and its context, or null. A back-end that cannot start the thread its open
 // needs may wait for it for ever (PulseAudio's does), and a hung server holds the open for half a
 // minute: so the open runs on a thread of its own, tried only when one more thread (the
 // back-end's) can be started beside it, while the caller waits listening for a quit, which the
-// process then honours without it. `noThread` says why no open was tried.
-ALCcontext* openOnAThreadOfItsOwn(int frequency, std::string* noThread) {
+// process then honours without it. `noThread` says why no open was tried,
+// `failure` what an open that gave no context found.
+ALCcontext* openOnAThreadOfItsOwn(int frequency, std::string* noThread, OpenFailure* failure) {
     struct Open {
         std::mutex lock;
         std::condition_variable done;
         bool finished = false;
         ALCcontext* context = nullptr;
         std::string noThread;
+        OpenFailure failure;
     } open;
     const auto run = [&open, frequency] {
         ALCcontext* context = nullptr;
-        std::string why;
-        try {
-            std::thread([] {}).join();
-        } catch (const std::system_error& error) {
-            why = error.what();
-        }
+        OpenFailure failure;
+        const std::string why = noThreadNow();
         if (why.empty()) {
             if (ALCdevice* device = alcOpenDevice(nullptr)) {
+                failure.opened = true;
                 const ALCint attributes[] = {ALC_FREQUENCY, frequency, 0};
                 context = alcCreateContext(device, frequency > 0 ? attributes : nullptr);
-                if (!context) alcCloseDevice(device);
+                if (!context) {
+                    // Looked at while the device still holds the threads it started: its close
+                    // gives them back.
+                    failure.noThread = noThreadNow();
+                    // Closed, so that nothing of a device that cannot play stays on the sound server.
+                    alcCloseDevice(device);
+                }
+            } else {
+                failure.noThread = noThreadNow();
             }
         }
         std::lock_guard<std::mutex> lock(open.lock);
         open.context = context;
         open.noThread = why;
+        open.failure = failure;
         open.finished = true;
         open.done.notify_all();
     };
@@ -367,6 +393,7 @@ ALCcontext* openOnAThreadOfItsOwn(int frequency, std::string* noThread) {
     lock.unlock();
     opener.join();
     *noThread = open.noThread;
+    *failure = open.failure;
     return open.context;
 }
 
@@ -430,10 +457,23 @@ ALCcontext* vsOpenOutputContext(int frequency) {
     std::lock_guard<std::mutex> lock(s_openLock);
     if (!s_openFailed) {
         std::string noThread;
-        if (ALCcontext* context = openOnAThreadOfItsOwn(frequency, &noThread)) return context;
-        // A hung sound server holds every open for half a minute: one is enough for the run.
+        OpenFailure failure;
+        if (ALCcontext* context = openOnAThreadOfItsOwn(frequency, &noThread, &failure)) return context;
+        // A hung sound server holds every open for half a minute: one is enough for the run. An
+        // output opened before (the effects' when this is the music's) plays on.
         s_openFailed = true;
-        if (noThread.empty()) {
+        if (!failure.noThread.empty() && failure.opened) {
+            vexa::VXLog("sound: the output device opened, but a thread it needs to play cannot be started (%s); it "
+                        "is closed, and what opens an output from now on plays to the null output",
+                        failure.noThread.c_str());
+        } else if (!failure.noThread.empty()) {
+            vexa::VXLog("sound: a thread the output device's open needs cannot be started (%s); what opens an "
+                        "output from now on plays to the null output",
+                        failure.noThread.c_str());
+        } else if (failure.opened) {
+            vexa::VXLog("sound: the output device opened but gives no context to play in; it is closed, and what "
+                        "opens an output from now on plays to the null output");
+        } else if (noThread.empty()) {
             vexa::VXLog("sound: the output device does not open; the rest of the run plays to the null output");
         } else {
             vexa::VXLog("sound: no thread to spare for the output device's open (%s); the rest of the run plays to "

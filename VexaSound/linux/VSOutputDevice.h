@@ -28,7 +28,9 @@
 // OpenAL Soft's that reaches a hung server, about half a minute each: PulseAudio's, then ALSA's,
 // whose default device a desktop routes to the same server. It runs on a thread of its own, and
 // only when one more thread (the backend's, which PulseAudio's waits for without end when it
-// cannot be started) can be started beside that one; no such thread is the null output too. The
+// cannot be started) can be started beside that one; no such thread is the null output too. A
+// device that opens but cannot play for want of a thread (its back-end starts more than the one
+// tried) is closed again, and its line says a thread failed, not the device. The
 // asker waits listening for a quit (VXQuitRequest), which ends the process should the open not
 // return: a window's close is heard there as well as a signal. OpenAL Soft's own null output cannot
 // be had once it has chosen another backend, so that null output is a loopback device mixed at the

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "AudioTestSupport.h"
+#include "VXCommandRun.h"
 
 using namespace audiotest;
 
@@ -80,10 +81,11 @@ TEST_F(MusicPlayerTest, ALoopCountChangedWhilePlayingDecidesTheRepeatsHeard) {
 }
 
 // A system with no thread to spare for the music's stream (a user at the process limit): the
-// player is refused with a line, and the run goes on. In a child as another user, whose one
-// process is the limit, when the tests run as root.
+// player is refused, said in one line however many musics ask, and the run goes on. In a child as
+// another user, whose one process is the limit, when the tests run as root.
 TEST_F(MusicPlayerTest, AMusicWithoutAThreadToStreamItIsRefusedWithALine) {
     const std::string file = sound("music.wav", kWav16, 1, 8000, 400);
+    const std::string other = sound("other.wav", kWav16, 1, 8000, 400);
     {
         // The output is opened first: the child inherits it open.
         std::unique_ptr<VSAudioPlayer> player(VSAudioPlayer::createWithContentsOfFile(file));
@@ -103,8 +105,9 @@ TEST_F(MusicPlayerTest, AMusicWithoutAThreadToStreamItIsRefusedWithALine) {
             ::_exit(10);
         }
         VSAudioPlayer* player = VSAudioPlayer::createWithContentsOfFile(file);
+        VSAudioPlayer* second = VSAudioPlayer::createWithContentsOfFile(other);
         std::fflush(stdout);
-        ::_exit(player ? 11 : 0);
+        ::_exit(player || second ? 11 : 0);
     }
     ::close(pipes[1]);
     std::string said;
@@ -116,4 +119,5 @@ TEST_F(MusicPlayerTest, AMusicWithoutAThreadToStreamItIsRefusedWithALine) {
     ASSERT_TRUE(WIFEXITED(status)) << said;
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
     EXPECT_NE(said.find("music player: no thread to stream " + file), std::string::npos) << said;
+    EXPECT_EQ(countIn(said, "music player: no thread to stream"), 1u) << said;
 }

@@ -1,7 +1,8 @@
 // The game as a program whose sound device open never returns (a stand-in back-end preloaded into
 // it): SIGTERM, or the window's close, still ends it, within the grace its loop has to take the
 // request, with the status that says it ended without its clean exit. Every value the run set
-// before the open is in the store, and the next launch on its folder runs.
+// before the open is in the store, and the next launch on its folder runs. One whose device close
+// never returns ends by itself within the grace of its exit, with its own status.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@ namespace {
 
 const char* const kStore = "UserDefault.sqlite";
 const char* const kEndedWithout = "was not taken within 3 s; the process ends without its clean exit";
+const char* const kExitCut = "quit: the exit did not end within 3 s";
 
 // `command` through the shell in a process of its own, its output into `output`.
 pid_t startCommand(const std::string& command, const std::string& output) {
@@ -162,4 +164,31 @@ TEST(BlockedDeviceQuit, AQuitEndsAGameWhoseDeviceOpenNeverReturns) {
         << output;
     EXPECT_EQ(countIn(output, "in use"), 0u) << output;
     EXPECT_EQ(countIn(output, "tamber: 30 frames drawn"), 1u) << output;
+}
+
+TEST(BlockedDeviceQuit, AnExitWhoseDeviceCloseNeverReturnsEndsWithinItsGrace) {
+    BundleDirs dirs;
+    const std::string data = dirs.mkdirs("data");
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    const std::string launch = "env -u TAMBER_STAT_SERVER HOME=/nonexistent ALSOFT_DRIVERS=null ASAN_OPTIONS=" +
+                               quoted(asan + ":verify_asan_link_order=0") + " ";
+    const std::string game = quoted(besideSelf("tamber")) + " --headless --frames 30 --data " + quoted(data) +
+                             " --bundle " + quoted(dirs.bundle());
+    const std::string output = dirs.root() + "run.out";
+    const pid_t run = startCommand(launch + "LD_PRELOAD=" + quoted(besideSelf("vexa_hung_close.so")) + " " + game, output);
+    ASSERT_GT(run, 0);
+    // The grace is 3 s after the last frame; the bound is for a hang only.
+    const int status = waitEnd(run, run, 120);
+    const std::string said = BundleDirs::read(output);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(countIn(said, "tamber: 30 frames drawn"), 1u) << said;
+    EXPECT_EQ(countIn(said, kExitCut), 1u) << said;
+    EXPECT_EQ(integerInACopy(dirs, data, "init"), 1);
+
+    // The folder is free: the next launch plays on it, its close undisturbed.
+    std::string next;
+    EXPECT_EQ(runCommand(launch + "timeout -s KILL 120 " + game, &next), 0) << next;
+    EXPECT_EQ(countIn(next, "in use"), 0u) << next;
+    EXPECT_EQ(countIn(next, "tamber: 30 frames drawn"), 1u) << next;
+    EXPECT_EQ(countIn(next, kExitCut), 0u) << next;
 }

@@ -1,13 +1,20 @@
 // A quit asked by a signal: the loop that takes it in time ends the program its own way, however
 // long that takes; one not taken within the grace (the main thread held in a call that never
 // returns) ends the process with 128 + the signal's number and one line; a second request during
-// a clean exit that hangs has the grace again. Each in a child of its own, as the handlers are the
-// process's.
+// a clean exit that hangs has the grace again, however close behind the first it comes. The exit
+// after the loop has the grace too: held past it, the process ends with the run's status. Each in
+// a child of its own, as the handlers are the process's; a child that outlives its bound (a grace
+// that never ends it) is killed, and the case fails.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,15 +27,47 @@ using vexa::VXQuitRequest;
 namespace {
 
 const int kGraceMs = 200;
+// Far past the grace even on a busy machine; a child still running then never ends.
+const int kBoundMs = 20000;
+const int kHung = -2;
+
+// Set in a child: the grace timer's next stop raises this signal first, as a second request whose
+// handler runs just as the loop takes the first.
+std::atomic<int> s_raiseBeforeStop{0};
+
+}  // namespace
+
+extern "C" int timer_settime(timer_t timer, int flags, const itimerspec* value, itimerspec* old) noexcept {
+    using Set = int (*)(timer_t, int, const itimerspec*, itimerspec*);
+    static const Set next = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "timer_settime"));
+    const bool stop = value && value->it_value.tv_sec == 0 && value->it_value.tv_nsec == 0;
+    if (stop) {
+        if (const int signal = s_raiseBeforeStop.exchange(0)) ::raise(signal);
+    }
+    return next(timer, flags, value, old);
+}
+
+namespace {
 
 enum class Child {
-    kBlocked,          // held in a read that never returns
-    kTakesIt,          // takes the request, then works on past the grace
-    kTakesItThenHangs  // takes the request, then its exit hangs
+    kBlocked,            // held in a read that never returns
+    kTakesIt,            // takes the request, then works on past the grace
+    kTakesItThenHangs,   // takes the request, then its exit hangs
+    kAskedAgainAsTaken,  // a second request comes as it takes the first, then its exit hangs
+    kExitHangs,          // no request: its exit begins with status 5, then hangs
+    kAskedAsExitHangs,   // its exit begins with status 0, a request comes, then it hangs
 };
 
-// The child's status (-1 for a signal) and what it printed. The child tells the parent when it is
-// ready for the first signal, and again once it has taken it.
+// Whether a byte came on `fd` before `until`.
+bool readBy(int fd, std::chrono::steady_clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    char byte;
+    return ::poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0))) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+// The child's status (-1 for a signal, kHung when it outlived the bound) and what it printed. The
+// child tells the parent when it is ready for the first signal, and again once it has taken it.
 int runChild(Child what, int signal, bool again, std::string* printed) {
     int ready[2], out[2], never[2];
     if (::pipe(ready) != 0 || ::pipe(out) != 0 || ::pipe(never) != 0) return -3;
@@ -38,12 +77,18 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
         ::dup2(out[1], STDOUT_FILENO);
         VXQuitRequest::install(kGraceMs);
         const char byte = 'r';
+        if (what == Child::kExitHangs || what == Child::kAskedAsExitHangs) {
+            VXQuitRequest::beginExit(what == Child::kExitHangs ? 5 : 0);
+            if (what == Child::kAskedAsExitHangs) ::raise(signal);
+            for (;;) ::pause();
+        }
         if (::write(ready[1], &byte, 1) != 1) ::_exit(20);
         if (what == Child::kBlocked) {
             char nothing;
             ::read(never[0], &nothing, 1);
             ::_exit(21);
         }
+        if (what == Child::kAskedAgainAsTaken) s_raiseBeforeStop = signal;
         while (!VXQuitRequest::take()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (::write(ready[1], &byte, 1) != 1) ::_exit(20);
         if (what == Child::kTakesIt) {
@@ -54,18 +99,32 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
     }
     ::close(ready[1]);
     ::close(out[1]);
-    char byte;
-    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-    ::kill(child, signal);
-    if (what != Child::kBlocked) {
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        if (again) ::kill(child, signal);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    if (what != Child::kExitHangs && what != Child::kAskedAsExitHangs) {
+        EXPECT_TRUE(readBy(ready[0], until));
+        ::kill(child, signal);
+        if (what != Child::kBlocked) {
+            EXPECT_TRUE(readBy(ready[0], until));
+            if (again) ::kill(child, signal);
+        }
     }
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) printed->append(buffer, static_cast<size_t>(n));
     int status = 0;
-    ::waitpid(child, &status, 0);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    // Everything it wrote is in the pipe now that it is gone.
+    pollfd any{out[0], POLLIN, 0};
+    char buffer[512];
+    for (ssize_t n; ::poll(&any, 1, 0) == 1 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        printed->append(buffer, static_cast<size_t>(n));
+    }
     for (int fd : {ready[0], out[0], never[0], never[1]}) ::close(fd);
+    if (ended == 0) return kHung;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -73,6 +132,9 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
 
 TEST(QuitRequest, ARequestNotTakenWithinTheGraceEndsTheProcess) {
     const std::string line = "was not taken within 0.2 s; the process ends without its clean exit\n";
+    const std::string exitLine =
+        "Vexa: quit: the exit did not end within 0.2 s (held in a sound device's close or a library's teardown); "
+        "the process ends without the rest of it, with the run's status\n";
     const struct {
         const char* name;
         Child child;
@@ -86,6 +148,11 @@ TEST(QuitRequest, ARequestNotTakenWithinTheGraceEndsTheProcess) {
         {"SIGINT, the main thread held", Child::kBlocked, SIGINT, false, 128 + SIGINT, "Vexa: quit: SIGINT " + line},
         {"taken: the exit takes its time", Child::kTakesIt, SIGTERM, false, 0, ""},
         {"taken, asked again while the exit hangs", Child::kTakesItThenHangs, SIGINT, true, 128 + SIGINT,
+         "Vexa: quit: SIGINT " + line},
+        {"asked again just as the first is taken", Child::kAskedAgainAsTaken, SIGTERM, false, 128 + SIGTERM,
+         "Vexa: quit: SIGTERM (or the window's close) " + line},
+        {"the exit hangs: the run's status", Child::kExitHangs, 0, false, 5, exitLine},
+        {"asked while the exit hangs", Child::kAskedAsExitHangs, SIGINT, false, 128 + SIGINT,
          "Vexa: quit: SIGINT " + line},
     };
     for (const auto& c : cases) {

@@ -24,6 +24,11 @@ enum State { kIdle, kAsked, kTaken, kAskedAgain };
 static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-free state");
 std::atomic<int> s_state{kIdle};
 std::atomic<int> s_signal{0};
+// The status the process ends with when its exit outlasts the grace; -1 until the exit begins.
+std::atomic<int> s_exitStatus{-1};
+// When the exit's grace is over, on CLOCK_MONOTONIC, in ms: a timer's signal still on its way from
+// a request the loop took is not the exit's.
+std::atomic<long long> s_exitDeadlineMs{0};
 
 bool s_installed = false;
 pthread_t s_mainThread;
@@ -37,6 +42,13 @@ int s_timerSignal = SIGALRM;
 // Written by the handler as they stand: no formatting there.
 char s_lineInt[160];
 char s_lineTerm[160];
+char s_lineExit[200];
+
+long long nowMs() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void setTimer(int ms) {
     const time_t seconds = ms / 1000;
@@ -72,13 +84,20 @@ void onQuitSignal(int signal) {
 
 void onGraceOver(int) {
     const int state = s_state.load();
-    // Taken in time: the timer's signal was on its way as the loop took the request.
-    if (state != kAsked && state != kAskedAgain) return;
-    const int signal = s_signal.load();
-    const char* line = signal == SIGINT ? s_lineInt : s_lineTerm;
-    ssize_t written = write(STDOUT_FILENO, line, std::strlen(line));
+    if (state == kAsked || state == kAskedAgain) {
+        const int signal = s_signal.load();
+        const char* line = signal == SIGINT ? s_lineInt : s_lineTerm;
+        ssize_t written = write(STDOUT_FILENO, line, std::strlen(line));
+        (void)written;
+        _exit(128 + signal);
+    }
+    // Otherwise taken in time (the timer's signal was on its way as the loop took the request),
+    // unless it is the exit's own grace that is over.
+    const int status = s_exitStatus.load();
+    if (status < 0 || nowMs() < s_exitDeadlineMs.load()) return;
+    ssize_t written = write(STDOUT_FILENO, s_lineExit, std::strlen(s_lineExit));
     (void)written;
-    _exit(128 + signal);
+    _exit(status);
 }
 
 void handle(int signal, void (*handler)(int)) {
@@ -103,6 +122,10 @@ void VXQuitRequest::install(int graceMs) {
     std::snprintf(s_lineTerm, sizeof s_lineTerm,
                   "Vexa: quit: SIGTERM (or the window's close) was not taken within %g s; the process ends without "
                   "its clean exit\n",
+                  seconds);
+    std::snprintf(s_lineExit, sizeof s_lineExit,
+                  "Vexa: quit: the exit did not end within %g s (held in a sound device's close or a library's "
+                  "teardown); the process ends without the rest of it, with the run's status\n",
                   seconds);
 
     sigevent event = {};
@@ -129,7 +152,27 @@ bool VXQuitRequest::take() {
         return false;
     }
     setTimer(0);
+    // A second request whose handler ran since the state changed armed the timer the line above
+    // has just stopped: it has its grace again. Its handler running after the stop armed it anew,
+    // and this only restarts that.
+    if (s_state.load() == kAskedAgain) setTimer(s_graceMs);
     return true;
+}
+
+void VXQuitRequest::beginExit(int status) {
+    if (!s_installed) return;
+    // The handler ends the process with _exit, which writes out nothing still buffered.
+    std::fflush(nullptr);
+    if (s_exitStatus.load() >= 0) {
+        s_exitStatus = status;
+        return;
+    }
+    // The time before the status: the handler takes a status as the exit's begun.
+    s_exitDeadlineMs = nowMs() + s_graceMs;
+    s_exitStatus = status;
+    // A request not yet taken keeps its own time, which ends sooner.
+    const int state = s_state.load();
+    if (state != kAsked && state != kAskedAgain) setTimer(s_graceMs);
 }
 
 void VXQuitRequest::listenWhileBusy() {

@@ -7,6 +7,10 @@
 // doing. What it skips costs no saved value: the preferences store commits each change before
 // it returns, and the system drops its hold of the data folder with the process.
 //
+// The exit after the loop has the same grace: once it begins (beginExit), whatever holds it past
+// that (a sound device's close on a server that stopped answering, a library's teardown) ends the
+// process with the run's own status and one line; a request during it ends it with the request's.
+//
 // A window's close reaches the program only through the main thread's event pump. A main thread
 // that waits on something that may not end calls listenWhileBusy() in its wait, so that a close
 // found waiting counts as such a request (as SIGTERM); anywhere else it waits for the loop.
@@ -32,6 +36,11 @@ public:
      *  the clean exit may take its time. A request made after that (a second Ctrl-C while the
      *  exit hangs) has the grace again. */
     static bool take();
+
+    /** The clean exit has begun: the loop is over and the saved data closed. The process ends
+     *  within the grace from here whatever holds the rest of the exit, with `status` and one line
+     *  when nothing else ends it sooner. Called again, it keeps the time and takes the new status. */
+    static void beginExit(int status);
 
     /** In a long wait on the main thread: a window's close waiting in the event queue (which the
      *  loop still gets) is a request. Does nothing on another thread or before install(). */
