@@ -669,3 +669,31 @@ TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsW
 }
 
 }  // namespace
+
+// A launch that reads the store whole ends the count of launches that could not; a removal of the
+// count that fails is tried again within the run, so that a later run of failing launches counts
+// from one and no give-up comes before its bound.
+TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
+    lay({{"UserDefault.sqlite", whole}});
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    for (int n = 1; n < kBound; ++n) {
+        FaultVfs vfs;
+        vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        std::unique_ptr<VXPreferencesStore> store;
+        launch(&store);
+        logLinesOf([&] { store.reset(); });
+    }
+    ASSERT_EQ(readFile(path + ".unread").substr(0, 2), std::to_string(kBound - 1) + " ");
+    FaultVfs vfs;
+    int refused = 0;
+    vfs.onFolderChange([&](const char* call, const char* at) {
+        return !(std::strcmp(call, "unlink") == 0 && at == path + ".unread" && refused++ == 0);
+    });
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    EXPECT_EQ(refused, 1) << joined(log);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
+    logLinesOf([&] { store.reset(); });
+}

@@ -195,7 +195,6 @@ TEST_F(RescueTest, TheHeadersPageSizeHoldsWhereHolesCutPages) {
         ASSERT_TRUE(exec(db, "COMMIT"));
         sqlite3_close(db);
         const std::string file = readFile(at);
-        const int64_t pages = static_cast<int64_t>(file.size()) / size;
         size_t known = 0;
         size_t wrong = 0;
         for (int64_t from = size; from < int64_t(file.size()); from += size / 2) {

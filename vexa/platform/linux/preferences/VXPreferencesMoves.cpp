@@ -601,7 +601,12 @@ void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
 std::string VXPreferencesMoves::writeUnread(bool* named) {
     const std::string path = m_store + kUnread;
     if (m_thisLaunch.empty()) {
-        if (VXPreferencesVfs::exists(path) && VXPreferencesVfs::unlink(path) == 0) syncFolder(m_folder);
+        if (VXPreferencesVfs::exists(path)) {
+            if (VXPreferencesVfs::unlink(path) != 0) return "cannot remove " + path + ": " + std::strerror(errno);
+            m_dropUnflushed = true;
+        }
+        if (m_dropUnflushed && !syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
+        m_dropUnflushed = false;
         return std::string();
     }
     std::string text;

@@ -154,10 +154,10 @@ public:
     /** Takes `file` out of the count: given up (`forget`), the record goes once it counts nothing;
      *  else this launch only, the record holding the last launch's count of it again. */
     void uncount(const std::string& file, bool forget = true);
-    /** The launch read what it needed: the record keeps only what it counted. */
-    void endLaunch() {
-        if (m_thisLaunch.empty()) writeUnread();
-    }
+    /** The launch read what it needed: the record keeps only what it counted. False while the
+     *  disk may still hold an older count (its removal or the folder's flush failed): the caller
+     *  tries again, as a count left there would bring a later give-up before its bound. */
+    bool endLaunch() { return !m_thisLaunch.empty() || writeUnread().empty(); }
 
 private:
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
@@ -191,6 +191,7 @@ private:
     // Launches counted at most: past the bound, more say nothing new.
     static constexpr int kMaxCounted = 1000;
     bool m_countedLaunch = false;               // the last launch's record was read
+    bool m_dropUnflushed = false;               // the record was removed, its folder not flushed since
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;
 

@@ -116,7 +116,7 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         m_waiting.clear();
     }
     if (m_state == State::Read) {
-        m_moves->endLaunch();
+        m_countLeft = !m_moves->endLaunch();
         m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
     }
     m_vfs->record().record(false);
@@ -1490,6 +1490,10 @@ void VXPreferencesStore::onRefresh() {
     // seconds, not at every burst.
     const bool due = (m_changed && !m_denied) || now - m_lastRetry >= kRetryRefreshes;
     if ((!m_waiting.empty() || m_rewrite) && due) retry();
+    if (m_countLeft && due) {
+        m_lastRetry = now;
+        m_countLeft = !m_moves->endLaunch();
+    }
     if (!m_unsynced.empty()) sync();
     reportTrouble();
 }
@@ -1498,6 +1502,7 @@ bool VXPreferencesStore::flush() {
     if (m_state != State::Read) return false;
     if (!m_db && m_vfs->syncFailed()) m_rewrite = true;
     if (!m_waiting.empty() || m_rewrite) retry();
+    if (m_countLeft) m_countLeft = !m_moves->endLaunch();
     const bool synced = m_unsynced.empty() || sync();
     reportTrouble();
     return synced && m_waiting.empty() && !m_rewrite && m_db;

@@ -370,6 +370,7 @@ private:
     int m_folderLock = -1;  // the folder, held while this store lives
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
     bool m_logMade = false;  // the store's log was made by this run
+    bool m_countLeft = false;  // the launch count of unread launches could not be cleared yet
     bool m_fileMade = false; // the store's file was made by this launch
 };
 

@@ -545,15 +545,32 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
     bytes.assign(static_cast<size_t>(file.size()), '\0');
     // A bad sector costs a read of its own, and a disk that fails everywhere only so many: past
     // them, what is left is not read.
-    const size_t kPart = 64 * 1024, kPage = 512;
+    const size_t kPart = 64 * 1024, kSector = 512;
     const int kMaxFailures = 64;
     int failures = 0;
+    // A database's failing part is read a page of its own at a time once its header tells the page
+    // size (what the page scan can use of it), so that a run of bad pages costs a failure a page,
+    // not one a sector, and the pages past it are still read.
+    size_t unit = kSector;
+    auto learnUnit = [&] {
+        if (upToFailure || unit != kSector || bytes.size() < 18 || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0) return;
+        const size_t size = size_t(static_cast<unsigned char>(bytes[16])) << 8 | static_cast<unsigned char>(bytes[17]);
+        const size_t page = size == 1 ? 65536 : size;
+        if (page >= kSector && page <= kPart && (page & (page - 1)) == 0) unit = page;
+    };
     for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
         const size_t n = std::min(kPart, bytes.size() - at);
-        if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) continue;
-        for (size_t page = at; page < at + n; page += kPage) {
-            const size_t m = std::min(kPage, at + n - page);
-            if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(page), m, &bytes[page])) continue;
+        if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) {
+            if (at == 0) learnUnit();
+            continue;
+        }
+        for (size_t page = at, m = 0; page < at + n; page += m) {
+            // The first sector alone (it tells the page size), then up to each page's end.
+            m = std::min(page == 0 ? kSector : unit - page % unit, at + n - page);
+            if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(page), m, &bytes[page])) {
+                if (page == 0) learnUnit();
+                continue;
+            }
             if (failures++ == 0) {
                 image->error = file.error();
                 image->err = file.errorNumber();
