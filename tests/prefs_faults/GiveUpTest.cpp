@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -26,12 +28,40 @@ namespace {
 
 const int kBound = 3;
 
-bool contains(const std::vector<std::string>& lines, const std::string& text) {
-    return joined(lines).find(text) != std::string::npos;
-}
-
 class GiveUpTest : public StoreFixture {
 protected:
+    // The launch's call `call` stops the process, by a kill or a power cut: a folder change among
+    // its first `changes`, else a flush; the folder changes before it go to `others` (none: they
+    // pass). In words, for the trace.
+    static std::string stopWords(bool kill, long call, long changes) {
+        return std::string(kill ? "a kill" : "a power cut") +
+               (call <= changes ? " at folder change " + std::to_string(call) : " at flush " + std::to_string(call - changes));
+    }
+    static void armStop(FaultVfs* vfs, bool kill, long call, long changes,
+                        std::function<bool(const char*, const char*)> others = nullptr) {
+        const bool change = call <= changes;
+        FaultVfs::Plan cutAt;
+        if (!change) {
+            cutAt.op = FaultVfs::Sync;
+            cutAt.at = call - changes;
+            cutAt.powerCut = !kill;
+            cutAt.kill = kill;
+        }
+        vfs->arm(cutAt);
+        auto seen = std::make_shared<long>(0);
+        vfs->onFolderChange([vfs, seen, change, call, kill, others](const char* what, const char* from) {
+            if (change && ++*seen == call) {
+                if (kill) {
+                    vfs->killNow();
+                } else {
+                    vfs->cutPowerNow();
+                }
+                return false;
+            }
+            return others ? others(what, from) : true;
+        });
+    }
+
 
     // The folder laid as `all` was, its launch count taken over by the files laid anew (it
     // knows them by name and inode).
@@ -206,31 +236,11 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
         for (long at = 1; at <= (aside ? 2 : 1) * (changes + syncs); ++at) {
             const bool kill = at > changes + syncs;
             const long call = kill ? at - changes - syncs : at;
-            const bool change = call <= changes;
-            const std::string context = std::string(kill ? "a kill" : "a power cut") +
-                                        (change ? " at folder change " + std::to_string(call)
-                                                : " at flush " + std::to_string(call - changes));
+            const std::string context = stopWords(kill, call, changes);
             SCOPED_TRACE(context);
             relay(third);
-            FaultVfs::Plan cutAt;
-            if (!change) {
-                cutAt.op = FaultVfs::Sync;
-                cutAt.at = call - changes;
-                cutAt.powerCut = !kill;
-                cutAt.kill = kill;
-            }
-            vfs.arm(cutAt);
+            armStop(&vfs, kill, call, changes);
             failing();
-            long seen = 0;
-            vfs.onFolderChange([&](const char*, const char*) {
-                if (!change || ++seen != call) return true;
-                if (kill) {
-                    vfs.killNow();
-                } else {
-                    vfs.cutPowerNow();
-                }
-                return false;
-            });
             std::unique_ptr<VXPreferencesStore> store;
             launch(&store);
             logLinesOf([&] { store.reset(); });
@@ -323,31 +333,10 @@ TEST_F(GiveUpTest, ACopyAsideGivenUpWithoutLinksLosesNothingAtAnyCall) {
     for (long at = 1; at <= 2 * calls; ++at) {
         const bool kill = at > calls;
         const long call = kill ? at - calls : at;
-        const bool change = call <= folderChanges;
-        SCOPED_TRACE(std::string(kill ? "a kill" : "a power cut") + (change ? " at folder change " : " at flush ") +
-                     std::to_string(change ? call : call - folderChanges));
+        SCOPED_TRACE(stopWords(kill, call, folderChanges));
         relay(third);
-        FaultVfs::Plan cutAt;
-        if (!change) {
-            cutAt.op = FaultVfs::Sync;
-            cutAt.at = call - folderChanges;
-            cutAt.powerCut = !kill;
-            cutAt.kill = kill;
-        }
-        vfs.arm(cutAt);
+        armStop(&vfs, kill, call, folderChanges, noLinks);
         failing();
-        long seen = 0;
-        vfs.onFolderChange([&](const char* what, const char* from) {
-            if (change && ++seen == call) {
-                if (kill) {
-                    vfs.killNow();
-                } else {
-                    vfs.cutPowerNow();
-                }
-                return false;
-            }
-            return noLinks(what, from);
-        });
         std::unique_ptr<VXPreferencesStore> store;
         launch(&store);
         logLinesOf([&] { store.reset(); });

@@ -20,10 +20,6 @@ using vexa::VXPreferencesStore;
 
 namespace {
 
-bool contains(const std::vector<std::string>& lines, const std::string& text) {
-    return joined(lines).find(text) != std::string::npos;
-}
-
 class LinesTest : public StoreFixture {
 protected:
     // Two launches of the store with a page of a leaf failing at every read: the next one gives it up.

@@ -19,10 +19,6 @@ namespace {
 
 const int kBound = 3;
 
-bool contains(const std::vector<std::string>& lines, const std::string& text) {
-    return joined(lines).find(text) != std::string::npos;
-}
-
 class PathSpellingTest : public StoreFixture {
 protected:
     // The spellings of the store's path: as the folder is, and three that lead to the same file.

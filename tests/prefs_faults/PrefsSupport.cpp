@@ -101,6 +101,10 @@ std::string joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+bool contains(const std::vector<std::string>& lines, const std::string& text) {
+    return joined(lines).find(text) != std::string::npos;
+}
+
 bool returnsWithin(double seconds, std::function<void()> body) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();

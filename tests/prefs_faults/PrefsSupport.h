@@ -44,6 +44,8 @@ void writeFile(const std::string& path, const std::string& bytes);
 
 /** Log lines as one text, a line each. */
 std::string joined(const std::vector<std::string>& lines);
+/** Whether any of `lines` holds `text` (or the lines together, for a text over several). */
+bool contains(const std::vector<std::string>& lines, const std::string& text);
 
 /** Runs `body` on another thread; false when it has not returned after `seconds` (it is then
  *  left running: the test has failed anyway). */
