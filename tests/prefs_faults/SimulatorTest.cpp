@@ -1100,8 +1100,11 @@ std::vector<unsigned> seeds() {
     // missing (203, 238); values of pages no fault touched missing from what a launch plays on
     // (62); a count of launches kept by a launch that read the store whole but could not remove
     // it, a later give-up coming a launch early (1897). Seeds 1, 6, 11, 16 and 21 reach their data
-    // folder through a link, whose flush fails (ELOOP): no switch ever completes.
-    static const unsigned kFound[] = {60, 62, 203, 218, 238, 314, 467, 520, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
+    // folder through a link, whose flush fails (ELOOP): no switch ever completes. And seeds that
+    // find faults of earlier versions no other seed finds: a copy aside whose later read was
+    // refused counted and given up (32); a copy aside's give-up that moves it before the new copy
+    // is named, a kill then losing its values (573).
+    static const unsigned kFound[] = {32, 60, 62, 203, 218, 238, 314, 467, 520, 573, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
