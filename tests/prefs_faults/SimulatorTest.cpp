@@ -16,7 +16,8 @@
 //   good, from its first read);
 // - a file given up had values that launch could read, was counted at as many launches as the
 //   bound in a row, each of which met a failure that may pass and no refusal of it or its log;
-// - no value of another store, no value never set; no second name of the live store;
+// - no value of another store, no value never set; no second name of the live store; a new copy
+//   that failed a read is never dropped, but kept under some name;
 // - lines: page counts within the file, the files they say are kept there, the system's words;
 // and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
 // within the bound, and nothing the store's moves make is left over. A seed that fails prints its
@@ -863,6 +864,15 @@ private:
     // now in its place, which a later launch may have put there), and a failure that may pass; the
     // newest values that no read of it reached may be older from now on.
     void checkGivenUp(const Reads& now, const Folder& after) {
+        // A new copy that failed a read is never dropped: it leaves the launch as the store, as
+        // itself, or kept aside under a name of its own.
+        auto ready = now.before.find(std::string(kStore) + ".ready");
+        if (ready != now.before.end() && ownValueFile(ready->first, ready->second) &&
+            !now.failures.at(ready->second.ino).empty() &&
+            std::none_of(after.begin(), after.end(), [&](const Folder::value_type& f) { return f.second.ino == ready->second.ino; })) {
+            fail(ready->first + ", whose read failed at this launch, is gone from the folder, kept under no name");
+            return;
+        }
         // The new copies this launch wrote: whichever launch puts one in place, this one decided it,
         // or the one that wrote the copy it played on.
         // (Told by name and inode: an inode freed at a launch is given again at once.)
@@ -1100,8 +1110,11 @@ std::vector<unsigned> seeds() {
     // missing (203, 238); values of pages no fault touched missing from what a launch plays on
     // (62); a count of launches kept by a launch that read the store whole but could not remove
     // it, a later give-up coming a launch early (1897). Seeds 1, 6, 11, 16 and 21 reach their data
-    // folder through a link, whose flush fails (ELOOP): no switch ever completes.
-    static const unsigned kFound[] = {60, 62, 203, 218, 238, 314, 467, 520, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
+    // folder through a link, whose flush fails (ELOOP): no switch ever completes. And seeds that
+    // find faults of earlier versions no other seed finds: a copy aside whose later read was
+    // refused counted and given up (32); a copy aside's give-up that moves it before the new copy
+    // is written (26) or named (573), a kill then losing its values.
+    static const unsigned kFound[] = {26, 32, 60, 62, 203, 218, 238, 314, 467, 520, 573, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
@@ -1167,6 +1180,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     killAtPlacing.file = "/" + ready;
     Fault flushFails = Fault::of(Fault::Flushes);
     flushFails.count = 1;
+    Fault linkFails = Fault::of(Fault::FailChange, "link");
+    linkFails.at = 1;
     // A copy aside with no store beside it, whose page 5 fails for good.
     const Fault movedAside = Fault::of(Fault::MovedAside);
     const Fault copyFails = Fault::page(kAside, page(5).first, page(5).second, true);
@@ -1210,6 +1225,9 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         {"the store's new copy whose first page reads and whose other pages fail for four launches",
          {plan({flushFails, Fault::of(Fault::RefuseRename, ready)}, 6), plan({Fault::page(ready, 4096, size, true)}),
           plan({}), plan({}), plan({})}},
+        {"the store's new copy whose other pages fail for good, given up by a launch whose first link fails",
+         {plan({flushFails, Fault::of(Fault::RefuseRename, ready)}, 6), plan({Fault::page(ready, 4096, size, true)}),
+          plan({}), plan({linkFails}), plan({})}},
         {"a log whose first commit has a frame that cannot be read, for four launches",
          {withText(plan({killAtFlush}, 6)), plan({Fault::page(log, 32 + 4096 + 24, 32 + 2 * (4096 + 24), true)}),
           plan({}), plan({}), plan({})}},
@@ -1218,6 +1236,11 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
           plan({Fault::page(store, page(6).first, page(6).second, false)}),
           plan({Fault::page(store, page(6).first, page(6).second, false, EIO, 2),
                 Fault::page(store, page(7).first, page(7).second, false, EIO, -1, 1)})}},
+        {"a page failing for three launches and another refused only at the third launch's re-read",
+         {plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false)}),
+          plan({Fault::page(store, page(6).first, page(6).second, false),
+                Fault::page(store, page(7).first, page(7).second, false, EACCES, -1, 2)})}},
         {"a page failing at the first reads of the third launch, read whole again before its give-up",
          {plan({Fault::page(store, page(6).first, page(6).second, false)}),
           plan({Fault::page(store, page(6).first, page(6).second, false)}),
