@@ -1102,17 +1102,17 @@ std::vector<unsigned> seeds() {
     // (467), and its log (1745); a give-up that kept one pass of two (1453, 1950); another store's
     // values under the new copy's name (520); a refusal given up (891); a second name of the store
     // left by a cut-short switch (1382); the store's own copy set aside as another's (1444); a copy
-    // aside's give-up that renames it before its
-    // values are saved, a full disk then losing them all (314); a copy aside's give-up that reads
-    // nothing again, losing a page that failed once (60); a refused read beside a failing page
-    // counted and given up when "//" or "/./" is in the data folder's path (218, 833); what SQLite
-    // read and what the page scan read kept apart on such a path, values of pages read whole
-    // missing (203, 238); values of pages no fault touched missing from what a launch plays on
-    // (62); a count of launches kept by a launch that read the store whole but could not remove
-    // it, a later give-up coming a launch early (1897); a data folder through a link whose flush
-    // failed (ELOOP), no switch ever completing (1, 6, 11, 16 and 21 among the first 25); a copy aside whose later read was
-    // refused counted and given up (32); a copy aside's give-up that moves it before the new copy
-    // is written (26) or named (573), a kill then losing its values.
+    // aside's give-up that renames it before its values are saved, a full disk then losing them all
+    // (314); a copy aside's give-up that reads nothing again, losing a page that failed once (60);
+    // a refused read beside a failing page counted and given up when "//" or "/./" is in the data
+    // folder's path (218, 833); what SQLite read and what the page scan read kept apart on such a
+    // path, values of pages read whole missing (203, 238); values of pages no fault touched missing
+    // from what a launch plays on (62); a count of launches kept by a launch that read the store
+    // whole but could not remove it, a later give-up coming a launch early (1897); a data folder
+    // through a link whose flush failed (ELOOP), no switch ever completing (1, 6, 11, 16 and 21
+    // among the first 25); a copy aside whose later read was refused counted and given up (32); a
+    // copy aside's give-up that moves it before the new copy is written (26) or named (573), a kill
+    // then losing its values.
     static const unsigned kFound[] = {26, 32, 60, 62, 203, 218, 238, 314, 467, 520, 573, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 25;
