@@ -57,7 +57,7 @@ TEST(RecordTest, FailuresAndChangesAreTold) {
     EXPECT_EQ(file->err, EIO);
     EXPECT_EQ(file->error, "Input/output error");
     EXPECT_TRUE(file->passing);
-    EXPECT_TRUE(file->refused);
+    EXPECT_TRUE(file->refused());
     // "No such file" is no failure of a file.
     record.failed("gone", ENOENT, "No such file or directory");
     EXPECT_EQ(record.find("gone"), nullptr);

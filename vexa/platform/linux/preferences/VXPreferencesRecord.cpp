@@ -71,8 +71,7 @@ void VXPreferencesRecord::failed(const std::string& path, int err, const std::st
         file.error = why;
     }
     if (VXPreferencesFailure::isRefusal(err)) {
-        if (!file.refused) file.refusal = err;
-        file.refused = true;
+        if (!file.refused()) file.refusal = err;
     } else if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Passing) {
         file.passing = true;
     } else if (VXPreferencesFailure::ofErrno(err) != VXPreferencesFailure::Kind::Absent) {

@@ -36,8 +36,8 @@ public:
         std::map<uint64_t, uint64_t> read;  // the parts returned, merged
         int err = 0;          // what the system said at the first failure (0: none failed)
         std::string error;    // ... in words
-        bool refused = false;  // an open or a read was refused (VXPreferencesFailure::isRefusal): the system's say, not the disk's
-        int refusal = 0;       // ... what the system said at the first
+        int refusal = 0;       // what the system said at the first open or read refused (VXPreferencesFailure::isRefusal;
+                               // 0: none was): the system's say, not the disk's
         bool passing = false;  // an open or a read failed for a reason that may pass (an I/O error)
         bool lasting = false;  // ... or for another that lasts (a read-only disk, too large)
 
@@ -47,6 +47,8 @@ public:
         bool whole() const { return opened && holes().empty(); }
         /** Where the first part no read returned begins: a log counts up to there. */
         uint64_t readUpTo() const;
+        /** Whether an open or a read of it was refused. */
+        bool refused() const { return refusal != 0; }
         /** Whether any open or read of it failed. */
         bool failed() const { return err != 0; }
     };

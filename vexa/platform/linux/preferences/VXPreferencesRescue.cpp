@@ -401,6 +401,13 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
 
 }  // namespace
 
+uint32_t VXPreferencesRescue::pageSizeOf(const std::string& db) {
+    if (db.size() < 100 || std::memcmp(db.data(), kMagic, sizeof kMagic) != 0) return 0;
+    const uint32_t size = get16(bytesOf(db) + 16);
+    const uint32_t page = size == 1 ? 65536 : size;
+    return validPageSize(page) ? page : 0;
+}
+
 std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::string& db, const std::string& wal,
                                                                 const Holes& holes, size_t* lost) {
     const Log log = readLog(wal);
@@ -436,11 +443,8 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     // rows of pages that read whole, and reads the file's older pages under the log's. Only a size
     // that yields nothing is no answer; where nothing tells, the size that yields the most rows is
     // the file's.
-    bool told = false;
-    if (db.size() >= 100 && std::memcmp(db.data(), kMagic, sizeof kMagic) == 0) {
-        told = true;
-        for (const auto& hole : holes) told = told && hole.first >= 100;
-    }
+    bool told = pageSizeOf(db) != 0;
+    for (const auto& hole : holes) told = told && hole.first >= 100;
     told = told || (log.pageSize != 0 && !log.frames.empty() && log.pageSize == sizes[0]);
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (i > 0 && told && !best.empty()) break;

@@ -1,8 +1,9 @@
 // Reads the rows of the preferences table straight from the pages of a database file that SQLite
 // refuses (a damaged header, a zeroed root page, a file cut short), with the committed frames of
 // its write-ahead log laid over them: every row on a page that is still whole comes back, however
-// the pages above it fared. Pages are taken at the page size that yields the most rows, so a
-// damaged page-size field costs nothing. Someone else's database (its schema page names no
+// the pages above it fared. Pages are taken at the page size the header (or the log) names, and
+// where neither does, or it yields nothing, at the size that yields the most rows, so a damaged
+// page-size field costs nothing. Someone else's database (its schema page names no
 // preferences table) gives nothing. Also finds the header of a file's newest first page the same
 // way, for the mark a store keeps there. Everything read is bounds-checked: the bytes may be anything.
 // Limitations: when the first page is lost too, stale rows on free pages cannot be told from live
@@ -45,6 +46,10 @@ public:
      *  default). Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal, const Holes& holes = Holes(),
                                  size_t* lost = nullptr);
+
+    /** The page size the database header at the start of `db` names; 0 when `db` does not begin
+     *  with a database header naming a valid one. */
+    static uint32_t pageSizeOf(const std::string& db);
 
     /** Reads `n` bytes of a log at an offset: null when they cannot be read (a failed read, the
      *  log's end); what it returns lasts until its next call. */

@@ -1105,7 +1105,7 @@ std::string VXPreferencesStore::Scan::missing() const {
 
 VXPreferencesStore::Failure VXPreferencesStore::readFailure(const std::string& path, int err) const {
     const VXPreferencesRecord::File* seen = m_vfs->record().find(path);
-    if (seen && (seen->refused || seen->lasting)) return Failure::Lasting;
+    if (seen && (seen->refused() || seen->lasting)) return Failure::Lasting;
     if (seen && seen->passing) return Failure::Passing;
     const Failure kind = VXPreferencesFailure::ofErrno(err);
     return kind == Failure::None || kind == Failure::Absent ? Failure::Passing : kind;
@@ -1139,7 +1139,7 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
     auto refusals = [&]() {
         for (const std::string& part : {file, log}) {
             const VXPreferencesRecord::File* seen = m_vfs->record().find(part);
-            if (!seen || !seen->refused || scan.refused) continue;
+            if (!seen || !seen->refused() || scan.refused) continue;
             scan.refused = seen->refusal;
             scan.refusedFile = part == file ? path : path + "-wal";
             scan.failure = Failure::Lasting;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
 
 NS_VX_BEGIN
 
@@ -553,10 +554,9 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
     // not one a sector, and the pages past it are still read.
     size_t unit = kSector;
     auto learnUnit = [&] {
-        if (upToFailure || unit != kSector || bytes.size() < 18 || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0) return;
-        const size_t size = size_t(static_cast<unsigned char>(bytes[16])) << 8 | static_cast<unsigned char>(bytes[17]);
-        const size_t page = size == 1 ? 65536 : size;
-        if (page >= kSector && page <= kPart && (page & (page - 1)) == 0) unit = page;
+        if (upToFailure || unit != kSector) return;
+        const size_t page = VXPreferencesRescue::pageSizeOf(bytes);
+        if (page >= kSector && page <= kPart) unit = page;
     };
     for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
         const size_t n = std::min(kPart, bytes.size() - at);

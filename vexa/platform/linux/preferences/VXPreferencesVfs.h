@@ -17,7 +17,7 @@
 // renames, links and unlinks go through it as well, where a test can fail any one of them or stop
 // the process there.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
-// Dependencies: SQLite 3, VXPreferencesRecord.
+// Dependencies: SQLite 3, VXPreferencesRecord, VXPreferencesRescue (the page size a header names).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 
