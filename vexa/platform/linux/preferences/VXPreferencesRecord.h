@@ -36,8 +36,8 @@ public:
         std::map<uint64_t, uint64_t> read;  // the parts returned, merged
         int err = 0;          // what the system said at the first failure (0: none failed)
         std::string error;    // ... in words
-        int refusal = 0;       // what the system said at the first open or read refused (VXPreferencesFailure::isRefusal;
-                               // 0: none was): the system's say, not the disk's
+        int refusal = 0;       // what the system said at the first open or read it refused (0: none
+                               // was; VXPreferencesFailure::isRefusal): the system's say, not the disk's
         bool passing = false;  // an open or a read failed for a reason that may pass (an I/O error)
         bool lasting = false;  // ... or for another that lasts (a read-only disk, too large)
 
