@@ -60,9 +60,10 @@ const Output* sharedOutput() {
     }
     s_output.context = context;
     s_output.setThreadContext = setThreadContext;
-    static bool closedAtExit = false;
-    if (!closedAtExit) std::atexit(closeOutputAtExit);
-    closedAtExit = true;
+    // Opened again after a close: the exit's close is registered once.
+    static bool closeRegistered = false;
+    if (!closeRegistered) std::atexit(closeOutputAtExit);
+    closeRegistered = true;
     return &s_output;
 }
 

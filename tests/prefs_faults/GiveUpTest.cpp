@@ -30,6 +30,18 @@ const int kBound = 3;
 
 class GiveUpTest : public StoreFixture {
 protected:
+    // The launches before the bound, each on page `bad` of the store failing at every read: counted.
+    void launchesBeforeTheBound(size_t bad) {
+        const size_t page = pageSizeOf(whole);
+        for (int n = 1; n < kBound; ++n) {
+            FaultVfs vfs;
+            vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+            std::unique_ptr<VXPreferencesStore> store;
+            launch(&store);
+            logLinesOf([&] { store.reset(); });
+        }
+    }
+
     // The launch's call `call` stops the process, by a kill or a power cut: a folder change among
     // its first `changes`, else a flush; the folder changes before it go to `others` (none: they
     // pass). In words, for the trace.
@@ -577,13 +589,7 @@ TEST_F(GiveUpTest, ARefusalAtAnyReadWaitsAndIsNeverCounted) {
 
     SCOPED_TRACE("refused at the bound's re-read");
     lay({{"UserDefault.sqlite", whole}});
-    for (int n = 1; n < kBound; ++n) {
-        FaultVfs vfs;
-        vfs.breakFile(path, sqlite3_int64((failing - 1) * page), sqlite3_int64(failing * page));
-        std::unique_ptr<VXPreferencesStore> store;
-        launch(&store);
-        logLinesOf([&] { store.reset(); });
-    }
+    launchesBeforeTheBound(failing);
     const std::map<std::string, std::string> counted = files();
     ASSERT_EQ(counted.at("UserDefault.sqlite.unread").substr(0, 2), "2 ");
     // A launch that counted itself (wrote the record) and still waits met the refusal at the re-read.
@@ -657,22 +663,12 @@ TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsW
     }
 }
 
-}  // namespace
-
 // A launch that reads the store whole ends the count of launches that could not; a removal of the
 // count that fails is tried again within the run, so that a later run of failing launches counts
 // from one and no give-up comes before its bound.
 TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
     lay({{"UserDefault.sqlite", whole}});
-    const size_t page = pageSizeOf(whole);
-    const size_t bad = leaves[leaves.size() / 2];
-    for (int n = 1; n < kBound; ++n) {
-        FaultVfs vfs;
-        vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
-        std::unique_ptr<VXPreferencesStore> store;
-        launch(&store);
-        logLinesOf([&] { store.reset(); });
-    }
+    launchesBeforeTheBound(leaves[leaves.size() / 2]);
     ASSERT_EQ(readFile(path + ".unread").substr(0, 2), std::to_string(kBound - 1) + " ");
     FaultVfs vfs;
     int refused = 0;
@@ -686,3 +682,5 @@ TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
     EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
     logLinesOf([&] { store.reset(); });
 }
+
+}  // namespace
