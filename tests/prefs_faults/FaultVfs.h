@@ -80,6 +80,8 @@ public:
     void killNow() { m_dead = m_killed = true; }
     /** The power went, or the process was killed, since the last arm(). */
     bool stopped() const { return m_dead; }
+    /** The process was killed (not the power cut) since the last arm(). */
+    bool killed() const { return m_dead && m_killed; }
     /** Good syncs of a watched folder since the last arm(). */
     long folderSyncs() const { return m_folderSyncs; }
     /** The next `n` syncs of a folder (SQLite's own included) fail with an I/O error (counted as

@@ -27,7 +27,9 @@
 // VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -219,6 +222,8 @@ Gens fullGens(const Folder& at, const std::string& name, bool withLog) {
 
 bool refusal(int err) { return err == EACCES || err == EPERM; }
 
+bool isLog(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0; }
+
 // The file a give-up counts launches of: a copy aside whatever its name says of its tries, the
 // store with its log.
 std::string unitOf(const std::string& name) {
@@ -238,7 +243,7 @@ public:
         for (const auto& v : initial) {
             m_keys.push_back(v.first);
             m_index[v.first] = index++;
-            m_truth[v.first] = Version{genOf(v.second), false};
+            m_truth[v.first].kill = m_truth[v.first].power = genOf(v.second);
             m_history[v.first].insert(genOf(v.second));
         }
     }
@@ -266,8 +271,13 @@ public:
 
 private:
     enum class Phase { Faulty, Lasting, FirstClean, Clean };
-    struct Version {
-        int gen = 0;
+    // What the calls returned of a key: the newest generation a kill must keep (a set that returned
+    // true, and every set before it) and the newest a power cut must keep (a flush that returned
+    // true). A new process starts on what the last one left in the files, on the disk as the
+    // FaultVfs has it then, so a launch that ends in a kill or a clean exit leaves its kill truth to
+    // be kept by a power cut too, and one that ends in a power cut keeps its power truth only.
+    struct Truth {
+        int kill = 0, power = 0;
         bool excused = false;  // its newest value was in a file given up where no read reached it
     };
 
@@ -537,7 +547,7 @@ private:
             if (ownValueFile(f.first, f.second)) full[f.first] = fullGens(now, f.first, f.first != std::string(kStore) + ".ready");
         }
         for (auto& t : m_truth) {
-            if (newest(full, t.first) < t.second.gen) t.second.excused = true;
+            if (newest(full, t.first) < t.second.kill) t.second.excused = true;
         }
     }
 
@@ -603,26 +613,36 @@ private:
         if (phase == Phase::Lasting) m_tailReadable = m_tailReadable || readable.storeOwn > 0;
 
         // The game plays: new values, bursts, a flush now and then.
-        std::set<std::string> setNow;
+        m_pending.clear();
+        m_setAtLaunch.clear();
         std::vector<std::string> more = logLinesOf([&] {
             const int sets = phase == Phase::FirstClean ? std::max(plan.sets, 1) : plan.sets;
             for (int i = 0; i < sets; ++i) {
                 const std::string& key = i == 0 && !plan.first.empty() ? plan.first : m_keys[below(static_cast<long>(m_keys.size()))];
                 const int gen = m_nextGen++;
-                put(store.get(), key, valueFor(key, m_index[key], gen));
+                const bool written = put(store.get(), key, valueFor(key, m_index[key], gen));
                 m_history[key].insert(gen);
-                setNow.insert(key);
+                m_pending[key] = m_setAtLaunch[key] = gen;
+                // In the file at once, with every value waiting before it: a kill keeps them.
+                if (written && !m_vfs.stopped()) {
+                    for (const auto& p : m_pending) m_truth[p.first] = Truth{p.second, m_truth[p.first].power, false};
+                    m_pending.clear();
+                }
                 if (chance(30)) vexa::VXRunLoop::main().runRefreshes(1);
-                if (chance(25)) acknowledge(store.get(), setNow);
+                if (chance(25)) acknowledge(store.get());
             }
             vexa::VXRunLoop::main().runRefreshes(1);
-            const bool flushed = acknowledge(store.get(), setNow);
+            const bool flushed = acknowledge(store.get());
             if (phase == Phase::FirstClean && !flushed) fail("the first launch after the faults ended does not save");
             if (plan.saves && !flushed) fail("the launch does not save");
             store.reset();
         });
         m_lines.insert(m_lines.end(), more.begin(), more.end());
         const bool stopped = m_vfs.stopped();
+        // What the next process must find: a power cut kept what was flushed; a kill or an exit left
+        // the rest in the files, which the next process starts on.
+        const bool powerCut = stopped && !m_vfs.killed();
+        for (auto& t : m_truth) (powerCut ? t.second.kill : t.second.power) = powerCut ? t.second.power : t.second.kill;
         if (std::getenv("VEXA_PREFS_SIM_TRACE")) {
             std::fprintf(stderr, "== launch %zu: %s\n%s", m_plans.size(), m_plans.back().c_str(), joined(m_lines).c_str());
         }
@@ -639,11 +659,13 @@ private:
         if (!stopped && !after.count(std::string(kStore) + ".ready")) checkNames(after);
     }
 
-    // A flush that answers true puts every value set so far on the disk.
-    bool acknowledge(VXPreferencesStore* store, const std::set<std::string>& setNow) {
+    // A flush that answers true puts every value set so far on the disk: a power cut keeps it.
+    bool acknowledge(VXPreferencesStore* store) {
         if (!store->flush() || m_vfs.stopped()) return false;
-        const Values mem = held(store, std::vector<std::string>(setNow.begin(), setNow.end()));
-        for (const auto& v : mem) m_truth[v.first] = Version{genOf(v.second), false};
+        for (const auto& s : m_setAtLaunch) {
+            m_truth[s.first] = Truth{s.second, s.second, false};
+        }
+        m_pending.clear();
         m_savedThisLaunch = true;
         return true;
     }
@@ -666,26 +688,19 @@ private:
                name.find(".rescued") == std::string::npos && name.find(".unreadable") == std::string::npos;
     }
 
-    // What the plan fails at this launch, by inode, as it stands when the launch starts: the parts
-    // every read of which fails (`every`; as many as a give-up makes are every one), those every read but the first few of which fails
-    // (`afterSome`: whichever reads come first, maybe small ones, return them), and those some
-    // read of which may fail (`some`). An open that fails makes the whole file one.
+    // What the plan fails at this launch, by inode, as it stands when the launch starts: the faults
+    // over each file (an open that fails makes the whole file one), and the parts some read of which
+    // may fail (`some`).
     struct PlanHoles {
-        std::map<ino_t, oracle::Holes> every, some;
-        std::map<ino_t, oracle::Holes> afterSome;  // failing every read after the first few
+        std::map<ino_t, std::vector<FaultVfs::Part>> faults;
+        std::map<ino_t, oracle::Holes> some;
     };
     PlanHoles planHoles() const {
         PlanHoles h;
         for (const FaultVfs::Part& p : m_vfs.brokenParts()) {
             if (p.times == 0) continue;
-            const std::pair<int64_t, int64_t> part =
-                p.from < 0 ? std::make_pair(int64_t(0), kWholeFile) : std::make_pair(int64_t(p.from), int64_t(p.to));
-            h.some[p.ino].push_back(part);
-            if (p.times < 0) {
-                (p.skip == 0 ? h.every : h.afterSome)[p.ino].push_back(part);
-            } else if (p.times >= kReads && p.skip == 0) {
-                h.every[p.ino].push_back(part);
-            }
+            h.faults[p.ino].push_back(p);
+            h.some[p.ino].push_back(p.from < 0 ? std::make_pair(int64_t(0), kWholeFile) : std::make_pair(int64_t(p.from), int64_t(p.to)));
         }
         return h;
     }
@@ -710,12 +725,39 @@ private:
         return it == all.end() ? none : it->second;
     }
 
-    // The parts of a file no read of the launch could return, by the plan.
-    oracle::Holes lostTo(const PlanHoles& plan, ino_t ino) const {
-        oracle::Holes all = holesIn(plan.every, ino);
-        const oracle::Holes later = unreturned(holesIn(plan.afterSome, ino), ino);
-        all.insert(all.end(), later.begin(), later.end());
-        return all;
+    // The parts of a file no read of a give-up returns, by the plan: a part (a page of a database, the
+    // header or a frame of a log) that no read of the launch returned, under faults that fail at
+    // least as many reads as a give-up makes of it, summed (a read that meets several faults fails
+    // once, and is charged to one of them), or for good. A file whose opens fail so is lost whole.
+    oracle::Holes lostTo(const PlanHoles& plan, ino_t ino, bool log) const {
+        auto it = plan.faults.find(ino);
+        if (it == plan.faults.end()) return oracle::Holes();
+        std::map<std::pair<int64_t, int64_t>, long> fails;  // by part: reads failed (-1: all)
+        auto add = [&](std::pair<int64_t, int64_t> part, long times) {
+            long& n = fails[part];
+            n = n < 0 || times < 0 ? -1 : n + times;
+        };
+        const int64_t frame = 24 + 4096;
+        for (const FaultVfs::Part& p : it->second) {
+            if (p.from < 0) {
+                add(std::make_pair(int64_t(0), kWholeFile), p.times);
+                continue;
+            }
+            if (log && p.from < 32) add(std::make_pair(int64_t(0), int64_t(32)), p.times);
+            const int64_t first = log ? (std::max<int64_t>(p.from, 32) - 32) / frame : p.from / 4096;
+            for (int64_t k = first;; ++k) {
+                const int64_t from = log ? 32 + k * frame : k * 4096, to = from + (log ? frame : 4096);
+                if (from >= p.to) break;
+                add(std::make_pair(from, to), p.times);
+            }
+        }
+        oracle::Holes lost;
+        for (const auto& f : fails) {
+            if (f.second >= 0 && f.second < kReads) continue;
+            const oracle::Holes left = unreturned(oracle::Holes{f.first}, ino);
+            lost.insert(lost.end(), left.begin(), left.end());
+        }
+        return lost;
     }
 
     Readable readableAt(const Folder& before, const PlanHoles& plan) const {
@@ -723,44 +765,26 @@ private:
         for (const auto& entry : before) {
             if (!ownValueFile(entry.first, entry.second)) continue;
             const bool alone = entry.first == std::string(kStore) + ".ready";
-            r.full[entry.first] = fullGens(before, entry.first, !alone);
             auto log = before.find(entry.first + "-wal");
             const bool withLog = !alone && log != before.end();
             const std::string wal = withLog ? log->second.bytes : std::string();
+            r.full[entry.first] = gensOf(oracle::knownRows(entry.second.bytes, wal));
             // A value must be there when no read of it could fail, or some read returned it: the
             // run plays on every value its reads gave. It may be lost only where every read failed.
             for (int strict = 0; strict < 2; ++strict) {
-                auto holes = [&](ino_t ino) { return strict ? lostTo(plan, ino) : unreturned(holesIn(plan.some, ino), ino); };
-                const oracle::Holes own = holes(entry.second.ino);
+                auto holes = [&](ino_t ino, bool isLog) {
+                    return strict ? lostTo(plan, ino, isLog) : unreturned(holesIn(plan.some, ino), ino);
+                };
+                const oracle::Holes own = holes(entry.second.ino, false);
                 // A file that cannot be opened gives nothing, its log included.
                 bool opens = true;
                 for (const auto& h : own) opens = opens && h.second != kWholeFile;
                 (strict ? r.keepable : r.readable)[entry.first] =
-                    opens ? gensOf(oracle::knownRows(entry.second.bytes, wal, own, withLog ? holes(log->second.ino) : oracle::Holes()))
+                    opens ? gensOf(oracle::knownRows(entry.second.bytes, wal, own, withLog ? holes(log->second.ino, true) : oracle::Holes()))
                           : Gens();
             }
             if (entry.first == kStore) {
                 r.storeOwn = oracle::knownRows(entry.second.bytes, "", unreturned(holesIn(plan.some, entry.second.ino), entry.second.ino)).size();
-            }
-        }
-        // A copy aside gives its values when it and the store read (one that cannot be read
-        // whole waits until its give-up, and the store plays without them; a store that cannot be
-        // read waits first); they must not be lost.
-        bool storeFailed = false;
-        for (const char* part : {"", "-wal"}) {
-            auto f = before.find(std::string(kStore) + part);
-            storeFailed = storeFailed || (f != before.end() && !m_vfs.failuresOf(f->second.ino).empty());
-        }
-        for (auto& f : r.readable) {
-            if (f.first.find(".corrupt-") == std::string::npos) continue;
-            if (storeFailed || !m_vfs.failuresOf(before.at(f.first).ino).empty()) f.second.clear();
-        }
-        // The store's own new copy read whole is the store from now on: what the old files give is
-        // older, or what a give-up left out.
-        auto copy = before.find(std::string(kStore) + ".ready");
-        if (copy != before.end() && ownValueFile(copy->first, copy->second) && m_vfs.failuresOf(copy->second.ino).empty()) {
-            for (auto it = r.readable.begin(); it != r.readable.end();) {
-                it = it->first == copy->first ? std::next(it) : r.readable.erase(it);
             }
         }
         return r;
@@ -778,29 +802,65 @@ private:
         return gen;
     }
 
+    // The oldest value of `key` the store may play, by what the reads of the launch gave (0: none),
+    // and the file: the new copy's, else the store's (with its log) for a key the copy's reads lack;
+    // a copy aside only adds a key neither holds, and of copies that give one, any may come first.
+    static int demanded(const Readable& r, const std::string& key, std::string* in) {
+        const std::string ready = std::string(kStore) + ".ready";
+        for (const std::string& layer : {ready, std::string(kStore)}) {
+            auto file = r.readable.find(layer);
+            if (file == r.readable.end()) continue;
+            auto it = file->second.find(key);
+            if (it == file->second.end()) continue;
+            *in = layer;
+            return it->second;
+        }
+        for (const std::string& layer : {ready, std::string(kStore)}) {
+            auto file = r.full.find(layer);
+            if (file != r.full.end() && file->second.count(key)) return 0;
+        }
+        int least = 0;
+        for (const auto& f : r.readable) {
+            if (f.first == ready || f.first == kStore) continue;
+            auto it = f.second.find(key);
+            if (it == f.second.end() || (least != 0 && it->second >= least)) continue;
+            least = it->second;
+            *in = f.first;
+        }
+        return least;
+    }
+
     void checkExposed(const Values& exposed, const Readable& r) {
         for (const std::string& key : m_keys) {
             auto e = exposed.find(key);
             const int gen = e == exposed.end() ? 0 : genOf(e->second);
-            Version& truth = m_truth[key];
+            Truth& truth = m_truth[key];
             if (gen != 0 && !m_history[key].count(gen)) {
                 fail(key + " holds " + (gen >= kForeignGen ? "another store's value" : "a value never set") + " (generation " +
-                     std::to_string(gen) + "; the newest is " + std::to_string(truth.gen) + ")");
+                     std::to_string(gen) + "; the newest is " + std::to_string(truth.kill) + ")");
                 return;
             }
+            // A value a give-up or damage took: what the files hold of it now is what must be kept.
+            if (truth.excused) {
+                const int left = newest(r.full, key);
+                truth = Truth{left, left, false};
+            }
             std::string in;
-            const int read = newest(r.readable, key, &in);
+            const int read = demanded(r, key, &in);
             if (gen < read) {
                 fail(key + " holds generation " + std::to_string(gen) + " though " + std::to_string(read) + " was read of " + in +
                      " at this launch");
                 return;
             }
-            if (gen >= truth.gen) {
-                if (gen > truth.gen) truth = Version{gen, false};  // newer, and read: the truth from now on
-                continue;
+            if (gen >= truth.kill) continue;
+            std::string where;
+            if (newest(r.readable, key, &where) >= truth.kill) {
+                fail(key + " lost its newest value (generation " + std::to_string(truth.kill) + ", held " + std::to_string(gen) +
+                     ") though a read of " + where + " gave it at this launch");
+                return;
             }
-            if (!truth.excused && newest(r.full, key) < truth.gen) {
-                fail(key + " lost its newest value (generation " + std::to_string(truth.gen) + ", held " +
+            if (newest(r.full, key) < truth.kill) {
+                fail(key + " lost its newest value (generation " + std::to_string(truth.kill) + ", held " +
                      std::to_string(gen) + "): no file holds it, nor a newer one");
                 return;
             }
@@ -830,7 +890,7 @@ private:
         Reads reads;
         reads.before = before;
         reads.readable = readable;
-        for (const auto& f : before) reads.lost[f.second.ino] = lostTo(plan, f.second.ino);
+        for (const auto& f : before) reads.lost[f.second.ino] = lostTo(plan, f.second.ino, isLog(f.first));
         std::map<std::string, std::set<ino_t>> units;
         for (const Folder* folder : {&before, &after}) {
             for (const auto& f : *folder) {
@@ -960,8 +1020,8 @@ private:
             if (full == by->readable.full.end()) continue;
             for (auto& t : m_truth) {
                 auto it = full->second.find(t.first);
-                if (!t.second.excused && it != full->second.end() && it->second >= t.second.gen &&
-                    newest(by->readable.keepable, t.first) < t.second.gen) {
+                if (!t.second.excused && it != full->second.end() && it->second >= t.second.kill &&
+                    newest(by->readable.keepable, t.first) < t.second.kill) {
                     t.second.excused = true;
                 }
             }
@@ -994,8 +1054,13 @@ private:
         }
         static const std::regex kept("(kept as|moved aside to|set aside to) (/[^ ,;()]+)");
         for (std::sregex_iterator it(all.begin(), all.end(), kept), end; it != end; ++it) {
+            // A later step of the launch may mark it, as given or given up.
             struct stat st;
-            if (::lstat((*it)[2].str().c_str(), &st) != 0) fail("a line names a file that is not there: " + it->str());
+            const std::string named = (*it)[2].str();
+            if (::lstat(named.c_str(), &st) != 0 && ::lstat((named + ".rescued").c_str(), &st) != 0 &&
+                ::lstat((named + ".unreadable").c_str(), &st) != 0) {
+                fail("a line names a file that is not there: " + it->str());
+            }
         }
         std::set<int> failed;
         for (const auto& f : before) {
@@ -1028,7 +1093,9 @@ private:
     std::string m_folder, m_foreign;
     std::vector<std::string> m_keys;
     std::map<std::string, size_t> m_index;
-    std::map<std::string, Version> m_truth;
+    std::map<std::string, Truth> m_truth;
+    std::map<std::string, int> m_pending;  // sets of the launch since the last that returned true
+    std::map<std::string, int> m_setAtLaunch;  // every set of the launch
     std::map<std::string, std::set<int>> m_history;
     int m_nextGen = 2;
     std::map<ino_t, Reads> m_decided;  // what the launch that wrote a new copy read, by the copy's inode
@@ -1130,22 +1197,121 @@ std::vector<unsigned> seeds() {
     return all;
 }
 
-TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
-    int failed = 0;
-    for (unsigned seed : seeds()) {
-        // Part of every range reaches its data folder through a link, or with "//" or "/./".
-        Path path = seed % 5 == 1 ? Path::Link : seed % 5 == 3 ? (seed % 2 ? Path::DoubleSlash : Path::DotSlash) : Path::Direct;
-        if (const char* as = std::getenv("VEXA_PREFS_SIM_PATH")) {
-            const std::string named = as;
-            path = named == "link" ? Path::Link : named == "//" ? Path::DoubleSlash : named == "/./" ? Path::DotSlash : Path::Direct;
+// Runs `each` on the items 0..n-1 over VEXA_PREFS_SIM_JOBS processes (the machine's cores by
+// default), each forked once the fixtures are made and given every jobs-th item (the FaultVfs and
+// the run loop are globals of a process); what each item reported ("" when it held), by item. A
+// process that ends before it reported every item of its share is reported at the item it was on.
+std::vector<std::string> acrossJobs(size_t n, const std::function<std::string(size_t)>& each) {
+    long jobs = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (const char* asked = std::getenv("VEXA_PREFS_SIM_JOBS")) jobs = std::strtol(asked, nullptr, 10);
+    jobs = std::max(1L, std::min<long>(jobs, static_cast<long>(n)));
+    std::vector<std::string> reports(n);
+    if (jobs == 1) {
+        for (size_t i = 0; i < n; ++i) reports[i] = each(i);
+        return reports;
+    }
+    struct Job {
+        pid_t pid;
+        int fd;
+        size_t next;  // the item it is on
+        std::string buffer;
+    };
+    std::vector<Job> all;
+    std::fflush(nullptr);
+    for (long j = 0; j < jobs; ++j) {
+        int ends[2];
+        if (::pipe(ends) != 0) break;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ends[0]);
+            for (size_t i = static_cast<size_t>(j); i < n; i += static_cast<size_t>(jobs)) {
+                const std::string report = each(i);
+                // The item, the report's length, the report.
+                std::string frame(8, '\0');
+                const uint32_t head[2] = {static_cast<uint32_t>(i), static_cast<uint32_t>(report.size())};
+                std::memcpy(&frame[0], head, sizeof head);
+                frame += report;
+                for (size_t done = 0; done < frame.size();) {
+                    const ssize_t w = ::write(ends[1], frame.data() + done, frame.size() - done);
+                    if (w <= 0) ::_exit(3);
+                    done += static_cast<size_t>(w);
+                }
+            }
+            std::fflush(nullptr);
+            ::_exit(0);
         }
+        ::close(ends[1]);
+        if (pid < 0) {
+            ::close(ends[0]);
+            break;
+        }
+        all.push_back(Job{pid, ends[0], static_cast<size_t>(j), std::string()});
+    }
+    for (size_t open = all.size(); open > 0;) {
+        std::vector<pollfd> fds;
+        for (const Job& job : all) fds.push_back(pollfd{job.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        for (size_t k = 0; k < all.size(); ++k) {
+            Job& job = all[k];
+            if (job.fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char chunk[65536];
+            const ssize_t got = ::read(job.fd, chunk, sizeof chunk);
+            if (got > 0) {
+                job.buffer.append(chunk, static_cast<size_t>(got));
+                uint32_t head[2];
+                while (job.buffer.size() >= sizeof head) {
+                    std::memcpy(head, job.buffer.data(), sizeof head);
+                    if (job.buffer.size() < sizeof head + head[1]) break;
+                    reports[head[0]] = job.buffer.substr(sizeof head, head[1]);
+                    job.buffer.erase(0, sizeof head + head[1]);
+                    job.next = head[0] + static_cast<size_t>(all.size());
+                }
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            ::close(job.fd);
+            job.fd = -1;
+            --open;
+        }
+    }
+    for (Job& job : all) {
+        int status = 0;
+        ::waitpid(job.pid, &status, 0);
+        if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && job.next < n) {
+            reports[job.next] = "its process ended before it was done (" +
+                                (WIFSIGNALED(status) ? std::string("signal ") + std::to_string(WTERMSIG(status))
+                                                     : "status " + std::to_string(WEXITSTATUS(status))) +
+                                ")";
+        }
+    }
+    return reports;
+}
+
+// How the data folder of `seed` is reached: part of every range through a link, or with "//" or
+// "/./", unless VEXA_PREFS_SIM_PATH says.
+SimulatorTest::Path pathOf(unsigned seed) {
+    typedef SimulatorTest::Path Path;
+    if (const char* as = std::getenv("VEXA_PREFS_SIM_PATH")) {
+        const std::string named = as;
+        return named == "link" ? Path::Link : named == "//" ? Path::DoubleSlash : named == "/./" ? Path::DotSlash : Path::Direct;
+    }
+    return seed % 5 == 1 ? Path::Link : seed % 5 == 3 ? (seed % 2 ? Path::DoubleSlash : Path::DotSlash) : Path::Direct;
+}
+
+TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
+    const std::vector<unsigned> all = seeds();
+    const std::vector<std::string> reports = acrossJobs(all.size(), [&](size_t i) {
+        const unsigned seed = all[i];
+        const Path path = pathOf(seed);
         const std::string label = "seed " + std::to_string(seed) + describe(path);
         Simulation sim(seed, label, folderFor("seed" + std::to_string(seed), path), initial, foreign);
-        const std::string failure = sim.run();
-        if (!failure.empty()) {
-            ++failed;
-            ADD_FAILURE() << failure;
-        }
+        return sim.run();
+    });
+    int failed = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (reports[i].empty()) continue;
+        ++failed;
+        ADD_FAILURE() << (reports[i].compare(0, 5, "seed ") == 0 ? reports[i] : "seed " + std::to_string(all[i]) + ": " + reports[i]);
     }
     EXPECT_EQ(failed, 0);
 }
