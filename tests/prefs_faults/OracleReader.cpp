@@ -141,7 +141,7 @@ public:
         const uint32_t root = rootOf("prefs");
         if (root == 0) return all;
         std::set<uint32_t> live;
-        liveIndexPages(root, &live);
+        if (!liveIndexPages(root, &live)) orphans(&live);
         for (uint32_t n : live) {
             bool inLog = false;
             const Byte* page = readable(n, &inLog, m_partly);
@@ -237,22 +237,24 @@ private:
     }
 
     // The pages of an index b-tree under `root` in the true bytes, with the overflow pages of its
-    // cells.
-    void liveIndexPages(uint32_t root, std::set<uint32_t>* live) const {
+    // cells; false when a page it leads to is not one (damaged).
+    bool liveIndexPages(uint32_t root, std::set<uint32_t>* live) const {
+        bool whole = true;
         std::vector<uint32_t> todo{root};
         while (!todo.empty()) {
             const uint32_t n = todo.back();
             todo.pop_back();
             if (live->count(n)) continue;
             const Byte* page = truePage(n);
-            if (!page) continue;
             const size_t top = n == 1 ? 100 : 0;
-            const Byte type = page[top];
-            if (type != 0x0a && type != 0x02) continue;
-            live->insert(n);
+            const Byte type = page ? page[top] : 0;
             const size_t header = type == 0x02 ? 12 : 8;
-            const unsigned cells = be16(page + top + 3);
-            if (top + header + 2 * size_t(cells) > m_usable) continue;
+            const unsigned cells = page ? be16(page + top + 3) : 0;
+            if ((type != 0x0a && type != 0x02) || top + header + 2 * size_t(cells) > m_usable) {
+                whole = false;
+                continue;
+            }
+            live->insert(n);
             const size_t most = (m_usable - 12) * 64 / 255 - 23;
             for (unsigned c = 0; c < cells; ++c) {
                 size_t at = be16(page + top + header + 2 * c);
@@ -269,6 +271,28 @@ private:
             }
             if (type == 0x02) todo.push_back(be32(page + top + 8));
         }
+        return whole;
+    }
+    // Where damage cut the walk short, the pages below it are the table's still: every page of an
+    // index b-tree that is not on the free list (the table is the file's only index b-tree).
+    void orphans(std::set<uint32_t>* live) const {
+        std::set<uint32_t> free;
+        const Byte* first = truePage(1);
+        uint32_t trunk = first ? be32(first + 32) : 0;
+        for (size_t hops = 0; trunk && hops < m_pages && free.insert(trunk).second; ++hops) {
+            const Byte* page = truePage(trunk);
+            if (!page) break;
+            const uint32_t leaves = std::min<uint32_t>(be32(page + 4), static_cast<uint32_t>(m_usable / 4 - 2));
+            for (uint32_t i = 0; i < leaves; ++i) free.insert(be32(page + 8 + 4 * i));
+            trunk = be32(page);
+        }
+        std::set<uint32_t> found;
+        for (uint32_t n = 2; n <= m_pages; ++n) {
+            const Byte* page = truePage(n);
+            if (!page || free.count(n) || live->count(n) || (page[0] != 0x0a && page[0] != 0x02)) continue;
+            liveIndexPages(n, &found);
+        }
+        live->insert(found.begin(), found.end());
     }
     void overflowPages(uint32_t next, std::set<uint32_t>* live) const {
         for (size_t hops = 0; next && hops < m_pages && !live->count(next); ++hops) {

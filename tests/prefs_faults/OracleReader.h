@@ -6,7 +6,8 @@
 // its first frame that is torn or of another generation (salts, chained checksums); of its committed
 // frames the newest copy of each page replaces the file's. Which pages are live is told by walking
 // the table's b-tree from the root page 1's schema names, over the files' true bytes: a free page's
-// rows are no holdings. The holes then say which live rows a read could return: a live page whose
+// rows are no holdings (where damage cuts the walk short, the table's pages below it are those of
+// its kind not on the free list). The holes then say which live rows a read could return: a live page whose
 // own bytes read gives its rows, whatever its parents do (the store's page scan reads every page);
 // where the log that cannot be read ends before a page's newest copy, the file's older copy of that
 // page is what a read gives.

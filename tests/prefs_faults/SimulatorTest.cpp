@@ -675,6 +675,7 @@ private:
         std::map<std::string, Gens> readable;  // ... that some read the plan let this launch make returns
         std::map<std::string, Gens> keepable;  // ... where the plan did not fail every read of the launch
         size_t storeOwn = 0;                   // values the store's own pages can give
+        bool readyWhole = false;               // the store's new copy met no failure: it is laid over the store
     };
 
     // The store's files that give values at a launch: the store with its log, its new copy unless
@@ -783,6 +784,7 @@ private:
                     opens ? gensOf(oracle::knownRows(entry.second.bytes, wal, own, withLog ? holes(log->second.ino, true) : oracle::Holes()))
                           : Gens();
             }
+            if (alone) r.readyWhole = m_vfs.failuresOf(entry.second.ino).empty();
             if (entry.first == kStore) {
                 r.storeOwn = oracle::knownRows(entry.second.bytes, "", unreturned(holesIn(plan.some, entry.second.ino), entry.second.ino)).size();
             }
@@ -803,11 +805,14 @@ private:
     }
 
     // The oldest value of `key` the store may play, by what the reads of the launch gave (0: none),
-    // and the file: the new copy's, else the store's (with its log) for a key the copy's reads lack;
-    // a copy aside only adds a key neither holds, and of copies that give one, any may come first.
+    // and the file: the new copy's, else the store's (with its log) for a key the copy's reads lack
+    // (a copy read whole is laid over the store: what the store gives is older, or what a give-up
+    // left out); a copy aside only adds a key neither holds, and of copies that give one, any may
+    // come first.
     static int demanded(const Readable& r, const std::string& key, std::string* in) {
         const std::string ready = std::string(kStore) + ".ready";
         for (const std::string& layer : {ready, std::string(kStore)}) {
+            if (layer == kStore && r.readyWhole) break;
             auto file = r.readable.find(layer);
             if (file == r.readable.end()) continue;
             auto it = file->second.find(key);
@@ -853,8 +858,11 @@ private:
                 return;
             }
             if (gen >= truth.kill) continue;
+            // What a read gave of any file the store plays on: not the store beneath a copy laid over it.
+            std::map<std::string, Gens> played = r.readable;
+            if (r.readyWhole) played.erase(kStore);
             std::string where;
-            if (newest(r.readable, key, &where) >= truth.kill) {
+            if (newest(played, key, &where) >= truth.kill) {
                 fail(key + " lost its newest value (generation " + std::to_string(truth.kill) + ", held " + std::to_string(gen) +
                      ") though a read of " + where + " gave it at this launch");
                 return;
