@@ -53,6 +53,17 @@ std::map<std::string, ino_t> listing(const std::string& folder) {
     return names;
 }
 
+// Beside a watched folder, on the same disk: a hard link of each file a durable name leads to, named
+// by its inode, so that a file renamed over or unlinked since the last folder sync keeps its inode
+// for a power cut to bring back.
+std::string keptFolder(const std::string& folder) { return folder + ".durable"; }
+
+void dropKept(const std::string& folder, const std::set<std::string>& wanted) {
+    for (const auto& entry : listing(keptFolder(folder))) {
+        if (!wanted.count(entry.first)) ::unlink((keptFolder(folder) + "/" + entry.first).c_str());
+    }
+}
+
 }  // namespace
 
 // The wrapper's own part of an open file; SQLite's default file follows it in the same block.
@@ -239,6 +250,10 @@ int FaultVfs::looks(const char* call, const char* path) {
 
 FaultVfs::~FaultVfs() {
     for (const auto& broken : m_broken) ::close(broken.second.fd);
+    for (const auto& folder : m_folders) {
+        dropKept(folder.first, std::set<std::string>());
+        ::rmdir(keptFolder(folder.first).c_str());
+    }
     if (s_folderDisk == this) {
         s_folderDisk = nullptr;
         vexa::VXPreferencesVfs::setFolderObserver(nullptr);
@@ -408,7 +423,11 @@ void FaultVfs::folderSynced(const std::string& named) {
     auto watched = m_folders.find(folder);
     if (watched == m_folders.end()) return;
     std::map<std::string, long> names;
+    ::mkdir(keptFolder(folder).c_str(), 0700);
+    std::set<std::string> kept;
     for (const auto& entry : listing(folder)) {
+        const std::string link = std::to_string(entry.second);
+        if (kept.insert(link).second) ::link((folder + "/" + entry.first).c_str(), (keptFolder(folder) + "/" + link).c_str());
         auto known = m_inodes.find(entry.second);
         long id = known != m_inodes.end() ? known->second : -1;
         if (id < 0) {
@@ -422,6 +441,7 @@ void FaultVfs::folderSynced(const std::string& named) {
         names[entry.first] = id;
     }
     watched->second.swap(names);
+    dropKept(folder, kept);
     ++m_folderSyncs;
 }
 
@@ -441,60 +461,19 @@ void FaultVfs::cutPower() {
     m_lastErrno = EIO;
     std::set<long> placed;
     for (const auto& folder : m_folders) {
-        // What each durable name holds, read before anything is put back. Names of one node (a
-        // hard link made before the last folder sync) come back as names of one file.
-        const std::map<std::string, ino_t> now = listing(folder.first);
-        std::map<long, std::vector<std::string>> names;
-        for (const auto& durable : folder.second) names[durable.second].push_back(durable.first);
-        std::map<long, std::unique_ptr<std::string>> put;
-        std::map<long, std::string> kept;
-        std::map<std::string, std::string> inPlace;  // a file still under a durable name: its image, in place
-        for (const auto& node : names) {
-            const Node& n = m_nodes[node.first];
-            placed.insert(node.first);
+        // Every durable name leads to its file again, the inode it had (kept beside the folder since
+        // the last folder sync), holding its image; names made since are gone.
+        for (const auto& entry : listing(folder.first)) ::unlink((folder.first + "/" + entry.first).c_str());
+        for (const auto& durable : folder.second) {
+            const Node& n = m_nodes[durable.second];
+            placed.insert(durable.second);
+            const std::string path = folder.first + "/" + durable.first;
+            const std::string kept = keptFolder(folder.first) + "/" + std::to_string(n.inode);
+            const bool linked = ::link(kept.c_str(), path.c_str()) == 0;
             if (n.image) {
-                // The same file (its inode, as a disk keeps it) where it still is under a durable name.
-                for (const auto& entry : now) {
-                    const auto& list = node.second;
-                    if (entry.second != n.inode || std::find(list.begin(), list.end(), entry.first) == list.end()) continue;
-                    kept[node.first] = entry.first;
-                    inPlace[entry.first] = *n.image;
-                    break;
-                }
-                if (kept.count(node.first)) continue;
-                put[node.first].reset(new std::string(*n.image));
-                continue;
-            }
-            // Never written: the same file, wherever it is now (gone for good once unlinked).
-            for (const auto& entry : now) {
-                if (entry.second != n.inode) continue;
-                const auto& list = node.second;
-                if (std::find(list.begin(), list.end(), entry.first) != list.end()) {
-                    kept[node.first] = entry.first;
-                } else {
-                    put[node.first] = contentOf(folder.first + "/" + entry.first);
-                }
-                break;
-            }
-        }
-        for (const auto& entry : now) {
-            bool keep = false;
-            for (const auto& k : kept) keep = keep || k.second == entry.first;
-            if (!keep) ::unlink((folder.first + "/" + entry.first).c_str());
-        }
-        for (const auto& file : inPlace) restore(folder.first + "/" + file.first, file.second);
-        for (const auto& node : names) {
-            std::string first;
-            if (kept.count(node.first)) {
-                first = kept[node.first];
-            } else if (put.count(node.first) && put[node.first]) {
-                first = node.second.front();
-                restore(folder.first + "/" + first, *put[node.first]);
-            } else {
-                continue;
-            }
-            for (const std::string& name : node.second) {
-                if (name != first) ::link((folder.first + "/" + first).c_str(), (folder.first + "/" + name).c_str());
+                restore(path, *n.image);
+            } else if (!linked) {
+                restore(path, std::string());
             }
         }
     }

@@ -8,8 +8,14 @@
 // read back as zeros). In a watched folder the names are durable only once the folder is synced (a
 // sync of the folder opened through the VFS, or SQLite's own after the first sync of a log or
 // journal it created, a sync call of its own that can fail, whose failure SQLite ignores): a power
-// cut puts back the names and files of the last good folder sync. Elsewhere a file's name is
-// durable at once. Syncs are recorded, not passed to the disk: durability here is the VFS's model.
+// cut puts back the names and files of the last good folder sync, each file with the inode it had
+// (a hidden hard link of each, beside the folder on the same disk, keeps a file renamed over or
+// unlinked since that sync), as a real disk does. Elsewhere a file's name is durable at once. Syncs
+// are recorded, not passed to the disk: durability here is the VFS's model.
+// Not modelled: a sync is whole (no torn page or sector); a power cut undoes every folder change
+// since the last folder sync or none, never some; a file's times and size come back as the power
+// cut leaves them; and a new process (arm) takes the files as they are for the disk's, so what a
+// killed process left in the page cache is durable from the next launch on.
 #ifndef VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 #define VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 

@@ -224,6 +224,11 @@ bool refusal(int err) { return err == EACCES || err == EPERM; }
 
 bool isLog(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0; }
 
+// A copy aside: a store moved aside or given up, under a name of its own, whatever marks it carries.
+bool isCopyAside(const std::string& name) {
+    return name.compare(0, std::strlen(kStore) + 9, std::string(kStore) + ".corrupt-") == 0 && !isLog(name);
+}
+
 // The file a give-up counts launches of: a copy aside whatever its name says of its tries, the
 // store with its log.
 std::string unitOf(const std::string& name) {
@@ -652,6 +657,7 @@ private:
         if (m_failure.empty() && !stopped) checkLines(before, full);
         const Folder after = snapshot(m_folder);
         const Reads reads = readsAt(before, after, readable, holes, stopped);
+        noteRecords(reads, after);
         checkGivenUp(reads, after);
 
         // A kill may leave a switch's links for the next launch to finish or undo; a copy named
@@ -973,7 +979,10 @@ private:
             auto store = after.find(kStore);
             // A store this launch did not replace was not written by the give-up: this launch decided it.
             auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
-            const Reads decider = decided != m_decided.end() ? decided->second : now;
+            // A copy aside: the launch that recorded it decided.
+            auto recorded = isCopyAside(b.first) ? m_records.find(b.second.ino) : m_records.end();
+            const Reads decider = recorded != m_records.end() ? recorded->second.by
+                                  : decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
             // Its name then, which a copy aside's count of launches may have changed since.
             std::string file = b.first;
@@ -1031,6 +1040,50 @@ private:
                 if (!t.second.excused && it != full->second.end() && it->second >= t.second.kill &&
                     newest(by->readable.keepable, t.first) < t.second.kill) {
                     t.second.excused = true;
+                }
+            }
+        }
+    }
+
+    // The store records every file it took values from, in the transaction that writes them: the
+    // records first found at the end of a launch (in the store or its new copy, which carries them)
+    // were written by it. A copy aside marked given or given up was recorded so, with its inode, by
+    // a launch that read it whole, or gave it up.
+    struct Record {
+        oracle::Given given;
+        Reads by;
+    };
+    void noteRecords(const Reads& now, const Folder& after) {
+        for (const char* name : {"", ".ready"}) {
+            auto file = after.find(std::string(kStore) + name);
+            if (file == after.end() || !ownValueFile(file->first, file->second)) continue;
+            auto log = after.find(file->first + "-wal");
+            const std::string wal = *name == 0 && log != after.end() ? log->second.bytes : std::string();
+            for (const oracle::Given& g : oracle::givenRecords(file->second.bytes, wal)) {
+                const ino_t ino = static_cast<ino_t>(g.ino);
+                if (!m_records.count(ino)) m_records.emplace(ino, Record{g, now});
+            }
+        }
+        for (const auto& b : now.before) {
+            if (!isCopyAside(b.first) || !ownValueFile(b.first, b.second)) continue;
+            for (const char* mark : {".rescued", ".unreadable"}) {
+                auto marked = after.find(b.first + mark);
+                if (marked == after.end() || marked->second.ino != b.second.ino) continue;
+                auto record = m_records.find(b.second.ino);
+                const int64_t outcome = *mark == '.' && mark[1] == 'r' ? 1 : 2;
+                if (record == m_records.end()) {
+                    fail(marked->first + " was marked, but no store records " + b.first + " (inode " + std::to_string(b.second.ino) + ")");
+                    return;
+                }
+                if (record->second.given.outcome != outcome) {
+                    fail(marked->first + " was marked, but the store records " + b.first + " with outcome " +
+                         std::to_string(record->second.given.outcome));
+                    return;
+                }
+                auto was = record->second.by.before.find(b.first);
+                if (outcome == 1 && was != record->second.by.before.end() && !record->second.by.failures.at(was->second.ino).empty()) {
+                    fail(marked->first + " was marked given whole, but a read of it failed at the launch that recorded it");
+                    return;
                 }
             }
         }
@@ -1102,6 +1155,7 @@ private:
     std::vector<std::string> m_keys;
     std::map<std::string, size_t> m_index;
     std::map<std::string, Truth> m_truth;
+    std::map<ino_t, Record> m_records;  // the store's records of the files it took values from, by inode
     std::map<std::string, int> m_pending;  // sets of the launch since the last that returned true
     std::map<std::string, int> m_setAtLaunch;  // every set of the launch
     std::map<std::string, std::set<int>> m_history;
