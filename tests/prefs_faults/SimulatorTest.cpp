@@ -865,10 +865,15 @@ private:
             }
             if (gen >= truth.kill) continue;
             // What a read gave of any file the store plays on: not the store beneath a copy laid over it.
-            std::map<std::string, Gens> played = r.readable;
-            if (r.readyWhole) played.erase(kStore);
             std::string where;
-            if (newest(played, key, &where) >= truth.kill) {
+            int gave = 0;
+            for (const auto& f : r.readable) {
+                auto it = f.second.find(key);
+                if ((r.readyWhole && f.first == kStore) || it == f.second.end() || it->second <= gave) continue;
+                gave = it->second;
+                where = f.first;
+            }
+            if (gave >= truth.kill) {
                 fail(key + " lost its newest value (generation " + std::to_string(truth.kill) + ", held " + std::to_string(gen) +
                      ") though a read of " + where + " gave it at this launch");
                 return;
