@@ -132,6 +132,7 @@ struct Fault {
     long at = 0;                // Stop: the call (a sync, `atSync`), or the change to the folder (`change`), it happens
                                 // at; FailChange: the change of that call that fails
     bool change = false, kill = false, atSync = false;
+    bool within = false;        // Stop: `file` is a part of the path anywhere, not its end
 
     static Fault page(const std::string& file, int64_t from, int64_t to, bool lasting, int err = EIO, long times = -1,
                       long skip = 0) {
@@ -175,7 +176,7 @@ struct Fault {
                 break;
             case Stop:
                 out << (kill ? "a kill" : "a power cut") << " at " << (change ? "folder change " : atSync ? "flush " : "call ") << at
-                    << (file.empty() ? std::string() : " of " + file);
+                    << (file.empty() ? std::string() : (within ? " of a path holding " : " of ") + file);
                 break;
             case Foreign:
                 out << "another store's file laid under " << kStore << ".ready";
@@ -243,7 +244,7 @@ class Simulation {
 public:
     Simulation(unsigned seed, const std::string& label, const std::string& folder, const Values& initial,
                const std::string& foreign)
-        : m_rng(seed), m_more(seed * 2654435761u + 1), m_label(label), m_folder(folder), m_foreign(foreign) {
+        : m_rng(seed), m_more(seed * 2654435761u + 1), m_third(seed * 40503u + 7), m_label(label), m_folder(folder), m_foreign(foreign) {
         size_t index = 0;
         for (const auto& v : initial) {
             m_keys.push_back(v.first);
@@ -386,6 +387,7 @@ private:
             plan.faults.push_back(f);
         }
         drawMore(now, foreign, &plan);
+        drawThird(now, &plan);
         plan.sets = static_cast<int>(below(10));
         m_lastPlan = plan;
         return plan;
@@ -447,6 +449,22 @@ private:
             static const char* const kCalls[] = {"", "link", "rename", "unlink"};
             f.file = kCalls[more(4)];
             f.at = 1 + more(4);
+            plan->faults.push_back(f);
+        }
+    }
+
+    // Faults drawn from a third stream, so that the first two draw as before: a kill or a power cut
+    // at a change of a copy aside's names (its links, its removal, its renames and its log's, as
+    // it is marked given or given up).
+    void drawThird(const Folder& now, LaunchPlan* plan) {
+        auto third = [&](long n) { return n <= 0 ? 0 : static_cast<long>(m_third() % static_cast<unsigned long>(n)); };
+        bool stops = false;
+        for (const Fault& f : plan->faults) stops = stops || f.kind == Fault::Stop;
+        if (!stops && !firstAside(now).empty() && third(100) < 25) {
+            Fault f = Fault::of(Fault::Stop, ".corrupt-");
+            f.change = f.within = true;
+            f.kill = third(2) == 0;
+            f.at = 1 + third(4);
             plan->faults.push_back(f);
         }
     }
@@ -565,6 +583,7 @@ private:
         long changes = 0, stopAt = 0, failAt = 0, failSeen = 0;
         bool killAtChange = false;
         std::string stopPath, refused, failCall;
+        bool stopWithin = false;
         for (const Fault& f : plan.faults) {
             if (f.kind == Fault::RefuseRename) refused = "/" + f.file;
             if (f.kind == Fault::FailChange) {
@@ -576,6 +595,7 @@ private:
                 stopAt = f.at;
                 killAtChange = f.kill;
                 stopPath = f.file;
+                stopWithin = f.within;
             } else {
                 stop.op = f.atSync ? FaultVfs::Sync : FaultVfs::Any;
                 stop.at = f.at;
@@ -590,7 +610,8 @@ private:
         };
         m_vfs.onFolderChange([&](const char* call, const char* path) {
             if (!refused.empty() && std::strcmp(call, "rename") == 0 && endsWith(path, refused)) return false;
-            if (endsWith(path, stopPath) && stopAt != 0 && ++changes == stopAt) {
+            const bool stopHere = stopWithin ? std::strstr(path, stopPath.c_str()) != nullptr : endsWith(path, stopPath);
+            if (stopHere && stopAt != 0 && ++changes == stopAt) {
                 if (killAtChange) {
                     m_vfs.killNow();
                 } else {
@@ -1154,6 +1175,7 @@ private:
 
     std::mt19937 m_rng;
     std::mt19937 m_more;  // the draws added since the seeds were first played
+    std::mt19937 m_third;  // the draws added after those
     std::string m_label;
     FaultVfs m_vfs;
     std::string m_folder, m_foreign;
@@ -1225,6 +1247,9 @@ public:
         }
         return folder;
     }
+
+    // Plays each of `all` and reports every seed that fails.
+    void playSeeds(const std::vector<unsigned>& all);
 
     Values initial;
     std::string own, foreign;
@@ -1365,8 +1390,7 @@ SimulatorTest::Path pathOf(unsigned seed) {
     return seed % 5 == 1 ? Path::Link : seed % 5 == 3 ? (seed % 2 ? Path::DoubleSlash : Path::DotSlash) : Path::Direct;
 }
 
-TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
-    const std::vector<unsigned> all = seeds();
+void SimulatorTest::playSeeds(const std::vector<unsigned>& all) {
     const std::vector<std::string> reports = acrossJobs(all.size(), [&](size_t i) {
         const unsigned seed = all[i];
         const Path path = pathOf(seed);
@@ -1381,6 +1405,17 @@ TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) {
         ADD_FAILURE() << (reports[i].compare(0, 5, "seed ") == 0 ? reports[i] : "seed " + std::to_string(all[i]) + ": " + reports[i]);
     }
     EXPECT_EQ(failed, 0);
+}
+
+TEST_F(SimulatorTest, EveryPromiseHoldsUnderSeededFaults) { playSeeds(seeds()); }
+
+// A window of seeds no one chose, the same at every run, so that a failure's seed plays again
+// anywhere (VEXA_PREFS_SIM_SEED=N). Left to the test above when seeds are named.
+TEST_F(SimulatorTest, EveryPromiseHoldsOverAWindowOfSeeds) {
+    if (std::getenv("VEXA_PREFS_SIM_SEEDS") || std::getenv("VEXA_PREFS_SIM_SEED")) GTEST_SKIP() << "seeds are named";
+    std::vector<unsigned> window;
+    for (unsigned seed = 100001; seed <= 102000; ++seed) window.push_back(seed);
+    playSeeds(window);
 }
 
 // Faults a seed or someone found, each a row of plans the oracle checks as it checks a seed.
@@ -1423,6 +1458,16 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         f.at = at;
         return f;
     };
+    // A kill or a power cut at the n-th change of a copy aside's names.
+    auto stopAtCopy = [&](long at, bool killed) {
+        Fault f = Fault::of(Fault::Stop, ".corrupt-");
+        f.change = f.within = true;
+        f.kill = killed;
+        f.at = at;
+        return f;
+    };
+    const LaunchPlan refusedPage = plan({Fault::page(store, page(6).first, page(6).second, false, EACCES)});
+    const LaunchPlan failingPage = plan({Fault::page(store, page(6).first, page(6).second, false)});
     // A refused first read of one page beside another page failing at every read.
     const LaunchPlan refusedBesideFailing = plan({Fault::page(store, page(5).first, page(5).second, false, EACCES, 1),
                                                   Fault::page(store, page(7).first, page(7).second, false)});
@@ -1487,6 +1532,21 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         {"another store's file under the new copy's name with a page failing for good",
          {plan({Fault::of(Fault::Foreign), Fault::page(ready, page(3).first, page(3).second, true)}), plan({}),
           plan({}), plan({})}},
+        {"a read of one store page refused for a launch more than the bound, then clean launches",
+         {refusedPage, refusedPage, refusedPage, refusedPage}},
+        {"another store's file under the new copy's name after a give-up killed once it linked the store's kept name",
+         {failingPage, failingPage, plan({Fault::page(store, page(6).first, page(6).second, false), killAtChange(2)}),
+          plan({Fault::of(Fault::Foreign)}), plan({})}},
+        {"a copy aside given up, killed at the first change of its names",
+         {plan({movedAside, copyFails}), plan({}), plan({stopAtCopy(1, true)})}},
+        {"a copy aside given up, the power cut at the second change of its names",
+         {plan({movedAside, copyFails}), plan({}), plan({stopAtCopy(2, false)})}},
+        {"a copy aside given up, killed at the third change of its names",
+         {plan({movedAside, copyFails}), plan({}), plan({stopAtCopy(3, true)})}},
+        {"a copy aside given up, the power cut at the fourth change of its names",
+         {plan({movedAside, copyFails}), plan({}), plan({stopAtCopy(4, false)})}},
+        {"a copy aside that gives its values, killed as it is marked", {plan({movedAside, stopAtCopy(1, true)}), plan({})}},
+        {"a copy aside that gives its values, the power cut as it is marked", {plan({movedAside, stopAtCopy(1, false)}), plan({})}},
         {"a kill between the switch's links and the naming of its new copy, at a give-up, then the disk mended",
          {plan({Fault::page(store, page(6).first, page(6).second, false)}),
           plan({Fault::page(store, page(6).first, page(6).second, false)}),
