@@ -147,4 +147,63 @@ TEST_F(OracleReaderTest, AHoleCostsOnlyWhatItHolds) {
     EXPECT_EQ(lostOther, 400u);
 }
 
+// Pages a shrinking table frees keep the cells they held: those rows are no holdings. The record
+// of files the store took values from, a rowid table, reads back beside them.
+TEST_F(OracleReaderTest, RowsOfFreePagesAreNoHoldings) {
+    const std::string path = dirs.mkdirs("free") + "prefs.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    exec(db, "PRAGMA page_size=4096; PRAGMA secure_delete=OFF; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+    exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    exec(db, "CREATE TABLE given(file TEXT NOT NULL, dev INTEGER NOT NULL, ino INTEGER NOT NULL, size INTEGER NOT NULL, "
+             "mtime INTEGER NOT NULL, outcome INTEGER NOT NULL)");
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
+             "INSERT INTO prefs SELECT 'key_' || printf('%03d', i), 1000000 + i FROM n");
+    // Long values spread the rows over many pages; short ones again gather them on a few.
+    exec(db, "UPDATE prefs SET value = 'old ' || hex(zeroblob(150))");
+    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string spread = readFile(path);
+    exec(db, "UPDATE prefs SET value = 2000000 + substr(key, 5)");
+    exec(db, "INSERT INTO given VALUES('UserDefault.sqlite.corrupt-1', 2049, 77, 40960, 1700000000000000000, 2)");
+    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    std::string file = readFile(path);
+    sqlite3_close(db);
+    // As a page SQLite frees keeps what it held: a leaf of the long values, put on the free list.
+    auto be32 = [](const std::string& b, size_t at) {
+        return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+    };
+    auto put32 = [](std::string* b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    size_t leaf = 0;
+    for (size_t at = 4096; at + 4096 <= spread.size() && !leaf; at += 4096) {
+        if (spread[at] == 0x0a &&
+            std::string(spread, at, 4096).find("old 0000") != std::string::npos) {
+            leaf = at;
+        }
+    }
+    ASSERT_NE(leaf, 0u);
+    const uint32_t pages = static_cast<uint32_t>(file.size() / 4096);
+    std::string trunk(4096, '\0');
+    put32(&trunk, 0, be32(file, 32));
+    put32(&trunk, 4, 1);
+    put32(&trunk, 8, pages + 1);
+    file += spread.substr(leaf, 4096) + trunk;
+    put32(&file, 28, pages + 2);
+    put32(&file, 32, pages + 2);
+    put32(&file, 36, be32(file, 36) + 2);
+    const std::vector<oracle::Row> rows = oracle::knownRows(file, "");
+    size_t stale = 0;
+    for (const auto& r : rows) stale += r.isText;
+    EXPECT_EQ(rows.size(), 400u);
+    EXPECT_EQ(stale, 0u);
+    EXPECT_EQ(found(rows)["key_300"], integer(2000300));
+    const std::vector<oracle::Given> given = oracle::givenRecords(file, "");
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].file, "UserDefault.sqlite.corrupt-1");
+    EXPECT_EQ(given[0].ino, 77);
+    EXPECT_EQ(given[0].mtime, 1700000000000000000);
+    EXPECT_EQ(given[0].outcome, 2);
+}
+
 }  // namespace

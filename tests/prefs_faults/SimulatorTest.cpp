@@ -515,8 +515,10 @@ private:
 
     // The first copy aside that gives values ("" none).
     std::string firstAside(const Folder& now) const {
+        auto store = now.find(kStore);
         for (const auto& f : now) {
-            if (f.first.find(".corrupt-") != std::string::npos && ownValueFile(f.first, f.second)) return f.first;
+            if (f.first.find(".corrupt-") == std::string::npos || !ownValueFile(f.first, f.second)) continue;
+            if (store == now.end() || store->second.ino != f.second.ino) return f.first;
         }
         return std::string();
     }
@@ -790,8 +792,11 @@ private:
 
     Readable readableAt(const Folder& before, const PlanHoles& plan) const {
         Readable r;
+        auto store = before.find(kStore);
         for (const auto& entry : before) {
             if (!ownValueFile(entry.first, entry.second)) continue;
+            // A second name of the store (a switch's kept link a kill left) is the store, not a copy.
+            if (isCopyAside(entry.first) && store != before.end() && store->second.ino == entry.second.ino) continue;
             const bool alone = entry.first == std::string(kStore) + ".ready";
             auto log = before.find(entry.first + "-wal");
             const bool withLog = !alone && log != before.end();
