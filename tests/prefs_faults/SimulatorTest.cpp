@@ -7,24 +7,29 @@
 // lives; a kill or a power cut at some call or folder change; another store's file laid under the
 // new copy's name) and the game's sets in between. Then the faults end and clean launches follow.
 // Some seeds give the data folder through a symbolic link, or with "//" or "/./" in its path. Every
-// value carries the generation it was set in, so "newer" is known. The oracle reads the files with
-// a reader of its own (OracleReader) and judges by the plan, not by what the store read. At every
-// launch:
-// - a key holds the newest value any read the plan let the launch make could return, and never
-//   loses the newest value acknowledged, unless that value lay only where the plan failed every
-//   read of the launch that gave its file up (a page or a log frame failing for the launch or for
-//   good, from its first read);
+// value carries the generation it was set in, so "newer" is known. The truth is the simulator's
+// own: what each set and flush returned, never what the store holds. The oracle reads the files with
+// a reader of its own (OracleReader: live pages only, walked from the schema's root) and judges by
+// the plan, not by what the store read. At every launch:
+// - a key holds at least what a read the plan let the launch make gave of the new copy, else of the
+//   store with its log, else (a key neither holds) of a copy aside not yet marked, whatever else
+//   failed; and never loses the newest value the calls acknowledged (for a kill, for a power cut),
+//   unless that value lay only where a give-up failed every read (a part under faults that fail as
+//   many reads as a give-up makes of it, summed, and that no read of the launch returned);
 // - a file given up had values that launch could read, was counted at as many launches as the
 //   bound in a row, each of which met a failure that may pass and no refusal of it or its log;
 // - no value of another store, no value never set; no second name of the live store; a new copy
-//   that failed a read is never dropped, but kept under some name;
-// - lines: page counts within the file, the files they say are kept there, the system's words;
+//   that failed a read is never dropped, but kept under some name; a copy aside marked given or
+//   given up was recorded so by the store (its table `given`), its give-up judged at that launch;
+// - lines: page counts within the file, the files they say are kept there (or the names a later step
+//   of the launch gives them), the system's words;
 // and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
 // within the bound, and nothing the store's moves make is left over. A seed that fails prints its
 // plans and the launch's lines, so that it becomes a row of a table.
 // VEXA_PREFS_SIM_SEEDS=N (or A-B) runs seeds 1..N (A..B) instead of the fixed set; VEXA_PREFS_SIM_SEED=S
 // one seed; VEXA_PREFS_SIM_PATH=direct (link, //, /./) gives every seed's data folder so;
-// VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines.
+// VEXA_PREFS_SIM_TRACE=1 prints every launch's plan and lines; VEXA_PREFS_SIM_JOBS=N plays the seeds on N
+// processes (the machine's cores by default).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <poll.h>
