@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,7 @@ std::string valueFor(const std::string& key, size_t index, int gen) {
 struct FileState {
     std::string bytes;
     ino_t ino = 0;
+    bool unreachable = false;  // on a disk that is away: it holds its values, but no read reaches them
 };
 typedef std::map<std::string, FileState> Folder;  // by name
 typedef std::map<std::string, int> Gens;           // what a file gives of each key
@@ -122,7 +124,8 @@ Gens gensOf(const std::vector<oracle::Row>& rows) {
 }
 
 struct Fault {
-    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename, Damage, FailChange, MovedAside };
+    enum Kind { Page, Open, Full, Flushes, FolderFlushes, Stop, Foreign, RefuseRename, Damage, FailChange, MovedAside,
+                Offline, FolderAway };
     Kind kind = Page;
     std::string file;           // Page, Open, RefuseRename, Damage: the file's name in the folder
                                 // (kAside: the first copy aside that gives values); Stop: the end
@@ -133,7 +136,7 @@ struct Fault {
     long skip = 0;              // Page: how many reads pass first
     bool lasting = false;       // Page, Open: until the faults end, else for this launch
     int err = EIO;
-    int count = 0;              // Flushes, FolderFlushes
+    int count = 0;              // Flushes, FolderFlushes; Offline: the launches the disk is away
     long at = 0;                // Stop: the call (a sync, `atSync`), or the change to the folder (`change`), it happens
                                 // at; FailChange: the change of that call that fails
     bool change = false, kill = false, atSync = false;
@@ -191,6 +194,12 @@ struct Fault {
                 break;
             case Damage:
                 out << file << " bytes [" << from << ", " << to << ") overwritten";
+                break;
+            case Offline:
+                out << "the store a link to a save on another disk, that disk away for " << count << " launch(es)";
+                break;
+            case FolderAway:
+                out << "the data folder's link leads nowhere (its folder away) for the launch";
                 break;
             case MovedAside:
                 out << "the store found moved aside, with its log, and none in its place";
@@ -250,6 +259,8 @@ public:
     Simulation(unsigned seed, const std::string& label, const std::string& folder, const Values& initial,
                const std::string& foreign)
         : m_rng(seed), m_more(seed * 2654435761u + 1), m_third(seed * 40503u + 7), m_label(label), m_folder(folder), m_foreign(foreign) {
+        char real[PATH_MAX];
+        m_real = ::realpath(folder.c_str(), real) ? std::string(real) : folder.substr(0, folder.size() - 1);
         size_t index = 0;
         for (const auto& v : initial) {
             m_keys.push_back(v.first);
@@ -321,7 +332,7 @@ private:
 
     LaunchPlan drawPlan() {
         LaunchPlan plan;
-        const Folder now = snapshot(m_folder);
+        const Folder now = look();
         auto copy = now.find(std::string(kStore) + ".ready");
         bool foreign = copy != now.end() && !ownValueFile(copy->first, copy->second);
         // Another store's file only where no fault of the store's stays and no copy aside waits
@@ -460,9 +471,21 @@ private:
 
     // Faults drawn from a third stream, so that the first two draw as before: a kill or a power cut
     // at a change of a copy aside's names (its links, its removal, its renames and its log's, as
-    // it is marked given or given up).
+    // it is marked given or given up); the store a link to a save on another disk that is away for a
+    // few launches; the data folder's link leading nowhere for a launch.
     void drawThird(const Folder& now, LaunchPlan* plan) {
         auto third = [&](long n) { return n <= 0 ? 0 : static_cast<long>(m_third() % static_cast<unsigned long>(n)); };
+        const std::string store = m_folder + kStore;
+        struct stat st;
+        const bool plain = ::lstat(store.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !now.count(std::string(kStore) + "-wal") &&
+                           !now.count(std::string(kStore) + ".ready") && firstAside(now).empty();
+        if (plain && m_disk.empty() && m_lastingStore == 0 && third(100) < 5) {
+            Fault f = Fault::of(Fault::Offline);
+            f.count = 1 + static_cast<int>(third(3));
+            plan->faults.push_back(f);
+        }
+        const bool linked = ::lstat(m_folder.substr(0, m_folder.size() - 1).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if (linked && third(100) < 5) plan->faults.push_back(Fault::of(Fault::FolderAway));
         bool stops = false;
         for (const Fault& f : plan->faults) stops = stops || f.kind == Fault::Stop;
         if (!stops && !firstAside(now).empty() && third(100) < 25) {
@@ -474,15 +497,59 @@ private:
         }
     }
 
+    // The other disk is mounted again.
+    void diskBack() {
+        ::rename((m_disk + ".away").c_str(), m_disk.c_str());
+        m_disk.clear();
+    }
+
+    // The data folder is where its link leads again; one the launch made there in its stead is kept
+    // apart, as the folder the link then led to.
+    void folderBack() {
+        if (!m_folderAway) return;
+        struct stat st;
+        if (::lstat(m_real.c_str(), &st) == 0) ::rename(m_real.c_str(), (m_real + ".made" + std::to_string(m_plans.size())).c_str());
+        ::rename((m_real + ".away").c_str(), m_real.c_str());
+        m_folderAway = false;
+    }
+
+    // The folder as a launch finds it: its regular files, and a link to a file elsewhere as that
+    // file (one on a disk that is away is there still, but no read reaches it); a folder that is
+    // away, as it lies there, out of reach.
+    Folder look() const {
+        Folder all = snapshot(m_folderAway ? m_real + ".away/" : m_folder);
+        for (auto& f : all) f.second.unreachable = m_folderAway;
+        if (m_folderAway) return all;
+        for (const std::string& name : namesIn(m_folder, kStore)) {
+            const std::string path = m_folder + name;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+            if (::stat(path.c_str(), &st) == 0) {
+                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, false};
+                continue;
+            }
+            char target[PATH_MAX];
+            const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+            const std::string away = m_real + ".disk.away/" + kStore;
+            if (n <= 0 || std::string(target, static_cast<size_t>(n)) != m_real + ".disk/" + kStore ||
+                ::stat(away.c_str(), &st) != 0) {
+                continue;
+            }
+            all[name] = FileState{readFile(away), st.st_ino, true};
+        }
+        return all;
+    }
+
     // Every fault ends: the disk reads again.
     void endFaults() {
+        if (!m_disk.empty()) diskBack();
         for (long id : m_lastingIds) m_vfs.mendFile(id);
         m_lastingIds.clear();
         m_lastingStore = 0;
     }
 
     void lastingTail() {
-        const Folder now = snapshot(m_folder);
+        const Folder now = look();
         auto store = now.find(kStore);
         if (store == now.end() || store->second.bytes.size() < 4 * 4096) return;
         // A page of the store that holds values, failing for good with an I/O error.
@@ -498,7 +565,7 @@ private:
         const int launches = record ? kBound + 2 : kBound;
         for (int n = 0; n < launches && m_failure.empty() && !saved; ++n) {
             // The launch count unreadable for good too, from the second launch on.
-            if (record && n == 1 && snapshot(m_folder).count(std::string(kStore) + ".unread")) {
+            if (record && n == 1 && look().count(std::string(kStore) + ".unread")) {
                 Fault r;
                 r.file = std::string(kStore) + ".unread";
                 r.from = 0;
@@ -531,7 +598,20 @@ private:
     // Applies the faults that stand before the launch; the ids to mend after it.
     std::vector<long> lay(const LaunchPlan& plan) {
         std::vector<long> ids;
+        if (!m_disk.empty() && static_cast<int>(m_plans.size()) >= m_diskBack) diskBack();
         for (const Fault& f : plan.faults) {
+            if (f.kind == Fault::Offline && m_disk.empty() && !look().count(std::string(kStore) + "-wal")) {
+                // The save lives on another disk, reached by a link in the store's place; the disk is
+                // not mounted at this launch.
+                const std::string disk = m_real + ".disk";
+                ::mkdir(disk.c_str(), 0700);
+                if (::rename((m_folder + kStore).c_str(), (disk + "/" + kStore).c_str()) != 0) continue;
+                ::symlink((disk + "/" + kStore).c_str(), (m_folder + kStore).c_str());
+                ::rename(disk.c_str(), (disk + ".away").c_str());
+                m_disk = disk;
+                m_diskBack = static_cast<int>(m_plans.size()) + f.count;
+            }
+            if (f.kind == Fault::FolderAway && ::rename(m_real.c_str(), (m_real + ".away").c_str()) == 0) m_folderAway = true;
             // As a run that moved the store aside leaves it when killed before its new store is
             // written (or as someone puts one there): the copy aside, the store's name free.
             if (f.kind != Fault::MovedAside) continue;
@@ -540,7 +620,7 @@ private:
                 ::rename((m_folder + kStore + "-wal").c_str(), (copy + "-wal").c_str());
             }
         }
-        const std::string aside = firstAside(snapshot(m_folder));
+        const std::string aside = firstAside(look());
         for (const Fault& f : plan.faults) {
             const std::string file = f.file == kAside ? aside : f.file;
             if ((f.kind == Fault::Page || f.kind == Fault::Open || f.kind == Fault::Damage) && file.empty()) continue;
@@ -571,7 +651,7 @@ private:
         if (static_cast<int64_t>(bytes.size()) < to) return;
         for (int64_t i = from; i < to; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(m_more());
         writeFile(path, bytes);
-        const Folder now = snapshot(m_folder);
+        const Folder now = look();
         std::map<std::string, Gens> full;
         for (const auto& f : now) {
             if (ownValueFile(f.first, f.second)) full[f.first] = fullGens(now, f.first, f.first != std::string(kStore) + ".ready");
@@ -584,7 +664,7 @@ private:
     void launch(const LaunchPlan& plan, Phase phase) {
         m_plans.push_back(plan.describe());
         const std::vector<long> ids = lay(plan);
-        const Folder before = snapshot(m_folder);
+        const Folder before = look();
         const PlanHoles holes = planHoles();
         FaultVfs::Plan stop;
         long changes = 0, stopAt = 0, failAt = 0, failSeen = 0;
@@ -671,6 +751,7 @@ private:
             store.reset();
         });
         m_lines.insert(m_lines.end(), more.begin(), more.end());
+        folderBack();
         const bool stopped = m_vfs.stopped();
         // What the next process must find: a power cut kept what was flushed; a kill or an exit left
         // the rest in the files, which the next process starts on.
@@ -683,7 +764,7 @@ private:
         m_vfs.heal();
         for (long id : ids) m_vfs.mendFile(id);
         if (m_failure.empty() && !stopped) checkLines(before, full);
-        const Folder after = snapshot(m_folder);
+        const Folder after = look();
         const Reads reads = readsAt(before, after, readable, holes, stopped);
         noteRecords(reads, after);
         checkGivenUp(reads, after);
@@ -807,6 +888,10 @@ private:
             const bool withLog = !alone && log != before.end();
             const std::string wal = withLog ? log->second.bytes : std::string();
             r.full[entry.first] = gensOf(oracle::knownRows(entry.second.bytes, wal));
+            if (entry.second.unreachable) {
+                r.readable[entry.first] = r.keepable[entry.first] = Gens();
+                continue;
+            }
             // A value must be there when no read of it could fail, or some read returned it: the
             // run plays on every value its reads gave. It may be lost only where every read failed.
             for (int strict = 0; strict < 2; ++strict) {
@@ -1186,6 +1271,10 @@ private:
     std::mt19937 m_rng;
     std::mt19937 m_more;  // the draws added since the seeds were first played
     std::mt19937 m_third;  // the draws added after those
+    std::string m_real;    // the data folder where it lies, links resolved
+    std::string m_disk;    // the other disk a link in the store's place leads to, while it is away ("" none)
+    int m_diskBack = 0;    // the launch it is back at
+    bool m_folderAway = false;  // the data folder's link leads nowhere at this launch
     std::string m_label;
     FaultVfs m_vfs;
     std::string m_folder, m_foreign;
@@ -1476,6 +1565,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         f.at = at;
         return f;
     };
+    Fault offline = Fault::of(Fault::Offline);
+    offline.count = 2;
     const LaunchPlan refusedPage = plan({Fault::page(store, page(6).first, page(6).second, false, EACCES)});
     const LaunchPlan failingPage = plan({Fault::page(store, page(6).first, page(6).second, false)});
     // A refused first read of one page beside another page failing at every read.
@@ -1542,6 +1633,10 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
         {"another store's file under the new copy's name with a page failing for good",
          {plan({Fault::of(Fault::Foreign), Fault::page(ready, page(3).first, page(3).second, true)}), plan({}),
           plan({}), plan({})}},
+        {"the store a link to a save on another disk, that disk away for two launches, then back",
+         {plan({offline}), plan({}), plan({})}},
+        {"the data folder's link leading nowhere for a launch, then back", {plan({Fault::of(Fault::FolderAway)}), plan({})},
+         Path::Link},
         {"a read of one store page refused for a launch more than the bound, then clean launches",
          {refusedPage, refusedPage, refusedPage, refusedPage}},
         {"another store's file under the new copy's name after a give-up killed once it linked the store's kept name",
