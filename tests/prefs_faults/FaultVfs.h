@@ -14,8 +14,9 @@
 // are recorded, not passed to the disk: durability here is the VFS's model.
 // Not modelled: a sync is whole (no torn page or sector); a power cut undoes every folder change
 // since the last folder sync or none, never some; a file's times and size come back as the power
-// cut leaves them; and a new process (arm) takes the files as they are for the disk's, so what a
-// killed process left in the page cache is durable from the next launch on.
+// cut leaves them; a symbolic link's name is durable at once; and a new process (arm) takes the
+// files as they are for the disk's, so what a killed process left in the page cache is durable from
+// the next launch on.
 #ifndef VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 #define VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 
