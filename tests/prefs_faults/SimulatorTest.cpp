@@ -721,7 +721,7 @@ private:
         const bool stoppedAtLaunch = m_vfs.stopped();
         const Values exposed = held(store.get(), m_keys);
         // What each file can give at this launch, by the plan.
-        const Readable readable = readableAt(before, holes);
+        const Readable readable = readableAt(before, holes, phase == Phase::Lasting);
         if (!stoppedAtLaunch) checkExposed(exposed, readable);
         if (phase == Phase::Lasting) m_tailReadable = m_tailReadable || readable.storeOwn > 0;
 
@@ -876,7 +876,8 @@ private:
         return lost;
     }
 
-    Readable readableAt(const Folder& before, const PlanHoles& plan) const {
+    // `lasting`: with the values the store's own pages can give.
+    Readable readableAt(const Folder& before, const PlanHoles& plan, bool lasting) const {
         Readable r;
         auto store = before.find(kStore);
         for (const auto& entry : before) {
@@ -899,15 +900,19 @@ private:
                     return strict ? lostTo(plan, ino, isLog) : unreturned(holesIn(plan.some, ino), ino);
                 };
                 const oracle::Holes own = holes(entry.second.ino, false);
+                const oracle::Holes ofLog = withLog ? holes(log->second.ino, true) : oracle::Holes();
                 // A file that cannot be opened gives nothing, its log included.
                 bool opens = true;
                 for (const auto& h : own) opens = opens && h.second != kWholeFile;
-                (strict ? r.keepable : r.readable)[entry.first] =
-                    opens ? gensOf(oracle::knownRows(entry.second.bytes, wal, own, withLog ? holes(log->second.ino, true) : oracle::Holes()))
-                          : Gens();
+                Gens& gens = (strict ? r.keepable : r.readable)[entry.first];
+                if (own.empty() && ofLog.empty()) {
+                    gens = r.full[entry.first];
+                } else if (opens) {
+                    gens = gensOf(oracle::knownRows(entry.second.bytes, wal, own, ofLog));
+                }
             }
             if (alone) r.readyWhole = m_vfs.failuresOf(entry.second.ino).empty();
-            if (entry.first == kStore) {
+            if (entry.first == kStore && lasting) {
                 r.storeOwn = oracle::knownRows(entry.second.bytes, "", unreturned(holesIn(plan.some, entry.second.ino), entry.second.ino)).size();
             }
         }
