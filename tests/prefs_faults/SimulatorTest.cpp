@@ -475,19 +475,24 @@ private:
     // few launches; the data folder's link leading nowhere for a launch.
     void drawThird(const Folder& now, LaunchPlan* plan) {
         auto third = [&](long n) { return n <= 0 ? 0 : static_cast<long>(m_third() % static_cast<unsigned long>(n)); };
+        bool stops = false, foreign = false;
+        for (const Fault& f : plan->faults) {
+            stops = stops || f.kind == Fault::Stop;
+            foreign = foreign || f.kind == Fault::Foreign;
+        }
         const std::string store = m_folder + kStore;
         struct stat st;
         const bool plain = ::lstat(store.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !now.count(std::string(kStore) + "-wal") &&
                            !now.count(std::string(kStore) + ".ready") && firstAside(now).empty();
-        if (plain && m_disk.empty() && m_lastingStore == 0 && third(100) < 5) {
+        // Not beside another store's file: a store that cannot be looked at takes a new copy by its form
+        // alone (a known limit).
+        if (plain && !foreign && m_disk.empty() && m_lastingStore == 0 && third(100) < 5) {
             Fault f = Fault::of(Fault::Offline);
             f.count = 1 + static_cast<int>(third(3));
             plan->faults.push_back(f);
         }
         const bool linked = ::lstat(m_folder.substr(0, m_folder.size() - 1).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         if (linked && third(100) < 5) plan->faults.push_back(Fault::of(Fault::FolderAway));
-        bool stops = false;
-        for (const Fault& f : plan->faults) stops = stops || f.kind == Fault::Stop;
         if (!stops && !firstAside(now).empty() && third(100) < 25) {
             Fault f = Fault::of(Fault::Stop, ".corrupt-");
             f.change = f.within = true;
@@ -517,15 +522,15 @@ private:
     // file (one on a disk that is away is there still, but no read reaches it); a folder that is
     // away, as it lies there, out of reach.
     Folder look() const {
-        Folder all = snapshot(m_folderAway ? m_real + ".away/" : m_folder);
+        const std::string folder = m_folderAway ? m_real + ".away/" : m_folder;
+        Folder all = snapshot(folder);
         for (auto& f : all) f.second.unreachable = m_folderAway;
-        if (m_folderAway) return all;
-        for (const std::string& name : namesIn(m_folder, kStore)) {
-            const std::string path = m_folder + name;
+        for (const std::string& name : namesIn(folder, kStore)) {
+            const std::string path = folder + name;
             struct stat st;
             if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
             if (::stat(path.c_str(), &st) == 0) {
-                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, false};
+                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway};
                 continue;
             }
             char target[PATH_MAX];
