@@ -1380,8 +1380,15 @@ std::vector<unsigned> seeds() {
     // through a link whose flush failed (ELOOP), no switch ever completing (1, 6, 11, 16 and 21
     // among the first 25); a copy aside whose later read was refused counted and given up (32); a
     // copy aside's give-up that moves it before the new copy is written (26) or named (573), a kill
-    // then losing its values.
-    static const unsigned kFound[] = {26, 32, 60, 62, 203, 218, 238, 314, 467, 520, 573, 833, 891, 1382, 1444, 1453, 1745, 1897, 1950};
+    // then losing its values. Seeds the oracle of this version found: a copy aside that cannot be
+    // read whole whose values the run does not play on (8, 12, 15 and 22 among the first 25); a page
+    // no fault touched missing from what a launch whose first page failed plays on (122); a give-up
+    // that reads a part failing twice no more than twice, losing it (1556); another store's file
+    // laid over a store whose mark reads, beside a switch's kept name a power cut left (2755); a
+    // copy aside marked given that no store records (5181); a switch's kept name left beside the
+    // store when its removal fails (11228).
+    static const unsigned kFound[] = {26,  32,  60,   62,   122,  203,  218,  238,  314,  467,  520,  573,  833,
+                                      891, 1382, 1444, 1453, 1556, 1745, 1897, 1950, 2755, 5181, 11228};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
