@@ -98,6 +98,7 @@ struct FileState {
     std::string bytes;
     ino_t ino = 0;
     bool unreachable = false;  // on a disk that is away: it holds its values, but no read reaches them
+    bool link = false;         // reached through a symbolic link in the folder
 };
 typedef std::map<std::string, FileState> Folder;  // by name
 typedef std::map<std::string, int> Gens;           // what a file gives of each key
@@ -338,7 +339,11 @@ private:
         // Another store's file only where no fault of the store's stays and no copy aside waits
         // beside a store that may not hold its mark yet: a store whose mark cannot be read takes a
         // new copy by its form alone (a known limit), and so may be another's.
-        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && firstAside(now).empty() && chance(12)) {
+        // Nor beside a store that is a link (to a save on another disk), whose mark is not read.
+        struct stat st;
+        const bool linkedStore = ::lstat((m_folder + kStore).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if (!now.count(std::string(kStore) + ".ready") && m_lastingStore == 0 && firstAside(now).empty() && !linkedStore &&
+            chance(12)) {
             Fault f;
             f.kind = Fault::Foreign;
             plan.faults.push_back(f);
@@ -530,7 +535,7 @@ private:
             struct stat st;
             if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
             if (::stat(path.c_str(), &st) == 0) {
-                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway};
+                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway, true};
                 continue;
             }
             char target[PATH_MAX];
@@ -540,7 +545,7 @@ private:
                 ::stat(away.c_str(), &st) != 0) {
                 continue;
             }
-            all[name] = FileState{readFile(away), st.st_ino, true};
+            all[name] = FileState{readFile(away), st.st_ino, true, true};
         }
         return all;
     }
@@ -893,9 +898,11 @@ private:
             auto log = before.find(entry.first + "-wal");
             const bool withLog = !alone && log != before.end();
             const std::string wal = withLog ? log->second.bytes : std::string();
-            r.full[entry.first] = gensOf(oracle::knownRows(entry.second.bytes, wal));
+            // A link in the store's place is moved aside unopened: a copy aside from this launch on.
+            const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
+            r.full[name] = gensOf(oracle::knownRows(entry.second.bytes, wal));
             if (entry.second.unreachable) {
-                r.readable[entry.first] = r.keepable[entry.first] = Gens();
+                r.readable[name] = r.keepable[name] = Gens();
                 continue;
             }
             // A value must be there when no read of it could fail, or some read returned it: the
@@ -909,9 +916,9 @@ private:
                 // A file that cannot be opened gives nothing, its log included.
                 bool opens = true;
                 for (const auto& h : own) opens = opens && h.second != kWholeFile;
-                Gens& gens = (strict ? r.keepable : r.readable)[entry.first];
+                Gens& gens = (strict ? r.keepable : r.readable)[name];
                 if (own.empty() && ofLog.empty()) {
-                    gens = r.full[entry.first];
+                    gens = r.full[name];
                 } else if (opens) {
                     gens = gensOf(oracle::knownRows(entry.second.bytes, wal, own, ofLog));
                 }
