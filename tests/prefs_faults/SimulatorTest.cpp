@@ -761,6 +761,7 @@ private:
             store.reset();
         });
         m_lines.insert(m_lines.end(), more.begin(), more.end());
+        const bool reached = !m_folderAway;
         folderBack();
         const bool stopped = m_vfs.stopped();
         // What the next process must find: a power cut kept what was flushed; a kill or an exit left
@@ -781,7 +782,8 @@ private:
 
         // A kill may leave a switch's links for the next launch to finish or undo; a copy named
         // ready still finishes its switch, whose links are the old store's names to be.
-        if (!stopped && !after.count(std::string(kStore) + ".ready")) checkNames(after);
+        // (Not by a launch that could not reach its folder.)
+        if (!stopped && reached && !after.count(std::string(kStore) + ".ready")) checkNames(after);
     }
 
     // A flush that answers true puts every value set so far on the disk: a power cut keeps it.
