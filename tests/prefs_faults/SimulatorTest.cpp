@@ -32,6 +32,7 @@
 // processes (the machine's cores by default).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1541,6 +1542,43 @@ TEST_F(SimulatorTest, EveryPromiseHoldsOverAWindowOfSeeds) {
     std::vector<unsigned> window;
     for (unsigned seed = 100001; seed <= 102000; ++seed) window.push_back(seed);
     playSeeds(window);
+}
+
+// The disk model brings a file back with its own inode after a power cut, as a real disk does,
+// though a rename took its name and an unlink its last one since the folder's last flush: the
+// store's records name files by inode.
+TEST_F(SimulatorTest, APowerCutBringsBackEachFileWithItsInode) {
+    const std::string folder = dirs.mkdirs("inodes");
+    writeFile(folder + "a", "first");
+    writeFile(folder + "b", "second");
+    writeFile(folder + "c", "third");
+    auto inodeOf = [](const std::string& path) {
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t a = inodeOf(folder + "a"), b = inodeOf(folder + "b"), c = inodeOf(folder + "c");
+    // Held open, so that no new file is given one of their numbers by chance.
+    std::vector<int> held;
+    for (const char* name : {"a", "b", "c"}) held.push_back(::open((folder + name).c_str(), O_RDONLY | O_CLOEXEC));
+    FaultVfs vfs;
+    vfs.watchFolder(folder);
+    vfs.arm(FaultVfs::Plan());
+    ASSERT_EQ(::rename((folder + "a").c_str(), (folder + "b").c_str()), 0);
+    ASSERT_EQ(::unlink((folder + "c").c_str()), 0);
+    writeFile(folder + "d", "made since");
+    vfs.cutPowerNow();
+    vfs.heal();
+    const struct {
+        const char* name;
+        ino_t ino;
+        const char* holds;
+    } files[] = {{"a", a, "first"}, {"b", b, "second"}, {"c", c, "third"}};
+    for (const auto& f : files) {
+        EXPECT_EQ(inodeOf(folder + f.name), f.ino) << f.name;
+        EXPECT_EQ(readFile(folder + f.name), f.holds) << f.name;
+    }
+    EXPECT_EQ(inodeOf(folder + "d"), ino_t(0));
+    for (int fd : held) ::close(fd);
 }
 
 // Faults a seed or someone found, each a row of plans the oracle checks as it checks a seed.
