@@ -120,6 +120,14 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
         *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
         return false;
     }
+    // A link at the store's own path is a copy aside from now on: read, through the link, at every
+    // launch that can read where it leads, until its values are taken.
+    if (S_ISLNK(mode) && moves->parse(baseName(aside)).kind == VXPreferencesMoves::Name::Copy) {
+        VXLog("%s is %s, not a file the preferences can use: moved aside to %s, and read as a copy aside at each launch "
+              "that can read what it leads to%s",
+              path.c_str(), kind, aside.c_str(), target.empty() ? "" : (" (" + target + ", which is left as it is)").c_str());
+        return true;
+    }
     VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays%s", path.c_str(), kind,
           aside.c_str(), target.empty() ? "" : (" (it leads to " + target + ", which is left as it is)").c_str());
     return true;

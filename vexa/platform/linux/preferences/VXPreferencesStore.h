@@ -31,9 +31,13 @@
 // (".unreadable" added, never read again). A file or a log of which no value was read is never
 // given up, nor one the system refuses (a read or an open refused, as the launch's record says,
 // whenever it came), which waits. A new copy whose first page reads is judged by the mark there,
-// whatever its other pages do. A copy aside gives its values once, to a file that held none, and
-// is then renamed with ".rescued" added; one that cannot be read for good (too large, not a
-// regular file) is given up at once, by the switch too. Anything
+// whatever its other pages do, but for a switch's own copy that records the store's file. What a
+// file gave is a fact, not a guess from names: the store records every file it took values from
+// (VXPreferencesSchema::Given) in the transaction that writes them, and a copy aside is marked
+// (".rescued", or ".unreadable" given up) once a store read whole records it; any other copy aside
+// is read at the launch, whatever the store holds, and adds the keys the store lacks. One that
+// cannot be read for good (too large, not a regular file) is given up at once, by the switch too;
+// one that cannot be read whole plays on what it read, as the store does. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's VFS
 // (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and its
