@@ -401,6 +401,36 @@ TEST_F(GiveUpTest, AReadThatFailsOnceAtTheGiveUpCostsNothing) {
     }
 }
 
+// A part no read of the give-up's launch returned is given up only once it has failed as many reads
+// as a give-up asks (three): the root of the table failing at every read, SQLite's check stops
+// there, and a leaf past it is read by the page scans alone (its fault set after the root's, which
+// meets first the reads of the parts that hold both). Failing twice at the give-up's launch, the
+// leaf gives its values; failing three times, it is given up, and the line counts its page.
+TEST_F(GiveUpTest, APartIsGivenUpOnlyOnceItFailedAsManyReadsAsAGiveUpAsks) {
+    const size_t page = pageSizeOf(whole);
+    const size_t leaf = leaves[leaves.size() / 2];
+    const struct {
+        long fails;
+        bool lost;
+    } rows[] = {{2, false}, {3, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("the leaf failing " + std::to_string(row.fails) + " reads");
+        lay({{"UserDefault.sqlite", whole}});
+        launchesBeforeTheBound(2);
+        FaultVfs vfs;
+        vfs.breakFile(path, sqlite3_int64(page), sqlite3_int64(2 * page));
+        vfs.breakFile(path, sqlite3_int64((leaf - 1) * page), sqlite3_int64(leaf * page), row.fails);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_EQ(kept(store.get()), int(values.size()) - cellsOn(whole, 2) - (row.lost ? cellsOn(whole, leaf) : 0));
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
+        EXPECT_TRUE(contains(log, row.lost ? "the values on 2 pages of it could not be read"
+                                           : "the values on 1 page of it could not be read"))
+            << joined(log);
+    }
+}
+
 // A file of which nothing could be read is never given up: every open of the store refused with
 // EACCES while its mode allows it (as a security policy refuses: lasting, named as the system's
 // refusal) or failing with an I/O error, or every open of its log failing, for four launches,

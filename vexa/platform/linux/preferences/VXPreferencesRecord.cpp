@@ -25,6 +25,28 @@ uint64_t VXPreferencesRecord::File::readUpTo() const {
     return first == read.end() ? 0 : std::min(first->second, size);
 }
 
+VXPreferencesRecord::Holes VXPreferencesRecord::File::lacking(int reads) const {
+    Holes out;
+    for (const auto& hole : holes()) {
+        // The failure counts across the hole: the entry at or before its start, then each inside.
+        auto step = failures.upper_bound(hole.first);
+        int count = step == failures.begin() ? 0 : std::prev(step)->second;
+        for (uint64_t at = hole.first; at < hole.second;) {
+            const uint64_t end = step == failures.end() ? hole.second : std::min(step->first, hole.second);
+            if (count < reads && end > at) {
+                if (!out.empty() && out.back().second == at) {
+                    out.back().second = end;
+                } else {
+                    out.emplace_back(at, end);
+                }
+            }
+            at = end;
+            if (step != failures.end() && step->first <= at) count = (step++)->second;
+        }
+    }
+    return out;
+}
+
 void VXPreferencesRecord::record(bool on) {
     m_on = on;
     if (!on) m_files.clear();
@@ -62,9 +84,19 @@ void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void*
     }
 }
 
-void VXPreferencesRecord::failed(const std::string& path, int err, const std::string& why) {
+void VXPreferencesRecord::failed(const std::string& path, int err, const std::string& why, uint64_t at, size_t n) {
     if (!m_on || VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) return;
     File& file = m_files[path];
+    if (n > 0 && file.opened && file.size <= kMaxBytes && at < file.size) {
+        // One more failed read over [at, end): the counts split where it begins and ends.
+        const uint64_t end = std::min<uint64_t>(at + n, file.size);
+        for (uint64_t edge : {at, end}) {
+            auto step = file.failures.upper_bound(edge);
+            const int count = step == file.failures.begin() ? 0 : std::prev(step)->second;
+            file.failures.emplace(edge, count);
+        }
+        for (auto step = file.failures.find(at); step->first < end; ++step) ++step->second;
+    }
     if (err == 0) err = EIO;
     if (file.err == 0) {
         file.err = err;

@@ -662,11 +662,13 @@ VXPreferencesStore::Verdict VXPreferencesStore::unreadFile(const std::string& pa
     *launches = m_moves->countUnread(path, note);
     if (*launches < kCopyLaunches) return Verdict::Counted;
     if (wholeNow && wholeNow()) return Verdict::Whole;
-    // Read once more, laid with every other read of the launch: what any of them returned is kept.
+    // Read once more, laid with every other read of the launch: what any of them returned is kept,
+    // and each part none returned is read until it has failed as many reads as a give-up asks.
     // Read whole by now, the file has every value to give, and is given up all the same: a flaky
     // disk would hold the store back at every launch.
     const std::string first = scan->why;
     Values all;
+    m_vfs->readLacking(path, alone);
     *scan = scanInto(path, &all, alone);
     rows->swap(all);
     if (scan->refused) {
