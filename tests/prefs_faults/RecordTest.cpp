@@ -60,7 +60,9 @@ TEST(RecordTest, FailedReadsAreCountedPerByte) {
         {"a large read, then two of a page inside it", {{0, 4096}, {1024, 2048}, {1024, 2048}}, {}, {{0, 1024}, {2048, 4096}}},
         {"reads that overlap", {{0, 2048}, {1024, 3072}, {512, 1536}}, {}, {{0, 1024}, {1536, 4096}}},
         {"three, but part returned later", {{0, 2048}, {0, 2048}, {0, 2048}}, {{0, 512}}, {{2048, 4096}}},
-        {"three past the end, cut there", {{3584, 8192}, {3584, 8192}, {3584, 8192}}, {}, {{0, 3584}}},
+        {"three past the end, cut there", {{3584, 4608}, {3584, 4608}, {3584, 4608}}, {}, {{0, 3584}}},
+        // Failed, it says only that some part of it failed.
+        {"three of more than a page", {{0, 8192}, {0, 8192}, {0, 8192}}, {}, {{0, 4096}}},
         {"an open's failure", {{0, 0}, {0, 0}, {0, 0}}, {}, {{0, 4096}}},
     };
     for (const auto& row : rows) {

@@ -7,7 +7,7 @@
 // Limitations: main thread only (SQLite reads the store's files on it); kept only while recording
 // (the launch); a file written, renamed or removed is forgotten, as what was read of it is no
 // longer what is there; at most kMaxBytes of each file.
-// Dependencies: VXPreferencesFailure.
+// Dependencies: VXPreferencesFailure, VXPreferencesRescue (the page size a header names).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRECORD_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRECORD_H
 
@@ -51,6 +51,9 @@ public:
         bool whole() const { return opened && holes().empty(); }
         /** Where the first part no read returned begins: a log counts up to there. */
         uint64_t readUpTo() const;
+        /** The largest read that counts against the bytes it asked for when it fails: a page of the
+         *  file (its header's size once returned), or a frame of a log. */
+        uint64_t partSize() const;
         /** The parts no read returned that fewer than `reads` failed reads covered. */
         Holes lacking(int reads = kGiveUpReads) const;
         /** Whether an open or a read of it was refused. */
