@@ -609,34 +609,41 @@ bool VXPreferencesMoves::readUnread(const std::string& text, std::map<std::strin
     return true;
 }
 
+void VXPreferencesMoves::readLastLaunch(std::string* restarted) {
+    // What the last launch counted: a file it did not count starts again at one. The record is
+    // this program's own: one that cannot be read is written anew (another file: the bad part
+    // it sat on is left behind), one that is no record of its own is moved aside, the count
+    // starting again, so that a fault under it never holds a give-up back for good nor brings
+    // it forward.
+    m_countedLaunch = true;
+    const std::string path = m_store + kUnread;
+    std::string text, error;
+    struct stat st;
+    if (VXPreferencesVfs::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::string aside;
+        const char* kind = VXPreferencesVfs::kindOf(st.st_mode);
+        *restarted = setAside(path, &aside)
+                        ? "counted from one again, as " + path + " was " + kind + ": moved aside to " + aside
+                        : "counted from one again, as " + path + " is " + kind + " that cannot be moved aside (" +
+                              std::strerror(errno) + ")";
+    } else if (m_vfs->readFile(path, 4096, &text, &error)) {
+        if (!readUnread(text, &m_lastLaunch)) *restarted = "counted from one again, as its record " + path + " is damaged";
+    } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+        const int err = errno;
+        const std::string denied = VXPreferencesFailure::refused(path, err);
+        *restarted = "counted from one again, as its record " + path + " cannot be read: " +
+                    (denied.empty() ? std::string(std::strerror(err)) : denied);
+    }
+}
+
+bool VXPreferencesMoves::endLaunch() {
+    // Written when it counted, unless a count was carried since.
+    return (!m_thisLaunch.empty() && !m_carried) || writeUnread().empty();
+}
+
 int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
     std::string restarted;
-    if (!m_countedLaunch) {
-        // What the last launch counted: a file it did not count starts again at one. The record is
-        // this program's own: one that cannot be read is written anew (another file: the bad part
-        // it sat on is left behind), one that is no record of its own is moved aside, the count
-        // starting again, so that a fault under it never holds a give-up back for good nor brings
-        // it forward.
-        m_countedLaunch = true;
-        const std::string path = m_store + kUnread;
-        std::string text, error;
-        struct stat st;
-        if (VXPreferencesVfs::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-            std::string aside;
-            const char* kind = VXPreferencesVfs::kindOf(st.st_mode);
-            restarted = setAside(path, &aside)
-                            ? "counted from one again, as " + path + " was " + kind + ": moved aside to " + aside
-                            : "counted from one again, as " + path + " is " + kind + " that cannot be moved aside (" +
-                                  std::strerror(errno) + ")";
-        } else if (m_vfs->readFile(path, 4096, &text, &error)) {
-            if (!readUnread(text, &m_lastLaunch)) restarted = "counted from one again, as its record " + path + " is damaged";
-        } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-            const int err = errno;
-            const std::string denied = VXPreferencesFailure::refused(path, err);
-            restarted = "counted from one again, as its record " + path + " cannot be read: " +
-                        (denied.empty() ? std::string(std::strerror(err)) : denied);
-        }
-    }
+    if (!m_countedLaunch) readLastLaunch(&restarted);
     const std::string name = baseName(file);
     struct stat st;
     Unread now;
@@ -657,6 +664,19 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) 
                             : "this launch is not counted: " + why;
     }
     return now.launches;
+}
+
+void VXPreferencesMoves::carry(const std::string& file) {
+    const std::string name = baseName(file);
+    if (!m_countedLaunch) {
+        // The last launch's record, read as a count would read it (no note: nothing is counted).
+        std::string ignored;
+        readLastLaunch(&ignored);
+    }
+    auto last = m_lastLaunch.find(name);
+    if (m_thisLaunch.count(name) || last == m_lastLaunch.end()) return;
+    m_thisLaunch[name] = last->second;
+    m_carried = true;
 }
 
 void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
@@ -687,6 +707,7 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
         }
         if (m_dropUnflushed && !syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
         m_dropUnflushed = false;
+        m_carried = false;
         return std::string();
     }
     const std::string text = unreadText(m_thisLaunch);
@@ -695,6 +716,7 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
     std::string why = writeFlushed(next, text);
     if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
     if (named) *named = why.empty();
+    if (why.empty()) m_carried = false;
     if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
     return why;

@@ -152,10 +152,15 @@ public:
     /** Takes `file` out of the count: given up (`forget`), the record goes once it counts nothing;
      *  else this launch only, the record holding the last launch's count of it again. */
     void uncount(const std::string& file, bool forget = true);
-    /** The launch read what it needed: the record keeps only what it counted. False while the
-     *  disk may still hold an older count (its removal or the folder's flush failed): the caller
-     *  tries again, as a count left there would bring a later give-up before its bound. */
-    bool endLaunch() { return !m_thisLaunch.empty() || writeUnread().empty(); }
+    /** `file` could not be read whole at this launch, but the launch is not counted (a refusal, no
+     *  value read, a look only): its count stays as the last launch left it, neither grown nor
+     *  started again. */
+    void carry(const std::string& file);
+    /** The launch ends: the record keeps only what it counted or carried (a file read whole, or
+     *  not there, starts again). False while the disk may still hold an older count (its removal
+     *  or the folder's flush failed): the caller tries again, as a count left there would bring a
+     *  later give-up before its bound. */
+    bool endLaunch();
 
     /** A launch count of a file, by its name in the record. */
     struct Unread {
@@ -193,11 +198,14 @@ private:
     // Writes the record of this launch's count: "" or why not, with whether it was named all the
     // same (only the folder's flush failed) in `named`.
     std::string writeUnread(bool* named = nullptr);
+    // Reads the last launch's record, once; what a person should know of it in `restarted`.
+    void readLastLaunch(std::string* restarted);
 
     // Launches counted at most: past the bound, more say nothing new.
     static constexpr int kMaxCounted = 1000;
     static uint32_t sumOf(const std::string& text);
     bool m_countedLaunch = false;               // the last launch's record was read
+    bool m_carried = false;                     // a count was carried since the record was written
     bool m_dropUnflushed = false;               // the record was removed, its folder not flushed since
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;

@@ -143,10 +143,9 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         m_rewrite = false;
         m_waiting.clear();
     }
-    if (m_state == State::Read) {
-        m_countLeft = !m_moves->endLaunch();
-        m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
-    }
+    // The launch count keeps what this launch counted or carried: a file it read whole starts again.
+    if (m_state == State::Read || (m_state == State::NotYetRead && m_folderLock >= 0)) m_countLeft = !m_moves->endLaunch();
+    if (m_state == State::Read) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
     m_vfs->record().record(false);
 }
 
@@ -658,7 +657,10 @@ VXPreferencesStore::Verdict VXPreferencesStore::unreadFile(const std::string& pa
     *launches = 0;
     note->clear();
     // (A file the page scan read whole that SQLite could not is counted as one that failed to pass.)
-    if ((scan->failure != Failure::Passing && scan->failure != Failure::None) || !scan->gave()) return Verdict::Waits;
+    if ((scan->failure != Failure::Passing && scan->failure != Failure::None) || !scan->gave()) {
+        m_moves->carry(path);
+        return Verdict::Waits;
+    }
     *launches = m_moves->countUnread(path, note);
     if (*launches < kCopyLaunches) return Verdict::Counted;
     if (wholeNow && wholeNow()) return Verdict::Whole;
@@ -974,6 +976,7 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
     int launches = 0;
     std::string note;
     // A copy or a store mark this user may not read waits, as any refusal does.
+    if (copy == ReadyCopy::Unreadable) m_moves->carry(ready);
     const Verdict verdict = copy == ReadyCopy::Unreadable ? Verdict::Waits
                             : unreadFile(ready, true, &rows, &scan, &launches, &note, [&] {
                                   // Read whole now, it is judged as any copy is.
@@ -1095,7 +1098,8 @@ void VXPreferencesStore::playOnCopies(Values* rows) {
     std::vector<VXPreferencesMoves::Copy> copies;
     m_moves->unrescuedCopies(&copies);
     for (const VXPreferencesMoves::Copy& copy : copies) {
-        if (copy.err == 0) scanInto(copy.path, rows);
+        // A copy that cannot be read whole keeps its count: this launch does not count it.
+        if (copy.err != 0 || scanInto(copy.path, rows).failure != Failure::None) m_moves->carry(copy.path);
     }
 }
 
@@ -1115,6 +1119,7 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
             const std::string denied = VXPreferencesFailure::refused(folder, err);
             if (!denied.empty()) taken->why = "cannot list them: " + denied;
             taken->scan.failure = Failure::Lasting;
+            m_moves->carry(folder);
             return false;
         }
         // Only for so many launches.
