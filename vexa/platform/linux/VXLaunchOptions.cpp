@@ -241,8 +241,10 @@ bool VXLaunchOptions::createFolders(std::string* error) const {
     for (const std::string& folder : {dataDir, documentsDir(), cacheDir}) {
         std::string why, part;
         if (folder.empty() || makeFolders(folder, &why, nullptr, &part)) continue;
-        // The data folder's own path failing is the store's line.
-        const bool ofData = !data.empty() && !part.empty() && data.compare(0, part.size(), part) == 0 &&
+        // A data folder that is not there and cannot be made (a link that leads nowhere, a file in
+        // its way) is the store's line, which says what becomes of the saved progress.
+        const bool absent = errno == ENOENT || errno == ENOTDIR;
+        const bool ofData = absent && !data.empty() && !part.empty() && data.compare(0, part.size(), part) == 0 &&
                             (part.size() == data.size() || data[part.size()] == '/' || part == "/");
         if (ofData) continue;
         if (error) *error = why;
