@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -135,7 +136,8 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
         if (::write(ready[1], &byte, 1) != 1) ::_exit(20);
         if (what == Child::kTakesIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(4 * kGraceMs));
-            ::_exit(VXQuitRequest::exitStatus(0));
+            // As a program's main returns it: the exit's handlers run.
+            std::exit(VXQuitRequest::exitStatus(0));
         }
         for (;;) ::pause();
     }

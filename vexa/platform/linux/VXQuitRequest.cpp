@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/VXCommon.h"
@@ -43,6 +44,9 @@ std::atomic<const ExitStep*> s_exit{nullptr};
 std::atomic<long long> s_exitDeadlineMs{0};
 // The first request that came during the exit: it makes the status, not the time.
 std::atomic<int> s_exitSignal{0};
+
+// Whether the process ends with a hang-up's status, said once the rest of the exit is done.
+bool s_endsOnHangUp = false;
 
 bool s_installed = false;
 pthread_t s_mainThread;
@@ -194,6 +198,14 @@ void onGraceOver(int) {
     errno = saved;
 }
 
+// Last of the handlers the exit runs (the first one registered), so that an exit the grace cuts
+// short says only its own line.
+void sayHangUp() {
+    if (s_endsOnHangUp) {
+        VXLog("quit: %s ended the run; the process ends with status %d", requestName(SIGHUP), 128 + SIGHUP);
+    }
+}
+
 void handle(int signal, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
@@ -221,6 +233,7 @@ void VXQuitRequest::install(int graceMs) {
     } else {
         VXLog("quit: no timer of its own (%s); the grace is timed on SIGALRM", std::strerror(errno));
     }
+    std::atexit(sayHangUp);
     handle(s_timerSignal, onGraceOver);
     handle(SIGINT, onQuitSignal);
     handle(SIGTERM, onQuitSignal);
@@ -263,7 +276,7 @@ void VXQuitRequest::beginExit(int status, const std::string& step) {
 
 int VXQuitRequest::exitStatus(int status) {
     if (status != 0 || !s_hangUp.load()) return status;
-    VXLog("quit: %s ended the run; the process ends with status %d", requestName(SIGHUP), 128 + SIGHUP);
+    s_endsOnHangUp = true;
     return 128 + SIGHUP;
 }
 

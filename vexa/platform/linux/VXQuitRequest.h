@@ -50,9 +50,9 @@ public:
      *  the exit, a sound device's close or a library's teardown). */
     static void beginExit(int status, const std::string& step = std::string());
 
-    /** The status a process whose exit ended by itself returns, its run's being `status`: 128 +
-     *  SIGHUP, said in one line, for a run of status 0 a hang-up ended or that had one during its
-     *  exit; otherwise `status`. */
+    /** The status a process whose exit ends by itself returns, its run's being `status`: 128 +
+     *  SIGHUP for a run of status 0 a hang-up ended or that had one during its exit, said in one
+     *  line at the end of the process's exit; otherwise `status`. */
     static int exitStatus(int status);
 
     /** In a long wait on the main thread: a window's close waiting in the event queue (which the
