@@ -28,6 +28,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -230,6 +231,9 @@ bool isServerAddress(const std::string& address, bool schemeNeeded) {
 int main(int argc, char** argv) {
     // Before SDL starts, so that SDL leaves SIGINT and SIGTERM alone.
     VXQuitRequest::install();
+    // Output to a pipe whose reader is gone (a terminal closed under `tamber | less`) fails with
+    // EPIPE instead of killing the game in the middle of its clean exit.
+    std::signal(SIGPIPE, SIG_IGN);
     // The shell's own flags come out before the launch options read the rest.
     bool demo = false;
     std::string statServer, statServerFrom = "$TAMBER_STAT_SERVER";
