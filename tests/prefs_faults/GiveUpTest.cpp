@@ -210,6 +210,11 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             EXPECT_TRUE(lost.empty()) << lost.size() << " of the " << read.size() << " values read lost, "
                                       << lost.front() << " among them; " << context << joined(log);
             logLinesOf([&] { store.reset(); });
+            // Whatever step the give-up was cut at, the file is never taken for one that gave its
+            // values whole: it is given up (its record says so) or read again.
+            for (const std::string& name : namesIn(folder, ".rescued")) {
+                EXPECT_NE(readFile(folder + name), original) << name << ", " << context << joined(log);
+            }
             if (!kept) return;
             const std::vector<std::string> unreadable = namesIn(folder, ".unreadable");
             EXPECT_EQ(std::count_if(unreadable.begin(), unreadable.end(),
@@ -771,6 +776,47 @@ TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsA
     logLinesOf([&] { store.reset(); });
     EXPECT_TRUE(contains(log, "cannot be read: " + record + ": Permission denied, refused by the system")) << joined(log);
     EXPECT_FALSE(contains(log, "unable to open database file")) << joined(log);
+}
+
+}  // namespace
+
+namespace {
+
+// A launch that reads a file whole starts its count again, even a launch that writes nothing: a
+// copy aside failing at two launches, then read whole at a launch whose store the system refuses,
+// then failing again, is at its first launch of a new count, not given up.
+TEST_F(GiveUpTest, ALaunchThatReadsAFileWholeStartsItsCountAgainEvenWritingNothing) {
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    const std::string copy = folder + "UserDefault.sqlite.corrupt-20240101-000000";
+    std::string mine;
+    {
+        lay({});
+        logLinesOf([&] {
+            VXPreferencesStore store(path);
+            store.setInteger("Mine", 1);
+        });
+        mine = readFile(path);
+    }
+    lay({{"UserDefault.sqlite", mine}, {"UserDefault.sqlite.corrupt-20240101-000000", whole}});
+    const struct {
+        bool copyFails, storeRefused;
+        const char* said;
+    } launches[] = {{true, false, "for the next 2 launches"},
+                    {true, false, "for the next launch"},
+                    {false, true, "until it may be read"},
+                    {true, false, "for the next 2 launches"}};
+    for (size_t n = 0; n < sizeof launches / sizeof launches[0]; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n + 1));
+        FaultVfs vfs;
+        if (launches[n].copyFails) vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        if (launches[n].storeRefused) vfs.breakFile(path, 0, sqlite3_int64(mine.size()), -1, EACCES);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, launches[n].said)) << joined(log);
+        EXPECT_TRUE(namesIn(folder, ".unreadable").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+    }
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(GivenTest, AnotherStoresCopyIsNeverLaidOverAStoreWhoseMarkReads) {
     EXPECT_EQ(gold, 12345) << joined(log);
     logLinesOf([&] { store.reset(); });
     EXPECT_TRUE(contains(log, "it is another store's: its mark is not this store's")) << joined(log);
-    EXPECT_EQ(namesIn(folder, ".ready.corrupt-").size(), 1u) << named("");
+    ASSERT_EQ(namesIn(folder, ".ready.corrupt-").size(), 1u) << named("");
     EXPECT_EQ(readFile(folder + namesIn(folder, ".ready.corrupt-")[0]), theirs);
 }
 
