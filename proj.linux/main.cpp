@@ -11,21 +11,24 @@
 // with status 2 and one line, as other bad arguments do.
 //
 // --frames N ends the application after the director's N-th frame; with --headless the frames
-// are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame;
-// one that cannot be made (no memory for its pixels) or written is one line and status 1.
+// are stepped exactly 1/60 s apart without waiting. --screenshot FILE.png writes the last frame
+// at exit; one that cannot be made (no memory for its pixels) or written, or whose write the
+// exit's grace cuts short, is one line and status 1.
 //
 // A data folder whose saved progress another run of the game holds would take nothing this run
 // plays: the game does not start. Headless, one line says so; in a window the engine's alert says
 // so, naming the folder, and the program ends when it is dismissed. Either way the status is 3.
 //
-// SIGINT, SIGTERM and the window's close end the run through its loop (status 0); one the loop
-// does not take within VXQuitRequest's grace ends the process without it (status 128 + the
-// signal's number, 143 for a window's close heard while the main thread waits on a device). The
-// exit after the loop has that grace too: past it the process ends with the run's status.
+// SIGINT, SIGTERM and the window's close end the run through its loop (status 0), and so does
+// SIGHUP, the terminal's close, after which the process ends with 129; one the loop does not take
+// within VXQuitRequest's grace ends the process without it (status 128 + the signal's number, 143
+// for a window's close heard while the main thread waits on a device). The exit after the loop
+// has that grace too: past it the process ends with the status of the step it was in.
 #include <SDL2/SDL.h>
 
 #include <cctype>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -107,58 +110,64 @@ private:
     std::string m_message;
 };
 
-// Writes the frame about to be presented, at the requested frame or, without a frame count,
-// keeps each frame so the last one can be written at exit.
+// Keeps the frame about to be presented, at the requested frame or, without a frame count, each
+// frame, so that the last one is written at exit. Written there, in the exit's grace, a write that
+// hangs (a disk that does not answer) still lets the process end, with the screenshot's status.
 class FrameCapture {
 public:
     FrameCapture(const VXLaunchOptions& options, VXDesktopGLView* view) : m_options(options), m_view(view) {}
 
     void onSwap() {
         VXDirector* director = VXDirector::sharedDirector();
-        const int width = m_view->getWidth();
-        const int height = m_view->getHeight();
         if (m_options.frames >= 0) {
             if (m_done || static_cast<long>(director->getTotalFrames()) < m_options.frames) return;
             m_done = true;
             std::printf("tamber: %u frames drawn\n", director->getTotalFrames());
-            if (!m_options.screenshot.empty()) m_saved = vxSaveScreenshot(m_options.screenshot, width, height, &m_why);
+            if (!m_options.screenshot.empty()) keep();
             director->end();
         } else if (!m_options.screenshot.empty()) {
-            // Empty when the frame's pixels find no memory: the last frame is then not had.
-            m_pixels = vxReadPixels(0, 0, width, height);
-            m_width = width;
-            m_height = height;
+            keep();
         }
     }
 
-    /** Writes the last frame when it was kept; one line when no screenshot was written. */
+    /** Whether a screenshot was asked for. */
+    bool wanted() const { return !m_options.screenshot.empty(); }
+
+    /** Writes the frame kept; one line when no screenshot was written. */
     bool finish() {
-        if (m_options.screenshot.empty()) return true;
-        if (m_options.frames < 0) {
-            if (!m_pixels.empty()) {
-                m_saved = vxWritePNG(m_options.screenshot, m_pixels.data(), m_width, m_height, true, &m_why);
-            } else {
-                m_why = m_width > 0 ? "no memory for the last frame's pixels" : "no frame was drawn";
-            }
-        } else if (!m_done) {
-            m_why = "the run ended before frame " + std::to_string(m_options.frames);
+        if (!wanted()) return true;
+        bool saved = false;
+        std::string why;
+        if (!m_pixels.empty()) {
+            saved = vxWritePNG(m_options.screenshot, m_pixels.data(), m_width, m_height, true, &why);
+        } else if (m_options.frames >= 0 && !m_done) {
+            why = "the run ended before frame " + std::to_string(m_options.frames);
+        } else if (m_width > 0) {
+            why = "no memory for its " + std::to_string(m_width) + " x " + std::to_string(m_height) + " pixels";
+        } else {
+            why = "no frame was drawn";
         }
-        if (!m_saved) {
+        if (!saved) {
             std::fprintf(stderr, "tamber: no screenshot written to %s: %s\n", m_options.screenshot.c_str(),
-                         m_why.c_str());
+                         why.c_str());
         }
-        return m_saved;
+        return saved;
     }
 
 private:
+    // Empty when the frame's pixels find no memory: that frame is then not had.
+    void keep() {
+        m_width = m_view->getWidth();
+        m_height = m_view->getHeight();
+        m_pixels = vxReadPixels(0, 0, m_width, m_height);
+    }
+
     const VXLaunchOptions& m_options;
     VXDesktopGLView* m_view;
     std::vector<uint8_t> m_pixels;
     int m_width = 0;
     int m_height = 0;
     bool m_done = false;
-    bool m_saved = false;
-    std::string m_why;  // why no screenshot was written
 };
 
 // The loop is over: the saved data is closed (a launch that failed left it open), and the rest of
@@ -222,6 +231,9 @@ bool isServerAddress(const std::string& address, bool schemeNeeded) {
 int main(int argc, char** argv) {
     // Before SDL starts, so that SDL leaves SIGINT and SIGTERM alone.
     VXQuitRequest::install();
+    // Output to a pipe whose reader is gone (a terminal closed under `tamber | less`) fails with
+    // EPIPE instead of killing the game in the middle of its clean exit.
+    std::signal(SIGPIPE, SIG_IGN);
     // The shell's own flags come out before the launch options read the rest.
     bool demo = false;
     std::string statServer, statServerFrom = "$TAMBER_STAT_SERVER";
@@ -325,9 +337,12 @@ int main(int argc, char** argv) {
     }
     // A launch that failed leaves the view open.
     if (VXDesktopGLView* left = VXDesktopGLView::sharedEGLView()) left->removeFromSuperview();
-    if (!capture.finish() && status == 0) {
-        status = 1;
+    if (capture.wanted()) {
+        // A write the grace cuts short wrote no screenshot: never a success.
+        VXQuitRequest::beginExit(status == 0 ? 1 : status,
+                                 "the screenshot's write: no screenshot written to " + options.screenshot);
+        if (!capture.finish() && status == 0) status = 1;
         VXQuitRequest::beginExit(status);
     }
-    return status;
+    return VXQuitRequest::exitStatus(status);
 }

@@ -31,9 +31,8 @@ struct Output {
 
 std::mutex s_outputLock;
 Output s_output;
-// Every music asks for the output and a thread: what it lacks is said once for the run.
-bool s_saidNoOutput = false;
-bool s_saidNoThread = false;
+// Every music asks for the output and a thread: the first that lacks either says so for the run.
+bool s_saidSilent = false;
 
 // Live players, for the session's interruptions and the end of the process. Main thread.
 std::vector<VSAudioPlayer*> s_players;
@@ -46,16 +45,19 @@ const Output* sharedOutput() {
     if (s_output.context) return &s_output;
     ALCcontext* context = vsOpenOutputContext(0);
     if (!context) {
-        if (!s_saidNoOutput) vexa::VXLog("music player: no audio device; music stays silent");
-        s_saidNoOutput = true;
+        if (!s_saidSilent) {
+            vexa::VXLog("music player: no output to play on; music stays silent, this and any after it that finds no "
+                        "output or no thread to stream it");
+        }
+        s_saidSilent = true;
         return nullptr;
     }
     auto setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
         alcGetProcAddress(alcGetContextsDevice(context), "alcSetThreadContext"));
     if (!setThreadContext) {
         vsCloseOutputContext(context);
-        if (!s_saidNoOutput) vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
-        s_saidNoOutput = true;
+        if (!s_saidSilent) vexa::VXLog("music player: this OpenAL has no per-thread contexts; music stays silent");
+        s_saidSilent = true;
         return nullptr;
     }
     s_output.context = context;
@@ -150,12 +152,12 @@ bool VSAudioPlayer::startStreaming() {
         m_thread = std::thread(&VSAudioPlayer::run, this);
     } catch (const std::system_error& error) {
         // A system at its limit of threads: this music stays silent, the run goes on.
-        if (!s_saidNoThread) {
+        if (!s_saidSilent) {
             vexa::VXLog("music player: no thread to stream %s (%s); it stays silent, as does any music after it "
-                        "that finds none",
+                        "that finds no output or no thread to stream it",
                         m_url.c_str(), error.what());
         }
-        s_saidNoThread = true;
+        s_saidSilent = true;
         return false;
     }
     {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -299,12 +300,13 @@ ALCcontext* openSilentOutput(int frequency) {
     return context;
 }
 
-void stopSilentClock(ALCdevice* device) {
+// False when `device` is not the null output's.
+bool stopSilentClock(ALCdevice* device) {
     SilentClock* clock = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_silentLock);
         const auto found = s_silentDevices.find(device);
-        if (found == s_silentDevices.end()) return;
+        if (found == s_silentDevices.end()) return false;
         clock = found->second;
         s_silentDevices.erase(found);
     }
@@ -315,6 +317,7 @@ void stopSilentClock(ALCdevice* device) {
     clock->wake.notify_all();
     clock->thread.join();
     delete clock;
+    return true;
 }
 
 // Why a thread cannot be started now, "" when one can.
@@ -400,6 +403,15 @@ ALCcontext* openOnAThreadOfItsOwn(int frequency, std::string* noThread, OpenFail
 // One open at a time: a second asker waits for the first's outcome instead of opening too.
 std::mutex s_openLock;
 bool s_openFailed = false;
+// Outputs open on the device: one still plays there after a later open failed.
+std::atomic<int> s_deviceOutputs{0};
+
+// Where the run plays after an open that failed, for its line.
+const char* afterAFailedOpen() {
+    return s_deviceOutputs.load() > 0
+               ? "what opens an output from now on plays to the null output, while the one already open plays on"
+               : "the rest of the run plays to the null output";
+}
 
 }  // namespace
 
@@ -458,27 +470,28 @@ ALCcontext* vsOpenOutputContext(int frequency) {
     if (!s_openFailed) {
         std::string noThread;
         OpenFailure failure;
-        if (ALCcontext* context = openOnAThreadOfItsOwn(frequency, &noThread, &failure)) return context;
+        if (ALCcontext* context = openOnAThreadOfItsOwn(frequency, &noThread, &failure)) {
+            ++s_deviceOutputs;
+            return context;
+        }
         // A hung sound server holds every open for half a minute: one is enough for the run. An
         // output opened before (the effects' when this is the music's) plays on.
         s_openFailed = true;
         if (!failure.noThread.empty() && failure.opened) {
             vexa::VXLog("sound: the output device opened, but a thread it needs to play cannot be started (%s); it "
-                        "is closed, and what opens an output from now on plays to the null output",
-                        failure.noThread.c_str());
+                        "is closed, and %s",
+                        failure.noThread.c_str(), afterAFailedOpen());
         } else if (!failure.noThread.empty()) {
-            vexa::VXLog("sound: a thread the output device's open needs cannot be started (%s); what opens an "
-                        "output from now on plays to the null output",
-                        failure.noThread.c_str());
+            vexa::VXLog("sound: a thread the output device's open needs cannot be started (%s); %s",
+                        failure.noThread.c_str(), afterAFailedOpen());
         } else if (failure.opened) {
-            vexa::VXLog("sound: the output device opened but gives no context to play in; it is closed, and what "
-                        "opens an output from now on plays to the null output");
+            vexa::VXLog("sound: the output device opened but gives no context to play in; it is closed, and %s",
+                        afterAFailedOpen());
         } else if (noThread.empty()) {
-            vexa::VXLog("sound: the output device does not open; the rest of the run plays to the null output");
+            vexa::VXLog("sound: the output device does not open; %s", afterAFailedOpen());
         } else {
-            vexa::VXLog("sound: no thread to spare for the output device's open (%s); the rest of the run plays to "
-                        "the null output",
-                        noThread.c_str());
+            vexa::VXLog("sound: no thread to spare for the output device's open (%s); %s", noThread.c_str(),
+                        afterAFailedOpen());
         }
     }
     return openSilentOutput(frequency);
@@ -487,7 +500,7 @@ ALCcontext* vsOpenOutputContext(int frequency) {
 void vsCloseOutputContext(ALCcontext* context) {
     if (!context) return;
     ALCdevice* device = alcGetContextsDevice(context);
-    stopSilentClock(device);
+    if (!stopSilentClock(device)) --s_deviceOutputs;
     alcDestroyContext(context);
     if (device) alcCloseDevice(device);
 }

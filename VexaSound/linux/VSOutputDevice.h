@@ -24,7 +24,8 @@
 //
 // Where the game opens the device itself (a driver list set in ALSOFT_DRIVERS, no probe, a server
 // that hangs after the probe's answer) an open that fails is not tried again: it is one line,
-// and the rest of the run plays to the null output. That one open still waits on each backend of
+// and what opens an output after it plays to the null output (one opened before plays on, which
+// the line says). That one open still waits on each backend of
 // OpenAL Soft's that reaches a hung server, about half a minute each: PulseAudio's, then ALSA's,
 // whose default device a desktop routes to the same server. It runs on a thread of its own, and
 // only when one more thread (the backend's, which PulseAudio's waits for without end when it

@@ -257,9 +257,10 @@ TEST_F(OutputAfterAFailedOpen, IsTheNullOutputForTheRestOfTheRun) {
         // A process of its own, as OpenAL keeps the backend it chose for the whole process: the
         // wave writer without a file to write, whose every open fails.
         std::string output;
-        const int status = runCommand("VEXA_FAILED_OPEN_CHILD=1 ALSOFT_DRIVERS=wave ALSOFT_CONF=/dev/null " +
-                                          quoted(selfPath()) + " --gtest_filter=OutputAfterAFailedOpen.*",
-                                      &output);
+        const int status =
+            runCommand("VEXA_FAILED_OPEN_CHILD=1 ALSOFT_DRIVERS=wave ALSOFT_CONF=/dev/null " + quoted(selfPath()) +
+                           " --gtest_filter=OutputAfterAFailedOpen.IsTheNullOutputForTheRestOfTheRun",
+                       &output);
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(countIn(output, "[  PASSED  ] 1 test"), 1u) << output;
         EXPECT_EQ(countIn(output, "sound: the output device does not open; the rest of the run plays to the null output"),
@@ -278,6 +279,46 @@ TEST_F(OutputAfterAFailedOpen, IsTheNullOutputForTheRestOfTheRun) {
     // A tenth of a second of music ends, as time passes on the null output.
     EXPECT_TRUE(waitFor([&] { return finish.calls == 1; }));
     player.reset();
+    engine->release();
+}
+
+// A player near the process limit, where a thread is there one moment and not the next: the music's
+// open finds no thread after the effects' output opened, which plays on, and its line says so; the
+// music says once that it stays silent, whether a later one finds no output or no thread. The
+// refusals are this thread's, in a process of its own, as an open that failed is the run's last.
+TEST_F(OutputAfterAFailedOpen, IsSaidOnceAndTrueNearTheProcessLimit) {
+    if (!std::getenv("VEXA_LIMIT_CHILD")) {
+        std::string output;
+        const int status = runCommand("VEXA_LIMIT_CHILD=1 ALSOFT_DRIVERS=null " + quoted(selfPath()) +
+                                          " --gtest_filter=OutputAfterAFailedOpen.IsSaidOnceAndTrueNearTheProcessLimit",
+                                      &output);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(countIn(output, "[  PASSED  ] 1 test"), 1u) << output;
+        EXPECT_EQ(countIn(output, "sound: no thread to spare for the output device's open (Resource temporarily "
+                                  "unavailable); what opens an output from now on plays to the null output, while "
+                                  "the one already open plays on"),
+                  1u)
+            << output;
+        EXPECT_EQ(countIn(output, "music player: "), 1u) << output;
+        EXPECT_EQ(countIn(output, "music player: no output to play on"), 1u) << output;
+        return;
+    }
+    VSSoundEngine* engine = new VSSoundEngine();
+    EXPECT_TRUE(engine->functioning());
+    {
+        // No thread for the open, nor for the null output's clock.
+        ThreadRefusal refusal;
+        EXPECT_EQ(VSAudioPlayer::createWithContentsOfFile(sound("first.wav")), nullptr);
+    }
+    {
+        std::unique_ptr<VSAudioPlayer> player(VSAudioPlayer::createWithContentsOfFile(sound("second.wav")));
+        EXPECT_NE(player, nullptr);
+    }
+    {
+        // The output is there now, but no thread to stream.
+        ThreadRefusal refusal;
+        EXPECT_EQ(VSAudioPlayer::createWithContentsOfFile(sound("third.wav")), nullptr);
+    }
     engine->release();
 }
 

@@ -438,7 +438,7 @@ TEST(SavedDataFaults, ACopyAsideThePlayerCannotReadWaitsUntilItIsGivenBack) {
         EXPECT_EQ(countIn(output, "the copy aside " + copy + " cannot be read (" + copy + " belongs to root (uid 0) with "
                                   "mode 0000 and cannot be read by this user (uid 65534): give it back with `sudo chown "
                                   "65534 " + copy + "`): this run starts without its values and keeps its changes in "
-                                  "memory only; it is left as it is until it may be read"),
+                                  "memory only, writing nothing; it is left as it is until it may be read"),
                   1u)
             << output;
         EXPECT_EQ(countIn(output, "given up"), 0u) << output;
@@ -480,6 +480,24 @@ TEST(SavedDataFaults, ALookAtTheDataFolderThatFailsOnceIsSaidAsWhatFailed) {
         << output;
     EXPECT_EQ(countIn(output, "will not be kept"), 0u) << output;
     EXPECT_EQ(integerIn(data + kStore, "init"), 1) << output;
+}
+
+// A data folder reached through a link that leads nowhere (a disk not mounted) is said once, by
+// the store, naming the link: no other line of the start-up says the folder cannot be looked at,
+// and nothing is made where the link leads.
+TEST(SavedDataFaults, ADataFolderThatCannotBeReachedIsSaidOnce) {
+    TempDirs dirs;
+    const std::string data = dirs.root() + "player";
+    const std::string disk = dirs.root() + "disk";
+    ASSERT_EQ(::symlink(disk.c_str(), data.c_str()), 0);
+    std::string output;
+    EXPECT_EQ(launch(dirs, data + "/", "", &output, 30), 0) << output;
+    EXPECT_EQ(countIn(output, "tamber: cannot look at folder"), 0u) << output;
+    EXPECT_EQ(countIn(output, "Vexa: cannot look at folder"), 0u) << output;
+    EXPECT_EQ(countIn(output, "preferences: the data folder " + data + " cannot be reached or made"), 1u) << output;
+    EXPECT_NE(output.find(data + " leads to " + disk + ", which is not there"), std::string::npos) << output;
+    struct stat st;
+    EXPECT_NE(::lstat(disk.c_str(), &st), 0);
 }
 
 // A second game on the data folder of one that runs would save nothing it plays: it does not

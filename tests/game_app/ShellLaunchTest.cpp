@@ -183,7 +183,7 @@ TEST(ShellLaunch, AWindowOpeningTheDeviceItselfAsksAFailingServerOnce) {
     EXPECT_EQ(server.peers().size(), 1u) << output;
     EXPECT_EQ(countIn(output, "sound: the output device does not open; the rest of the run plays to the null output"), 1u)
         << output;
-    EXPECT_EQ(countIn(output, "no audio device"), 0u) << output;
+    EXPECT_EQ(countIn(output, "music player: "), 0u) << output;
 }
 
 // The probe's variable reaches a later start (a sound server autospawned by a probe carries its

@@ -1,10 +1,12 @@
 // A quit asked by a signal: the loop that takes it in time ends the program its own way, however
 // long that takes; one not taken within the grace (the main thread held in a call that never
-// returns) ends the process with 128 + the signal's number and one line; a second request during
-// a clean exit that hangs has the grace again, however close behind the first it comes. The exit
-// after the loop has the grace too: held past it, the process ends with the run's status. Each in
-// a child of its own, as the handlers are the process's; a child that outlives its bound (a grace
-// that never ends it) is killed, and the case fails.
+// returns) ends the process with 128 + the signal's number and one line; a second request while
+// the run ends has the grace again, however close behind the first it comes. The exit after the
+// loop has the grace too: held past it, the process ends with its step's status, or with a
+// request's that came during it, which never moves its deadline. A hang-up is such a request, and
+// a process it ended says so in its status. Each in a child of its own, as the handlers are the
+// process's; a child that outlives its bound (a grace that never ends it) is killed, and the case
+// fails.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -34,12 +37,15 @@ const int kHung = -2;
 // Set in a child: the grace timer's next stop raises this signal first, as a second request whose
 // handler runs just as the loop takes the first.
 std::atomic<int> s_raiseBeforeStop{0};
+// The grace's timer, as the last one set.
+std::atomic<timer_t> s_timer{};
 
 }  // namespace
 
 extern "C" int timer_settime(timer_t timer, int flags, const itimerspec* value, itimerspec* old) noexcept {
     using Set = int (*)(timer_t, int, const itimerspec*, itimerspec*);
     static const Set next = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "timer_settime"));
+    s_timer = timer;
     const bool stop = value && value->it_value.tv_sec == 0 && value->it_value.tv_nsec == 0;
     if (stop) {
         if (const int signal = s_raiseBeforeStop.exchange(0)) ::raise(signal);
@@ -51,12 +57,42 @@ namespace {
 
 enum class Child {
     kBlocked,            // held in a read that never returns
-    kTakesIt,            // takes the request, then works on past the grace
-    kTakesItThenHangs,   // takes the request, then its exit hangs
-    kAskedAgainAsTaken,  // a second request comes as it takes the first, then its exit hangs
-    kExitHangs,          // no request: its exit begins with status 5, then hangs
+    kTakesIt,            // takes the request, then works on past the grace and exits by itself
+    kTakesItThenHangs,   // takes the request, then the run's end hangs
+    kAskedAgainAsTaken,  // a second request comes as it takes the first, then the run's end hangs
+    kExitHangs,          // no request: its exit begins, its last step's status 5, then hangs
     kAskedAsExitHangs,   // its exit begins with status 0, a request comes, then it hangs
+    kAskedLateInExit,    // a request comes half the grace into the exit, then it hangs
+    kHangUpIgnored,      // started with hang-ups ignored: one comes, and it exits with 1 if it was taken
 };
+
+long long monotonicUs() {
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// A request half the grace into an exit that hangs. The child's other signals wait meanwhile, so
+// that the request comes during the exit however late this child runs on a busy machine. Prints
+// how far the request moved the time the grace's timer ends the process at, if it did.
+[[noreturn]] void askLateInExit(int signal) {
+    sigset_t others, before;
+    ::sigfillset(&others);
+    ::sigdelset(&others, signal);
+    ::sigprocmask(SIG_BLOCK, &others, &before);
+    VXQuitRequest::beginExit(0);
+    const long long deadline = monotonicUs() + kGraceMs * 1000LL;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs / 2));
+    ::raise(signal);
+    const long long now = monotonicUs();
+    itimerspec left = {};
+    ::timer_gettime(s_timer.load(), &left);
+    const long long leftUs = left.it_value.tv_sec * 1000000LL + left.it_value.tv_nsec / 1000;
+    if (leftUs > 0 && now + leftUs > deadline) std::printf("the deadline moved by %lld us\n", now + leftUs - deadline);
+    std::fflush(stdout);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    for (;;) ::pause();
+}
 
 // Whether a byte came on `fd` before `until`.
 bool readBy(int fd, std::chrono::steady_clock::time_point until) {
@@ -75,10 +111,17 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
+        if (what == Child::kHangUpIgnored) ::signal(SIGHUP, SIG_IGN);
         VXQuitRequest::install(kGraceMs);
         const char byte = 'r';
+        if (what == Child::kHangUpIgnored) {
+            ::raise(SIGHUP);
+            ::_exit(VXQuitRequest::take() ? 1 : 0);
+        }
+        if (what == Child::kAskedLateInExit) askLateInExit(signal);
         if (what == Child::kExitHangs || what == Child::kAskedAsExitHangs) {
-            VXQuitRequest::beginExit(what == Child::kExitHangs ? 5 : 0);
+            VXQuitRequest::beginExit(0);
+            if (what == Child::kExitHangs) VXQuitRequest::beginExit(5, "its last step");
             if (what == Child::kAskedAsExitHangs) ::raise(signal);
             for (;;) ::pause();
         }
@@ -93,14 +136,16 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
         if (::write(ready[1], &byte, 1) != 1) ::_exit(20);
         if (what == Child::kTakesIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(4 * kGraceMs));
-            ::_exit(0);
+            // As a program's main returns it: the exit's handlers run.
+            std::exit(VXQuitRequest::exitStatus(0));
         }
         for (;;) ::pause();
     }
     ::close(ready[1]);
     ::close(out[1]);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-    if (what != Child::kExitHangs && what != Child::kAskedAsExitHangs) {
+    if (what == Child::kBlocked || what == Child::kTakesIt || what == Child::kTakesItThenHangs ||
+        what == Child::kAskedAgainAsTaken) {
         EXPECT_TRUE(readBy(ready[0], until));
         ::kill(child, signal);
         if (what != Child::kBlocked) {
@@ -132,9 +177,12 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
 
 TEST(QuitRequest, ARequestNotTakenWithinTheGraceEndsTheProcess) {
     const std::string line = "was not taken within 0.2 s; the process ends without its clean exit\n";
-    const std::string exitLine =
-        "Vexa: quit: the exit did not end within 0.2 s (held in a sound device's close or a library's teardown); "
-        "the process ends without the rest of it, with the run's status\n";
+    const std::string again =
+        "came again while the run was ending, which did not end within 0.2 s; the process ends without its clean "
+        "exit\n";
+    const std::string exitLine = "Vexa: quit: the exit did not end within 0.2 s (held in ";
+    const std::string rest = "); the process ends without the rest of it, with status ";
+    const std::string teardown = "a sound device's close or a library's teardown";
     const struct {
         const char* name;
         Child child;
@@ -146,14 +194,22 @@ TEST(QuitRequest, ARequestNotTakenWithinTheGraceEndsTheProcess) {
         {"SIGTERM, the main thread held", Child::kBlocked, SIGTERM, false, 128 + SIGTERM,
          "Vexa: quit: SIGTERM (or the window's close) " + line},
         {"SIGINT, the main thread held", Child::kBlocked, SIGINT, false, 128 + SIGINT, "Vexa: quit: SIGINT " + line},
+        {"SIGHUP, the main thread held", Child::kBlocked, SIGHUP, false, 128 + SIGHUP,
+         "Vexa: quit: SIGHUP (the terminal's close) " + line},
         {"taken: the exit takes its time", Child::kTakesIt, SIGTERM, false, 0, ""},
-        {"taken, asked again while the exit hangs", Child::kTakesItThenHangs, SIGINT, true, 128 + SIGINT,
-         "Vexa: quit: SIGINT " + line},
+        {"a hang-up taken: the exit takes its time, then says it", Child::kTakesIt, SIGHUP, false, 128 + SIGHUP,
+         "Vexa: quit: SIGHUP (the terminal's close) ended the run; the process ends with status 129\n"},
+        {"a hang-up, started with them ignored", Child::kHangUpIgnored, 0, false, 0, ""},
+        {"taken, asked again while the run ends", Child::kTakesItThenHangs, SIGINT, true, 128 + SIGINT,
+         "Vexa: quit: SIGINT " + again},
         {"asked again just as the first is taken", Child::kAskedAgainAsTaken, SIGTERM, false, 128 + SIGTERM,
-         "Vexa: quit: SIGTERM (or the window's close) " + line},
-        {"the exit hangs: the run's status", Child::kExitHangs, 0, false, 5, exitLine},
-        {"asked while the exit hangs", Child::kAskedAsExitHangs, SIGINT, false, 128 + SIGINT,
-         "Vexa: quit: SIGINT " + line},
+         "Vexa: quit: SIGTERM (or the window's close) " + again},
+        {"the exit hangs: its last step's status", Child::kExitHangs, 0, false, 5,
+         exitLine + "its last step" + rest + "5\n"},
+        {"asked as the exit hangs", Child::kAskedAsExitHangs, SIGINT, false, 128 + SIGINT,
+         exitLine + teardown + rest + "130, for the SIGINT that came meanwhile\n"},
+        {"asked late in the exit: its deadline holds", Child::kAskedLateInExit, SIGTERM, false, 128 + SIGTERM,
+         exitLine + teardown + rest + "143, for the SIGTERM (or the window's close) that came meanwhile\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

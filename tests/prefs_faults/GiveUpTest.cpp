@@ -20,6 +20,7 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
+#include "platform/linux/preferences/VXPreferencesMoves.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesStore;
@@ -81,15 +82,13 @@ protected:
         lay(all);
         auto record = all.find("UserDefault.sqlite.unread");
         if (record == all.end()) return;
-        std::istringstream in(record->second);
-        std::string out, name;
-        long launches = 0, inode = 0;
-        while (in >> launches >> inode && std::getline(in >> std::ws, name)) {
+        std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+        ASSERT_TRUE(vexa::VXPreferencesMoves::readUnread(record->second, &counts)) << record->second;
+        for (auto& count : counts) {
             struct stat st;
-            if (::lstat((folder + name).c_str(), &st) == 0) inode = static_cast<long>(st.st_ino);
-            out += std::to_string(launches) + " " + std::to_string(inode) + " " + name + "\n";
+            if (::lstat((folder + count.first).c_str(), &st) == 0) count.second.inode = static_cast<uint64_t>(st.st_ino);
         }
-        writeFile(path + ".unread", out);
+        writeFile(path + ".unread", vexa::VXPreferencesMoves::unreadText(counts));
     }
 
     // The store's own new copy, its switch cut short, in which every value differs from the store's.
@@ -187,13 +186,13 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             EXPECT_FALSE(store->isRead()) << joined(log);
             if (n == 1) read = held(store.get(), keys);
             EXPECT_EQ(held(store.get(), keys), read);
-            // A copy aside lends no value until it is taken: what the give-up reads of it is the reference.
-            EXPECT_EQ(read.empty(), f.file.find(".corrupt-") != std::string::npos);
+            // A copy aside plays on what it read too, as the store does.
+            EXPECT_FALSE(read.empty()) << joined(log);
             const std::vector<std::string> later = logLinesOf([&] { store.reset(); });
             log.insert(log.end(), later.begin(), later.end());
             expectUnchanged(before, joined(log));
         }
-        const bool aside = read.empty();
+        const bool aside = f.file.find(".corrupt-") != std::string::npos;
         const std::map<std::string, std::string> third = files();
         // The next launch, the page still bad: every value the give-up read, and (`kept`) the
         // file's own bytes under the name the give-up gave it.
@@ -211,6 +210,11 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             EXPECT_TRUE(lost.empty()) << lost.size() << " of the " << read.size() << " values read lost, "
                                       << lost.front() << " among them; " << context << joined(log);
             logLinesOf([&] { store.reset(); });
+            // Whatever step the give-up was cut at, the file is never taken for one that gave its
+            // values whole: it is given up (its record says so) or read again.
+            for (const std::string& name : namesIn(folder, ".rescued")) {
+                EXPECT_NE(readFile(folder + name), original) << name << ", " << context << joined(log);
+            }
             if (!kept) return;
             const std::vector<std::string> unreadable = namesIn(folder, ".unreadable");
             EXPECT_EQ(std::count_if(unreadable.begin(), unreadable.end(),
@@ -231,7 +235,6 @@ TEST_F(GiveUpTest, AFileGivenUpKeepsItsNameUntilItsValuesAreSaved) {
             syncs = vfs.count(FaultVfs::Sync);
             vfs.onFolderChange(nullptr);
             EXPECT_TRUE(store->isPersistent()) << joined(log);
-            if (aside) read = held(store.get(), keys);
             EXPECT_EQ(held(store.get(), keys), read);
             EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
             EXPECT_TRUE(contains(log, ".unreadable")) << joined(log);
@@ -400,6 +403,36 @@ TEST_F(GiveUpTest, AReadThatFailsOnceAtTheGiveUpCostsNothing) {
         launch(&store);
         EXPECT_EQ(held(store.get(), keysOf(values)), read);
         logLinesOf([&] { store.reset(); });
+    }
+}
+
+// A part no read of the give-up's launch returned is given up only once it has failed as many reads
+// as a give-up asks (three): the root of the table failing at every read, SQLite's check stops
+// there, and a leaf past it is read by the page scans alone (its fault set after the root's, which
+// meets first the reads of the parts that hold both). Failing twice at the give-up's launch, the
+// leaf gives its values; failing at every read, it is given up, and the line counts its page.
+TEST_F(GiveUpTest, APartIsGivenUpOnlyOnceItFailedAsManyReadsAsAGiveUpAsks) {
+    const size_t page = pageSizeOf(whole);
+    const size_t leaf = leaves[leaves.size() / 2];
+    const struct {
+        long fails;
+        bool lost;
+    } rows[] = {{2, false}, {-1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("the leaf failing " + std::to_string(row.fails) + " reads");
+        lay({{"UserDefault.sqlite", whole}});
+        launchesBeforeTheBound(2);
+        FaultVfs vfs;
+        vfs.breakFile(path, sqlite3_int64(page), sqlite3_int64(2 * page));
+        vfs.breakFile(path, sqlite3_int64((leaf - 1) * page), sqlite3_int64(leaf * page), row.fails);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_EQ(kept(store.get()), int(values.size()) - cellsOn(whole, 2) - (row.lost ? cellsOn(whole, leaf) : 0));
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
+        EXPECT_TRUE(contains(log, row.lost ? "the values on 2 pages of it could not be read"
+                                           : "the values on 1 page of it could not be read"))
+            << joined(log);
     }
 }
 
@@ -681,6 +714,109 @@ TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
     EXPECT_TRUE(store->flush());
     EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
     logLinesOf([&] { store.reset(); });
+}
+
+}  // namespace
+
+namespace {
+
+// The launch count is the program's own record: one that is no record of its own (a folder in its
+// place, a count no launch could have written, a damaged one) is moved aside or written anew, the
+// count starting again at one, so that it neither holds a give-up back nor brings it forward: the
+// store, a page of it failing, is given up at the third launch after, not before; and one the
+// system refuses to read is said in the system's words.
+TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsAGiveUp) {
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    const std::string record = path + ".unread";
+    struct Row {
+        const char* name;
+        std::function<void()> lay;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"a folder", [&] { ASSERT_EQ(::mkdir(record.c_str(), 0755), 0); }, "was a directory: moved aside to "},
+        {"a count no launch writes", [&] { writeFile(record, "999 0 UserDefault.sqlite\n"); }, "is damaged"},
+        {"a negative count", [&] {
+             std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+             counts["UserDefault.sqlite"].launches = -5;
+             writeFile(record, vexa::VXPreferencesMoves::unreadText(counts));
+         }, "is damaged"},
+        {"a record cut short", [&] { writeFile(record, "2 0 UserDefault.sqlite\nsum 12"); }, "is damaged"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lay({{"UserDefault.sqlite", whole}});
+        ::rmdir(record.c_str());
+        row.lay();
+        for (int n = 1; n <= kBound; ++n) {
+            SCOPED_TRACE("launch " + std::to_string(n));
+            FaultVfs vfs;
+            vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            EXPECT_EQ(contains(log, "counted from one again, as "), n == 1) << joined(log);
+            if (n == 1) {
+                EXPECT_TRUE(contains(log, row.said)) << joined(log);
+            }
+            EXPECT_EQ(contains(log, ": given up with what it still holds ("), n == kBound) << joined(log);
+        }
+        for (const std::string& name : namesIn(folder, ".unread.corrupt-")) ::rmdir((folder + name).c_str());
+    }
+
+    SCOPED_TRACE("a record the system refuses to read");
+    lay({{"UserDefault.sqlite", whole}});
+    launchesBeforeTheBound(bad);
+    FaultVfs vfs;
+    vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+    vfs.breakFile(record, 0, 4096, -1, EACCES);
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    logLinesOf([&] { store.reset(); });
+    EXPECT_TRUE(contains(log, "cannot be read: " + record + ": Permission denied, refused by the system")) << joined(log);
+    EXPECT_FALSE(contains(log, "unable to open database file")) << joined(log);
+}
+
+}  // namespace
+
+namespace {
+
+// A launch that reads a file whole starts its count again, even a launch that writes nothing: a
+// copy aside failing at two launches, then read whole at a launch whose store the system refuses,
+// then failing again, is at its first launch of a new count, not given up.
+TEST_F(GiveUpTest, ALaunchThatReadsAFileWholeStartsItsCountAgainEvenWritingNothing) {
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    const std::string copy = folder + "UserDefault.sqlite.corrupt-20240101-000000";
+    std::string mine;
+    {
+        lay({});
+        logLinesOf([&] {
+            VXPreferencesStore store(path);
+            store.setInteger("Mine", 1);
+        });
+        mine = readFile(path);
+    }
+    lay({{"UserDefault.sqlite", mine}, {"UserDefault.sqlite.corrupt-20240101-000000", whole}});
+    const struct {
+        bool copyFails, storeRefused;
+        const char* said;
+    } launches[] = {{true, false, "for the next 2 launches"},
+                    {true, false, "for the next launch"},
+                    {false, true, "until it may be read"},
+                    {true, false, "for the next 2 launches"}};
+    for (size_t n = 0; n < sizeof launches / sizeof launches[0]; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n + 1));
+        FaultVfs vfs;
+        if (launches[n].copyFails) vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        if (launches[n].storeRefused) vfs.breakFile(path, 0, sqlite3_int64(mine.size()), -1, EACCES);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, launches[n].said)) << joined(log);
+        EXPECT_TRUE(namesIn(folder, ".unreadable").empty()) << ::testing::PrintToString(namesIn(folder, ""));
+    }
 }
 
 }  // namespace

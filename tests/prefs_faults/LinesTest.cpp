@@ -234,3 +234,80 @@ TEST_F(LinesTest, AnExitWhoseCheckpointFailsKeepsTheLogAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+const int kBound = 3;
+
+// A second name of the store's file that a switch cut short left, which cannot be removed at the
+// launch: said in one line, and removed within the run.
+TEST_F(LinesTest, ASecondNameOfTheStoreThatCannotGoIsSaidAndRemovedWithinTheRun) {
+    lay({{"UserDefault.sqlite", whole}});
+    const std::string second = path + ".corrupt-20240101-000000";
+    ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+    FaultVfs vfs;
+    int refused = 0;
+    vfs.onFolderChange([&](const char* call, const char* at) {
+        return !(std::strcmp(call, "unlink") == 0 && at == second && refused++ == 0);
+    });
+    std::unique_ptr<VXPreferencesStore> store;
+    std::vector<std::string> log = launch(&store);
+    EXPECT_TRUE(contains(log, "also stands as UserDefault.sqlite.corrupt-20240101-000000, named so by a switch cut short "
+                              "before its new copy was named, and that name cannot be removed now (Input/output error)"))
+        << joined(log);
+    const std::vector<std::string> later = logLinesOf([&] { EXPECT_TRUE(store->flush()); });
+    EXPECT_TRUE(contains(later, "also stood as UserDefault.sqlite.corrupt-20240101-000000")) << joined(later);
+    EXPECT_EQ(namesIn(folder, ".corrupt-"), std::vector<std::string>());
+    EXPECT_EQ(kept(store.get()), static_cast<int>(values.size()));
+    logLinesOf([&] { store.reset(); });
+}
+
+// A data folder reached through a link that leads nowhere (a disk not mounted): one line says so,
+// naming the link; nothing is made or counted, and no copy aside is said to exist; once the disk
+// is back, the store is read.
+TEST_F(LinesTest, ADataFolderThatCannotBeReachedIsSaidInOneLine) {
+    const std::string disk = dirs.mkdirs("disk");
+    const std::string link = dirs.root() + "linked";
+    ASSERT_EQ(::symlink((disk + "tamber").c_str(), link.c_str()), 0);
+    std::vector<std::string> log = logLinesOf([&] {
+        VXPreferencesStore store(link + "/UserDefault.sqlite");
+        EXPECT_FALSE(store.isRead());
+        EXPECT_FALSE(store.setInteger("GoldNumber", 5));
+    });
+    EXPECT_EQ(log.size(), 2u) << joined(log);
+    EXPECT_TRUE(contains(log, "preferences: the data folder " + link + " cannot be reached or made (cannot look at folder " +
+                              link + ": No such file or directory; " + link + " leads to " + disk + "tamber, which is not "
+                              "there): this run starts without its saved values"))
+        << joined(log);
+    EXPECT_FALSE(contains(log, "copies aside")) << joined(log);
+    EXPECT_EQ(namesIn(disk, ""), (std::vector<std::string>{".", ".."}));
+
+    const std::string there = dirs.mkdirs("disk/tamber");
+    writeFile(there + "UserDefault.sqlite", whole);
+    log = logLinesOf([&] {
+        VXPreferencesStore store(link + "/UserDefault.sqlite");
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_EQ(kept(&store), static_cast<int>(values.size()));
+    });
+    EXPECT_TRUE(log.empty()) << joined(log);
+}
+
+// A listing of the data folder the system refuses (a store with no values beside it, whose copies
+// aside could hold them) waits as any refusal does: named so, and never counted towards a give-up.
+TEST_F(LinesTest, ARefusedListingOfTheFolderIsNeverCounted) {
+    lay({});
+    for (int n = 1; n <= kBound + 1; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        FaultVfs vfs;
+        vfs.failLooks("list", "/data", -1, 0, EACCES);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_TRUE(contains(log, "cannot list them: " + folder.substr(0, folder.size() - 1) + ": Permission denied"))
+            << joined(log);
+        EXPECT_TRUE(contains(log, "until it may be read")) << joined(log);
+        EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
+    }
+}
+
+}  // namespace

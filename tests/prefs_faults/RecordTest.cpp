@@ -1,6 +1,7 @@
 // What a launch read of a file, laid together: parts returned by any read, in any order, overlapping
-// or not, leave as holes only what no read returned; a failure is told as a refusal or as one that
-// may pass; a file of another size, or one written, starts anew.
+// or not, leave as holes only what no read returned; the failed reads that covered each byte are
+// counted, so that a give-up knows what still lacks its reads; a failure is told as a refusal or as
+// one that may pass; a file of another size, or one written, starts anew.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -40,6 +41,38 @@ TEST(RecordTest, PartsReadAreLaidTogether) {
         EXPECT_EQ(file->holes(), row.holes);
         EXPECT_EQ(file->readUpTo(), row.upTo);
         EXPECT_EQ(file->whole(), row.holes.empty());
+    }
+}
+
+TEST(RecordTest, FailedReadsAreCountedPerByte) {
+    typedef VXPreferencesRecord::Holes Holes;
+    const std::string bytes(4096, 'x');
+    typedef std::vector<std::pair<uint64_t, uint64_t>> Ranges;
+    const struct {
+        const char* name;
+        Ranges failed;    // [from, to) of each read that failed, in order
+        Ranges returned;  // then of each that returned
+        Holes lacking;    // what fewer than three failed reads covered, of what none returned
+    } rows[] = {
+        {"nothing failed", {}, {{0, 1024}}, {{1024, 4096}}},
+        {"two failed reads", {{0, 4096}, {0, 4096}}, {}, {{0, 4096}}},
+        {"three", {{0, 4096}, {0, 4096}, {0, 4096}}, {}, {}},
+        {"a large read, then two of a page inside it", {{0, 4096}, {1024, 2048}, {1024, 2048}}, {}, {{0, 1024}, {2048, 4096}}},
+        {"reads that overlap", {{0, 2048}, {1024, 3072}, {512, 1536}}, {}, {{0, 1024}, {1536, 4096}}},
+        {"three, but part returned later", {{0, 2048}, {0, 2048}, {0, 2048}}, {{0, 512}}, {{2048, 4096}}},
+        {"three past the end, cut there", {{3584, 4608}, {3584, 4608}, {3584, 4608}}, {}, {{0, 3584}}},
+        // Failed, it says only that some part of it failed.
+        {"three of more than a page", {{0, 8192}, {0, 8192}, {0, 8192}}, {}, {{0, 4096}}},
+        {"an open's failure", {{0, 0}, {0, 0}, {0, 0}}, {}, {{0, 4096}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        VXPreferencesRecord record;
+        record.record(true);
+        record.opened("f", 4096);
+        for (const auto& r : row.failed) record.failed("f", EIO, "Input/output error", r.first, r.second - r.first);
+        for (const auto& r : row.returned) record.read("f", r.first, bytes.data(), r.second - r.first);
+        EXPECT_EQ(record.find("f")->lacking(), row.lacking);
     }
 }
 

@@ -91,6 +91,38 @@ TEST_F(RescueTest, RemovedRowsAreNotBroughtBack) {
     EXPECT_EQ(rowsOf(VXPreferencesRescue::scan(damaged, "")), values);
 }
 
+// Where the first page (with it the free list) is lost, a row on a page an interior page of the
+// table refers to comes before a stale copy of it on a free page, whatever the pages' order: a
+// table whose pages were freed and taken again at other keys, then merged (their old cells kept,
+// as SQLite keeps them unless it deletes securely), its values changed after.
+TEST_F(RescueTest, LiveRowsComeBeforeStaleOnesWhereTheFreeListIsLost) {
+    // `sql` with "?" as each key of `prefix` from..to by `step`.
+    auto each = [](const char* prefix, int from, int to, int step, const std::string& sql) {
+        std::string all = "BEGIN;";
+        for (int i = from; i < to; i += step) {
+            const std::string key = prefix + std::to_string(1000 + i);
+            all += std::string(sql).replace(sql.find('?'), 1, key) + ";";
+        }
+        return all + "COMMIT;";
+    };
+    const std::string insert = "INSERT INTO prefs VALUES('?', printf('%.60c', 'a'))", remove = "DELETE FROM prefs WHERE key = '?'";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("p.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_TRUE(exec(db, "PRAGMA secure_delete=0; PRAGMA page_size=1024;"
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"));
+    ASSERT_TRUE(exec(db, each("k", 0, 1000, 1, insert) + each("k", 0, 400, 1, remove) + each("z", 0, 400, 1, insert)));
+    for (int step : {2, 3}) ASSERT_TRUE(exec(db, each("z", 0, 400, step, remove) + each("k", 400, 1000, step, remove)));
+    ASSERT_TRUE(exec(db, "UPDATE prefs SET value = 'new ' || key;"));
+    sqlite3_close(db);
+    const std::string file = readFile(path("p.sqlite"));
+    const Values live = rowsOf(VXPreferencesRescue::scan(file, ""));
+    ASSERT_GT(live.size(), 100u);
+    const Values found = rowsOf(VXPreferencesRescue::scan(file, "", {{0, 512}}));
+    size_t stale = 0;
+    for (const auto& v : live) stale += found.count(v.first) && found.at(v.first) != v.second;
+    EXPECT_EQ(stale, 0u) << "of " << live.size();
+}
+
 // Someone else's database has nothing for the preferences, even when one of its indexes holds
 // rows of a text and a number, the shape of ours.
 TEST_F(RescueTest, SomeoneElsesDatabaseGivesNothing) {
@@ -210,6 +242,54 @@ TEST_F(RescueTest, TheHeadersPageSizeHoldsWhereHolesCutPages) {
             }
         }
         EXPECT_GT(known, 0u);
+    }
+}
+
+// Where the header is lost (its first sector in a hole) and holes cut other pages in two, the page
+// size is the one the file's structure shows: a smaller one reads the low cells of the pages cut,
+// and may find more rows so, but drops those of pages that read whole. Each row a reader of its own
+// finds at the file's page size on the pages that read whole is found.
+TEST_F(RescueTest, TheStructuresPageSizeHoldsWhereTheHeaderIsLost) {
+    for (const int size : {1024, 4096}) {
+        SCOPED_TRACE("page size " + std::to_string(size));
+        const std::string at = path(("s" + std::to_string(size) + ".sqlite").c_str());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(at.c_str(), &db), SQLITE_OK);
+        ASSERT_TRUE(exec(db, "PRAGMA page_size=" + std::to_string(size) +
+                                 "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; BEGIN"));
+        for (const auto& v : playerValues(860)) {
+            const std::string value = v.second.compare(0, 2, "i:") == 0 ? v.second.substr(2) : "'" + v.second.substr(2) + "'";
+            ASSERT_TRUE(exec(db, "INSERT INTO prefs VALUES('" + v.first + "', " + value + ")"));
+        }
+        ASSERT_TRUE(exec(db, "COMMIT"));
+        sqlite3_close(db);
+        const std::string file = readFile(at);
+        const int64_t pages = int64_t(file.size()) / size;
+        // The upper half (or quarter) of pages cut with the first sector: every k-th page, or every
+        // page but each k-th (the root among those cut or not).
+        for (const int k : {2, 3, 4}) {
+            for (const bool everyKth : {true, false}) {
+                for (const int64_t part : {2, 4}) {
+                    SCOPED_TRACE(std::string(everyKth ? "every " : "all but every ") + std::to_string(k) + "th page, 1/" +
+                                 std::to_string(part) + " of each");
+                    VXPreferencesRescue::Holes holes = {{0, 512}};
+                    oracle::Holes cut;
+                    for (int64_t n = 2; n <= pages; ++n) {
+                        if ((n % k == 0) != everyKth) continue;
+                        holes.emplace_back(uint64_t(n * size - size / part), uint64_t(n * size));
+                        cut.emplace_back(n * size - size / part, n * size);
+                    }
+                    const Values found = rowsOf(VXPreferencesRescue::scan(file, "", holes));
+                    size_t known = 0, missing = 0;
+                    for (const oracle::Row& row : oracle::knownRows(file, "", cut)) {
+                        ++known;
+                        auto it = found.find(row.key);
+                        if (it == found.end() || it->second != (row.isText ? text(row.text) : integer(row.integer))) ++missing;
+                    }
+                    EXPECT_EQ(missing, 0u) << "of " << known << " rows on the pages that read whole";
+                }
+            }
+        }
     }
 }
 

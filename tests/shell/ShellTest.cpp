@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +32,10 @@ namespace {
 
 // Runs the demo headless for `frames` frames with a screenshot to `png`; its exit status.
 int runDemo(const TempDirs& dirs, int frames, const std::string& png, std::string* output) {
-    return runCommand("env -u SDL_VIDEODRIVER " + quoted(besideSelf("tamber")) + " --demo --headless --frames " +
-                          std::to_string(frames) + " --screenshot " + quoted(png) + " --data " +
-                          quoted(dirs.root() + "data"),
+    // Killed when it outlives a minute, far past any run of a few frames: a hang only.
+    return runCommand("env -u SDL_VIDEODRIVER timeout -s KILL 60 " + quoted(besideSelf("tamber")) +
+                          " --demo --headless --frames " + std::to_string(frames) + " --screenshot " + quoted(png) +
+                          " --data " + quoted(dirs.root() + "data"),
                       output);
 }
 
@@ -69,18 +71,34 @@ TEST(Shell, HeadlessRunOfAHundredTwentyFramesWritesTheLastOne) {
 }
 
 // A screenshot that cannot be written is one line naming the file and why, and status 1; the
-// run itself ends as it does otherwise.
+// run itself ends as it does otherwise. One whose write hangs (a pipe no one reads, as a disk that
+// does not answer) is cut by the exit's grace, and is no success either.
 TEST(Shell, AScreenshotThatCannotBeWrittenIsOneLineAndStatusOne) {
     TempDirs dirs;
-    const std::string png = dirs.root() + "none/f.png";
-    std::string output;
-    EXPECT_EQ(runDemo(dirs, 3, png, &output), 1) << output;
-    EXPECT_NE(output.find("tamber: 3 frames drawn\n"), std::string::npos) << output;
-    const std::string line = "tamber: no screenshot written to " + png + ": cannot open it: No such file or directory\n";
-    const size_t at = output.find(line);
-    EXPECT_NE(at, std::string::npos) << output;
-    EXPECT_EQ(output.find(png), at + line.find(png)) << "the file is named once: " << output;
-    EXPECT_EQ(output.rfind(png), at + line.find(png)) << "the file is named once: " << output;
+    const std::string missing = dirs.root() + "none/f.png";
+    const std::string pipe = dirs.root() + "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string png;
+        std::string line;
+    } cases[] = {
+        {"a folder that is not there", missing,
+         "tamber: no screenshot written to " + missing + ": cannot open it: No such file or directory\n"},
+        {"a pipe no one reads", pipe,
+         "Vexa: quit: the exit did not end within 3 s (held in the screenshot's write: no screenshot written to " +
+             pipe + "); the process ends without the rest of it, with status 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        EXPECT_EQ(runDemo(dirs, 3, c.png, &output), 1) << output;
+        EXPECT_NE(output.find("tamber: 3 frames drawn\n"), std::string::npos) << output;
+        const size_t at = output.find(c.line);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(c.png), at + c.line.find(c.png)) << "the file is named once: " << output;
+        EXPECT_EQ(output.rfind(c.png), at + c.line.find(c.png)) << "the file is named once: " << output;
+    }
 }
 
 TEST(Shell, ArgumentsThatCannotWorkAreRefusedWithOneLine) {

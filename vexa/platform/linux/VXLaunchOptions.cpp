@@ -207,7 +207,8 @@ std::string VXLaunchOptions::documentsDir() const {
     return dataDir.empty() ? std::string() : dataDir + "documents/";
 }
 
-bool VXLaunchOptions::makeFolders(const std::string& folder, std::string* error, int (*look)(const char*, struct stat*)) {
+bool VXLaunchOptions::makeFolders(const std::string& folder, std::string* error, int (*look)(const char*, struct stat*),
+                                  std::string* failed) {
     for (size_t i = 1; i <= folder.size(); ++i) {
         if (i < folder.size() && folder[i] != '/') continue;
         const std::string part = folder.substr(0, i);
@@ -227,6 +228,7 @@ bool VXLaunchOptions::makeFolders(const std::string& folder, std::string* error,
             }
         }
         if (error) *error = std::string("cannot ") + what + " folder " + part + ": " + std::strerror(err);
+        if (failed) *failed = part;
         errno = err;
         return false;
     }
@@ -234,8 +236,19 @@ bool VXLaunchOptions::makeFolders(const std::string& folder, std::string* error,
 }
 
 bool VXLaunchOptions::createFolders(std::string* error) const {
+    std::string data = dataDir;
+    while (data.size() > 1 && data.back() == '/') data.pop_back();
     for (const std::string& folder : {dataDir, documentsDir(), cacheDir}) {
-        if (!folder.empty() && !makeFolders(folder, error)) return false;
+        std::string why, part;
+        if (folder.empty() || makeFolders(folder, &why, nullptr, &part)) continue;
+        // A data folder that is not there and cannot be made (a link that leads nowhere, a file in
+        // its way) is the store's line, which says what becomes of the saved progress.
+        const bool absent = errno == ENOENT || errno == ENOTDIR;
+        const bool ofData = absent && !data.empty() && !part.empty() && data.compare(0, part.size(), part) == 0 &&
+                            (part.size() == data.size() || data[part.size()] == '/' || part == "/");
+        if (ofData) continue;
+        if (error) *error = why;
+        return false;
     }
     return true;
 }

@@ -53,11 +53,15 @@ struct VXLaunchOptions {
     std::string documentsDir() const;
 
     /** Creates the data, documents and cache folders with their parents. Returns false with a
-     *  one-line `error` naming a folder that cannot be made. */
+     *  one-line `error` naming a folder that cannot be made; a data folder that is not there and
+     *  cannot be made (a part of its path missing or no folder) is not this one's to say: the
+     *  preferences store says it, in one line. */
     bool createFolders(std::string* error) const;
     /** Creates `folder` and its parents; false with the failing folder and the system's reason in
-     *  `error` (errno set). `look` stats a part that is there already (::stat by default). */
-    static bool makeFolders(const std::string& folder, std::string* error, int (*look)(const char*, struct stat*) = nullptr);
+     *  `error` (errno set), and that folder in `failed`. `look` stats a part that is there already
+     *  (::stat by default). */
+    static bool makeFolders(const std::string& folder, std::string* error, int (*look)(const char*, struct stat*) = nullptr,
+                            std::string* failed = nullptr);
 
     /** True when the environment names an X11 or Wayland display. */
     static bool hasDisplay();

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/VXCommon.h"
@@ -20,15 +21,32 @@ namespace {
 
 enum State { kIdle, kAsked, kTaken, kAskedAgain };
 
+// A step of the exit: the status it ends with when the grace ends in it, and what it does. Never
+// freed, as a handler may be reading one while the main thread names the next; each holds the one
+// before it, so that none is a leak.
+struct ExitStep {
+    const ExitStep* before;
+    int status;
+    std::string doing;  // empty: the rest of the exit
+};
+
 // Read and changed by signal handlers on any thread: lock-free atomics only.
 static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-free state");
 std::atomic<int> s_state{kIdle};
+// The signal of the request the loop has not taken.
 std::atomic<int> s_signal{0};
-// The status the process ends with when its exit outlasts the grace; -1 until the exit begins.
-std::atomic<int> s_exitStatus{-1};
+// Whether a hang-up came, whenever it came.
+std::atomic<bool> s_hangUp{false};
+// Null until the exit begins.
+std::atomic<const ExitStep*> s_exit{nullptr};
 // When the exit's grace is over, on CLOCK_MONOTONIC, in ms: a timer's signal still on its way from
 // a request the loop took is not the exit's.
 std::atomic<long long> s_exitDeadlineMs{0};
+// The first request that came during the exit: it makes the status, not the time.
+std::atomic<int> s_exitSignal{0};
+
+// Whether the process ends with a hang-up's status, said once the rest of the exit is done.
+bool s_endsOnHangUp = false;
 
 bool s_installed = false;
 pthread_t s_mainThread;
@@ -38,11 +56,8 @@ int s_graceMs = VXQuitRequest::kGraceMs;
 bool s_posixTimer = false;
 timer_t s_timer;
 int s_timerSignal = SIGALRM;
-
-// Written by the handler as they stand: no formatting there.
-char s_lineInt[160];
-char s_lineTerm[160];
-char s_lineExit[200];
+// The grace in seconds as the lines say it, written once by install().
+char s_graceText[32];
 
 long long nowMs() {
     timespec now = {};
@@ -66,7 +81,82 @@ void setTimer(int ms) {
     setitimer(ITIMER_REAL, &when, nullptr);
 }
 
+const char* requestName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP (the terminal's close)";
+        default:
+            return "SIGTERM (or the window's close)";
+    }
+}
+
+// The handlers' line, put together without formatting (nothing that may allocate or lock) and
+// written at once.
+const size_t kLineSize = 1024;
+
+void add(char* line, size_t* size, const char* part) {
+    while (*part && *size < kLineSize - 1) line[(*size)++] = *part++;
+}
+
+void addNumber(char* line, size_t* size, int number) {
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0 && *size < kLineSize - 1) line[(*size)++] = digits[--count];
+}
+
+void print(char* line, size_t size) {
+    line[size++] = '\n';
+    ssize_t written = write(STDOUT_FILENO, line, size);
+    (void)written;
+}
+
+// The grace of the exit is over, in the step `exit`; `waiting` is the signal of a request it
+// found not taken (0 for none), whose earlier time it kept.
+[[noreturn]] void endExit(const ExitStep* exit, int waiting) {
+    int signal = s_exitSignal.load();
+    if (signal == 0) signal = waiting;
+    char line[kLineSize];
+    size_t size = 0;
+    add(line, &size, "Vexa: quit: the exit did not end within ");
+    add(line, &size, s_graceText);
+    add(line, &size, " s (held in ");
+    add(line, &size, exit->doing.empty() ? "a sound device's close or a library's teardown" : exit->doing.c_str());
+    add(line, &size, "); the process ends without the rest of it, with status ");
+    // What the parent sees of it.
+    int status = exit->status & 0xff;
+    if (signal != 0) {
+        status = 128 + signal;
+        addNumber(line, &size, status);
+        add(line, &size, ", for the ");
+        add(line, &size, requestName(signal));
+        add(line, &size, " that came meanwhile");
+    } else if (status == 0 && s_hangUp.load()) {
+        status = 128 + SIGHUP;
+        addNumber(line, &size, status);
+        add(line, &size, ", for the ");
+        add(line, &size, requestName(SIGHUP));
+        add(line, &size, " that ended the run");
+    } else {
+        addNumber(line, &size, status);
+    }
+    print(line, size);
+    _exit(status);
+}
+
 void ask(int signal) {
+    if (signal == SIGHUP) s_hangUp = true;
+    // The exit keeps its own deadline: a request then only makes the status.
+    if (s_exit.load()) {
+        int none = 0;
+        s_exitSignal.compare_exchange_strong(none, signal);
+        return;
+    }
     int state = kIdle;
     if (!s_state.compare_exchange_strong(state, kAsked) &&
         !(state == kTaken && s_state.compare_exchange_strong(state, kAskedAgain))) {
@@ -83,21 +173,37 @@ void onQuitSignal(int signal) {
 }
 
 void onGraceOver(int) {
+    const int saved = errno;
     const int state = s_state.load();
-    if (state == kAsked || state == kAskedAgain) {
+    const bool waiting = state == kAsked || state == kAskedAgain;
+    if (const ExitStep* exit = s_exit.load()) {
+        // A request the exit found waiting keeps its time, which ends before the exit's. Any
+        // other signal before the exit's deadline was on its way from a request the loop took.
+        if (waiting) endExit(exit, s_signal.load());
+        if (nowMs() >= s_exitDeadlineMs.load()) endExit(exit, 0);
+    } else if (waiting) {
         const int signal = s_signal.load();
-        const char* line = signal == SIGINT ? s_lineInt : s_lineTerm;
-        ssize_t written = write(STDOUT_FILENO, line, std::strlen(line));
-        (void)written;
+        char line[kLineSize];
+        size_t size = 0;
+        add(line, &size, "Vexa: quit: ");
+        add(line, &size, requestName(signal));
+        add(line, &size, state == kAsked ? " was not taken within "
+                                         : " came again while the run was ending, which did not end within ");
+        add(line, &size, s_graceText);
+        add(line, &size, " s; the process ends without its clean exit");
+        print(line, size);
         _exit(128 + signal);
     }
-    // Otherwise taken in time (the timer's signal was on its way as the loop took the request),
-    // unless it is the exit's own grace that is over.
-    const int status = s_exitStatus.load();
-    if (status < 0 || nowMs() < s_exitDeadlineMs.load()) return;
-    ssize_t written = write(STDOUT_FILENO, s_lineExit, std::strlen(s_lineExit));
-    (void)written;
-    _exit(status);
+    // Otherwise taken in time: the timer's signal was on its way as the loop took the request.
+    errno = saved;
+}
+
+// Last of the handlers the exit runs (the first one registered), so that an exit the grace cuts
+// short says only its own line.
+void sayHangUp() {
+    if (s_endsOnHangUp) {
+        VXLog("quit: %s ended the run; the process ends with status %d", requestName(SIGHUP), 128 + SIGHUP);
+    }
 }
 
 void handle(int signal, void (*handler)(int)) {
@@ -116,17 +222,7 @@ void VXQuitRequest::install(int graceMs) {
     s_installed = true;
     s_mainThread = pthread_self();
     s_graceMs = graceMs;
-    const double seconds = graceMs / 1000.0;
-    std::snprintf(s_lineInt, sizeof s_lineInt,
-                  "Vexa: quit: SIGINT was not taken within %g s; the process ends without its clean exit\n", seconds);
-    std::snprintf(s_lineTerm, sizeof s_lineTerm,
-                  "Vexa: quit: SIGTERM (or the window's close) was not taken within %g s; the process ends without "
-                  "its clean exit\n",
-                  seconds);
-    std::snprintf(s_lineExit, sizeof s_lineExit,
-                  "Vexa: quit: the exit did not end within %g s (held in a sound device's close or a library's "
-                  "teardown); the process ends without the rest of it, with the run's status\n",
-                  seconds);
+    std::snprintf(s_graceText, sizeof s_graceText, "%g", graceMs / 1000.0);
 
     sigevent event = {};
     event.sigev_notify = SIGEV_SIGNAL;
@@ -137,9 +233,13 @@ void VXQuitRequest::install(int graceMs) {
     } else {
         VXLog("quit: no timer of its own (%s); the grace is timed on SIGALRM", std::strerror(errno));
     }
+    std::atexit(sayHangUp);
     handle(s_timerSignal, onGraceOver);
     handle(SIGINT, onQuitSignal);
     handle(SIGTERM, onQuitSignal);
+    // Started with hang-ups ignored (nohup), it is meant to outlive its terminal.
+    struct sigaction hangUp = {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) handle(SIGHUP, onQuitSignal);
 }
 
 bool VXQuitRequest::installed() { return s_installed; }
@@ -159,20 +259,25 @@ bool VXQuitRequest::take() {
     return true;
 }
 
-void VXQuitRequest::beginExit(int status) {
+void VXQuitRequest::beginExit(int status, const std::string& step) {
     if (!s_installed) return;
     // The handler ends the process with _exit, which writes out nothing still buffered.
     std::fflush(nullptr);
-    if (s_exitStatus.load() >= 0) {
-        s_exitStatus = status;
-        return;
-    }
-    // The time before the status: the handler takes a status as the exit's begun.
-    s_exitDeadlineMs = nowMs() + s_graceMs;
-    s_exitStatus = status;
+    const ExitStep* before = s_exit.load();
+    // The deadline before the step: the handler takes a step as the exit's begun.
+    if (!before) s_exitDeadlineMs = nowMs() + s_graceMs;
+    // The status and what the step does are read together by the handler, so they change together.
+    s_exit = new ExitStep{before, status, step};
+    if (before) return;
     // A request not yet taken keeps its own time, which ends sooner.
     const int state = s_state.load();
     if (state != kAsked && state != kAskedAgain) setTimer(s_graceMs);
+}
+
+int VXQuitRequest::exitStatus(int status) {
+    if (status != 0 || !s_hangUp.load()) return status;
+    s_endsOnHangUp = true;
+    return 128 + SIGHUP;
 }
 
 void VXQuitRequest::listenWhileBusy() {

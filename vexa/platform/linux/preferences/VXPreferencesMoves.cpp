@@ -120,6 +120,14 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
         *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
         return false;
     }
+    // A link at the store's own path is a copy aside from now on: read, through the link, at every
+    // launch that can read where it leads, until its values are taken.
+    if (S_ISLNK(mode) && moves->parse(baseName(aside)).kind == VXPreferencesMoves::Name::Copy) {
+        VXLog("%s is %s, not a file the preferences can use: moved aside to %s, and read as a copy aside at each launch "
+              "that can read what it leads to%s",
+              path.c_str(), kind, aside.c_str(), target.empty() ? "" : (" (" + target + ", which is left as it is)").c_str());
+        return true;
+    }
     VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays%s", path.c_str(), kind,
           aside.c_str(), target.empty() ? "" : (" (it leads to " + target + ", which is left as it is)").c_str());
     return true;
@@ -182,39 +190,56 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
 std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
 std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
-void VXPreferencesMoves::finishAtLaunch() {
+bool VXPreferencesMoves::finishAtLaunch() {
     // A ready copy, or one that cannot be looked at, may still finish a switch: its links are then
     // the old store's names to be.
     struct stat st;
     const bool waiting = VXPreferencesVfs::lstat(ready(), &st) == 0 ? S_ISREG(st.st_mode)
                                                                    : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
-    if (!waiting) dropStoreLinks();
+    const bool dropped = waiting || dropStoreLinks();
     finishMoves();
     // A new file whose writing was cut short is never read: only its whole copy is named ready. Nor
     // is a launch count whose writing was.
     if (removeFresh(m_store + kUnread + kFresh)) syncFolder(m_folder);
+    return dropped;
 }
 
-void VXPreferencesMoves::dropStoreLinks() {
+bool VXPreferencesMoves::dropStoreLinks() {
     struct stat file, log;
     const bool fileThere = VXPreferencesVfs::lstat(m_store, &file) == 0 && S_ISREG(file.st_mode);
     const bool logThere = VXPreferencesVfs::lstat(m_store + kLog, &log) == 0 && S_ISREG(log.st_mode);
     std::vector<std::string> names;
-    if ((!fileThere && !logThere) || !VXPreferencesVfs::list(m_folder, &names)) return;
-    std::string dropped;
+    if ((!fileThere && !logThere) || !VXPreferencesVfs::list(m_folder, &names)) return true;
+    std::string dropped, left, why;
     for (const std::string& name : names) {
         struct stat st;
         if (parse(name).kind != Name::Copy || VXPreferencesVfs::lstat(pathOf(name), &st) != 0) continue;
         const bool ofFile = fileThere && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
         const bool ofLog = logThere && st.st_dev == log.st_dev && st.st_ino == log.st_ino;
-        // Only that name goes: the file keeps its own, and one that cannot go is tried next launch.
-        if ((ofFile || ofLog) && VXPreferencesVfs::unlink(pathOf(name)) == 0) dropped += (dropped.empty() ? "" : ", ") + name;
+        if (!ofFile && !ofLog) continue;
+        // Only that name goes: the file keeps its own.
+        if (VXPreferencesVfs::unlink(pathOf(name)) == 0) {
+            dropped += (dropped.empty() ? "" : ", ") + name;
+        } else {
+            if (why.empty()) why = std::strerror(errno);
+            left += (left.empty() ? "" : ", ") + name;
+        }
     }
-    if (dropped.empty()) return;
-    syncFolder(m_folder);
-    VXLog("preferences database %s also stood as %s, named so by a switch cut short before its new copy was named: "
-          "removed, so that nothing written to the store lands in a file kept aside; the store keeps its own name",
-          m_store.c_str(), dropped.c_str());
+    if (!dropped.empty()) syncFolder(m_folder);
+    // Said once per name: a retry that removes it later says so then.
+    if (!dropped.empty()) {
+        VXLog("preferences database %s also stood as %s, named so by a switch cut short before its new copy was named: "
+              "removed, so that nothing written to the store lands in a file kept aside; the store keeps its own name",
+              m_store.c_str(), dropped.c_str());
+    }
+    if (!left.empty() && left != m_linksSaid) {
+        VXLog("preferences database %s also stands as %s, named so by a switch cut short before its new copy was "
+              "named, and that name cannot be removed now (%s): it is tried again within the run and at its exit, "
+              "else at the next launch; it is never read as a copy of the store",
+              m_store.c_str(), left.c_str(), why.c_str());
+    }
+    m_linksSaid = left;
+    return left.empty();
 }
 
 bool VXPreferencesMoves::removeFresh(const std::string& also) {
@@ -547,23 +572,78 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     return true;
 }
 
+std::string VXPreferencesMoves::unreadText(const std::map<std::string, Unread>& counts) {
+    std::string text;
+    for (const auto& entry : counts) {
+        text += std::to_string(entry.second.launches) + " " + std::to_string(entry.second.inode) + " " + entry.first + "\n";
+    }
+    return text + "sum " + std::to_string(sumOf(text)) + "\n";
+}
+
+uint32_t VXPreferencesMoves::sumOf(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+bool VXPreferencesMoves::readUnread(const std::string& text, std::map<std::string, Unread>* counts) {
+    counts->clear();
+    const size_t sum = text.rfind("sum ");
+    if (sum == std::string::npos || (sum > 0 && text[sum - 1] != '\n') || text.empty() || text.back() != '\n') return false;
+    const std::string lines = text.substr(0, sum);
+    if (text.substr(sum) != "sum " + std::to_string(sumOf(lines)) + "\n") return false;
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Unread entry;
+        std::string name;
+        // Counts this program writes only: at least one, at most the most it counts.
+        if (!(fields >> entry.launches >> entry.inode) || !std::getline(fields >> std::ws, name) || name.empty() ||
+            entry.launches < 1 || entry.launches > kMaxCounted) {
+            counts->clear();
+            return false;
+        }
+        (*counts)[name] = entry;
+    }
+    return true;
+}
+
+void VXPreferencesMoves::readLastLaunch(std::string* restarted) {
+    // What the last launch counted: a file it did not count starts again at one. The record is
+    // this program's own: one that cannot be read is written anew (another file: the bad part
+    // it sat on is left behind), one that is no record of its own is moved aside, the count
+    // starting again, so that a fault under it never holds a give-up back for good nor brings
+    // it forward.
+    m_countedLaunch = true;
+    const std::string path = m_store + kUnread;
+    std::string text, error;
+    struct stat st;
+    if (VXPreferencesVfs::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::string aside;
+        const char* kind = VXPreferencesVfs::kindOf(st.st_mode);
+        *restarted = setAside(path, &aside)
+                        ? "counted from one again, as " + path + " was " + kind + ": moved aside to " + aside
+                        : "counted from one again, as " + path + " is " + kind + " that cannot be moved aside (" +
+                              std::strerror(errno) + ")";
+    } else if (m_vfs->readFile(path, 4096, &text, &error)) {
+        if (!readUnread(text, &m_lastLaunch)) *restarted = "counted from one again, as its record " + path + " is damaged";
+    } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
+        const int err = errno;
+        const std::string denied = VXPreferencesFailure::refused(path, err);
+        *restarted = "counted from one again, as its record " + path + " cannot be read: " +
+                    (denied.empty() ? std::string(std::strerror(err)) : denied);
+    }
+}
+
+bool VXPreferencesMoves::endLaunch() {
+    // Written when it counted, unless a count was carried since.
+    return (!m_thisLaunch.empty() && !m_carried) || writeUnread().empty();
+}
+
 int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
     std::string restarted;
-    if (!m_countedLaunch) {
-        // What the last launch counted: a file it did not count starts again at one.
-        m_countedLaunch = true;
-        std::string text, error;
-        if (m_vfs->readFile(m_store + kUnread, 4096, &text, &error)) {
-            std::istringstream in(text);
-            Unread entry;
-            std::string name;
-            while (in >> entry.launches >> entry.inode && std::getline(in >> std::ws, name)) m_lastLaunch[name] = entry;
-        } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-            // The record is this program's own: one that cannot be read is written anew, the count
-            // starting again, so that a fault under it never holds a give-up back for good.
-            restarted = "counted from one again, as its record " + m_store + kUnread + " cannot be read: " + error;
-        }
-    }
+    if (!m_countedLaunch) readLastLaunch(&restarted);
     const std::string name = baseName(file);
     struct stat st;
     Unread now;
@@ -586,6 +666,19 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) 
     return now.launches;
 }
 
+void VXPreferencesMoves::carry(const std::string& file) {
+    const std::string name = baseName(file);
+    if (!m_countedLaunch) {
+        // The last launch's record, read as a count would read it (no note: nothing is counted).
+        std::string ignored;
+        readLastLaunch(&ignored);
+    }
+    auto last = m_lastLaunch.find(name);
+    if (m_thisLaunch.count(name) || last == m_lastLaunch.end()) return;
+    m_thisLaunch[name] = last->second;
+    m_carried = true;
+}
+
 void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
     const std::string name = baseName(file);
     if (!m_thisLaunch.count(name)) return;
@@ -600,6 +693,13 @@ void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
 
 std::string VXPreferencesMoves::writeUnread(bool* named) {
     const std::string path = m_store + kUnread;
+    struct stat st;
+    if (VXPreferencesVfs::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        // No record of this program's: out of the way, never removed.
+        std::string aside;
+        if (!setAside(path, &aside)) return path + " is " + VXPreferencesVfs::kindOf(st.st_mode) + " that cannot be moved aside: " + std::strerror(errno);
+        m_dropUnflushed = true;
+    }
     if (m_thisLaunch.empty()) {
         if (VXPreferencesVfs::exists(path)) {
             if (VXPreferencesVfs::unlink(path) != 0) return "cannot remove " + path + ": " + std::strerror(errno);
@@ -607,17 +707,16 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
         }
         if (m_dropUnflushed && !syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
         m_dropUnflushed = false;
+        m_carried = false;
         return std::string();
     }
-    std::string text;
-    for (const auto& entry : m_thisLaunch) {
-        text += std::to_string(entry.second.launches) + " " + std::to_string(entry.second.inode) + " " + entry.first + "\n";
-    }
+    const std::string text = unreadText(m_thisLaunch);
     // Written whole under another name first: a write that fails leaves the last launch's count.
     const std::string next = path + kFresh;
     std::string why = writeFlushed(next, text);
     if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
     if (named) *named = why.empty();
+    if (why.empty()) m_carried = false;
     if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
     return why;
@@ -628,8 +727,8 @@ bool VXPreferencesMoves::mark(const std::string& copy, const char* mark, std::st
     return moveWithLog(copy, *target, why);
 }
 
-bool VXPreferencesMoves::markRescued(const std::string& copy, std::string* target, std::string* why) {
-    return mark(copy, kRescued, target, why);
+bool VXPreferencesMoves::markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why) {
+    return mark(copy, givenUp ? kUnreadable : kRescued, target, why);
 }
 
 VXPreferencesFailure::Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {

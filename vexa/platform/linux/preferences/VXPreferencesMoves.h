@@ -80,17 +80,14 @@ public:
     std::string ready() const;
 
     /** At launch, before SQLite opens anything: completes the moves a kill or a power cut cut
-     *  short, and removes what a new file's writing cut short left. */
-    void finishAtLaunch();
-    /** Whether the store's file stands under a name a switch keeps it as (its move aside, its
-     *  give-up): a switch that was to replace it wrote the ready copy there now, once its links
-     *  were flushed. */
-    bool storeKeptAside() const { return !keptName(m_store).empty(); }
+     *  short, and removes what a new file's writing cut short left. False when a second name of
+     *  the store could not be removed (see dropStoreLinks). */
+    bool finishAtLaunch();
     /** Removes each copy's name that is another name of the store's file or of its log, said in
      *  one line: what a switch cut short before its new copy was named leaves, once no ready copy
      *  is there to finish it (the store stays, and every write would land in the file kept aside
-     *  too). */
-    void dropStoreLinks();
+     *  too). False when one could not be removed (said too): the caller tries again. */
+    bool dropStoreLinks();
     /** Before SQLite opens the store: anything but a regular file at its path, its log's or its
      *  journal's (a symbolic link too: nothing outside the folder is ever written), a log that is
      *  no SQLite log and a rollback journal that is not the store's are moved aside unopened, each
@@ -140,8 +137,9 @@ public:
     /** The copies aside not yet rescued nor given up, the newest first; false, with errno set,
      *  when the folder cannot be listed. */
     bool unrescuedCopies(std::vector<Copy>* copies) const;
-    /** Marks `copy` as having given its values; its new name in `target`; false with why. */
-    bool markRescued(const std::string& copy, std::string* target, std::string* why);
+    /** Marks `copy` as having given its values (".rescued"), or as given up (".unreadable"), with
+     *  its log; its new name in `target`; false with why. */
+    bool markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why);
 
     /** Counts one more launch in a row that could not read `file` (a full path: the store, the
      *  ready copy, a copy aside, the folder's listing) whole for a reason that may pass; the
@@ -154,10 +152,27 @@ public:
     /** Takes `file` out of the count: given up (`forget`), the record goes once it counts nothing;
      *  else this launch only, the record holding the last launch's count of it again. */
     void uncount(const std::string& file, bool forget = true);
-    /** The launch read what it needed: the record keeps only what it counted. False while the
-     *  disk may still hold an older count (its removal or the folder's flush failed): the caller
-     *  tries again, as a count left there would bring a later give-up before its bound. */
-    bool endLaunch() { return !m_thisLaunch.empty() || writeUnread().empty(); }
+    /** `file` could not be read whole at this launch, but the launch is not counted (a refusal, no
+     *  value read, a look only): its count stays as the last launch left it, neither grown nor
+     *  started again. */
+    void carry(const std::string& file);
+    /** The launch ends: the record keeps only what it counted or carried (a file read whole, or
+     *  not there, starts again). False while the disk may still hold an older count (its removal
+     *  or the folder's flush failed): the caller tries again, as a count left there would bring a
+     *  later give-up before its bound. */
+    bool endLaunch();
+
+    /** A launch count of a file, by its name in the record. */
+    struct Unread {
+        int launches = 0;
+        uint64_t inode = 0;  // 0: it could not be told
+    };
+    /** The record's text: a line a file ("<launches> <inode> <name>"), then the sum of those lines,
+     *  so that a record damaged or cut short is told from a count. */
+    static std::string unreadText(const std::map<std::string, Unread>& counts);
+    /** The counts of a record's text; false (none) when it is not a whole record of this program's
+     *  (each count from 1 to the most it counts). */
+    static bool readUnread(const std::string& text, std::map<std::string, Unread>* counts);
 
 private:
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
@@ -183,18 +198,19 @@ private:
     // Writes the record of this launch's count: "" or why not, with whether it was named all the
     // same (only the folder's flush failed) in `named`.
     std::string writeUnread(bool* named = nullptr);
+    // Reads the last launch's record, once; what a person should know of it in `restarted`.
+    void readLastLaunch(std::string* restarted);
 
-    struct Unread {
-        int launches = 0;
-        uint64_t inode = 0;  // 0: it could not be told
-    };
     // Launches counted at most: past the bound, more say nothing new.
     static constexpr int kMaxCounted = 1000;
+    static uint32_t sumOf(const std::string& text);
     bool m_countedLaunch = false;               // the last launch's record was read
+    bool m_carried = false;                     // a count was carried since the record was written
     bool m_dropUnflushed = false;               // the record was removed, its folder not flushed since
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;
 
+    std::string m_linksSaid;  // second names of the store said to be left, so as not to say them again
     std::string m_store;   // full path
     std::string m_folder;  // without a final "/"
     std::string m_base;    // the store's name in it

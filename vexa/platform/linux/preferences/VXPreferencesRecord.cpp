@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesRescue.h"
 
 NS_VX_BEGIN
 
@@ -23,6 +24,45 @@ VXPreferencesRecord::Holes VXPreferencesRecord::File::holes() const {
 uint64_t VXPreferencesRecord::File::readUpTo() const {
     auto first = read.find(0);
     return first == read.end() ? 0 : std::min(first->second, size);
+}
+
+uint64_t VXPreferencesRecord::File::partSize() const {
+    // A log's frame holds a page and its header of 24 bytes; SQLite's default page where no header
+    // was returned tells the size.
+    const uint64_t frame = 24;
+    if (readUpTo() >= 32 && bytes.size() >= 32) {
+        const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data());
+        const uint32_t magic = uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
+        const uint32_t page = uint32_t(h[8]) << 24 | uint32_t(h[9]) << 16 | uint32_t(h[10]) << 8 | h[11];
+        if ((magic == 0x377f0682 || magic == 0x377f0683) && page >= 512 && page <= 65536) return page + frame;
+    }
+    if (readUpTo() >= 100 && bytes.size() >= 100) {
+        const uint32_t page = VXPreferencesRescue::pageSizeOf(bytes.substr(0, 100));
+        if (page != 0) return page;
+    }
+    return 4096 + frame;
+}
+
+VXPreferencesRecord::Holes VXPreferencesRecord::File::lacking(int reads) const {
+    Holes out;
+    for (const auto& hole : holes()) {
+        // The failure counts across the hole: the entry at or before its start, then each inside.
+        auto step = failures.upper_bound(hole.first);
+        int count = step == failures.begin() ? 0 : std::prev(step)->second;
+        for (uint64_t at = hole.first; at < hole.second;) {
+            const uint64_t end = step == failures.end() ? hole.second : std::min(step->first, hole.second);
+            if (count < reads && end > at) {
+                if (!out.empty() && out.back().second == at) {
+                    out.back().second = end;
+                } else {
+                    out.emplace_back(at, end);
+                }
+            }
+            at = end;
+            if (step != failures.end() && step->first <= at) count = (step++)->second;
+        }
+    }
+    return out;
 }
 
 void VXPreferencesRecord::record(bool on) {
@@ -62,9 +102,21 @@ void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void*
     }
 }
 
-void VXPreferencesRecord::failed(const std::string& path, int err, const std::string& why) {
+void VXPreferencesRecord::failed(const std::string& path, int err, const std::string& why, uint64_t at, size_t n) {
     if (!m_on || VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) return;
     File& file = m_files[path];
+    // A read of more than one part says only that some part of it failed, not which: only a read of
+    // one part at most (a page, or a log's frame) counts against the bytes it asked for.
+    if (n > 0 && n <= file.partSize() && file.opened && file.size <= kMaxBytes && at < file.size) {
+        // One more failed read over [at, end): the counts split where it begins and ends.
+        const uint64_t end = std::min<uint64_t>(at + n, file.size);
+        for (uint64_t edge : {at, end}) {
+            auto step = file.failures.upper_bound(edge);
+            const int count = step == file.failures.begin() ? 0 : std::prev(step)->second;
+            file.failures.emplace(edge, count);
+        }
+        for (auto step = file.failures.find(at); step->first < end; ++step) ++step->second;
+    }
     if (err == 0) err = EIO;
     if (file.err == 0) {
         file.err = err;

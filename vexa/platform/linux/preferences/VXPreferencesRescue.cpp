@@ -304,6 +304,30 @@ std::unordered_set<uint64_t> freePages(const Pages& pages) {
     return free;
 }
 
+// Whether page `n` bears out a b-tree page's header: a valid type, a cell count whose pointer array
+// fits, every cell inside the usable area past that array, and a content start no later than any
+// cell. At a page size other than the file's, a page read so is the odd chance: the header of a
+// page read as half of one points past its end, and the rest of it begins with no header at all.
+bool parsesAsPage(const Byte* page, uint64_t n, uint32_t usable) {
+    const uint32_t off = n == 1 ? 100 : 0;
+    if (usable < off + 12) return false;
+    const Byte* h = page + off;
+    const Byte type = h[0];
+    if (type != 0x02 && type != 0x05 && type != 0x0A && type != 0x0D) return false;
+    const uint32_t header = type == 0x02 || type == 0x05 ? 12 : 8;
+    const uint32_t cells = get16(h + 3);
+    const uint32_t array = off + header + 2 * cells;
+    if (array > usable) return false;
+    const uint32_t start = get16(h + 5) == 0 ? 65536 : get16(h + 5);
+    if (start < array || start > usable) return false;
+    for (uint32_t i = 0; i < cells; ++i) {
+        // A cell takes 4 bytes at least.
+        const uint32_t at = get16(h + header + 2 * i);
+        if (at < start || at + 4 > usable) return false;
+    }
+    return true;
+}
+
 // The rows on one page of the preferences table's b-tree (a table without row ids is an index
 // b-tree: its interior pages hold rows too).
 void scanPage(Pages* pages, const Byte* page, std::unordered_set<std::string>* seen,
@@ -379,24 +403,54 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
     std::vector<VXPreferencesRescue::Row> rows;
     Pages pages = pagesAt(db, holes, log, pageSize);
     const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
-    std::unordered_set<std::string> seen;
-    *lost = 0;
+    // The pages an interior page of the table that reads refers to are the live tree's: their rows
+    // come before those of pages none refers to, where a stale row on a free page may lie when the
+    // free list cannot be read.
+    std::unordered_set<uint64_t> referred;
     for (uint64_t n : pages.present) {
-        // The first page holds no values, but is a page of the file all the same.
-        if (n == 1 && !pages.get(1)) ++*lost;
-        if (n == 1 || free.count(n)) continue;
         const Byte* page = pages.get(n);
-        if (page) {
+        if (n == 1 || free.count(n) || !page || page[0] != 0x02 || !parsesAsPage(page, n, pages.usable)) continue;
+        for (uint32_t i = 0, cells = get16(page + 3); i < cells; ++i) referred.insert(get32(page + get16(page + 12 + 2 * i)));
+        referred.insert(get32(page + 8));
+    }
+    std::unordered_set<std::string> seen;
+    for (const bool live : {true, false}) {
+        for (uint64_t n : pages.present) {
+            const Byte* page = pages.get(n);
+            if (n == 1 || free.count(n) || !page || (referred.count(n) > 0) != live) continue;
             const size_t before = rows.size();
             scanPage(&pages, page, &seen, &rows);
             if (pages.fromLog(n)) {
                 for (size_t i = before; i < rows.size(); ++i) rows[i].inLog = true;
             }
-        } else {
-            ++*lost;
         }
     }
+    // The first page holds no values, but is a page of the file all the same.
+    *lost = 0;
+    for (uint64_t n : pages.present) {
+        if ((n == 1 || !free.count(n)) && !pages.get(n)) ++*lost;
+    }
     return rows;
+}
+
+// The page size at which the most pages that read are b-tree pages (the smaller on a tie), and
+// SQLite's default where none is: the file's, told by its structure, whatever holes cut its pages.
+uint32_t structuralPageSize(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
+    uint32_t best = 4096;
+    size_t most = 0;
+    for (uint32_t size = 512; size <= 65536; size *= 2) {
+        const Pages pages = pagesAt(db, holes, log, size);
+        size_t parsing = 0;
+        for (uint64_t n : pages.present) {
+            const Byte* page = pages.get(n);
+            if (page && parsesAsPage(page, n, pages.usable)) ++parsing;
+        }
+        if (parsing > most) {
+            most = parsing;
+            best = size;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -411,8 +465,8 @@ uint32_t VXPreferencesRescue::pageSizeOf(const std::string& db) {
 std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::string& db, const std::string& wal,
                                                                 const Holes& holes, size_t* lost) {
     const Log log = readLog(wal);
-    // The header's page size first, then the log's, then every other: the one that yields the
-    // most rows is the file's.
+    // The header's page size first, then the log's, then every other, for the schema to be looked
+    // for at each.
     std::vector<uint32_t> sizes;
     auto consider = [&sizes](uint32_t size) {
         if (validPageSize(size) && std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
@@ -422,9 +476,6 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
         consider(size == 1 ? 65536 : size);
     }
     consider(log.pageSize);
-    // Where neither tells, SQLite's default: the pages counted lost are then the file's, not a
-    // smaller size's many.
-    consider(4096);
     for (uint32_t size = 512; size <= 65536; size *= 2) consider(size);
     // Someone else's database, as its schema says at some page size (a wrong one, smaller than
     // the file's, shows no schema at all), gives nothing; ours or an unreadable schema is scanned.
@@ -435,26 +486,26 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
         ours = ours || schema == Schema::Ours;
         foreign = foreign || schema == Schema::Foreign;
     }
-    std::vector<Row> best;
+    size_t unread = 0;
     if (lost) *lost = 0;
-    if (foreign && !ours) return best;
-    // A header that reads (or a log) says the page size. Another size may find more rows where
-    // holes cut the file's pages, but it reads a page as two halves or two as one: it drops the
-    // rows of pages that read whole, and reads the file's older pages under the log's. Only a size
-    // that yields nothing is no answer; where nothing tells, the size that yields the most rows is
-    // the file's.
+    if (foreign && !ours) return std::vector<Row>();
+    // A header that reads (or a log) says the page size. Where neither does, or the size they say
+    // yields nothing, the file's structure does: never the size that yields the most rows, which
+    // where holes cut the file's pages may read the halves that read of some and drop whole pages
+    // (interior ones too) that read at the file's own.
     bool told = pageSizeOf(db) != 0;
     for (const auto& hole : holes) told = told && hole.first >= 100;
     told = told || (log.pageSize != 0 && !log.frames.empty() && log.pageSize == sizes[0]);
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (i > 0 && told && !best.empty()) break;
-        size_t unread = 0;
-        std::vector<Row> rows = scanAt(db, holes, log, sizes[i], &unread);
-        // Pages lost are counted in the file's own pages, whichever size gave the rows.
-        if (i == 0 && lost) *lost = unread;
-        if (i == 0 || rows.size() > best.size()) best = std::move(rows);
+    if (told) {
+        std::vector<Row> rows = scanAt(db, holes, log, sizes[0], &unread);
+        if (!rows.empty()) {
+            if (lost) *lost = unread;
+            return rows;
+        }
     }
-    return best;
+    std::vector<Row> rows = scanAt(db, holes, log, structuralPageSize(db, holes, log), &unread);
+    if (lost) *lost = unread;
+    return rows;
 }
 
 std::string VXPreferencesRescue::header(const std::string& file, const ReadLog& log) {

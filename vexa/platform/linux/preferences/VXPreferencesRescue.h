@@ -1,13 +1,19 @@
 // Reads the rows of the preferences table straight from the pages of a database file that SQLite
 // refuses (a damaged header, a zeroed root page, a file cut short), with the committed frames of
 // its write-ahead log laid over them: every row on a page that is still whole comes back, however
-// the pages above it fared. Pages are taken at the page size the header (or the log) names, and
-// where neither does, or it yields nothing, at the size that yields the most rows, so a damaged
-// page-size field costs nothing. Someone else's database (its schema page names no
-// preferences table) gives nothing. Also finds the header of a file's newest first page the same
-// way, for the mark a store keeps there. Everything read is bounds-checked: the bytes may be anything.
-// Limitations: when the first page is lost too, stale rows on free pages cannot be told from live
-// ones (the first found wins); a row that spills onto a lost overflow page is dropped.
+// the pages above it fared. Pages are taken at the page size a header that reads (or the log)
+// names, and where neither does, or it yields nothing, at the size the file's structure shows: the
+// one at which the most pages that read are b-tree pages (the smaller on a tie; SQLite's default
+// where none is), so a damaged or lost page-size field costs nothing, and a size that reads pages
+// cut by holes as halves never drops pages that read whole. Rows on pages an interior page of the
+// table refers to come before those of pages none refers to. Someone else's database (its schema
+// page names no preferences table) gives nothing. Also finds the header of a file's newest first
+// page the same way, for the mark a store keeps there. Everything read is bounds-checked: the bytes
+// may be anything.
+// Limitations: when the first page (with it the free list) is lost, a stale row on a free page is
+// told from a live one only where an interior page over the live one reads (else the first found
+// wins, and a free interior page of a table once three levels deep vouches for its stale leaves);
+// a row that spills onto a lost overflow page is dropped.
 // Dependencies: POSIX file calls only.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
@@ -42,8 +48,7 @@ public:
     /** The rows found in the database image `db` with the log image `wal` ("" for none) over
      *  it, each key once; the pages that overlap `holes` are skipped, and counted in `lost` (but
      *  free ones, which hold no values, and pages the log holds; the first page is counted), at the page
-     *  size the rows were found at, else the file's own (its header's, its log's, SQLite's
-     *  default). Any bytes at all may be given. */
+     *  size the rows were read at. Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal, const Holes& holes = Holes(),
                                  size_t* lost = nullptr);
 

@@ -22,6 +22,79 @@ const char* const VXPreferencesSchema::kAll = "SELECT key, value FROM prefs";
 const char* const VXPreferencesSchema::kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 const char* const VXPreferencesSchema::kRemove = "DELETE FROM prefs WHERE key = ?1";
 
+namespace {
+// A rowid table apart from the values', so that neither the page scan nor an older version's reads
+// of the values meet its rows; made with its first row.
+const char* const kGivenSchema =
+    "CREATE TABLE IF NOT EXISTS given(file TEXT NOT NULL, dev INTEGER NOT NULL, ino INTEGER NOT NULL, "
+    "size INTEGER NOT NULL, mtime INTEGER NOT NULL, outcome INTEGER NOT NULL)";
+
+int64_t mtimeOf(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+}  // namespace
+
+bool VXPreferencesSchema::Given::sameInode(const struct stat& st) const {
+    return dev == uint64_t(st.st_dev) && ino == uint64_t(st.st_ino);
+}
+
+bool VXPreferencesSchema::Given::is(const struct stat& st) const {
+    return sameInode(st) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);
+}
+
+VXPreferencesSchema::Given VXPreferencesSchema::Given::of(const std::string& file, const struct stat& st, int outcome) {
+    Given g;
+    g.file = file.substr(file.rfind('/') + 1);
+    g.dev = uint64_t(st.st_dev);
+    g.ino = uint64_t(st.st_ino);
+    g.size = uint64_t(st.st_size);
+    g.mtime = mtimeOf(st);
+    g.outcome = outcome;
+    return g;
+}
+
+int VXPreferencesSchema::readGiven(sqlite3* db, std::vector<Given>* given) {
+    given->clear();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT file, dev, ino, size, mtime, outcome FROM given", -1, &stmt, nullptr);
+    if (rc == SQLITE_ERROR) return SQLITE_OK;  // no table: nothing was given to it
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Given g;
+        const unsigned char* name = sqlite3_column_text(stmt, 0);
+        g.file = name ? reinterpret_cast<const char*>(name) : "";
+        g.dev = uint64_t(sqlite3_column_int64(stmt, 1));
+        g.ino = uint64_t(sqlite3_column_int64(stmt, 2));
+        g.size = uint64_t(sqlite3_column_int64(stmt, 3));
+        g.mtime = sqlite3_column_int64(stmt, 4);
+        g.outcome = sqlite3_column_int(stmt, 5);
+        given->push_back(std::move(g));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int VXPreferencesSchema::writeGiven(sqlite3* db, const std::vector<Given>& given) {
+    if (given.empty()) return SQLITE_OK;
+    int rc = exec(db, kGivenSchema);
+    sqlite3_stmt* stmt = nullptr;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db, "INSERT INTO given(file, dev, ino, size, mtime, outcome) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                                -1, &stmt, nullptr);
+    }
+    for (size_t i = 0; rc == SQLITE_OK && i < given.size(); ++i) {
+        const Given& g = given[i];
+        sqlite3_bind_text(stmt, 1, g.file.data(), static_cast<int>(g.file.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 2, static_cast<sqlite3_int64>(g.dev));
+        sqlite3_bind_int64(stmt, 3, static_cast<sqlite3_int64>(g.ino));
+        sqlite3_bind_int64(stmt, 4, static_cast<sqlite3_int64>(g.size));
+        sqlite3_bind_int64(stmt, 5, g.mtime);
+        sqlite3_bind_int(stmt, 6, g.outcome);
+        rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 std::string VXPreferencesSchema::oneLine(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -98,7 +171,7 @@ int VXPreferencesSchema::markedSchema(sqlite3* db, uint32_t id) {
 }
 
 std::string VXPreferencesSchema::writeCopy(VXPreferencesVfs* vfs, const std::string& path, uint32_t id,
-                                           const std::function<int(sqlite3_stmt*)>& rows) {
+                                           const std::function<int(sqlite3_stmt*)>& rows, const std::vector<Given>& given) {
     vfs->reset();
     sqlite3* db = nullptr;
     sqlite3_stmt* set = nullptr;
@@ -114,6 +187,7 @@ std::string VXPreferencesSchema::writeCopy(VXPreferencesVfs* vfs, const std::str
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSet, -1, &set, nullptr);
     if (rc == SQLITE_OK) rc = rows(set) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
     sqlite3_finalize(set);
+    if (rc == SQLITE_OK) rc = writeGiven(db, given);
     if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
     // Everything in the file itself, flushed, and its own log emptied.
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");

@@ -1,7 +1,10 @@
-// The preferences store's layout in SQLite: its one table of untyped values under text keys, the
+// The preferences store's layout in SQLite: its table of untyped values under text keys, the
 // program's mark and the store's own id in every file's header, whose layout a database is, and the
-// mark as the disk holds it, read as bytes where it lives. Also SQLite's words for a failure, on
-// one log line.
+// mark as the disk holds it, read as bytes where it lives. Beside the values, the files they were
+// taken from ("given"): a file the store took values from (a copy aside, a store it replaced) is
+// written there, by what the system says it is, in the transaction that writes those values, so
+// that a launch knows what a file gave instead of guessing it from names. Also SQLite's words for a
+// failure, on one log line.
 // Limitations: main thread only (the statements are the caller's connection's).
 // Dependencies: SQLite 3, VXPreferencesVfs, VXPreferencesRescue, VXPreferencesFailure.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESSCHEMA_H
@@ -9,9 +12,12 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/VXPlatformMacros.h"
 
@@ -33,6 +39,29 @@ public:
      *  drawn when its file first gets the mark, is its user version. */
     static const uint32_t kMark = 0x56585046;
 
+    /** A file the store took values from, as the system told it when they were taken: the same file
+     *  under any name (a rename or a link keeps all four), until it is written. */
+    struct Given {
+        enum Outcome {
+            Gave = 1,      // read whole: its values are in the store (".rescued" is added to its name)
+            GivenUp = 2,   // given up with what its reads gave (".unreadable" is added to its name)
+            Replaced = 3,  // the store's own file this store replaced, kept aside unread: still a copy aside
+        };
+        std::string file;  // its name then, for a person
+        uint64_t dev = 0, ino = 0, size = 0;
+        int64_t mtime = 0;  // in nanoseconds
+        int outcome = Gave;
+        /** `st` (an lstat of the file) is this file. */
+        bool is(const struct stat& st) const;
+        /** `st` is this file, whatever was written to it since. */
+        bool sameInode(const struct stat& st) const;
+        static Given of(const std::string& file, const struct stat& st, int outcome);
+    };
+    /** The files given, as `db` holds them (none when it has no such table yet); SQLite's answer. */
+    static int readGiven(sqlite3* db, std::vector<Given>* given);
+    /** Writes `given` into `db`, within the caller's transaction, making the table when missing. */
+    static int writeGiven(sqlite3* db, const std::vector<Given>& given);
+
     /** Runs `sql` to its end; the rows' first column, joined, in `rows` (at most a few). */
     static int exec(sqlite3* db, const char* sql, std::string* rows = nullptr);
     /** What failed, in words: SQLite's message, with the system's reason when a system call failed. */
@@ -48,9 +77,10 @@ public:
     static int markedSchema(sqlite3* db, uint32_t id);
     /** Writes a whole new store at `path` through `vfs`, in this layout and mode with the mark and
      *  `id`, holding the rows `rows` steps through the insertion it is given (SQLITE_DONE once all
-     *  went in); flushed, with its own log emptied: "" or why not. */
+     *  went in) and the files `given`, in one transaction; flushed, with its own log emptied: "" or
+     *  why not. */
     static std::string writeCopy(VXPreferencesVfs* vfs, const std::string& path, uint32_t id,
-                                 const std::function<int(sqlite3_stmt* set)>& rows);
+                                 const std::function<int(sqlite3_stmt* set)>& rows, const std::vector<Given>& given);
     /** Whose layout the open database is: ours (or none yet; both false), ours in a layout this
      *  program cannot write (`other`: another version's columns, a trigger, an index), or someone
      *  else's (`foreign`); why, in `what`. SQLite's answer. */

@@ -57,6 +57,22 @@ typedef VXPreferencesSchema Schema;
 
 std::string unreadable(const std::string& path) { return VXPreferencesFailure::unreadable(path); }
 
+// Where `folder` passes through a symbolic link that leads nowhere (a disk not mounted), in words
+// to add to a line: "; <link> leads to <target>, which is not there".
+std::string danglingLink(const std::string& folder) {
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        const std::string part = folder.substr(0, i);
+        struct stat st;
+        if (::lstat(part.c_str(), &st) != 0) return std::string();
+        if (!S_ISLNK(st.st_mode) || ::stat(part.c_str(), &st) == 0) continue;
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(part.c_str(), to, sizeof to - 1);
+        return n > 0 ? "; " + part + " leads to " + std::string(to, static_cast<size_t>(n)) + ", which is not there" : "";
+    }
+    return std::string();
+}
+
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
@@ -101,6 +117,18 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         VXLog("preferences are kept in memory for this run only (%s)", why.c_str());
         return;
     }
+    // A data folder that is not there and cannot be made (a link to a disk not mounted, a file in
+    // its way): nothing of it can be read, and what it holds may be back at the next launch, so
+    // nothing is written in its stead. One this user may not make waits as a file it may not write.
+    const std::string folder = VXPreferencesVfs::folderOf(m_path);
+    std::string unreached;
+    if (!makeFolders(folder, &unreached) && VXPreferencesFailure::ofErrno(errno) == Kind::Absent) {
+        m_trouble.what = "the data folder " + folder + " cannot be reached or made (" + unreached + danglingLink(folder) + ")";
+        VXLog("preferences: %s: this run starts without its saved values and keeps its changes in memory only, writing "
+              "nothing; the next launch reads the folder",
+              m_trouble.what.c_str());
+        return;
+    }
     // What every read of the launch returns is kept, for the launch's verdicts and lines.
     m_vfs->record().record(true);
     connect();
@@ -115,10 +143,9 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         m_rewrite = false;
         m_waiting.clear();
     }
-    if (m_state == State::Read) {
-        m_countLeft = !m_moves->endLaunch();
-        m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
-    }
+    // The launch count keeps what this launch counted or carried: a file it read whole starts again.
+    if (m_state == State::Read || (m_state == State::NotYetRead && m_folderLock >= 0)) m_countLeft = !m_moves->endLaunch();
+    if (m_state == State::Read) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
     m_vfs->record().record(false);
 }
 
@@ -150,9 +177,9 @@ VXPreferencesStore::~VXPreferencesStore() {
     }
     // The checkpoint moves the log's commits into the file; one whose flush fails keeps the log,
     // which holds them all, for the next launch.
-    const bool checkpoint = m_db && m_unsynced.empty();
+    const bool checkpoint = m_db && !unsynced();
     m_vfs->reset();
-    closeDatabase(m_unsynced.empty());
+    closeDatabase(!unsynced());
     if (checkpoint && m_vfs->syncFailed()) {
         VXLog("preferences: the exit's checkpoint of %s could not be flushed (%s): its log %s-wal stays, and the next "
               "launch reads the values from it",
@@ -160,6 +187,8 @@ VXPreferencesStore::~VXPreferencesStore() {
     }
     dropEmptyLog();
     dropMadeFile();
+    // A second name of the store's file a retry could not remove yet: what a switch cut short left.
+    if (m_linksLeft && m_folderLock >= 0) m_moves->dropStoreLinks();
     releaseFolder();
 }
 
@@ -371,6 +400,11 @@ VXPreferencesStore::Opened VXPreferencesStore::openAndRead() {
     } else if (rc != SQLITE_ERROR) {  // SQLITE_ERROR: no table yet
         return fail(rc);
     }
+    // What it records it took values from: read with them, as they are one fact.
+    if ((rc = Schema::readGiven(m_db, &o.given)) != SQLITE_OK) {
+        o.rows.clear();
+        return fail(rc);
+    }
     o.read = true;
     if (other) {
         // Read, but every write would fail: its rows go into a new file of this layout.
@@ -499,8 +533,12 @@ void VXPreferencesStore::connect(bool fresh) {
     }
     m_denied = opened.failure == Failure::Lasting;
     if (opened.failure == Failure::None) {
+        // Read whole: what it records it took values from is a fact, and the copies aside it names
+        // are not read again.
+        for (const Given& given : opened.given) addRecord(given, Record::Unsynced);
+        const bool held = !opened.rows.empty();
         Taken taken;
-        if (!adopt(std::move(opened.rows), true, &taken) && launch) {
+        if (!adopt(std::move(opened.rows), &taken) && launch) {
             readNothing(std::string(), taken);
             return;
         }
@@ -508,16 +546,21 @@ void VXPreferencesStore::connect(bool fresh) {
         m_fileMade = false;  // open and read: the run saves to it from now on
         if (emptyFile) VXLog("preferences database %s was an empty file: started anew", m_path.c_str());
         // A copy that gave nothing (random bytes, someone else's file) is said too: it is marked.
-        if (taken.count > 0) {
+        if (taken.count > 0 && !held) {
             VXLog("preferences database %s held no values: %s read back from %s", m_path.c_str(),
                   valuesText(taken.count).c_str(), taken.sources.c_str());
+        } else if (taken.count > 0) {
+            VXLog("preferences database %s takes %s it lacked from %s, which it had not taken yet (for a key both "
+                  "hold, its own value is kept)",
+                  m_path.c_str(), valuesText(taken.count).c_str(), taken.sources.c_str());
         } else if (!taken.sources.empty()) {
-            VXLog("preferences database %s held no values, nor does %s: kept as it is, with \"%s\" added once "
-                  "this run saves, and never read again",
-                  m_path.c_str(), taken.sources.c_str(), kRescued);
+            VXLog("preferences database %s %s %s: kept as it is, with \"%s\" added once this run saves, and never "
+                  "read again",
+                  m_path.c_str(), held ? "holds every value of" : "held no values, nor does", taken.sources.c_str(),
+                  kRescued);
         }
-        if (!m_waiting.empty()) save();
-        if (m_waiting.empty() && m_unsynced.empty()) markCopiesGiven();
+        if (waiting()) save();
+        settleGiven();
         return;
     }
     if (!launch) {
@@ -543,7 +586,7 @@ void VXPreferencesStore::connect(bool fresh) {
         return;
     }
     Taken taken;
-    if (!adopt(std::move(rows), false, &taken)) {
+    if (!adopt(std::move(rows), &taken)) {
         readNothing(std::string(), taken);
         return;
     }
@@ -577,6 +620,8 @@ void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
         keepAside(std::move(rows), std::move(keeping));
         return;
     }
+    // ... and on what the copies aside give of the keys it lacks, as they would at a launch that reads it.
+    playOnCopies(&rows);
     for (auto& row : rows) m_values.insert(std::move(row));
     const bool refused = scan->failure == Failure::Lasting;
     std::string why = scan->why;
@@ -612,15 +657,20 @@ VXPreferencesStore::Verdict VXPreferencesStore::unreadFile(const std::string& pa
     *launches = 0;
     note->clear();
     // (A file the page scan read whole that SQLite could not is counted as one that failed to pass.)
-    if ((scan->failure != Failure::Passing && scan->failure != Failure::None) || !scan->gave()) return Verdict::Waits;
+    if ((scan->failure != Failure::Passing && scan->failure != Failure::None) || !scan->gave()) {
+        m_moves->carry(path);
+        return Verdict::Waits;
+    }
     *launches = m_moves->countUnread(path, note);
     if (*launches < kCopyLaunches) return Verdict::Counted;
     if (wholeNow && wholeNow()) return Verdict::Whole;
-    // Read once more, laid with every other read of the launch: what any of them returned is kept.
+    // Read once more, laid with every other read of the launch: what any of them returned is kept,
+    // and each part none returned is read until it has failed as many reads as a give-up asks.
     // Read whole by now, the file has every value to give, and is given up all the same: a flaky
     // disk would hold the store back at every launch.
     const std::string first = scan->why;
     Values all;
+    m_vfs->readLacking(path, alone);
     *scan = scanInto(path, &all, alone);
     rows->swap(all);
     if (scan->refused) {
@@ -658,7 +708,7 @@ void VXPreferencesStore::keepAside(Values rows, Keeping keeping) {
     keeping.launch = m_state == State::NotYetRead;
     if (keeping.launch) {
         Taken taken;
-        if (!adopt(std::move(rows), false, &taken)) {
+        if (!adopt(std::move(rows), &taken)) {
             readNothing(keeping.cause, taken);
             return;
         }
@@ -672,8 +722,10 @@ void VXPreferencesStore::keepAside(Values rows, Keeping keeping) {
     m_rewrite = true;
 }
 
-VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path, uint32_t* id, std::string* why) {
+VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path, uint32_t* id, std::string* why,
+                                                           std::vector<Given>* given) {
     *id = 0;
+    if (given) given->clear();
     // Read-only and "immutable": SQLite takes no lock and neither looks for, makes nor rolls a
     // journal or log beside it. Through the store's VFS, which opens nothing but a regular file.
     std::string uri = path[0] == '/' ? "file://" : "file:";
@@ -693,6 +745,7 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::formOf(const std::string& path
     if (rc == SQLITE_OK && check == "ok") rc = Schema::exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &table);
     if (rc == SQLITE_OK && check == "ok") rc = Schema::exec(db, "PRAGMA application_id", &mark);
     if (rc == SQLITE_OK && check == "ok") rc = Schema::exec(db, "PRAGMA user_version", &version);
+    if (rc == SQLITE_OK && check == "ok" && given) rc = Schema::readGiven(db, given);
     std::string failed;
     // A check that a failed read ended is no verdict on the file.
     const Failure failure = failureOf(db, rc == SQLITE_OK && check != "ok" && m_vfs->readFailed() ? SQLITE_CORRUPT : rc, &failed);
@@ -740,7 +793,8 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
         return ReadyCopy::Stray;
     }
     uint32_t copyId = 0;
-    const ReadyCopy form = formOf(ready, &copyId, why);
+    std::vector<Given> given;
+    const ReadyCopy form = formOf(ready, &copyId, why, &given);
     m_readyMarked = false;
     if (form == ReadyCopy::Stray) return form;
     const bool told = form == ReadyCopy::Own;
@@ -775,9 +829,13 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     // version's that no run of this one has saved to yet, or a new one whose first commit, which
     // carries it, is gone with the log a switch removes first) is judged by the copy's form: the
     // copy may hold saved values its file no longer does.
-    // A store a switch keeps aside (its links flushed before it named its copy) was to be replaced by
-    // that copy, which carries the id the switch knew: a new one when it could not read the store's.
-    if (storeId != 0 && copyId != storeId && !m_moves->storeKeptAside()) {
+    // A switch that could not read the store's mark gave its copy a new id, and recorded in it the
+    // store's file it replaces: only a copy read whole that records this very file is that copy.
+    bool replaces = false;
+    if (storeId != 0 && copyId != storeId && told && VXPreferencesVfs::lstat(m_path, &st) == 0) {
+        for (const Given& g : given) replaces = replaces || g.sameInode(st);
+    }
+    if (storeId != 0 && copyId != storeId && !replaces) {
         *why = copyId == 0 ? "it carries no mark, and the store does" : "it is another store's: its mark is not this store's";
         return ReadyCopy::Stray;
     }
@@ -809,7 +867,7 @@ bool VXPreferencesStore::headerRead(const std::string& path, std::string* header
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
     // Set aside or not, it never replaces the store: names a switch cut short gave the store's file
     // are no copies of it.
-    m_moves->dropStoreLinks();
+    m_linksLeft = !m_moves->dropStoreLinks();
     const std::string ready = m_moves->ready();
     std::string aside;
     if (!m_moves->setAside(ready, &aside)) {
@@ -842,7 +900,7 @@ bool VXPreferencesStore::settleReady() {
         copy = judgeReadyCopy(&why, &byForm);
     }
     if (copy == ReadyCopy::Stray) setReadyAside(why);
-    m_moves->finishAtLaunch();
+    m_linksLeft = !m_moves->finishAtLaunch() || m_linksLeft;
     if (copy != ReadyCopy::Own) return true;
     // The store's own whole copy takes the store's place. Judged by its form alone, it may be
     // another's: a store it replaces that holds anything is kept aside.
@@ -892,7 +950,7 @@ bool VXPreferencesStore::settleReady() {
         return false;
     }
     Taken taken;
-    if (!adopt(std::move(rows), false, &taken)) {
+    if (!adopt(std::move(rows), &taken)) {
         m_keep.clear();
         readNothing(std::string(), taken);
         return false;
@@ -918,6 +976,7 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
     int launches = 0;
     std::string note;
     // A copy or a store mark this user may not read waits, as any refusal does.
+    if (copy == ReadyCopy::Unreadable) m_moves->carry(ready);
     const Verdict verdict = copy == ReadyCopy::Unreadable ? Verdict::Waits
                             : unreadFile(ready, true, &rows, &scan, &launches, &note, [&] {
                                   // Read whole now, it is judged as any copy is.
@@ -952,6 +1011,9 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
     }
     const size_t own = rows.size();
     scanInto(m_path, &rows);  // keys already there are kept
+    const size_t withStore = rows.size();
+    playOnCopies(&rows);
+    const bool aside = rows.size() > withStore;
     m_values.swap(rows);
     m_trouble.what = untold + ")";
     // The store's mark may be the file refused.
@@ -961,31 +1023,38 @@ VXPreferencesStore::Untold VXPreferencesStore::readyUntold(ReadyCopy copy, const
           untold.c_str(), scan.missing().c_str(), lasting ? "" : ", which may pass",
           m_values.empty() ? "starts without its values"
                            : ("plays on the " + valuesText(m_values.size()) + " it could read (the copy's " +
-                              std::to_string(own) + ", then the store's)").c_str(),
+                              std::to_string(own) + ", then the store's" + (aside ? " and its copies aside's)" : ")"))
+                                 .c_str(),
           then.c_str());
     return Untold::Plays;
 }
 
 void VXPreferencesStore::readNothing(const std::string& cause, const Taken& taken) {
-    // Nothing is known of what the store holds, so nothing may be written over it: the run plays
-    // without it, and the next launch reads it. Only for a few launches: then the copy is given up.
+    // What the store held before the copy gave its values is not known, so nothing may be written
+    // over it: the run plays on what its reads gave, and the next launch reads the copy again. Only
+    // for a few launches: then the copy is given up with what its reads gave.
     closeDatabase(false);
     dropMadeFile();
-    m_values.clear();
     m_waiting.clear();
     m_given.clear();
     m_keep.clear();
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [](const Record& r) { return r.state == Record::Waiting; }),
+                    m_records.end());
     m_rewrite = false;
     m_state = State::NotYetRead;
     m_trouble.what = taken.unread + " cannot be read: " + taken.why;
-    VXLog("%s%s holds no values, and %s cannot be read (%s%s): this run starts without its values and keeps its "
-          "changes in memory only; it is left as it is %s",
+    VXLog("%s%s holds no values, and %s cannot be read (%s%s%s): this run %s and keeps its changes in memory only, "
+          "writing nothing; it is left as it is %s",
           cause.empty() ? "" : (cause + "; the file").c_str(), cause.empty() ? ("preferences database " + m_path).c_str() : "",
-          taken.unread.c_str(), taken.why.c_str(), taken.scan.failure == Failure::Lasting ? "" : ", which may pass",
+          taken.unread.c_str(), taken.why.c_str(), taken.scan.missing().c_str(),
+          taken.scan.failure == Failure::Lasting ? "" : ", which may pass",
+          m_values.empty() ? "starts without its values"
+                           : ("plays on the " + valuesText(m_values.size()) + " it could read").c_str(),
           waitWords(taken.scan, taken.launches, taken.note).c_str());
 }
 
-bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
+bool VXPreferencesStore::adopt(Values rows, Taken* taken) {
     const bool empty = rows.empty();
     // The file holds the truth for everything this run has not changed since its last good flush.
     for (const std::string& key : m_waiting) {
@@ -997,37 +1066,80 @@ bool VXPreferencesStore::adopt(Values rows, bool fileOpen, Taken* taken) {
         }
     }
     m_values.swap(rows);
-    if (empty) return takeCopies(taken);
-    if (fileOpen) {
-        // A file that holds values was given those of every copy still lying aside unmarked (a run
-        // ended between the flush and the renaming, or an older version merged them).
-        std::vector<VXPreferencesMoves::Copy> copies;
-        m_moves->unrescuedCopies(&copies);
-        for (const VXPreferencesMoves::Copy& copy : copies) m_given.insert(copy.path);
-    }
-    return true;
+    // The copies aside are seen to once, at the launch; a retry within the run found them so.
+    return m_state != State::NotYetRead || takeCopies(taken, empty);
 }
 
-bool VXPreferencesStore::takeCopies(Taken* taken) {
-    const bool launch = m_state == State::NotYetRead;
+void VXPreferencesStore::addRecord(const Given& given, Record::State state) {
+    for (Record& r : m_records) {
+        if (r.given.dev == given.dev && r.given.ino == given.ino && r.given.size == given.size &&
+            r.given.mtime == given.mtime && r.given.outcome == given.outcome) {
+            return;
+        }
+    }
+    m_records.push_back(Record{given, state});
+}
+
+bool VXPreferencesStore::records(Record::State state) const {
+    for (const Record& r : m_records) {
+        if (r.state == state) return true;
+    }
+    return false;
+}
+
+const VXPreferencesStore::Given* VXPreferencesStore::recorded(const struct stat& st) const {
+    for (const Record& r : m_records) {
+        if (r.given.is(st)) return &r.given;
+    }
+    return nullptr;
+}
+
+void VXPreferencesStore::playOnCopies(Values* rows) {
+    std::vector<VXPreferencesMoves::Copy> copies;
+    m_moves->unrescuedCopies(&copies);
+    for (const VXPreferencesMoves::Copy& copy : copies) {
+        // A copy that cannot be read whole keeps its count: this launch does not count it.
+        if (copy.err != 0 || scanInto(copy.path, rows).failure != Failure::None) m_moves->carry(copy.path);
+    }
+}
+
+bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
     std::vector<VXPreferencesMoves::Copy> copies;
     if (!m_moves->unrescuedCopies(&copies)) {
-        // Copies that cannot be listed may hold the values: nothing is saved over them, but only
-        // for so many launches.
+        const int err = errno;
         const std::string folder = VXPreferencesVfs::folderOf(m_path);
-        taken->why = std::string("cannot list them: ") + std::strerror(errno);
-        if (!launch) return true;
-        taken->launches = m_moves->countUnread(folder, &taken->note);
-        if (taken->launches < kCopyLaunches) {
-            taken->unread = "the copies aside in " + folder;
+        // No folder holds no copy; and a store that holds values saves: the copies are seen to at
+        // the first launch that can list them.
+        if (VXPreferencesFailure::ofErrno(err) == Kind::Absent || !storeEmpty) return true;
+        // Copies that cannot be listed may hold the values: nothing is saved over them.
+        taken->unread = "the copies aside in " + folder;
+        taken->why = std::string("cannot list them: ") + std::strerror(err);
+        if (VXPreferencesFailure::isRefusal(err)) {
+            // The system's say, not the disk's: it waits, uncounted, until it may be listed.
+            const std::string denied = VXPreferencesFailure::refused(folder, err);
+            if (!denied.empty()) taken->why = "cannot list them: " + denied;
+            taken->scan.failure = Failure::Lasting;
+            m_moves->carry(folder);
             return false;
         }
+        // Only for so many launches.
+        taken->launches = m_moves->countUnread(folder, &taken->note);
+        if (taken->launches < kCopyLaunches) return false;
         m_moves->uncount(folder);
         VXLog("preferences: the copies aside in %s cannot be listed (%s, at %d launches in a row): the store saves "
               "without them",
               folder.c_str(), taken->why.c_str(), kCopyLaunches);
     }
+    bool blocked = false;
     for (const VXPreferencesMoves::Copy& copy : copies) {
+        struct stat st;
+        const bool known = copy.err == 0 && VXPreferencesVfs::lstat(copy.path, &st) == 0;
+        // A copy the store records as given is not read again: its values are the store's.
+        const Given* given = known ? recorded(st) : nullptr;
+        if (given && given->outcome != Given::Replaced) {
+            m_given[copy.path] = Marking{*given, true};
+            continue;
+        }
         Values rows;
         Scan scan;
         if (copy.err != 0) {
@@ -1044,30 +1156,49 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
         }
         if (scan.failure == Failure::Absent) continue;
         if (scan.failure == Failure::None) {
-            m_given.insert(copy.path);
+            // Read whole: recorded with its values, in their transaction.
+            if (known) {
+                const Given gave = Given::of(copy.path, st, Given::Gave);
+                addRecord(gave, Record::Waiting);
+                m_given[copy.path] = Marking{gave, false};
+            }
             taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
         } else {
-            // A copy never holds the store hostage: one that cannot be read for good (too large, not
-            // a regular file) is given up at once, one that fails for a reason that may pass as the
-            // store would be, with what its reads gave; by the switch, which saves them first.
+            // A copy never holds a store with values hostage: one that cannot be read for good (too
+            // large, not a regular file) is given up at once, one that fails for a reason that may
+            // pass as the store would be, with what its reads gave; by the switch, which saves them
+            // first. Meanwhile the run plays on what its reads gave.
             int launches = 0;
             std::string note;
             const bool forGood = scan.failure == Failure::Lasting && !scan.refused;
-            if (!forGood && !launch) continue;  // a retry within the run: the next launch tries it
-            if (!forGood && unreadFile(copy.path, false, &rows, &scan, &launches, &note) != Verdict::GivenUp) {
-                taken->unread = "the copy aside " + copy.path;
+            if (forGood || unreadFile(copy.path, false, &rows, &scan, &launches, &note) == Verdict::GivenUp) {
+                m_keep.push_back(givenUp(m_moves->keepCopy(copy.path),
+                                         "preferences copy " + copy.path + " cannot be read (" + scan.why, launches,
+                                         rows.size(), scan));
+                m_keep.back().launch = true;
+                m_rewrite = true;
+            } else {
                 // Who may give it back, else what the system said.
                 const std::string denied = VXPreferencesFailure::refused(scan.refusedFile, scan.refused);
-                taken->why = scan.refused && !denied.empty() ? denied : scan.why;
-                taken->scan = scan;
-                taken->launches = launches;
-                taken->note = note;
-                return false;
+                const std::string why = scan.refused && !denied.empty() ? denied : scan.why;
+                if (storeEmpty && !blocked) {
+                    // It may be the player's saved game: nothing is written until it gives its values.
+                    blocked = true;
+                    taken->unread = "the copy aside " + copy.path;
+                    taken->why = why;
+                    taken->scan = scan;
+                    taken->launches = launches;
+                    taken->note = note;
+                } else if (!storeEmpty) {
+                    size_t lacked = 0;
+                    for (const auto& row : rows) lacked += m_values.count(row.first) || m_waiting.count(row.first) ? 0 : 1;
+                    VXLog("preferences copy %s cannot be read whole (%s%s%s): the store takes the %s it lacked of the "
+                          "%zu it could read, and the copy is left as it is %s",
+                          copy.path.c_str(), why.c_str(), scan.missing().c_str(),
+                          scan.failure == Failure::Lasting ? "" : ", which may pass", valuesText(lacked).c_str(),
+                          rows.size(), waitWords(scan, launches, note).c_str());
+                }
             }
-            m_keep.push_back(givenUp(m_moves->keepCopy(copy.path), "preferences copy " + copy.path + " cannot be read (" +
-                                     scan.why, launches, rows.size(), scan));
-            m_keep.back().launch = launch;
-            m_rewrite = true;
         }
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;
@@ -1076,20 +1207,52 @@ bool VXPreferencesStore::takeCopies(Taken* taken) {
             if (scan.failure == Failure::None) ++taken->count;
         }
     }
-    return true;
+    return !blocked;
+}
+
+void VXPreferencesStore::settleGiven() {
+    if (m_given.empty() || waiting() || !m_db) return;
+    // A record read back may be only in the page cache (a killed run's): flushed before a copy's
+    // mark says its values are safe elsewhere.
+    if (unsynced()) {
+        sync();
+        return;
+    }
+    markCopiesGiven();
 }
 
 std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
-    // Their values are on the disk in the file: they are never read again, and never deleted.
+    // Their values are on the disk in the file, as its records say: they are never read again, and
+    // never deleted.
     std::map<std::string, std::string> renamed;
-    for (const std::string& copy : m_given) {
+    for (const auto& entry : m_given) {
+        const std::string& copy = entry.first;
+        const Given& given = entry.second.given;
+        struct stat st;
+        // Only the file recorded: anything put under its name since is a copy to read.
+        if (VXPreferencesVfs::lstat(copy, &st) != 0 || !given.is(st)) continue;
+        const bool givenUp = given.outcome == Given::GivenUp;
         std::string target, why;
-        if (!m_moves->markRescued(copy, &target, &why)) {
-            VXLog("preferences copy %s gave its values to %s but cannot be renamed %s (%s): it may give them again",
-                  copy.c_str(), m_path.c_str(), target.c_str(), why.c_str());
+        if (!m_moves->markCopy(copy, givenUp, &target, &why)) {
+            VXLog("preferences copy %s %s %s but cannot be renamed %s (%s): the store's record of it renames it at a "
+                  "later launch",
+                  copy.c_str(), givenUp ? "was given up with what its reads gave, which are in" : "gave its values to",
+                  m_path.c_str(), target.c_str(), why.c_str());
             continue;
         }
         renamed[copy] = target;
+        if (!entry.second.earlier) continue;
+        // A mark an earlier launch's kill or power cut undid, finished as that launch would have.
+        if (givenUp) {
+            VXLog("preferences copy %s was given up at an earlier launch, with what its reads gave, which %s holds: "
+                  "kept as %s and never read again: copy it elsewhere and have the disk checked, as it may still give "
+                  "the rest",
+                  copy.c_str(), m_path.c_str(), target.c_str());
+        } else {
+            VXLog("preferences copy %s gave its values to %s at an earlier launch, which recorded them: renamed %s, "
+                  "and never read again",
+                  copy.c_str(), m_path.c_str(), target.c_str());
+        }
     }
     m_given.clear();
     return renamed;
@@ -1252,6 +1415,9 @@ void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
     if (flushFailed) m_unflushed.insert(m_unsynced.begin(), m_unsynced.end());
     m_waiting.insert(m_unsynced.begin(), m_unsynced.end());
     m_unsynced.clear();
+    for (Record& r : m_records) {
+        if (r.state == Record::Unsynced) r.state = Record::Waiting;
+    }
     m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
     // The pages a failed flush dropped still read back, and a later flush succeeds without them:
     // anything appended to this log would stand behind a hole.
@@ -1264,12 +1430,18 @@ void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
 
 bool VXPreferencesStore::save() {
     if (!m_db || m_rewrite) return false;
-    if (m_waiting.empty()) return true;
-    // Every waiting value in one commit: the file never holds a later change without an earlier one.
+    if (!waiting()) return true;
+    // Every waiting value in one commit, with the records of the files they came from: the file
+    // never holds a later change without an earlier one, nor a record without its values.
     const std::vector<std::string> keys(m_waiting.begin(), m_waiting.end());
-    const bool many = keys.size() > 1;
+    std::vector<Given> given;
+    for (const Record& r : m_records) {
+        if (r.state == Record::Waiting) given.push_back(r.given);
+    }
+    const bool many = keys.size() + given.size() > 1;
     bool ok = !many || Schema::exec(m_db, "BEGIN") == SQLITE_OK;
     for (size_t i = 0; ok && i < keys.size(); ++i) ok = writeRow(keys[i]);
+    if (ok) ok = Schema::writeGiven(m_db, given) == SQLITE_OK;
     if (ok && many) ok = Schema::exec(m_db, "COMMIT") == SQLITE_OK;
     // A flush of SQLite's own (a checkpoint's) that failed leaves the log in doubt as well.
     if (!ok || m_vfs->syncFailed()) {
@@ -1279,6 +1451,9 @@ bool VXPreferencesStore::save() {
     }
     m_unsynced.insert(keys.begin(), keys.end());
     m_waiting.clear();
+    for (Record& r : m_records) {
+        if (r.state == Record::Waiting) r.state = Record::Unsynced;
+    }
     return true;
 }
 
@@ -1300,7 +1475,10 @@ bool VXPreferencesStore::sync() {
         return false;
     }
     m_unsynced.clear();
-    if (m_waiting.empty()) markCopiesGiven();
+    for (Record& r : m_records) {
+        if (r.state == Record::Unsynced) r.state = Record::Synced;
+    }
+    if (!waiting()) markCopiesGiven();
     return true;
 }
 
@@ -1312,20 +1490,37 @@ bool VXPreferencesStore::replace() {
         std::string unread, denied;
         m_id = Schema::markOnDisk(m_vfs.get(), m_path, &unread, &denied);
     }
-    if (m_id == 0) m_id = Schema::newId();
+    if (m_id == 0) {
+        m_id = Schema::newId();
+        m_idDrawn = true;
+    }
     std::vector<VXPreferencesMoves::Keep> keep;
     for (const Keeping& k : m_keep) keep.push_back(k.keep);
+    // The new copy records every file its values came from (what the store recorded, and each file
+    // this switch keeps aside, as it is before anything is linked or written), so that a launch
+    // knows what each gave. A copy whose id had to be drawn anew records the store's file it
+    // replaces, by which a launch tells it from another store's whose mark differs.
+    std::vector<Given> given, keptGiven;
+    for (const Record& r : m_records) given.push_back(r.given);
+    struct stat st;
+    for (const Keeping& k : m_keep) {
+        if (VXPreferencesVfs::lstat(k.keep.path, &st) == 0) keptGiven.push_back(Given::of(k.keep.path, st, k.outcome()));
+    }
+    if (m_idDrawn && VXPreferencesVfs::lstat(m_path, &st) == 0 && S_ISREG(st.st_mode)) {
+        keptGiven.push_back(Given::of(m_path, st, Given::Replaced));
+    }
+    given.insert(given.end(), keptGiven.begin(), keptGiven.end());
     // A copy that already holds every value is not written again: only its switch is left.
     VXPreferencesMoves::Writer write;
-    if (!m_readyWhole || !m_waiting.empty()) {
-        write = [this](const std::string& fresh) {
+    if (!m_readyWhole || waiting()) {
+        write = [this, &given](const std::string& fresh) {
             return Schema::writeCopy(m_vfs.get(), fresh, m_id, [this](sqlite3_stmt* set) {
                 for (const auto& entry : m_values) {
                     const int rc = stepRow(set, entry.first, &entry.second);
                     if (rc != SQLITE_DONE) return rc;
                 }
                 return int(SQLITE_DONE);
-            });
+            }, given);
         };
     }
     std::string why;
@@ -1361,6 +1556,10 @@ bool VXPreferencesStore::replace() {
     m_waiting.clear();
     m_unsynced.clear();
     m_unflushed.clear();
+    if (write) {
+        for (Record& r : m_records) r.state = Record::Synced;
+        for (const Given& g : keptGiven) addRecord(g, Record::Synced);
+    }
     std::vector<Keeping> left, kept;
     for (size_t i = 0; i < m_keep.size(); ++i) {
         Keeping& k = m_keep[i];
@@ -1371,7 +1570,9 @@ bool VXPreferencesStore::replace() {
         }
         kept.push_back(k);
         if (!k.counted.empty()) m_moves->uncount(k.counted);
-        if (k.kind == Keeping::Damaged && !k.keep.as.empty()) m_given.insert(k.keep.as);
+        if (k.kind == Keeping::Damaged && !k.keep.as.empty() && VXPreferencesVfs::lstat(k.keep.as, &st) == 0) {
+            m_given[k.keep.as] = Marking{Given::of(k.keep.as, st, Given::Gave), false};
+        }
     }
     m_keep.swap(left);
     // Each said once the switch has done what the line tells.
@@ -1448,6 +1649,7 @@ void VXPreferencesStore::retry() {
         replace();
     } else if (m_db) {
         save();
+        settleGiven();
     } else {
         connect();
         // Damage found at this retry: the switch keeps the file aside.
@@ -1457,7 +1659,7 @@ void VXPreferencesStore::retry() {
 
 void VXPreferencesStore::reportTrouble() {
     if (m_trouble.what.empty()) return;
-    const bool behind = !m_waiting.empty() || !m_unsynced.empty() || !m_db || m_rewrite;
+    const bool behind = waiting() || unsynced() || !m_db || m_rewrite;
     m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
     if (behind && !m_trouble.said) {
         // Once per failure, however many values it holds back.
@@ -1489,23 +1691,25 @@ void VXPreferencesStore::onRefresh() {
     // A file this user may not write stays so until someone acts: looked at again every two
     // seconds, not at every burst.
     const bool due = (m_changed && !m_denied) || now - m_lastRetry >= kRetryRefreshes;
-    if ((!m_waiting.empty() || m_rewrite) && due) retry();
-    if (m_countLeft && due) {
+    if ((waiting() || m_rewrite) && due) retry();
+    if ((m_countLeft || m_linksLeft) && due) {
         m_lastRetry = now;
-        m_countLeft = !m_moves->endLaunch();
+        if (m_countLeft) m_countLeft = !m_moves->endLaunch();
+        if (m_linksLeft) m_linksLeft = !m_moves->dropStoreLinks();
     }
-    if (!m_unsynced.empty()) sync();
+    if (unsynced()) sync();
     reportTrouble();
 }
 
 bool VXPreferencesStore::flush() {
     if (m_state != State::Read) return false;
     if (!m_db && m_vfs->syncFailed()) m_rewrite = true;
-    if (!m_waiting.empty() || m_rewrite) retry();
+    if (waiting() || m_rewrite) retry();
     if (m_countLeft) m_countLeft = !m_moves->endLaunch();
-    const bool synced = m_unsynced.empty() || sync();
+    if (m_linksLeft) m_linksLeft = !m_moves->dropStoreLinks();
+    const bool synced = !unsynced() || sync();
     reportTrouble();
-    return synced && m_waiting.empty() && !m_rewrite && m_db;
+    return synced && !waiting() && !m_rewrite && m_db;
 }
 
 bool VXPreferencesStore::getInteger(const char* key, int64_t* value) {

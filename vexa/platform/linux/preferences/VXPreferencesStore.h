@@ -31,9 +31,13 @@
 // (".unreadable" added, never read again). A file or a log of which no value was read is never
 // given up, nor one the system refuses (a read or an open refused, as the launch's record says,
 // whenever it came), which waits. A new copy whose first page reads is judged by the mark there,
-// whatever its other pages do. A copy aside gives its values once, to a file that held none, and
-// is then renamed with ".rescued" added; one that cannot be read for good (too large, not a
-// regular file) is given up at once, by the switch too. Anything
+// whatever its other pages do, but for a switch's own copy that records the store's file. What a
+// file gave is a fact, not a guess from names: the store records every file it took values from
+// (VXPreferencesSchema::Given) in the transaction that writes them, and a copy aside is marked
+// (".rescued", or ".unreadable" given up) once a store read whole records it; any other copy aside
+// is read at the launch, whatever the store holds, and adds the keys the store lacks. One that
+// cannot be read for good (too large, not a regular file) is given up at once, by the switch too;
+// one that cannot be read whole plays on what it read, as the store does. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
 // outside the data folder is ever renamed or written) is moved aside unopened, and the store's VFS
 // (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and its
@@ -60,6 +64,7 @@
 #include "platform/VXPlatformMacros.h"
 #include "platform/linux/preferences/VXPreferencesFailure.h"
 #include "platform/linux/preferences/VXPreferencesMoves.h"
+#include "platform/linux/preferences/VXPreferencesSchema.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -159,11 +164,14 @@ private:
     // Why the file cannot be used as it is, and so what is done with it.
     typedef VXPreferencesFailure::Kind Failure;
 
+    typedef VXPreferencesSchema::Given Given;
+
     struct Opened {
         Failure failure = Failure::None;
         std::string detail;  // why, in one line
         bool read = false;   // `rows` is what SQLite read of the file
         Values rows;
+        std::vector<Given> given;  // ... and the files it records it took values from
     };
 
     // A failure not yet mended, logged once.
@@ -198,7 +206,7 @@ private:
     ReadyCopy judgeReadyCopy(std::string* why, bool* byForm);
     // Whether the file at `path` opens as a whole preferences database of this layout (Own), with
     // the store's mark it carries in `id` (0: none).
-    ReadyCopy formOf(const std::string& path, uint32_t* id, std::string* why);
+    ReadyCopy formOf(const std::string& path, uint32_t* id, std::string* why, std::vector<Given>* given = nullptr);
     // Sets a stray file under the new copy's name aside, with the line that says why; false when
     // it cannot be moved (it is then never laid over the store, nor replaced by a new copy).
     bool setReadyAside(const std::string& why);
@@ -215,8 +223,11 @@ private:
     // `why` a change to the folder failed (errno set), with the folder's owner, mode and command
     // when the reason is this user's rights there.
     std::string inFolder(const std::string& why) const;
-    // The copies aside given are marked ".rescued": their new names, by the old.
+    // The copies aside whose values the file holds, as its records on the disk say, are marked
+    // (".rescued", or ".unreadable" for one given up): their new names, by the old.
     std::map<std::string, std::string> markCopiesGiven();
+    // Marks the copies given once their records are on the disk, flushing them first when they are not.
+    void settleGiven();
     // What the launch read of a file and its log: every part any of its reads returned (SQLite's,
     // the page scans', the mark's; VXPreferencesRecord), and what the system said of the rest.
     struct Scan {
@@ -256,9 +267,15 @@ private:
         int launches = 0;     // the launches in a row that could not read it, this one included
         std::string note;     // what a person should know of that count ("" when nothing)
     };
-    bool adopt(Values rows, bool fileOpen, Taken* taken);
+    // The file's values (`rows`) under the run's changes, and at the launch the copies aside: false
+    // when the run must not write, as a copy that may hold values a store without any lacks cannot
+    // be read whole yet.
+    bool adopt(Values rows, Taken* taken);
     void readNothing(const std::string& cause, const Taken& taken);
-    bool takeCopies(Taken* taken);
+    bool takeCopies(Taken* taken, bool storeEmpty);
+    // What the copies aside not yet marked can give, into `rows` (keys already there are kept), for
+    // a run that plays without writing; nothing is counted or recorded.
+    void playOnCopies(Values* rows);
     // When a file a launch could not read whole and does not give up (`scan`, counted `launches`
     // times, what to know of the count in `note`) is read again, and whether it is given up then.
     static std::string waitWords(const Scan& scan, int launches, const std::string& note);
@@ -281,6 +298,11 @@ private:
         };
         Kind kind = Damaged;
         VXPreferencesMoves::Keep keep;
+        // What the new file records of it: Damaged gave its values, GivenUp was given up, Judged
+        // is the store it replaced, unread.
+        int outcome() const {
+            return kind == Damaged ? Given::Gave : kind == GivenUp ? Given::GivenUp : Given::Replaced;
+        }
         std::string cause;     // the file and why, the line's first words
         std::string held;      // GivenUp: what it held, in words
         std::string sources;   // Damaged: ", "-preceded copies aside whose values joined it
@@ -336,9 +358,27 @@ private:
     std::set<std::string> m_waiting;   // keys whose value (or absence) in memory is not in the file
     std::set<std::string> m_unsynced;  // keys committed since the last good flush
     std::set<std::string> m_unflushed; // waiting keys whose value is committed, its flush failed
-    // Copies aside whose values are in memory for the file, marked ".rescued" once they are on
-    // the disk there.
-    std::set<std::string> m_given;
+    // Copies aside whose values are in memory for the file, marked once their records are on the
+    // disk there, by path; `earlier`: recorded by an earlier launch, whose mark was cut short.
+    struct Marking {
+        Given given;
+        bool earlier = false;
+    };
+    std::map<std::string, Marking> m_given;
+    // The files the file records it took values from (see VXPreferencesSchema::Given): read from it
+    // when SQLite reads it whole, added when values are taken, carried into every new copy.
+    struct Record {
+        Given given;
+        enum State { Waiting, Unsynced, Synced } state = Waiting;  // as a value's: written, flushed
+    };
+    std::vector<Record> m_records;
+    void addRecord(const Given& given, Record::State state);
+    bool records(Record::State state) const;
+    // The record of the file `st` is, taken from a file read whole; null when there is none.
+    const Given* recorded(const struct stat& st) const;
+    // Anything waits to be written: a value, or a record.
+    bool waiting() const { return !m_waiting.empty() || records(Record::Waiting); }
+    bool unsynced() const { return !m_unsynced.empty() || records(Record::Unsynced); }
     std::set<std::string> m_runChanges;  // keys this run changed, for what its exit may lose
     std::vector<Keeping> m_keep;         // files the next switch keeps aside
     std::string m_path;
@@ -362,6 +402,7 @@ private:
     // This store's id, kept in its file's header with the program's mark and written into every
     // new copy of it, so that a launch can tell its own copy from any other file; 0 until known.
     uint32_t m_id = 0;
+    bool m_idDrawn = false;  // ... drawn by a switch that could not read the store's own
     // Why a stray file under the new copy's name is not the store's, while it cannot be set aside.
     std::string m_strayReady;
     // The new copy that cannot be read whole carries the store's mark: it is the store's own.
@@ -371,6 +412,7 @@ private:
     bool m_denied = false;  // the last open found the file (or folder) this user may not write
     bool m_logMade = false;  // the store's log was made by this run
     bool m_countLeft = false;  // the launch count of unread launches could not be cleared yet
+    bool m_linksLeft = false;  // a second name of the store's file could not be removed yet
     bool m_fileMade = false; // the store's file was made by this launch
 };
 

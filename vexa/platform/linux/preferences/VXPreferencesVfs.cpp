@@ -129,7 +129,8 @@ struct PreferencesFileMethods {
             }
             if (recorded) {
                 try {
-                    owner->m_record.failed(wrapper(f)->name, err > 0 ? err : EIO, std::strerror(err > 0 ? err : EIO));
+                    owner->m_record.failed(wrapper(f)->name, err > 0 ? err : EIO, std::strerror(err > 0 ? err : EIO),
+                                           static_cast<uint64_t>(at), static_cast<size_t>(n));
                 } catch (...) {
                 }
             }
@@ -494,25 +495,25 @@ bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
         m_vfs->m_record.read(m_path, static_cast<uint64_t>(at), into, n);
         return true;
     }
-    if (rc == SQLITE_IOERR_SHORT_READ) return fail(EIO, "it shrank while read");
-    return failed(rc);
+    if (rc == SQLITE_IOERR_SHORT_READ) return fail(EIO, "it shrank while read", at, n);
+    return failed(rc, at, n);
 }
 
-bool VXPreferencesVfs::Reader::fail(int err, const std::string& why) {
+bool VXPreferencesVfs::Reader::fail(int err, const std::string& why, sqlite3_int64 at, size_t n) {
     m_errno = err;
     m_error = why;
-    m_vfs->m_record.failed(m_path, err, why);
+    m_vfs->m_record.failed(m_path, err, why, static_cast<uint64_t>(at), n);
     errno = err;
     return false;
 }
 
-bool VXPreferencesVfs::Reader::failed(int rc) {
+bool VXPreferencesVfs::Reader::failed(int rc, sqlite3_int64 at, size_t n) {
     // What the system said, when the VFS below knows it.
     char ignored[1] = {0};
     const int err = m_base->xGetLastError(m_base, 0, ignored);
     std::string text = sqlite3_errstr(rc);
     if (err > 0) text += std::string(" (") + std::strerror(err) + ")";
-    return fail(err > 0 ? err : EIO, text);
+    return fail(err > 0 ? err : EIO, text, at, n);
 }
 
 bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
@@ -589,6 +590,58 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
         }
     }
     mergeRecorded(path, upToFailure, image);
+    return true;
+}
+
+void VXPreferencesVfs::readLacking(const std::string& path, bool alone) {
+    if (!m_record.recording()) return;
+    // A link moved aside is read where it leads, as the page scan reads it.
+    std::string file = path;
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) return;
+        file = real;
+        std::free(real);
+    }
+    if (readLackingOf(file, false) && !alone) readLackingOf(file + "-wal", true);
+}
+
+bool VXPreferencesVfs::readLackingOf(const std::string& path, bool log) {
+    const VXPreferencesRecord::File* seen = m_record.find(path);
+    if (seen && seen->refused()) return false;
+    if (!seen || !seen->opened || seen->size > VXPreferencesRecord::kMaxBytes || seen->lacking().empty()) return true;
+    Reader file(this, path);
+    if (!file.isOpen()) return !VXPreferencesFailure::isRefusal(file.errorNumber());
+    // A flaky sector may read a moment later: a pause between rounds, not between reads. A disk
+    // that fails everywhere costs only so many failed reads.
+    const size_t kSector = 512;
+    const int kPauseUs = 20 * 1000;
+    const int kMaxFailures = 64;
+    int failures = 0;
+    std::string buffer;
+    for (int round = 0; round < VXPreferencesRecord::kGiveUpReads && failures < kMaxFailures; ++round) {
+        seen = m_record.find(path);
+        if (!seen) return true;
+        const VXPreferencesRecord::Holes lacking = seen->lacking();
+        if (lacking.empty()) return true;
+        if (round > 0) below()->xSleep(below(), kPauseUs);
+        for (const auto& part : lacking) {
+            for (uint64_t at = part.first, end; at < part.second && failures < kMaxFailures; at = end) {
+                // A database's page once its header (returned by now) tells the page size; a log's
+                // frames run across pages, so a sector.
+                seen = m_record.find(path);
+                if (!seen) return true;
+                const uint32_t page = log || seen->readUpTo() < 100 ? 0 : VXPreferencesRescue::pageSizeOf(seen->bytes);
+                const uint64_t unit = page >= kSector ? page : kSector;
+                end = std::min(part.second, at - at % unit + unit);
+                buffer.resize(static_cast<size_t>(end - at));
+                if (file.read(static_cast<sqlite3_int64>(at), buffer.size(), &buffer[0])) continue;
+                if (VXPreferencesFailure::isRefusal(file.errorNumber())) return false;
+                ++failures;
+            }
+        }
+    }
     return true;
 }
 

@@ -13,7 +13,8 @@
 // sync of that file. The store's own reads of files (the page scan, the mark) go through it too, so
 // that every file the store reads meets the same rules and the same disk (on a failing disk, a part
 // at a time, the parts that read kept), and while the launch records (VXPreferencesRecord) what every
-// read of a database or a log returns is laid together; its looks at files (lstat, stat, a listing of the folder),
+// read of a database or a log returns, or failed to, is laid together; a give-up reads again each
+// part no read returned until it has failed as many reads as a give-up asks; its looks at files (lstat, stat, a listing of the folder),
 // renames, links and unlinks go through it as well, where a test can fail any one of them or stop
 // the process there.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
@@ -102,6 +103,14 @@ public:
      *  set. */
     bool readImage(const std::string& path, size_t limit, bool upToFailure, Image* image);
 
+    /** At a give-up, while the record keeps the launch's reads: every part of the regular file at
+     *  `path` (a link: the file it leads to) and, unless `alone`, of its log that no read of the
+     *  launch returned is read again into the record, a part at a time (a database's page once its
+     *  header tells the page size, else a sector), in rounds a moment apart, until each byte of it
+     *  was returned or met VXPreferencesRecord::kGiveUpReads failed reads at this launch. A bounded
+     *  number of failed reads; a refusal ends it (the file waits). */
+    void readLacking(const std::string& path, bool alone);
+
     /** A regular file opened read-only through the default VFS, to be read a part at a time:
      *  where a whole read would fail at a bad page, the parts before it still read. */
     class Reader {
@@ -121,10 +130,12 @@ public:
         const std::string& error() const { return m_error; }
         int errorNumber() const { return m_errno; }
         /** Notes a failure of the caller's own: false. */
-        bool fail(int err, const std::string& why);
+        bool fail(int err, const std::string& why) { return fail(err, why, 0, 0); }
 
     private:
-        bool failed(int rc);
+        // The same for a read of `n` bytes at `at` (none: an open), and for SQLite's result `rc`.
+        bool fail(int err, const std::string& why, sqlite3_int64 at, size_t n);
+        bool failed(int rc, sqlite3_int64 at = 0, size_t n = 0);
 
         VXPreferencesVfs* m_vfs;
         std::string m_path;
@@ -211,6 +222,8 @@ private:
     // `image` made what every read of the launch returned of `path` (cut at its first part none
     // returned, `upToFailure`); false when the record holds nothing of it.
     bool mergeRecorded(const std::string& path, bool upToFailure, Image* image) const;
+    // readLacking for one file (`log`: read in sectors); false when a read of it was refused.
+    bool readLackingOf(const std::string& path, bool log);
 
 public:
     /** Why the last open for writing through the system's own VFS failed on this thread (0: none

@@ -1,0 +1,145 @@
+// What a copy aside gave is a fact the store records with the values it took, not a guess from
+// names: a copy no store recorded is read whatever the store holds (for a key both hold, the
+// store's value is kept), one it recorded is marked without being read again, as given or as given
+// up, whatever cut its mark short; and a new copy whose mark differs from a store mark that reads
+// is laid over the store only when it records that very file as the one it replaces.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "FaultVfs.h"
+#include "PrefsSupport.h"
+#include "StoreFixture.h"
+
+using namespace prefstest;
+using vexa::VXPreferencesStore;
+
+namespace {
+
+const int kBound = 3;
+
+class GivenTest : public StoreFixture {
+protected:
+    // The names in the folder that hold `part`, as one text for a failure's message.
+    std::string named(const std::string& part) { return ::testing::PrintToString(namesIn(folder, part)); }
+};
+
+// The store's file is a link to a save on another disk, not mounted at the first launch: the link
+// is moved aside and a new game saved. Once the disk is back, the next launch takes every value
+// the new store lacks from it, keeps the store's own, and marks the copy; the launch after that
+// does not read it again.
+TEST_F(GivenTest, ACopyNoStoreRecordedIsReadWhateverTheStoreHolds) {
+    const std::string disk = dirs.mkdirs("disk");
+    ASSERT_EQ(::symlink((disk + "save.sqlite").c_str(), path.c_str()), 0);
+    std::unique_ptr<VXPreferencesStore> store;
+    launch(&store);
+    EXPECT_TRUE(store->setInteger("GoldNumber", 5));
+    EXPECT_TRUE(store->flush());
+    logLinesOf([&] { store.reset(); });
+    ASSERT_EQ(asideNames(folder).size(), 1u) << named("");
+
+    writeFile(disk + "save.sqlite", whole);
+    const std::vector<std::string> log = launch(&store);
+    Values expected = values;
+    expected["GoldNumber"] = integer(5);
+    EXPECT_EQ(held(store.get(), keysOf(values)), expected) << joined(log);
+    EXPECT_TRUE(contains(log, "takes " + std::to_string(values.size() - 1) + " values it lacked from ")) << joined(log);
+    logLinesOf([&] { store.reset(); });
+    ASSERT_EQ(asideNames(folder).size(), 1u) << named("");
+    EXPECT_NE(asideNames(folder)[0].find(".rescued"), std::string::npos) << named("");
+
+    // Given: never read again, whatever it holds now.
+    writeFile(disk + "save.sqlite", std::string(4096, 'x'));
+    const std::vector<std::string> again = launch(&store);
+    EXPECT_EQ(held(store.get(), keysOf(values)), expected) << joined(again);
+    EXPECT_FALSE(contains(again, "corrupt-")) << joined(again);
+    logLinesOf([&] { store.reset(); });
+}
+
+// A kill at the mark of a copy whose values the store took (read whole, or given up at the bound)
+// leaves it unmarked: the next launch marks it as the store's record says, with its line, without
+// reading it (it cannot be read any more), and no value is lost.
+TEST_F(GivenTest, ACopyWhoseMarkWasCutShortIsMarkedAsItsRecordSays) {
+    const size_t page = pageSizeOf(whole);
+    const size_t bad = leaves[leaves.size() / 2];
+    const std::string name = "UserDefault.sqlite.corrupt-20240101-000000";
+    const std::string copy = folder + name;
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "read whole");
+        lay({{name, whole}});
+        Values read;
+        for (int n = 1; givenUp && n < kBound; ++n) {
+            FaultVfs vfs;
+            vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+            std::unique_ptr<VXPreferencesStore> store;
+            launch(&store);
+            read = held(store.get(), keysOf(values));
+            logLinesOf([&] { store.reset(); });
+        }
+        {
+            FaultVfs vfs;
+            vfs.watchFolder(folder);
+            if (givenUp) vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+            bool killed = false;
+            vfs.onFolderChange([&](const char* call, const char* from) {
+                if (std::strcmp(call, "link") != 0 || from != copy) return true;
+                killed = true;
+                vfs.killNow();
+                return false;
+            });
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            ASSERT_TRUE(killed) << joined(log);
+        }
+        ASSERT_EQ(namesIn(folder, name), std::vector<std::string>{name}) << "its mark cut short";
+        if (!givenUp) read = values;
+        // Any read of it now fails: only the record can tell what it gave.
+        FaultVfs vfs;
+        vfs.breakFile(copy, 0, sqlite3_int64(whole.size()));
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_EQ(held(store.get(), keysOf(values)), read) << joined(log);
+        EXPECT_TRUE(store->isPersistent()) << joined(log);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_FALSE(contains(log, "cannot be read")) << joined(log);
+        EXPECT_TRUE(contains(log, givenUp ? "was given up at an earlier launch" : "gave its values to " + path + " at an earlier launch"))
+            << joined(log);
+        EXPECT_EQ(givenUp, contains(log, "have the disk checked")) << joined(log);
+        EXPECT_EQ(namesIn(folder, name + (givenUp ? ".unreadable" : ".rescued")).size(), 1u) << named("") << joined(log);
+        EXPECT_EQ(namesIn(folder, givenUp ? ".rescued" : ".unreadable").size(), 0u) << named("");
+    }
+}
+
+// A store whose mark reads beside a second name of its file a switch cut short left, and another
+// store's file under the new copy's name: the other store's file is set aside, never laid over it.
+TEST_F(GivenTest, AnotherStoresCopyIsNeverLaidOverAStoreWhoseMarkReads) {
+    // Each a store of its own, with an id of its own drawn at its first launch.
+    auto marked = [&](const std::string& where, int64_t gold) {
+        const std::string store = dirs.mkdirs(where) + "UserDefault.sqlite";
+        logLinesOf([&] {
+            VXPreferencesStore s(store);
+            s.setInteger("GoldNumber", gold);
+        });
+        return readFile(store);
+    };
+    const std::string ours = marked("ours", 12345), theirs = marked("theirs", 999);
+    lay({{"UserDefault.sqlite", ours}, {"UserDefault.sqlite.ready", theirs}});
+    ASSERT_EQ(::link(path.c_str(), (path + ".corrupt-20240101-000000.unreadable").c_str()), 0);
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    int64_t gold = 0;
+    EXPECT_TRUE(store->getInteger("GoldNumber", &gold));
+    EXPECT_EQ(gold, 12345) << joined(log);
+    logLinesOf([&] { store.reset(); });
+    EXPECT_TRUE(contains(log, "it is another store's: its mark is not this store's")) << joined(log);
+    ASSERT_EQ(namesIn(folder, ".ready.corrupt-").size(), 1u) << named("");
+    EXPECT_EQ(readFile(folder + namesIn(folder, ".ready.corrupt-")[0]), theirs);
+}
+
+}  // namespace
