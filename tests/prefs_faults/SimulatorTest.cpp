@@ -100,6 +100,9 @@ struct FileState {
     ino_t ino = 0;
     bool unreachable = false;  // on a disk that is away: it holds its values, but no read reaches them
     bool link = false;         // reached through a symbolic link in the folder
+    ino_t own = 0;             // a link's own inode, as the store's records name it (0: `ino`)
+
+    ino_t named() const { return own ? own : ino; }
 };
 typedef std::map<std::string, FileState> Folder;  // by name
 typedef std::map<std::string, int> Gens;           // what a file gives of each key
@@ -535,8 +538,9 @@ private:
             const std::string path = folder + name;
             struct stat st;
             if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+            const ino_t own = st.st_ino;
             if (::stat(path.c_str(), &st) == 0) {
-                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway, true};
+                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway, true, own};
                 continue;
             }
             char target[PATH_MAX];
@@ -546,7 +550,7 @@ private:
                 ::stat(away.c_str(), &st) != 0) {
                 continue;
             }
-            all[name] = FileState{readFile(away), st.st_ino, true, true};
+            all[name] = FileState{readFile(away), st.st_ino, true, true, own};
         }
         return all;
     }
@@ -904,7 +908,8 @@ private:
             // A link in the store's place is moved aside unopened: a copy aside from this launch on.
             const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
             r.full[name] = gensOf(oracle::knownRows(entry.second.bytes, wal));
-            if (entry.second.unreachable) {
+            // Out of reach, or a copy aside a store records (given whole, or given up): never read again.
+            if (entry.second.unreachable || (isCopyAside(entry.first) && m_records.count(entry.second.named()))) {
                 r.readable[name] = r.keepable[name] = Gens();
                 continue;
             }
@@ -1121,7 +1126,7 @@ private:
             // A store this launch did not replace was not written by the give-up: this launch decided it.
             auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
             // A copy aside: the launch that recorded it decided.
-            auto recorded = isCopyAside(b.first) ? m_records.find(b.second.ino) : m_records.end();
+            auto recorded = isCopyAside(b.first) ? m_records.find(b.second.named()) : m_records.end();
             const Reads decider = recorded != m_records.end() ? recorded->second.by
                                   : decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
@@ -1174,14 +1179,20 @@ private:
                      "it up");
                 return;
             }
-            auto full = by->readable.full.find(file);
-            if (full == by->readable.full.end()) continue;
-            for (auto& t : m_truth) {
-                auto it = full->second.find(t.first);
-                if (!t.second.excused && it != full->second.end() && it->second >= t.second.kill &&
-                    newest(by->readable.keepable, t.first) < t.second.kill) {
-                    t.second.excused = true;
-                }
+            excuse(*by, file);
+        }
+    }
+
+    // The newest values of `file` that no read of the launch that gave it up could return may be
+    // older from now on.
+    void excuse(const Reads& by, const std::string& file) {
+        auto full = by.readable.full.find(file);
+        if (full == by.readable.full.end()) return;
+        for (auto& t : m_truth) {
+            auto it = full->second.find(t.first);
+            if (!t.second.excused && it != full->second.end() && it->second >= t.second.kill &&
+                newest(by.readable.keepable, t.first) < t.second.kill) {
+                t.second.excused = true;
             }
         }
     }
@@ -1202,7 +1213,12 @@ private:
             const std::string wal = *name == 0 && log != after.end() ? log->second.bytes : std::string();
             for (const oracle::Given& g : oracle::givenRecords(file->second.bytes, wal)) {
                 const ino_t ino = static_cast<ino_t>(g.ino);
-                if (!m_records.count(ino)) m_records.emplace(ino, Record{g, now});
+                if (m_records.count(ino)) continue;
+                m_records.emplace(ino, Record{g, now});
+                // A copy aside given up: whenever its rename comes, this launch decided.
+                for (const auto& b : now.before) {
+                    if (g.outcome == 2 && isCopyAside(b.first) && b.second.named() == ino) excuse(now, b.first);
+                }
             }
         }
         for (const auto& b : now.before) {
@@ -1210,10 +1226,10 @@ private:
             for (const char* mark : {".rescued", ".unreadable"}) {
                 auto marked = after.find(b.first + mark);
                 if (marked == after.end() || marked->second.ino != b.second.ino) continue;
-                auto record = m_records.find(b.second.ino);
+                auto record = m_records.find(b.second.named());
                 const int64_t outcome = *mark == '.' && mark[1] == 'r' ? 1 : 2;
                 if (record == m_records.end()) {
-                    fail(marked->first + " was marked, but no store records " + b.first + " (inode " + std::to_string(b.second.ino) + ")");
+                    fail(marked->first + " was marked, but no store records " + b.first + " (inode " + std::to_string(b.second.named()) + ")");
                     return;
                 }
                 if (record->second.given.outcome != outcome) {
