@@ -1406,13 +1406,15 @@ std::vector<unsigned> seeds() {
     // through a link whose flush failed (ELOOP), no switch ever completing (1, 6, 11, 16 and 21
     // among the first 25); a copy aside whose later read was refused counted and given up (32); a
     // copy aside's give-up that moves it before the new copy is written (26) or named (573), a kill
-    // then losing its values. Seeds the oracle of this version found: a copy aside that cannot be
-    // read whole whose values the run does not play on (8, 12, 15 and 22 among the first 25); a page
-    // no fault touched missing from what a launch whose first page failed plays on (122); a give-up
-    // that reads a part failing twice no more than twice, losing it (1556); another store's file
-    // laid over a store whose mark reads, beside a switch's kept name a power cut left (2755); a
-    // copy aside marked given that no store records (5181); a switch's kept name left beside the
-    // store when its removal fails (11228).
+    // then losing its values. Seeds this oracle found faults with, each failing again when its mend
+    // is put back: a copy aside that cannot be read whole whose values the run does not play on (8,
+    // 15 and 22 among the first 25, and 26, 32, 60, 314, 573, 1444); a page no fault touched missing
+    // from what a launch whose header failed plays on, the page scan taking another page size (122);
+    // a give-up that reads a part failing twice no more than twice, losing it (1556); another
+    // store's file laid over a store whose mark reads, beside a switch's kept name a power cut left
+    // (2755, and 1, 4, 9, 10 among the first 25); a copy aside marked given that no store records
+    // (5181, and 3, 8, 10, 11, 12 among the first 25); a switch's kept name left beside the store
+    // when its removal fails (11228).
     static const unsigned kFound[] = {26,  32,  60,   62,   122,  203,  218,  238,  314,  467,  520,  573,  833,
                                       891, 1382, 1444, 1453, 1556, 1745, 1897, 1950, 2755, 5181, 11228};
     // "N" for 1..N, or "A-B".
