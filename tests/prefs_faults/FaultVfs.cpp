@@ -28,6 +28,14 @@ std::unique_ptr<std::string> contentOf(const std::string& path) {
 
 const sqlite3_int64 kPage = 4096;
 
+// The access and change times of the file at `path` now, into `times`.
+void timesOf(const std::string& path, struct timespec* times) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return;
+    times[0] = st.st_atim;
+    times[1] = st.st_mtim;
+}
+
 // A folder by its one name, whatever links, "//" or "/./" the path that reached it holds.
 std::string canonical(const std::string& folder) {
     char resolved[PATH_MAX];
@@ -396,7 +404,10 @@ long FaultVfs::nodeOf(const std::string& path, bool created) {
     node.path = path;
     m_inodes[st.st_ino] = id;
     // What it holds before this process writes it is on the disk.
-    if (!node.image) node.image = created ? std::unique_ptr<std::string>(new std::string) : contentOf(path);
+    if (!node.image) {
+        node.image = created ? std::unique_ptr<std::string>(new std::string) : contentOf(path);
+        timesOf(path, node.times);
+    }
     return id;
 }
 
@@ -416,6 +427,7 @@ void FaultVfs::synced(File* file) {
         f->pMethods->xRead(f, &image[static_cast<size_t>(at)], n, at);
     }
     node.dirty.clear();
+    timesOf(*file->path, node.times);
 }
 
 void FaultVfs::folderSynced(const std::string& named) {
@@ -436,7 +448,10 @@ void FaultVfs::folderSynced(const std::string& named) {
             m_inodes[entry.second] = id;
         }
         // What a durable name holds is on the disk, even once another file is renamed over it.
-        if (!m_nodes[id].image) m_nodes[id].image = contentOf(folder + "/" + entry.first);
+        if (!m_nodes[id].image) {
+            m_nodes[id].image = contentOf(folder + "/" + entry.first);
+            timesOf(folder + "/" + entry.first, m_nodes[id].times);
+        }
         m_nodes[id].path = folder + "/" + entry.first;
         names[entry.first] = id;
     }
@@ -472,6 +487,7 @@ void FaultVfs::cutPower() {
             const bool linked = ::link(kept.c_str(), path.c_str()) == 0;
             if (n.image) {
                 restore(path, *n.image);
+                ::utimensat(AT_FDCWD, path.c_str(), n.times, 0);
             } else if (!linked) {
                 restore(path, std::string());
             }

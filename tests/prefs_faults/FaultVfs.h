@@ -12,11 +12,12 @@
 // (a hidden hard link of each, beside the folder on the same disk, keeps a file renamed over or
 // unlinked since that sync), as a real disk does. Elsewhere a file's name is durable at once. Syncs
 // are recorded, not passed to the disk: durability here is the VFS's model.
-// Not modelled: a sync is whole (no torn page or sector); a power cut undoes every folder change
-// since the last folder sync or none, never some; a file's times and size come back as the power
-// cut leaves them; a symbolic link's name is durable at once; and a new process (arm) takes the
-// files as they are for the disk's, so what a killed process left in the page cache is durable from
-// the next launch on.
+// A file comes back with the size and the times it had at its last flush. Not modelled: a sync is
+// whole (no torn page or sector); a power cut undoes every folder change since the last folder
+// sync or none, never some; a file's other metadata (its change time) comes back as the power cut
+// leaves it; a symbolic link's name is durable at once; and a new process (arm) takes the files as
+// they are for the disk's, so what a killed process left in the page cache is durable from the next
+// launch on.
 #ifndef VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 #define VEXA_TESTS_PREFS_FAULTS_FAULTVFS_H
 
@@ -129,6 +130,7 @@ private:
         std::set<long> dirty;                // pages written since its last sync
         std::string path;                    // where it was last opened
         ino_t inode = 0;
+        struct timespec times[2] = {};       // its access and change times as the image has them
     };
     long nodeOf(const std::string& path, bool created);
     void synced(File* file);

@@ -53,6 +53,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FaultVfs.h"
@@ -101,9 +102,12 @@ struct FileState {
     bool unreachable = false;  // on a disk that is away: it holds its values, but no read reaches them
     bool link = false;         // reached through a symbolic link in the folder
     ino_t own = 0;             // a link's own inode, as the store's records name it (0: `ino`)
+    int64_t size = 0, mtime = 0;  // of lstat, as the store's records name it (ns)
 
     ino_t named() const { return own ? own : ino; }
 };
+
+int64_t mtimeOf(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 typedef std::map<std::string, FileState> Folder;  // by name
 typedef std::map<std::string, int> Gens;           // what a file gives of each key
 
@@ -112,7 +116,7 @@ Folder snapshot(const std::string& folder) {
     for (const std::string& name : namesIn(folder, kStore)) {
         struct stat st;
         if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        all[name] = FileState{readFile(folder + name), st.st_ino};
+        all[name] = FileState{readFile(folder + name), st.st_ino, false, false, 0, st.st_size, mtimeOf(st)};
     }
     return all;
 }
@@ -539,8 +543,9 @@ private:
             struct stat st;
             if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
             const ino_t own = st.st_ino;
+            const int64_t size = st.st_size, mtime = mtimeOf(st);
             if (::stat(path.c_str(), &st) == 0) {
-                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway, true, own};
+                if (S_ISREG(st.st_mode)) all[name] = FileState{readFile(path), st.st_ino, m_folderAway, true, own, size, mtime};
                 continue;
             }
             char target[PATH_MAX];
@@ -550,7 +555,7 @@ private:
                 ::stat(away.c_str(), &st) != 0) {
                 continue;
             }
-            all[name] = FileState{readFile(away), st.st_ino, true, true, own};
+            all[name] = FileState{readFile(away), st.st_ino, true, true, own, size, mtime};
         }
         return all;
     }
@@ -909,7 +914,7 @@ private:
             const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
             r.full[name] = gensOf(oracle::knownRows(entry.second.bytes, wal));
             // Out of reach, or a copy aside a store records (given whole, or given up): never read again.
-            if (entry.second.unreachable || (isCopyAside(entry.first) && m_records.count(entry.second.named()))) {
+            if (entry.second.unreachable || (isCopyAside(entry.first) && recordOf(entry.second))) {
                 r.readable[name] = r.keepable[name] = Gens();
                 continue;
             }
@@ -1033,6 +1038,7 @@ private:
         Folder before;
         Readable readable;
         std::map<ino_t, oracle::Holes> lost;  // what no read could return, by the plan
+        std::map<ino_t, oracle::Holes> unread;  // what the plan could fail that no read returned
         std::map<ino_t, std::set<int>> failures;
         std::map<std::string, int> counted;
     };
@@ -1050,7 +1056,10 @@ private:
         Reads reads;
         reads.before = before;
         reads.readable = readable;
-        for (const auto& f : before) reads.lost[f.second.ino] = lostTo(plan, f.second.ino, isLog(f.first));
+        for (const auto& f : before) {
+            reads.lost[f.second.ino] = lostTo(plan, f.second.ino, isLog(f.first));
+            reads.unread[f.second.ino] = unreturned(holesIn(plan.some, f.second.ino), f.second.ino);
+        }
         std::map<std::string, std::set<ino_t>> units;
         for (const Folder* folder : {&before, &after}) {
             for (const auto& f : *folder) {
@@ -1116,7 +1125,7 @@ private:
             std::string kept;
             for (const auto& entry : after) {
                 const bool log = entry.first.size() > 4 && entry.first.compare(entry.first.size() - 4, 4, "-wal") == 0;
-                if (!log && entry.first.find(".unreadable") != std::string::npos && entry.second.ino == b.second.ino) {
+                if (!log && entry.first.find(".unreadable") != std::string::npos && entry.second.named() == b.second.named()) {
                     kept = entry.first;
                 }
             }
@@ -1126,8 +1135,8 @@ private:
             // A store this launch did not replace was not written by the give-up: this launch decided it.
             auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
             // A copy aside: the launch that recorded it decided.
-            auto recorded = isCopyAside(b.first) ? m_records.find(b.second.named()) : m_records.end();
-            const Reads decider = recorded != m_records.end() ? recorded->second.by
+            const Record* recorded = isCopyAside(b.first) ? recordOf(b.second) : nullptr;
+            const Reads decider = recorded ? recorded->by
                                   : decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
             // Its name then, which a copy aside's count of launches may have changed since.
@@ -1205,6 +1214,11 @@ private:
         oracle::Given given;
         Reads by;
     };
+    typedef std::tuple<ino_t, int64_t, int64_t> Recorded;  // inode, size, time: the file as recorded
+    const Record* recordOf(const FileState& f) const {
+        auto it = m_records.find(Recorded(f.named(), f.size, f.mtime));
+        return it == m_records.end() ? nullptr : &it->second;
+    }
     void noteRecords(const Reads& now, const Folder& after) {
         for (const char* name : {"", ".ready"}) {
             auto file = after.find(std::string(kStore) + name);
@@ -1212,12 +1226,12 @@ private:
             auto log = after.find(file->first + "-wal");
             const std::string wal = *name == 0 && log != after.end() ? log->second.bytes : std::string();
             for (const oracle::Given& g : oracle::givenRecords(file->second.bytes, wal)) {
-                const ino_t ino = static_cast<ino_t>(g.ino);
-                if (m_records.count(ino)) continue;
-                m_records.emplace(ino, Record{g, now});
+                const Recorded key(static_cast<ino_t>(g.ino), g.size, g.mtime);
+                if (m_records.count(key)) continue;
+                m_records.emplace(key, Record{g, now});
                 // A copy aside given up: whenever its rename comes, this launch decided.
                 for (const auto& b : now.before) {
-                    if (g.outcome == 2 && isCopyAside(b.first) && b.second.named() == ino) excuse(now, b.first);
+                    if (g.outcome == 2 && isCopyAside(b.first) && recordOf(b.second) == &m_records.at(key)) excuse(now, b.first);
                 }
             }
         }
@@ -1225,21 +1239,24 @@ private:
             if (!isCopyAside(b.first) || !ownValueFile(b.first, b.second)) continue;
             for (const char* mark : {".rescued", ".unreadable"}) {
                 auto marked = after.find(b.first + mark);
-                if (marked == after.end() || marked->second.ino != b.second.ino) continue;
-                auto record = m_records.find(b.second.named());
+                if (marked == after.end() || marked->second.named() != b.second.named()) continue;
+                const Record* record = recordOf(b.second);
                 const int64_t outcome = *mark == '.' && mark[1] == 'r' ? 1 : 2;
-                if (record == m_records.end()) {
+                if (!record) {
                     fail(marked->first + " was marked, but no store records " + b.first + " (inode " + std::to_string(b.second.named()) + ")");
                     return;
                 }
-                if (record->second.given.outcome != outcome) {
+                if (record->given.outcome != outcome) {
                     fail(marked->first + " was marked, but the store records " + b.first + " with outcome " +
-                         std::to_string(record->second.given.outcome));
+                         std::to_string(record->given.outcome));
                     return;
                 }
-                auto was = record->second.by.before.find(b.first);
-                if (outcome == 1 && was != record->second.by.before.end() && !record->second.by.failures.at(was->second.ino).empty()) {
-                    fail(marked->first + " was marked given whole, but a read of it failed at the launch that recorded it");
+                // Read whole: every part some read of that launch returned.
+                auto was = record->by.before.find(b.first);
+                if (outcome == 1 && was != record->by.before.end() && record->by.unread.count(was->second.ino) &&
+                    !record->by.unread.at(was->second.ino).empty()) {
+                    fail(marked->first + " was marked given whole, but no read of the launch that recorded it returned "
+                         "all of it");
                     return;
                 }
             }
@@ -1317,7 +1334,7 @@ private:
     std::vector<std::string> m_keys;
     std::map<std::string, size_t> m_index;
     std::map<std::string, Truth> m_truth;
-    std::map<ino_t, Record> m_records;  // the store's records of the files it took values from, by inode
+    std::map<std::tuple<ino_t, int64_t, int64_t>, Record> m_records;  // the store's records of the files it took values from
     std::map<std::string, int> m_pending;  // sets of the launch since the last that returned true
     std::map<std::string, int> m_setAtLaunch;  // every set of the launch
     std::map<std::string, std::set<int>> m_history;
