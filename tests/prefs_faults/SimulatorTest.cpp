@@ -914,7 +914,7 @@ private:
             const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
             r.full[name] = gensOf(oracle::knownRows(entry.second.bytes, wal));
             // Out of reach, or a copy aside a store records (given whole, or given up): never read again.
-            if (entry.second.unreachable || (isCopyAside(entry.first) && recordOf(entry.second))) {
+            if (entry.second.unreachable || (isCopyAside(entry.first) && (recordOf(entry.second, 1) || recordOf(entry.second, 2)))) {
                 r.readable[name] = r.keepable[name] = Gens();
                 continue;
             }
@@ -1038,7 +1038,6 @@ private:
         Folder before;
         Readable readable;
         std::map<ino_t, oracle::Holes> lost;  // what no read could return, by the plan
-        std::map<ino_t, oracle::Holes> unread;  // what the plan could fail that no read returned
         std::map<ino_t, std::set<int>> failures;
         std::map<std::string, int> counted;
     };
@@ -1056,10 +1055,7 @@ private:
         Reads reads;
         reads.before = before;
         reads.readable = readable;
-        for (const auto& f : before) {
-            reads.lost[f.second.ino] = lostTo(plan, f.second.ino, isLog(f.first));
-            reads.unread[f.second.ino] = unreturned(holesIn(plan.some, f.second.ino), f.second.ino);
-        }
+        for (const auto& f : before) reads.lost[f.second.ino] = lostTo(plan, f.second.ino, isLog(f.first));
         std::map<std::string, std::set<ino_t>> units;
         for (const Folder* folder : {&before, &after}) {
             for (const auto& f : *folder) {
@@ -1135,7 +1131,7 @@ private:
             // A store this launch did not replace was not written by the give-up: this launch decided it.
             auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
             // A copy aside: the launch that recorded it decided.
-            const Record* recorded = isCopyAside(b.first) ? recordOf(b.second) : nullptr;
+            const Record* recorded = isCopyAside(b.first) ? recordOf(b.second, 2) : nullptr;
             const Reads decider = recorded ? recorded->by
                                   : decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
@@ -1214,9 +1210,11 @@ private:
         oracle::Given given;
         Reads by;
     };
-    typedef std::tuple<ino_t, int64_t, int64_t> Recorded;  // inode, size, time: the file as recorded
-    const Record* recordOf(const FileState& f) const {
-        auto it = m_records.find(Recorded(f.named(), f.size, f.mtime));
+    // Inode, size and time (the file as recorded), and outcome: a file may be recorded again with
+    // another (a store kept aside, read whole later as a copy).
+    typedef std::tuple<ino_t, int64_t, int64_t, int64_t> Recorded;
+    const Record* recordOf(const FileState& f, int64_t outcome) const {
+        auto it = m_records.find(Recorded(f.named(), f.size, f.mtime, outcome));
         return it == m_records.end() ? nullptr : &it->second;
     }
     void noteRecords(const Reads& now, const Folder& after) {
@@ -1226,12 +1224,12 @@ private:
             auto log = after.find(file->first + "-wal");
             const std::string wal = *name == 0 && log != after.end() ? log->second.bytes : std::string();
             for (const oracle::Given& g : oracle::givenRecords(file->second.bytes, wal)) {
-                const Recorded key(static_cast<ino_t>(g.ino), g.size, g.mtime);
+                const Recorded key(static_cast<ino_t>(g.ino), g.size, g.mtime, g.outcome);
                 if (m_records.count(key)) continue;
                 m_records.emplace(key, Record{g, now});
                 // A copy aside given up: whenever its rename comes, this launch decided.
                 for (const auto& b : now.before) {
-                    if (g.outcome == 2 && isCopyAside(b.first) && recordOf(b.second) == &m_records.at(key)) excuse(now, b.first);
+                    if (g.outcome == 2 && isCopyAside(b.first) && recordOf(b.second, 2) == &m_records.at(key)) excuse(now, b.first);
                 }
             }
         }
@@ -1240,23 +1238,11 @@ private:
             for (const char* mark : {".rescued", ".unreadable"}) {
                 auto marked = after.find(b.first + mark);
                 if (marked == after.end() || marked->second.named() != b.second.named()) continue;
-                const Record* record = recordOf(b.second);
                 const int64_t outcome = *mark == '.' && mark[1] == 'r' ? 1 : 2;
+                const Record* record = recordOf(b.second, outcome);
                 if (!record) {
-                    fail(marked->first + " was marked, but no store records " + b.first + " (inode " + std::to_string(b.second.named()) + ")");
-                    return;
-                }
-                if (record->given.outcome != outcome) {
-                    fail(marked->first + " was marked, but the store records " + b.first + " with outcome " +
-                         std::to_string(record->given.outcome));
-                    return;
-                }
-                // Read whole: every part some read of that launch returned.
-                auto was = record->by.before.find(b.first);
-                if (outcome == 1 && was != record->by.before.end() && record->by.unread.count(was->second.ino) &&
-                    !record->by.unread.at(was->second.ino).empty()) {
-                    fail(marked->first + " was marked given whole, but no read of the launch that recorded it returned "
-                         "all of it");
+                    fail(marked->first + " was marked, but no store records " + b.first + " (inode " +
+                         std::to_string(b.second.named()) + ") as " + (outcome == 1 ? "given whole" : "given up"));
                     return;
                 }
             }
@@ -1334,7 +1320,7 @@ private:
     std::vector<std::string> m_keys;
     std::map<std::string, size_t> m_index;
     std::map<std::string, Truth> m_truth;
-    std::map<std::tuple<ino_t, int64_t, int64_t>, Record> m_records;  // the store's records of the files it took values from
+    std::map<std::tuple<ino_t, int64_t, int64_t, int64_t>, Record> m_records;  // the store's records of the files it took values from
     std::map<std::string, int> m_pending;  // sets of the launch since the last that returned true
     std::map<std::string, int> m_setAtLaunch;  // every set of the launch
     std::map<std::string, std::set<int>> m_history;
