@@ -1297,7 +1297,12 @@ private:
         const bool tells = all.find("cannot read") != std::string::npos || all.find("cannot be read") != std::string::npos ||
                            all.find("cannot be told") != std::string::npos;
         if (tells && !named) fail("no line gives the system's words for the failure that was made");
-        if (refusedOnly && (all.find("have the disk checked") != std::string::npos ||
+        // (Not the line of a give-up an earlier launch decided, whose rename this one finished.)
+        std::string now;
+        for (const std::string& line : m_lines) {
+            if (line.find("at an earlier launch") == std::string::npos) now += line + "\n";
+        }
+        if (refusedOnly && (now.find("have the disk checked") != std::string::npos ||
                             all.find("I/O error (" + std::string(std::strerror(EACCES)) + ")") != std::string::npos ||
                             all.find("I/O error (" + std::string(std::strerror(EPERM)) + ")") != std::string::npos)) {
             fail("a refusal is said as a failing disk");
