@@ -187,8 +187,11 @@ VXPreferencesStore::~VXPreferencesStore() {
     }
     dropEmptyLog();
     dropMadeFile();
-    // A second name of the store's file a retry could not remove yet: what a switch cut short left.
+    // A second name of the store's file a retry could not remove yet: what a switch cut short left;
+    // and a launch count not yet written as this run counted (a run that writes nothing has no
+    // retries): a count left older would bring a later give-up before its bound.
     if (m_linksLeft && m_folderLock >= 0) m_moves->dropStoreLinks();
+    if (m_countLeft && m_folderLock >= 0) m_moves->endLaunch();
     releaseFolder();
 }
 
@@ -636,7 +639,7 @@ void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
 }
 
 std::string VXPreferencesStore::waitWords(const Scan& scan, int launches, const std::string& note) {
-    const bool ofFile = scan.fileFailed && scan.fileValues == 0;
+    const bool ofFile = scan.fileFailed && scan.fileValues == 0 && scan.fileAlone == 0;
     std::string then;
     if (scan.failure == Failure::Lasting) {
         then = "until it may be read";
@@ -1348,13 +1351,26 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         }
         scan.fileFailed = true;
     }
-    for (auto& row : VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages)) {
-        ++(row.inLog ? scan.logValues : scan.fileValues);
-        Value v;
-        v.isText = row.isText;
-        v.integer = row.integer;
-        v.text = std::move(row.text);
-        into->emplace(std::move(row.key), std::move(v));
+    auto take = [&](std::vector<VXPreferencesRescue::Row> rows) {
+        for (auto& row : rows) {
+            if (into->count(row.key)) continue;
+            ++(row.inLog ? scan.logValues : scan.fileValues);
+            Value v;
+            v.isText = row.isText;
+            v.integer = row.integer;
+            v.text = std::move(row.text);
+            into->emplace(std::move(row.key), std::move(v));
+        }
+    };
+    take(VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages));
+    // A log read only up to a part that failed may stop at a commit older than what a checkpoint
+    // already put in the file itself (one whose log was never emptied): the file's own pages give
+    // what that older state lacks.
+    if (scan.logCut && !wal.bytes.empty()) take(VXPreferencesRescue::scan(db.bytes, std::string(), db.holes));
+    // A file whose pages that read hold only what its log holds newer copies of gave its values all
+    // the same: what it lost is what the pages that failed held, not the file.
+    if (scan.fileFailed && scan.fileValues == 0 && !wal.bytes.empty()) {
+        scan.fileAlone = VXPreferencesRescue::scan(db.bytes, std::string(), db.holes).size();
     }
     return refusals();
 }

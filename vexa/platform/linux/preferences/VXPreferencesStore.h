@@ -240,6 +240,8 @@ private:
         bool fileFailed = false;          // a part of the file itself was not returned
         size_t fileValues = 0;            // values its own pages gave
         size_t logValues = 0;             // values its log's frames gave
+        size_t fileAlone = 0;             // values its own pages that read give without the log, where
+                                          // the log's gave newer copies of all of them
         int err = 0;                      // what the system said
         int refused = 0;                  // a read or an open of it or its log was refused: what the system said
         std::string refusedFile;          // ... of which file
@@ -247,7 +249,7 @@ private:
         std::string missing() const;
         // Whether each part that failed (the file, its log) gave values: only such a file is counted
         // towards its give-up; one of which no value was read is never given up.
-        bool gave() const { return (!fileFailed || fileValues > 0) && (!logCut || logValues > 0); }
+        bool gave() const { return (!fileFailed || fileValues > 0 || fileAlone > 0) && (!logCut || logValues > 0); }
     };
     // The rows of `path` (with its log's laid over them, unless `alone`) that can be read, into
     // `into` (keys already there are kept).
