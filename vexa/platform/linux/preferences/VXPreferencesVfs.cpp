@@ -511,8 +511,9 @@ bool VXPreferencesVfs::Reader::failed(int rc, sqlite3_int64 at, size_t n) {
     // What the system said, when the VFS below knows it.
     char ignored[1] = {0};
     const int err = m_base->xGetLastError(m_base, 0, ignored);
+    // A refusal is the system's say, not the disk's: no "I/O error" beside it.
     std::string text = sqlite3_errstr(rc);
-    if (err > 0) text += std::string(" (") + std::strerror(err) + ")";
+    if (err > 0) text = VXPreferencesFailure::isRefusal(err) ? std::strerror(err) : text + " (" + std::strerror(err) + ")";
     return fail(err > 0 ? err : EIO, text, at, n);
 }
 
@@ -548,7 +549,7 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
     // A bad sector costs a read of its own, and a disk that fails everywhere only so many: past
     // them, what is left is not read.
     const size_t kPart = 64 * 1024, kSector = 512;
-    const int kMaxFailures = 64;
+    const int kMaxFailures = failuresAllowed(bytes.size());
     int failures = 0;
     // A database's failing part is read a page of its own at a time once its header tells the page
     // size (what the page scan can use of it), so that a run of bad pages costs a failure a page,
@@ -607,6 +608,12 @@ void VXPreferencesVfs::readLacking(const std::string& path, bool alone) {
     if (readLackingOf(file, false) && !alone) readLackingOf(file + "-wal", true);
 }
 
+int VXPreferencesVfs::failuresAllowed(uint64_t size) {
+    // Every sector of a file the size of a store, once; a larger one on a disk that fails everywhere
+    // costs so many failed reads and no more.
+    return static_cast<int>(std::min<uint64_t>(4096, std::max<uint64_t>(64, size / 512 + 1)));
+}
+
 bool VXPreferencesVfs::readLackingOf(const std::string& path, bool log) {
     const VXPreferencesRecord::File* seen = m_record.find(path);
     if (seen && seen->refused()) return false;
@@ -617,7 +624,7 @@ bool VXPreferencesVfs::readLackingOf(const std::string& path, bool log) {
     // that fails everywhere costs only so many failed reads.
     const size_t kSector = 512;
     const int kPauseUs = 20 * 1000;
-    const int kMaxFailures = 64;
+    const int kMaxFailures = failuresAllowed(seen->size) * VXPreferencesRecord::kGiveUpReads;
     int failures = 0;
     std::string buffer;
     for (int round = 0; round < VXPreferencesRecord::kGiveUpReads && failures < kMaxFailures; ++round) {

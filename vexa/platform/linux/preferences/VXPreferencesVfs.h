@@ -242,6 +242,8 @@ public:
     static std::string resolved(const std::string& path);
 
 private:
+    // How many failed reads a pass over a file of `size` bytes makes at most.
+    static int failuresAllowed(uint64_t size);
     // The same, allocating nothing of C++'s (it runs inside SQLite's calls).
     static bool syncFolderAt(const char* folder);
 };
