@@ -637,8 +637,8 @@ void VXPreferencesMoves::readLastLaunch(std::string* restarted) {
 }
 
 bool VXPreferencesMoves::endLaunch() {
-    // Written when it counted, unless a count was carried since.
-    return (!m_thisLaunch.empty() && !m_carried) || writeUnread().empty();
+    // Written when it counted, unless a count was carried since or that write failed.
+    return !m_unwritten || writeUnread().empty();
 }
 
 int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
@@ -656,6 +656,7 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) 
         if (!now.inode) now.inode = last->second.inode;
     }
     m_thisLaunch[name] = now;
+    m_unwritten = true;
     bool named = false;
     const std::string why = writeUnread(&named);
     if (note) {
@@ -676,7 +677,7 @@ void VXPreferencesMoves::carry(const std::string& file) {
     auto last = m_lastLaunch.find(name);
     if (m_thisLaunch.count(name) || last == m_lastLaunch.end()) return;
     m_thisLaunch[name] = last->second;
-    m_carried = true;
+    m_unwritten = true;
 }
 
 void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
@@ -688,6 +689,7 @@ void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
     } else {
         m_thisLaunch[name] = last->second;
     }
+    m_unwritten = true;
     writeUnread();
 }
 
@@ -707,7 +709,7 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
         }
         if (m_dropUnflushed && !syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
         m_dropUnflushed = false;
-        m_carried = false;
+        m_unwritten = false;
         return std::string();
     }
     const std::string text = unreadText(m_thisLaunch);
@@ -715,8 +717,9 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
     const std::string next = path + kFresh;
     std::string why = writeFlushed(next, text);
     if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
+    // Named, this launch's count is what the disk holds (a folder flush that failed is said apart).
     if (named) *named = why.empty();
-    if (why.empty()) m_carried = false;
+    if (why.empty()) m_unwritten = false;
     if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
     return why;

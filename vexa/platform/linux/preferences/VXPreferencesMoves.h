@@ -205,7 +205,7 @@ private:
     static constexpr int kMaxCounted = 1000;
     static uint32_t sumOf(const std::string& text);
     bool m_countedLaunch = false;               // the last launch's record was read
-    bool m_carried = false;                     // a count was carried since the record was written
+    bool m_unwritten = true;                    // the record on the disk may not be this launch's count
     bool m_dropUnflushed = false;               // the record was removed, its folder not flushed since
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;
