@@ -620,7 +620,8 @@ private:
         std::vector<long> ids;
         if (!m_disk.empty() && static_cast<int>(m_plans.size()) >= m_diskBack) diskBack();
         for (const Fault& f : plan.faults) {
-            if (f.kind == Fault::Offline && m_disk.empty() && !look().count(std::string(kStore) + "-wal")) {
+            // Once a seed: a link an earlier one left aside leads to the same place on that disk.
+            if (f.kind == Fault::Offline && m_disk.empty() && !m_diskUsed && !look().count(std::string(kStore) + "-wal")) {
                 // The save lives on another disk, reached by a link in the store's place; the disk is
                 // not mounted at this launch.
                 const std::string disk = m_real + ".disk";
@@ -629,6 +630,7 @@ private:
                 ::symlink((disk + "/" + kStore).c_str(), (m_folder + kStore).c_str());
                 ::rename(disk.c_str(), (disk + ".away").c_str());
                 m_disk = disk;
+                m_diskUsed = true;
                 m_diskBack = static_cast<int>(m_plans.size()) + f.count;
             }
             if (f.kind == Fault::FolderAway && ::rename(m_real.c_str(), (m_real + ".away").c_str()) == 0) m_folderAway = true;
@@ -674,7 +676,12 @@ private:
         const Folder now = look();
         std::map<std::string, Gens> full;
         for (const auto& f : now) {
-            if (ownValueFile(f.first, f.second)) full[f.first] = fullGens(now, f.first, f.first != std::string(kStore) + ".ready");
+            // A copy aside the store recorded as given holds nothing the store did not take: its
+            // mark may be the next launch's to finish.
+            const bool given = isCopyAside(f.first) && (recordOf(f.second, 1) || recordOf(f.second, 2));
+            if (ownValueFile(f.first, f.second) && !given) {
+                full[f.first] = fullGens(now, f.first, f.first != std::string(kStore) + ".ready");
+            }
         }
         for (auto& t : m_truth) {
             if (newest(full, t.first) < t.second.kill) t.second.excused = true;
@@ -912,9 +919,12 @@ private:
             const std::string wal = withLog ? log->second.bytes : std::string();
             // A link in the store's place is moved aside unopened: a copy aside from this launch on.
             const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
+            // A copy aside a store records (given whole, or given up) is never read again, and holds
+            // nothing the store did not take: what the store lost of it since is lost.
+            if (isCopyAside(entry.first) && (recordOf(entry.second, 1) || recordOf(entry.second, 2))) continue;
             r.full[name] = gensOf(oracle::knownRows(entry.second.bytes, wal));
-            // Out of reach, or a copy aside a store records (given whole, or given up): never read again.
-            if (entry.second.unreachable || (isCopyAside(entry.first) && (recordOf(entry.second, 1) || recordOf(entry.second, 2)))) {
+            // Out of reach: a holder no read can give.
+            if (entry.second.unreachable) {
                 r.readable[name] = r.keepable[name] = Gens();
                 continue;
             }
@@ -1089,11 +1099,17 @@ private:
     // now in its place, which a later launch may have put there), and a failure that may pass; the
     // newest values that no read of it reached may be older from now on.
     void checkGivenUp(const Reads& now, const Folder& after) {
-        // A new copy that failed a read is never dropped: it leaves the launch as the store, as
-        // itself, or kept aside under a name of its own.
+        // A new copy that failed a read, and that no reads of the launch returned whole, is never
+        // dropped: it leaves the launch as the store, as itself, or kept aside under a name of its
+        // own. (Returned whole, every value of it is in memory, and a newer copy may replace it.)
         auto ready = now.before.find(std::string(kStore) + ".ready");
+        auto returnedWhole = [&](const FileState& f) {
+            const FaultVfs::Ranges reads = m_vfs.readsOf(f.ino);
+            auto first = reads.find(0);
+            return first != reads.end() && first->second >= static_cast<sqlite3_int64>(f.bytes.size());
+        };
         if (ready != now.before.end() && ownValueFile(ready->first, ready->second) &&
-            !now.failures.at(ready->second.ino).empty() &&
+            !now.failures.at(ready->second.ino).empty() && !returnedWhole(ready->second) &&
             std::none_of(after.begin(), after.end(), [&](const Folder::value_type& f) { return f.second.ino == ready->second.ino; })) {
             fail(ready->first + ", whose read failed at this launch, is gone from the folder, kept under no name");
             return;
@@ -1175,7 +1191,10 @@ private:
                                   by->lost.at(own.ino), logIno ? by->lost.at(logIno) : oracle::Holes(), true);
             size_t fromFile = 0, fromLog = 0;
             for (const auto& row : rows) ++(row.inLog ? fromLog : fromFile);
-            if (!by->failures.at(own.ino).empty() && fromFile == 0) {
+            // Pages of the file that read but whose rows the log holds newer copies of gave them too.
+            const size_t alone =
+                fromFile > 0 ? fromFile : oracle::knownRows(own.bytes, std::string(), by->lost.at(own.ino), oracle::Holes(), true).size();
+            if (!by->failures.at(own.ino).empty() && alone == 0) {
                 fail(file + " was given up (" + kept + ") though no value of it could be read at the launch that gave it up");
                 return;
             }
@@ -1317,6 +1336,7 @@ private:
     std::mt19937 m_third;  // the draws added after those
     std::string m_real;    // the data folder where it lies, links resolved
     std::string m_disk;    // the other disk a link in the store's place leads to, while it is away ("" none)
+    bool m_diskUsed = false;  // ... drawn already in this seed
     int m_diskBack = 0;    // the launch it is back at
     bool m_folderAway = false;  // the data folder's link leads nowhere at this launch
     std::string m_label;
