@@ -716,6 +716,29 @@ TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
     logLinesOf([&] { store.reset(); });
 }
 
+// A run that writes nothing has no later write to carry its count: one whose naming failed is
+// written again as the store ends, so the disk holds this launch's count, not the last one's.
+TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
+    lay({{"UserDefault.sqlite", whole}});
+    const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
+    FaultVfs vfs;
+    vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+    // Refused while the run plays, allowed at its end.
+    bool refusing = true;
+    int refused = 0;
+    vfs.onFolderChange([&](const char* call, const char* at) {
+        return !(refusing && std::strcmp(call, "rename") == 0 && std::strstr(at, ".unread") && ++refused);
+    });
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    EXPECT_GE(refused, 1) << joined(log);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
+    refusing = false;
+    logLinesOf([&] { store.reset(); });
+    EXPECT_EQ(readFile(path + ".unread").substr(0, 2), "1 ");
+}
+
 }  // namespace
 
 namespace {

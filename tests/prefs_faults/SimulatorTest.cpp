@@ -1442,9 +1442,15 @@ std::vector<unsigned> seeds() {
     // store's file laid over a store whose mark reads, beside a switch's kept name a power cut left
     // (2755, and 1, 4, 9, 10 among the first 25); a copy aside marked given that no store records
     // (5181, and 3, 8, 10, 11, 12 among the first 25); a switch's kept name left beside the store
-    // when its removal fails (11228).
-    static const unsigned kFound[] = {26,  32,  60,   62,   122,  203,  218,  238,  314,  467,  520,  573,  833,
-                                      891, 1382, 1444, 1453, 1556, 1745, 1897, 1950, 2755, 5181, 11228};
+    // when its removal fails (11228); a store whose pages that read hold only what its log holds
+    // newer copies of, taken for one of which no value was read and never given up (703); a log read
+    // up to a frame that failed, its older commit laid over newer values the file itself holds
+    // (12642); a refused read worded as a failing disk (13246); a pass over a store failing in many
+    // places that stopped after 64 failed reads, pages that read left unread (24396); a launch count
+    // whose write failed, left older than the run's count, a give-up coming early (35253).
+    static const unsigned kFound[] = {26,   32,   60,   62,   122,   203,   218,   238,   314,   467,   520,
+                                      573,  703,  833,  891,  1382,  1444,  1453,  1556,  1745,  1897,  1950,
+                                      2755, 5181, 11228, 12642, 13246, 24396, 35253};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
