@@ -206,6 +206,7 @@ TEST_F(LinesTest, AStoreKeptAsideForANewCopyIsNamedWhereItStays) {
     const std::vector<std::string> log = launch(&store);
     logLinesOf([&] { store.reset(); });
     EXPECT_TRUE(contains(log, "and the store is kept aside as " + path + ".corrupt-")) << joined(log);
+    EXPECT_TRUE(contains(log, "(\".rescued\" is added to its name once the new store saves")) << joined(log);
     expectNamedFilesThere(log, true);
 }
 
