@@ -500,6 +500,44 @@ TEST_F(GiveUpTest, AStoreOfWhichNothingCouldBeReadIsNeverGivenUp) {
     }
 }
 
+// A store and its log are one count: launches whose log fails past a commit it gave, then one
+// whose file fails, are launches in a row, and the third gives the store up.
+TEST_F(GiveUpTest, AStoreAndItsLogAreCountedAsOne) {
+    std::string file, wal;
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("UPDATE prefs SET value = 424242 WHERE key = 'GoldNumber';"
+                                             "UPDATE prefs SET value = 424243 WHERE key = 'GoldNumber';",
+                                             &file, &wal));
+    const size_t page = pageSizeOf(file), frame = 24 + page;
+    ASSERT_GE(wal.size(), 32 + 2 * frame);
+    // A leaf of the file the log holds no copy of.
+    const auto inLog = [&](size_t n) {
+        for (size_t at = 32; at + frame <= wal.size(); at += frame) {
+            const auto* h = reinterpret_cast<const unsigned char*>(wal.data() + at);
+            if (((size_t(h[0]) << 24) | (size_t(h[1]) << 16) | (size_t(h[2]) << 8) | h[3]) == n) return true;
+        }
+        return false;
+    };
+    size_t bad = 0;
+    for (size_t n : leaves) {
+        if (!bad && !inLog(n)) bad = n;
+    }
+    ASSERT_NE(bad, 0u);
+    lay({{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}});
+    std::vector<std::string> log;
+    for (int n = 1; n <= kBound; ++n) {
+        FaultVfs vfs;
+        if (n < kBound) {
+            vfs.breakFile(path + "-wal", sqlite3_int64(32 + frame), sqlite3_int64(32 + 2 * frame));
+        } else {
+            vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        }
+        std::unique_ptr<VXPreferencesStore> store;
+        log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+    }
+    EXPECT_TRUE(contains(log, "given up with what it still holds (")) << joined(log);
+}
+
 // A link that fails for a passing reason at the give-up is no disk without hard links: the file
 // given up is never replaced unkept; the switch waits and keeps it once the link works.
 TEST_F(GiveUpTest, ALinkThatFailsOnceIsNoDiskWithoutLinks) {
