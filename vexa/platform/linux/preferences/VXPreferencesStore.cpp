@@ -1363,14 +1363,16 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
         }
     };
     take(VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages));
-    // A log read only up to a part that failed may stop at a commit older than what a checkpoint
-    // already put in the file itself (one whose log was never emptied): the file's own pages give
-    // what that older state lacks.
-    if (scan.logCut && !wal.bytes.empty()) take(VXPreferencesRescue::scan(db.bytes, std::string(), db.holes));
-    // A file whose pages that read hold only what its log holds newer copies of gave its values all
-    // the same: what it lost is what the pages that failed held, not the file.
-    if (scan.fileFailed && scan.fileValues == 0 && !wal.bytes.empty()) {
-        scan.fileAlone = VXPreferencesRescue::scan(db.bytes, std::string(), db.holes).size();
+    if (!wal.bytes.empty() && (scan.logCut || (scan.fileFailed && scan.fileValues == 0))) {
+        std::vector<VXPreferencesRescue::Row> own = VXPreferencesRescue::scan(db.bytes, std::string(), db.holes);
+        const size_t ownRows = own.size();
+        // A log read only up to a part that failed may stop at a commit older than what a
+        // checkpoint already put in the file itself (one whose log was never emptied): the file's
+        // own pages give what that older state lacks.
+        if (scan.logCut) take(std::move(own));
+        // A file whose pages that read hold only what its log holds newer copies of gave its
+        // values all the same: what it lost is what the pages that failed held, not the file.
+        if (scan.fileFailed && scan.fileValues == 0) scan.fileAlone = ownRows;
     }
     return refusals();
 }
