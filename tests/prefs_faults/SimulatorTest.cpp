@@ -678,8 +678,7 @@ private:
         for (const auto& f : now) {
             // A copy aside the store recorded as given holds nothing the store did not take: its
             // mark may be the next launch's to finish.
-            const bool given = isCopyAside(f.first) && (recordOf(f.second, 1) || recordOf(f.second, 2));
-            if (ownValueFile(f.first, f.second) && !given) {
+            if (ownValueFile(f.first, f.second) && !recordedAside(f.first, f.second)) {
                 full[f.first] = fullGens(now, f.first, f.first != std::string(kStore) + ".ready");
             }
         }
@@ -921,7 +920,7 @@ private:
             const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
             // A copy aside a store records (given whole, or given up) is never read again, and holds
             // nothing the store did not take: what the store lost of it since is lost.
-            if (isCopyAside(entry.first) && (recordOf(entry.second, 1) || recordOf(entry.second, 2))) continue;
+            if (recordedAside(entry.first, entry.second)) continue;
             r.full[name] = gensOf(oracle::knownRows(entry.second.bytes, wal));
             // Out of reach: a holder no read can give.
             if (entry.second.unreachable) {
@@ -1235,6 +1234,10 @@ private:
     const Record* recordOf(const FileState& f, int64_t outcome) const {
         auto it = m_records.find(Recorded(f.named(), f.size, f.mtime, outcome));
         return it == m_records.end() ? nullptr : &it->second;
+    }
+    // A copy aside a store recorded as given whole or given up.
+    bool recordedAside(const std::string& name, const FileState& f) const {
+        return isCopyAside(name) && (recordOf(f, 1) || recordOf(f, 2));
     }
     void noteRecords(const Reads& now, const Folder& after) {
         for (const char* name : {"", ".ready"}) {
