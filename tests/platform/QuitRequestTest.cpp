@@ -4,9 +4,9 @@
 // the run ends has the grace again, however close behind the first it comes. The exit after the
 // loop has the grace too: held past it, the process ends with its step's status, or with a
 // request's that came during it, which never moves its deadline. A hang-up is such a request, and
-// a process it ended says so in its status. Each in a child of its own, as the handlers are the
-// process's; a child that outlives its bound (a grace that never ends it) is killed, and the case
-// fails.
+// a process it ended says so in its status. A launcher that left the signals blocked changes none
+// of it. Each in a child of its own, as the handlers are the process's; a child that outlives its
+// bound (a grace that never ends it) is killed, and the case fails.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -57,6 +57,7 @@ namespace {
 
 enum class Child {
     kBlocked,            // held in a read that never returns
+    kBlockedAtLaunch,    // started with every signal blocked, then held in a read
     kTakesIt,            // takes the request, then works on past the grace and exits by itself
     kTakesItThenHangs,   // takes the request, then the run's end hangs
     kAskedAgainAsTaken,  // a second request comes as it takes the first, then the run's end hangs
@@ -112,6 +113,11 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         if (what == Child::kHangUpIgnored) ::signal(SIGHUP, SIG_IGN);
+        if (what == Child::kBlockedAtLaunch) {
+            sigset_t all;
+            ::sigfillset(&all);
+            ::sigprocmask(SIG_BLOCK, &all, nullptr);
+        }
         VXQuitRequest::install(kGraceMs);
         const char byte = 'r';
         if (what == Child::kHangUpIgnored) {
@@ -126,7 +132,7 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
             for (;;) ::pause();
         }
         if (::write(ready[1], &byte, 1) != 1) ::_exit(20);
-        if (what == Child::kBlocked) {
+        if (what == Child::kBlocked || what == Child::kBlockedAtLaunch) {
             char nothing;
             ::read(never[0], &nothing, 1);
             ::_exit(21);
@@ -144,11 +150,11 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
     ::close(ready[1]);
     ::close(out[1]);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-    if (what == Child::kBlocked || what == Child::kTakesIt || what == Child::kTakesItThenHangs ||
-        what == Child::kAskedAgainAsTaken) {
+    const bool blocked = what == Child::kBlocked || what == Child::kBlockedAtLaunch;
+    if (blocked || what == Child::kTakesIt || what == Child::kTakesItThenHangs || what == Child::kAskedAgainAsTaken) {
         EXPECT_TRUE(readBy(ready[0], until));
         ::kill(child, signal);
-        if (what != Child::kBlocked) {
+        if (!blocked) {
             EXPECT_TRUE(readBy(ready[0], until));
             if (again) ::kill(child, signal);
         }
@@ -195,6 +201,12 @@ TEST(QuitRequest, ARequestNotTakenWithinTheGraceEndsTheProcess) {
          "Vexa: quit: SIGTERM (or the window's close) " + line},
         {"SIGINT, the main thread held", Child::kBlocked, SIGINT, false, 128 + SIGINT, "Vexa: quit: SIGINT " + line},
         {"SIGHUP, the main thread held", Child::kBlocked, SIGHUP, false, 128 + SIGHUP,
+         "Vexa: quit: SIGHUP (the terminal's close) " + line},
+        {"SIGTERM, launched with every signal blocked", Child::kBlockedAtLaunch, SIGTERM, false, 128 + SIGTERM,
+         "Vexa: quit: SIGTERM (or the window's close) " + line},
+        {"SIGINT, launched with every signal blocked", Child::kBlockedAtLaunch, SIGINT, false, 128 + SIGINT,
+         "Vexa: quit: SIGINT " + line},
+        {"SIGHUP, launched with every signal blocked", Child::kBlockedAtLaunch, SIGHUP, false, 128 + SIGHUP,
          "Vexa: quit: SIGHUP (the terminal's close) " + line},
         {"taken: the exit takes its time", Child::kTakesIt, SIGTERM, false, 0, ""},
         {"a hang-up taken: the exit takes its time, then says it", Child::kTakesIt, SIGHUP, false, 128 + SIGHUP,

@@ -239,7 +239,18 @@ void VXQuitRequest::install(int graceMs) {
     handle(SIGTERM, onQuitSignal);
     // Started with hang-ups ignored (nohup), it is meant to outlive its terminal.
     struct sigaction hangUp = {};
-    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) handle(SIGHUP, onQuitSignal);
+    const bool hangUps = sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN;
+    if (hangUps) handle(SIGHUP, onQuitSignal);
+    // A launcher (a supervisor, a script) may have left them blocked, and the threads started later
+    // inherit this thread's mask: blocked, a quit would never come, nor the grace's end. Unblocked
+    // once their handlers are set, so that one already waiting is a request.
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, s_timerSignal);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGTERM);
+    if (hangUps) sigaddset(&handled, SIGHUP);
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 bool VXQuitRequest::installed() { return s_installed; }

@@ -17,8 +17,9 @@
 // A window's close reaches the program only through the main thread's event pump. A main thread
 // that waits on something that may not end calls listenWhileBusy() in its wait, so that a close
 // found waiting counts as such a request (as SIGTERM); anywhere else it waits for the loop.
-// Installed once, by a program's main, before SDL starts (SDL then leaves these signals alone). A
-// hang-up ignored at that time (nohup) stays ignored.
+// Installed once, by a program's main, before SDL starts (SDL then leaves these signals alone) or
+// any thread. A hang-up ignored at that time (nohup) stays ignored; the signals it takes that the
+// launcher left blocked are unblocked, as desktop programs reset what they inherit.
 #ifndef VEXA_PLATFORM_LINUX_VXQUITREQUEST_H
 #define VEXA_PLATFORM_LINUX_VXQUITREQUEST_H
 
@@ -33,7 +34,8 @@ public:
     /** How long the loop has to take a request, and the exit to end. */
     static constexpr int kGraceMs = 3000;
 
-    /** Takes SIGINT, SIGTERM and SIGHUP for this process, on the calling (main) thread. */
+    /** Takes SIGINT, SIGTERM and SIGHUP for this process, on the calling (main) thread, and
+     *  unblocks them there. */
     static void install(int graceMs = kGraceMs);
     /** Whether install() ran. */
     static bool installed();
