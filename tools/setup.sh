@@ -3,6 +3,98 @@
 # Runs as root (or through sudo when present); apt-get update runs only when an install is needed.
 # Waits for another package manager that holds the lock (up to 10 minutes), saying so in one line.
 # With --fuzz it installs only what tools/fuzz.sh needs on top (clang and libFuzzer).
+# Sourced, it only defines its functions (its test runs them).
+
+# The package manager's locks.
+PM_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+
+# Another package manager may hold the locks for minutes (on a fresh machine, the daily upgrade
+# often does): it is waited for, up to this long in all.
+LOCK_WAIT=600
+
+# The process that holds one of the files LOCK... as TABLE (/proc/locks) lists the locks, as
+# "PID (NAME)"; nothing when none does. Read from the table, so that looking takes no lock. The
+# table names a file by its file system's device (major:minor, in hex) and its inode number, which
+# a file on another file system (a tmpfs) may share: both must match.
+lock_holder() {
+  local table=$1 lock device major minor inode pid
+  shift
+  for lock in "$@"; do
+    device=$(stat -c '%d %i' "$lock" 2>/dev/null) || continue
+    read -r device inode <<<"$device"
+    # As glibc splits a device number (stat's %Hd and %Ld are newer than some coreutils).
+    major=$(((device >> 8 & 0xfff) | (device >> 32 & ~0xfff)))
+    minor=$(((device & 0xff) | (device >> 12 & ~0xff)))
+    pid=$(awk -v major="$major" -v minor="$minor" -v inode="$inode" '
+      function hex(s,   n, i) {
+        s = tolower(s)
+        for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1
+        return n
+      }
+      $2 != "->" && split($6, id, ":") == 3 && hex(id[1]) == major && hex(id[2]) == minor && id[3] == inode {
+        print $5
+        exit
+      }' "$table" 2>/dev/null)
+    if [ -n "$pid" ] && [ "$pid" -gt 0 ] 2>/dev/null; then
+      echo "$pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo gone))"
+      return
+    fi
+  done
+}
+
+# Waits while another package manager holds its locks, saying so once; false past the deadline,
+# said in one more line.
+wait_for_locks() {
+  local holder
+  while holder=$(lock_holder /proc/locks "${PM_LOCKS[@]}") && [ -n "$holder" ]; do
+    if [ -z "$waited" ]; then
+      echo "setup: another package manager, process $holder, holds the lock; waiting for it" \
+        "(up to $((LOCK_WAIT / 60)) minutes)"
+      waited=1
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+      echo "setup: the package manager's lock is still held by process $holder after $((LOCK_WAIT / 60)) minutes" >&2
+      return 1
+    fi
+    sleep 2
+  done
+}
+
+# apt-get with these arguments, after the locks are free: status 1 when it failed, 2 when the wait
+# for the locks ran out (said already). apt-get waits for the dpkg lock itself within the time left
+# (not for the package lists' lock, which an update takes), and a failure while another package
+# manager took a lock after the look is tried again.
+apt_get() {
+  while :; do
+    wait_for_locks || return 2
+    if $SUDO apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@"; then
+      return 0
+    fi
+    if [ -z "$(lock_holder /proc/locks "${PM_LOCKS[@]}")" ] || [ $SECONDS -ge $deadline ]; then return 1; fi
+  done
+}
+
+# Updates the package lists, then installs PACKAGE...; a step that fails is one line (none more
+# when its wait for the locks ran out, which said so) and status 1.
+install_packages() {
+  local status=0
+  deadline=$((SECONDS + LOCK_WAIT))
+  waited=""
+  echo "setup: installing $*"
+  export DEBIAN_FRONTEND=noninteractive
+  apt_get update -qq || status=$?
+  if [ $status -ne 0 ]; then
+    [ $status -eq 2 ] || echo "setup: apt-get could not read the package lists" >&2
+    return 1
+  fi
+  apt_get install -y -qq --no-install-recommends "$@" >/dev/null || status=$?
+  if [ $status -ne 0 ]; then
+    [ $status -eq 2 ] || echo "setup: apt-get could not install: $*" >&2
+    return 1
+  fi
+}
+
+if [ "${BASH_SOURCE[0]}" != "$0" ]; then return 0; fi
 set -euo pipefail
 
 PACKAGES=(
@@ -39,64 +131,4 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
-# Another package manager may hold the locks for minutes (on a fresh machine, the daily upgrade
-# often does): it is waited for, up to this long in all.
-LOCK_WAIT=600
-deadline=$((SECONDS + LOCK_WAIT))
-waited=""
-
-# The process that holds one of the package manager's locks, as "PID (NAME)"; nothing when none
-# does. Read from /proc/locks, so that looking takes no lock.
-lock_holder() {
-  local lock inode pid
-  for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock; do
-    inode=$(stat -c %i "$lock" 2>/dev/null) || continue
-    pid=$(awk -v inode="$inode" '$2 != "->" { n = split($6, id, ":"); if (id[n] == inode) { print $5; exit } }' \
-      /proc/locks 2>/dev/null)
-    if [ -n "$pid" ] && [ "$pid" -gt 0 ] 2>/dev/null; then
-      echo "$pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo gone))"
-      return
-    fi
-  done
-}
-
-# Waits while another package manager holds its locks, saying so once; false past the deadline.
-wait_for_locks() {
-  local holder
-  while holder=$(lock_holder) && [ -n "$holder" ]; do
-    if [ -z "$waited" ]; then
-      echo "setup: another package manager, process $holder, holds the lock; waiting for it" \
-        "(up to $((LOCK_WAIT / 60)) minutes)"
-      waited=1
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      echo "setup: the package manager's lock is still held by process $holder after $((LOCK_WAIT / 60)) minutes" >&2
-      return 1
-    fi
-    sleep 2
-  done
-}
-
-# apt-get with these arguments, after the locks are free. apt-get waits for the dpkg lock itself
-# within the time left (not for the package lists' lock, which an update takes), and a failure
-# while another package manager took a lock after the look is tried again.
-apt_get() {
-  while :; do
-    wait_for_locks || return 1
-    if $SUDO apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@"; then
-      return 0
-    fi
-    if [ -z "$(lock_holder)" ] || [ $SECONDS -ge $deadline ]; then return 1; fi
-  done
-}
-
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-if ! apt_get update -qq; then
-  echo "setup: apt-get could not read the package lists" >&2
-  exit 1
-fi
-if ! apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
-  echo "setup: apt-get could not install: ${missing[*]}" >&2
-  exit 1
-fi
+install_packages "${missing[@]}"
