@@ -2,7 +2,8 @@
 // it): SIGTERM, or the window's close, still ends it, within the grace its loop has to take the
 // request, with the status that says it ended without its clean exit. Every value the run set
 // before the open is in the store, and the next launch on its folder runs. One whose device close
-// never returns ends by itself within the grace of its exit, with its own status.
+// never returns ends by itself within the grace of its exit, with its own status, which its
+// screenshot, written before that close, does not take.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,6 +27,9 @@ namespace {
 const char* const kStore = "UserDefault.sqlite";
 const char* const kEndedWithout = "was not taken within 3 s; the process ends without its clean exit";
 const char* const kExitCut = "quit: the exit did not end within 3 s";
+const char* const kTeardownCut =
+    "quit: the exit did not end within 3 s (held in a sound device's close or a library's teardown); the process "
+    "ends without the rest of it, with status 0\n";
 
 // `command` through the shell in a process of its own, its output into `output`.
 pid_t startCommand(const std::string& command, const std::string& output) {
@@ -175,15 +179,23 @@ TEST(BlockedDeviceQuit, AnExitWhoseDeviceCloseNeverReturnsEndsWithinItsGrace) {
     const std::string game = quoted(besideSelf("tamber")) + " --headless --frames 30 --data " + quoted(data) +
                              " --bundle " + quoted(dirs.bundle());
     const std::string output = dirs.root() + "run.out";
-    const pid_t run = startCommand(launch + "LD_PRELOAD=" + quoted(besideSelf("vexa_hung_close.so")) + " " + game, output);
-    ASSERT_GT(run, 0);
-    // The grace is 3 s after the last frame; the bound is for a hang only.
-    const int status = waitEnd(run, run, 120);
-    const std::string said = BundleDirs::read(output);
-    EXPECT_EQ(status, 0) << said;
-    EXPECT_EQ(countIn(said, "tamber: 30 frames drawn"), 1u) << said;
-    EXPECT_EQ(countIn(said, kExitCut), 1u) << said;
-    EXPECT_EQ(integerInACopy(dirs, data, "init"), 1);
+    for (const bool screenshot : {false, true}) {
+        SCOPED_TRACE(screenshot ? "after its screenshot's written" : "no screenshot");
+        const std::string png = dirs.root() + "shot.png";
+        const pid_t run = startCommand(launch + "LD_PRELOAD=" + quoted(besideSelf("vexa_hung_close.so")) + " " + game +
+                                           (screenshot ? " --screenshot " + quoted(png) : ""),
+                                       output);
+        ASSERT_GT(run, 0);
+        // The grace is 3 s after the last frame; the bound is for a hang only.
+        const int status = waitEnd(run, run, 120);
+        const std::string said = BundleDirs::read(output);
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(countIn(said, "tamber: 30 frames drawn"), 1u) << said;
+        EXPECT_EQ(countIn(said, kExitCut), 1u) << said;
+        EXPECT_EQ(countIn(said, kTeardownCut), 1u) << said;
+        EXPECT_EQ(::access(png.c_str(), F_OK) == 0, screenshot);
+        EXPECT_EQ(integerInACopy(dirs, data, "init"), 1);
+    }
 
     // The folder is free: the next launch plays on it, its close undisturbed.
     std::string next;

@@ -1,7 +1,8 @@
 // The game as a program whose terminal is closed while it plays, or that a launcher started with
 // the quit signals blocked: it ends as Ctrl-C ends it, through its clean exit, which closes the
 // store (no log left beside it). After a hang-up (SIGHUP) it says so in one line and ends with
-// 128 + SIGHUP, as a shell reports such a job.
+// 128 + SIGHUP, as a shell reports such a job; its output into a pipe whose reader has gone (the
+// closed terminal's `tamber | less`) is dropped, never the end of the game.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,22 +23,25 @@ TEST(HangUpQuit, TheRunEndsThroughItsCleanExitWhateverItsTerminalOrLauncherLeft)
         "Vexa: quit: SIGHUP (the terminal's close) ended the run; the process ends with status 129\n";
     const struct {
         const char* name;
-        int signal;           // sent once the run plays
+        int signal;           // sent once the run plays; 0: the run ends after its 30 frames
         bool launcherBlocks;  // started with SIGTERM, SIGINT and SIGHUP blocked (a supervisor, a script)
+        bool readerGone;      // its output into a pipe whose reader has gone
         int status;
         std::string line;  // said once, else no line of the quit's
     } cases[] = {
-        {"a hang-up", SIGHUP, false, 128 + SIGHUP, hangUpLine},
-        {"SIGTERM, launched with the quit signals blocked", SIGTERM, true, 0, ""},
+        {"a hang-up", SIGHUP, false, false, 128 + SIGHUP, hangUpLine},
+        {"SIGTERM, launched with the quit signals blocked", SIGTERM, true, false, 0, ""},
+        {"its output into a pipe whose reader has gone", 0, false, true, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BundleDirs dirs;
         const std::string data = dirs.mkdirs("data");
         const std::string output = dirs.root() + "run.out";
-        const std::string command = "exec env -u TAMBER_STAT_SERVER HOME=/nonexistent " +
-                                    quoted(besideSelf("tamber")) + " --headless --data " + quoted(data) +
-                                    " --bundle " + quoted(dirs.bundle()) + " > " + quoted(output) + " 2>&1";
+        const std::string command =
+            "exec env -u TAMBER_STAT_SERVER HOME=/nonexistent " + quoted(besideSelf("tamber")) + " --headless" +
+            (c.signal == 0 ? " --frames 30" : "") + " --data " + quoted(data) + " --bundle " + quoted(dirs.bundle()) +
+            (c.readerGone ? " 2> " + quoted(output) : " > " + quoted(output) + " 2>&1");
         const pid_t game = ::fork();
         if (game == 0) {
             if (c.launcherBlocks) {
@@ -46,6 +50,14 @@ TEST(HangUpQuit, TheRunEndsThroughItsCleanExitWhateverItsTerminalOrLauncherLeft)
                 for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&quits, signal);
                 ::sigprocmask(SIG_BLOCK, &quits, nullptr);
             }
+            if (c.readerGone) {
+                int gone[2];
+                if (::pipe(gone) != 0 || ::dup2(gone[1], STDOUT_FILENO) < 0) ::_exit(126);
+                ::close(gone[0]);
+                ::close(gone[1]);
+            }
+            // As a terminal's shell leaves it.
+            ::signal(SIGPIPE, SIG_DFL);
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -55,11 +67,11 @@ TEST(HangUpQuit, TheRunEndsThroughItsCleanExitWhateverItsTerminalOrLauncherLeft)
         int status = 0;
         pid_t ended = 0;
         // The store is open, its log beside it, once the run plays.
-        while (::access((data + "UserDefault.sqlite-wal").c_str(), F_OK) != 0 &&
+        while (c.signal != 0 && ::access((data + "UserDefault.sqlite-wal").c_str(), F_OK) != 0 &&
                (ended = ::waitpid(game, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (ended == 0) ::kill(game, c.signal);
+        if (ended == 0 && c.signal != 0) ::kill(game, c.signal);
         while (ended == 0 && (ended = ::waitpid(game, &status, WNOHANG)) == 0 &&
                std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

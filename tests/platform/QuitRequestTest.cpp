@@ -2,11 +2,12 @@
 // long that takes; one not taken within the grace (the main thread held in a call that never
 // returns) ends the process with 128 + the signal's number and one line; a second request while
 // the run ends has the grace again, however close behind the first it comes. The exit after the
-// loop has the grace too: held past it, the process ends with its step's status, or with a
-// request's that came during it, which never moves its deadline. A hang-up is such a request, and
-// a process it ended says so in its status. A launcher that left the signals blocked changes none
-// of it. Each in a child of its own, as the handlers are the process's; a child that outlives its
-// bound (a grace that never ends it) is killed, and the case fails.
+// loop has the grace too: held past it, the process ends with its step's status, or with the
+// first request's that came during it; neither a request nor a step moves its deadline, and a
+// request still waiting when it begins keeps its own. A hang-up is such a request, and a process it
+// ended says so in its status. A launcher that left the signals blocked changes none of it. Each
+// in a child of its own, as the handlers are the process's; a child that outlives its bound (a
+// grace that never ends it) is killed, and the case fails.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -56,15 +57,19 @@ extern "C" int timer_settime(timer_t timer, int flags, const itimerspec* value, 
 namespace {
 
 enum class Child {
-    kBlocked,            // held in a read that never returns
-    kBlockedAtLaunch,    // started with every signal blocked, then held in a read
-    kTakesIt,            // takes the request, then works on past the grace and exits by itself
-    kTakesItThenHangs,   // takes the request, then the run's end hangs
-    kAskedAgainAsTaken,  // a second request comes as it takes the first, then the run's end hangs
-    kExitHangs,          // no request: its exit begins, its last step's status 5, then hangs
-    kAskedAsExitHangs,   // its exit begins with status 0, a request comes, then it hangs
-    kAskedLateInExit,    // a request comes half the grace into the exit, then it hangs
-    kHangUpIgnored,      // started with hang-ups ignored: one comes, and it exits with 1 if it was taken
+    kBlocked,                // held in a read that never returns
+    kBlockedAtLaunch,        // started with every signal blocked, then held in a read
+    kTakesIt,                // takes the request, then works on past the grace and exits by itself
+    kTakesItThenHangs,       // takes the request, then the run's end hangs
+    kTakesItThenExitHangs,   // takes the request, then its exit begins with status 0 and hangs
+    kAskedAgainAsTaken,      // a second request comes as it takes the first, then the run's end hangs
+    kExitHangs,              // no request: its exit begins, its last step's status 5, then hangs
+    kAskedAsExitHangs,       // its exit begins with status 0, a request comes, then it hangs
+    kAskedTwiceAsExitHangs,  // as kAskedAsExitHangs, the request followed by a SIGTERM
+    kAskedThenExitHangs,     // a request, not taken; half the grace on, its exit begins with status 0 and hangs
+    kAskedLateInExit,        // a request comes half the grace into the exit, then it hangs
+    kStepLateInExit,         // its last step (status 5) begins half the grace into the exit, then it hangs
+    kHangUpIgnored,          // started with hang-ups ignored: one comes, and it exits with 1 if it was taken
 };
 
 long long monotonicUs() {
@@ -73,18 +78,23 @@ long long monotonicUs() {
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// A request half the grace into an exit that hangs. The child's other signals wait meanwhile, so
-// that the request comes during the exit however late this child runs on a busy machine. Prints
-// how far the request moved the time the grace's timer ends the process at, if it did.
-[[noreturn]] void askLateInExit(int signal) {
+// A request (`signal`), or with 0 the exit's last step, half the grace into an exit that hangs.
+// The child's other signals wait meanwhile, so that it comes during the exit however late this
+// child runs on a busy machine. Prints how far it moved the time the grace's timer ends the process
+// at, if it did.
+[[noreturn]] void lateInExit(int signal) {
     sigset_t others, before;
     ::sigfillset(&others);
-    ::sigdelset(&others, signal);
+    if (signal != 0) ::sigdelset(&others, signal);
     ::sigprocmask(SIG_BLOCK, &others, &before);
     VXQuitRequest::beginExit(0);
     const long long deadline = monotonicUs() + kGraceMs * 1000LL;
     std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs / 2));
-    ::raise(signal);
+    if (signal != 0) {
+        ::raise(signal);
+    } else {
+        VXQuitRequest::beginExit(5, "its last step");
+    }
     const long long now = monotonicUs();
     itimerspec left = {};
     ::timer_gettime(s_timer.load(), &left);
@@ -124,11 +134,24 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
             ::raise(SIGHUP);
             ::_exit(VXQuitRequest::take() ? 1 : 0);
         }
-        if (what == Child::kAskedLateInExit) askLateInExit(signal);
-        if (what == Child::kExitHangs || what == Child::kAskedAsExitHangs) {
+        if (what == Child::kAskedLateInExit) lateInExit(signal);
+        if (what == Child::kStepLateInExit) lateInExit(0);
+        if (what == Child::kExitHangs || what == Child::kAskedAsExitHangs || what == Child::kAskedTwiceAsExitHangs ||
+            what == Child::kAskedThenExitHangs) {
+            sigset_t all, before;
+            if (what == Child::kAskedThenExitHangs) {
+                ::raise(signal);
+                // The request's time ends while the exit runs, however late this child runs: its
+                // timer's signal waits until then.
+                ::sigfillset(&all);
+                ::sigprocmask(SIG_BLOCK, &all, &before);
+                std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs / 2));
+            }
             VXQuitRequest::beginExit(0);
+            if (what == Child::kAskedThenExitHangs) ::sigprocmask(SIG_SETMASK, &before, nullptr);
             if (what == Child::kExitHangs) VXQuitRequest::beginExit(5, "its last step");
-            if (what == Child::kAskedAsExitHangs) ::raise(signal);
+            if (what == Child::kAskedAsExitHangs || what == Child::kAskedTwiceAsExitHangs) ::raise(signal);
+            if (what == Child::kAskedTwiceAsExitHangs) ::raise(SIGTERM);
             for (;;) ::pause();
         }
         if (::write(ready[1], &byte, 1) != 1) ::_exit(20);
@@ -145,13 +168,15 @@ int runChild(Child what, int signal, bool again, std::string* printed) {
             // As a program's main returns it: the exit's handlers run.
             std::exit(VXQuitRequest::exitStatus(0));
         }
+        if (what == Child::kTakesItThenExitHangs) VXQuitRequest::beginExit(0);
         for (;;) ::pause();
     }
     ::close(ready[1]);
     ::close(out[1]);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
     const bool blocked = what == Child::kBlocked || what == Child::kBlockedAtLaunch;
-    if (blocked || what == Child::kTakesIt || what == Child::kTakesItThenHangs || what == Child::kAskedAgainAsTaken) {
+    if (blocked || what == Child::kTakesIt || what == Child::kTakesItThenHangs ||
+        what == Child::kTakesItThenExitHangs || what == Child::kAskedAgainAsTaken) {
         EXPECT_TRUE(readBy(ready[0], until));
         ::kill(child, signal);
         if (!blocked) {
@@ -220,8 +245,17 @@ TEST(QuitRequest, ARequestNotTakenWithinTheGraceEndsTheProcess) {
          exitLine + "its last step" + rest + "5\n"},
         {"asked as the exit hangs", Child::kAskedAsExitHangs, SIGINT, false, 128 + SIGINT,
          exitLine + teardown + rest + "130, for the SIGINT that came meanwhile\n"},
+        {"asked twice as the exit hangs: the first one's status", Child::kAskedTwiceAsExitHangs, SIGINT, false,
+         128 + SIGINT, exitLine + teardown + rest + "130, for the SIGINT that came meanwhile\n"},
         {"asked late in the exit: its deadline holds", Child::kAskedLateInExit, SIGTERM, false, 128 + SIGTERM,
          exitLine + teardown + rest + "143, for the SIGTERM (or the window's close) that came meanwhile\n"},
+        {"a step late in the exit: its deadline holds", Child::kStepLateInExit, 0, false, 5,
+         exitLine + "its last step" + rest + "5\n"},
+        {"asked before the exit, not taken: the request's own time", Child::kAskedThenExitHangs, SIGTERM, false,
+         128 + SIGTERM,
+         exitLine + teardown + rest + "143, for the SIGTERM (or the window's close) that came meanwhile\n"},
+        {"a hang-up taken, then the exit hangs", Child::kTakesItThenExitHangs, SIGHUP, false, 128 + SIGHUP,
+         exitLine + teardown + rest + "129, for the SIGHUP (the terminal's close) that ended the run\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
