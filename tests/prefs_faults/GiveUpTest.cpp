@@ -410,14 +410,16 @@ TEST_F(GiveUpTest, AReadThatFailsOnceAtTheGiveUpCostsNothing) {
 // as a give-up asks (three): the root of the table failing at every read, SQLite's check stops
 // there, and a leaf past it is read by the page scans alone (its fault set after the root's, which
 // meets first the reads of the parts that hold both). Failing twice at the give-up's launch, the
-// leaf gives its values; failing at every read, it is given up, and the line counts its page.
+// leaf gives its values; three times too (the launch's scan, then the give-up's rounds a moment
+// apart until it has failed three: the scan after them reads it); failing at every read, it is
+// given up, and the line counts its page.
 TEST_F(GiveUpTest, APartIsGivenUpOnlyOnceItFailedAsManyReadsAsAGiveUpAsks) {
     const size_t page = pageSizeOf(whole);
     const size_t leaf = leaves[leaves.size() / 2];
     const struct {
         long fails;
         bool lost;
-    } rows[] = {{2, false}, {-1, true}};
+    } rows[] = {{2, false}, {3, false}, {-1, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE("the leaf failing " + std::to_string(row.fails) + " reads");
         lay({{"UserDefault.sqlite", whole}});
