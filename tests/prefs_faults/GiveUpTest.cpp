@@ -784,10 +784,10 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
 namespace {
 
 // The launch count is the program's own record: one that is no record of its own (a folder in its
-// place, a count no launch could have written, a damaged one) is moved aside or written anew, the
-// count starting again at one, so that it neither holds a give-up back nor brings it forward: the
-// store, a page of it failing, is given up at the third launch after, not before; and one the
-// system refuses to read is said in the system's words.
+// place, a count no launch could have written, a damaged one, one whose sum is wrong) is moved
+// aside or written anew, the count starting again at one, so that it neither holds a give-up back
+// nor brings it forward: the store, a page of it failing, is given up at the third launch after,
+// not before; and one the system refuses to read is said in the system's words.
 TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsAGiveUp) {
     const size_t page = pageSizeOf(whole);
     const size_t bad = leaves[leaves.size() / 2];
@@ -806,6 +806,14 @@ TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsA
              writeFile(record, vexa::VXPreferencesMoves::unreadText(counts));
          }, "is damaged"},
         {"a record cut short", [&] { writeFile(record, "2 0 UserDefault.sqlite\nsum 12"); }, "is damaged"},
+        // Right in shape, the count in range: only its sum tells it is no count this program wrote.
+        {"a wrong sum", [&] {
+             std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+             counts["UserDefault.sqlite"].launches = 2;
+             const std::string text = vexa::VXPreferencesMoves::unreadText(counts);
+             const size_t sum = text.rfind("sum ") + 4;
+             writeFile(record, text.substr(0, sum) + std::to_string(std::stoul(text.substr(sum)) ^ 1) + "\n");
+         }, "is damaged"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
