@@ -410,14 +410,16 @@ TEST_F(GiveUpTest, AReadThatFailsOnceAtTheGiveUpCostsNothing) {
 // as a give-up asks (three): the root of the table failing at every read, SQLite's check stops
 // there, and a leaf past it is read by the page scans alone (its fault set after the root's, which
 // meets first the reads of the parts that hold both). Failing twice at the give-up's launch, the
-// leaf gives its values; failing at every read, it is given up, and the line counts its page.
+// leaf gives its values; three times too (the launch's scan, then the give-up's rounds a moment
+// apart until it has failed three: the scan after them reads it); failing at every read, it is
+// given up, and the line counts its page.
 TEST_F(GiveUpTest, APartIsGivenUpOnlyOnceItFailedAsManyReadsAsAGiveUpAsks) {
     const size_t page = pageSizeOf(whole);
     const size_t leaf = leaves[leaves.size() / 2];
     const struct {
         long fails;
         bool lost;
-    } rows[] = {{2, false}, {-1, true}};
+    } rows[] = {{2, false}, {3, false}, {-1, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE("the leaf failing " + std::to_string(row.fails) + " reads");
         lay({{"UserDefault.sqlite", whole}});
@@ -777,15 +779,68 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
     EXPECT_EQ(readFile(path + ".unread").substr(0, 2), "1 ");
 }
 
+
+// A count whose write fails at a launch (its naming refused, its flush failing, or only the write
+// of the launch's second count) is not taken for written: the launch writes it again before it
+// ends, so that the disk holds this launch's counts and the files failing at every launch are given
+// up at the third, neither earlier nor later.
+TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAgainAndTheGiveUpKeepsItsLaunch) {
+    const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
+    const std::string record = path + ".unread";
+    const std::vector<std::string> copies = {"UserDefault.sqlite.corrupt-20240101-000000",
+                                             "UserDefault.sqlite.corrupt-20240102-000000"};
+    const struct {
+        const char* name;
+        bool copies;  // two copies aside fail, the store beside them whole; else the store fails
+        long naming;  // the naming of the count refused at the second launch (0: none)
+        bool flush;   // ... or the first flush of that launch failing
+    } rows[] = {{"its naming refused once", false, 1, false},
+                {"its flush failing once", false, 0, true},
+                {"the second count's naming refused once", true, 2, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> failing = {"UserDefault.sqlite"};
+        if (row.copies) {
+            lay({{"UserDefault.sqlite", whole}, {copies[0], whole}, {copies[1], whole}});
+            failing = copies;
+        } else {
+            lay({{"UserDefault.sqlite", whole}});
+        }
+        for (int n = 1; n <= kBound; ++n) {
+            SCOPED_TRACE("launch " + std::to_string(n));
+            FaultVfs vfs;
+            for (const std::string& name : failing) {
+                vfs.breakFile(folder + name, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+            }
+            long namings = 0;
+            vfs.onFolderChange([&](const char* call, const char* from) {
+                return !(n == 2 && std::strcmp(call, "rename") == 0 && from == record + ".fresh" && ++namings == row.naming);
+            });
+            if (n == 2 && row.flush) vfs.failSyncs(1);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            vfs.onFolderChange(nullptr);
+            if (n == 2) {
+                EXPECT_TRUE(contains(log, "this launch is not counted: ")) << "the fault met the count's write";
+            }
+            EXPECT_EQ(namesIn(folder, ".unreadable").size(), n == kBound ? failing.size() : 0u) << joined(log);
+            if (n == kBound) continue;
+            std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+            ASSERT_TRUE(vexa::VXPreferencesMoves::readUnread(readFile(record), &counts)) << joined(log);
+            for (const std::string& name : failing) EXPECT_EQ(counts[name].launches, n) << name << joined(log);
+        }
+    }
+}
 }  // namespace
 
 namespace {
 
 // The launch count is the program's own record: one that is no record of its own (a folder in its
-// place, a count no launch could have written, a damaged one) is moved aside or written anew, the
-// count starting again at one, so that it neither holds a give-up back nor brings it forward: the
-// store, a page of it failing, is given up at the third launch after, not before; and one the
-// system refuses to read is said in the system's words.
+// place, a count no launch could have written, a damaged one, one whose sum is wrong) is moved
+// aside or written anew, the count starting again at one, so that it neither holds a give-up back
+// nor brings it forward: the store, a page of it failing, is given up at the third launch after,
+// not before; and one the system refuses to read is said in the system's words.
 TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsAGiveUp) {
     const size_t page = pageSizeOf(whole);
     const size_t bad = leaves[leaves.size() / 2];
@@ -804,6 +859,14 @@ TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsA
              writeFile(record, vexa::VXPreferencesMoves::unreadText(counts));
          }, "is damaged"},
         {"a record cut short", [&] { writeFile(record, "2 0 UserDefault.sqlite\nsum 12"); }, "is damaged"},
+        // Right in shape, the count in range: only its sum tells it is no count this program wrote.
+        {"a wrong sum", [&] {
+             std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+             counts["UserDefault.sqlite"].launches = 2;
+             const std::string text = vexa::VXPreferencesMoves::unreadText(counts);
+             const size_t sum = text.rfind("sum ") + 4;
+             writeFile(record, text.substr(0, sum) + std::to_string(std::stoul(text.substr(sum)) ^ 1) + "\n");
+         }, "is damaged"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -116,6 +116,46 @@ TEST_F(GivenTest, ACopyWhoseMarkWasCutShortIsMarkedAsItsRecordSays) {
     }
 }
 
+// The save that takes a copy's values writes its record of the copy in the same commit: a kill at
+// any write of that launch leaves either both or neither, so the next launch never marks the copy
+// given while the store lacks its values (it reads it again instead).
+TEST_F(GivenTest, AKillAtAnyWriteOfTheSaveThatTakesACopyLeavesNoRecordWithoutItsValues) {
+    std::string mine;
+    lay({});
+    logLinesOf([&] {
+        VXPreferencesStore store(path);
+        store.setInteger("Mine", 1);
+    });
+    mine = readFile(path);
+    const std::string name = "UserDefault.sqlite.corrupt-20240101-000000";
+    Values all = values;
+    all["Mine"] = integer(1);
+    bool fired = true;
+    for (long at = 1; fired; ++at) {
+        SCOPED_TRACE("killed at write " + std::to_string(at));
+        lay({{"UserDefault.sqlite", mine}, {name, whole}});
+        {
+            FaultVfs vfs;
+            FaultVfs::Plan killed;
+            killed.op = FaultVfs::Write;
+            killed.at = at;
+            killed.kill = true;
+            vfs.arm(killed);
+            std::unique_ptr<VXPreferencesStore> store;
+            launch(&store);
+            logLinesOf([&] { store.reset(); });
+            fired = vfs.fired();
+        }
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        const Values got = held(store.get(), keysOf(all));
+        EXPECT_EQ(got.size(), all.size()) << named("") << joined(log);
+        EXPECT_TRUE(got == all) << "a value differs";
+        logLinesOf([&] { store.reset(); });
+        if (HasFailure()) break;
+    }
+}
+
 // A store whose mark reads beside a second name of its file a switch cut short left, and another
 // store's file under the new copy's name: the other store's file is set aside, never laid over it.
 TEST_F(GivenTest, AnotherStoresCopyIsNeverLaidOverAStoreWhoseMarkReads) {

@@ -246,11 +246,12 @@ TEST_F(RescueTest, TheHeadersPageSizeHoldsWhereHolesCutPages) {
 }
 
 // Where the header is lost (its first sector in a hole) and holes cut other pages in two, the page
-// size is the one the file's structure shows: a smaller one reads the low cells of the pages cut,
-// and may find more rows so, but drops those of pages that read whole. Each row a reader of its own
-// finds at the file's page size on the pages that read whole is found.
+// size is the one the file's structure shows, below SQLite's default, at it or above it: a smaller
+// one reads the low cells of the pages cut, and may find more rows so, but drops those of pages that
+// read whole. Each row a reader of its own finds at the file's page size on the pages that read
+// whole is found.
 TEST_F(RescueTest, TheStructuresPageSizeHoldsWhereTheHeaderIsLost) {
-    for (const int size : {1024, 4096}) {
+    for (const int size : {1024, 4096, 8192}) {
         SCOPED_TRACE("page size " + std::to_string(size));
         const std::string at = path(("s" + std::to_string(size) + ".sqlite").c_str());
         sqlite3* db = nullptr;
