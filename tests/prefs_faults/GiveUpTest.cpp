@@ -591,6 +591,38 @@ TEST_F(GiveUpTest, ANewCopyReadWholeAtTheBoundIsJudgedNotGivenUp) {
     logLinesOf([&] { store.reset(); });
 }
 
+// A copy aside beside a store of values of its own, a page of it failing its first two reads at
+// every launch: the third launch's re-read reads it whole, and it is taken as any copy read whole
+// (named in the line that says what the store took, marked given), not given up.
+TEST_F(GiveUpTest, ACopyAsideReadWholeAtTheBoundIsTakenNotGivenUp) {
+    const std::string copy = path + ".corrupt-20240101-000000";
+    Values own;
+    own["GoldNumber"] = integer(5);
+    writeStore(path, own);
+    writeFile(copy, whole);
+    const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
+    std::vector<std::string> log;
+    for (int n = 1; n <= kBound; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        FaultVfs vfs;
+        vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page), 2);
+        std::unique_ptr<VXPreferencesStore> store;
+        log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_EQ(contains(log, "cannot be read whole"), n < kBound) << joined(log);
+    }
+    EXPECT_TRUE(contains(log, " values it lacked from " + copy + ", which it had not taken yet")) << joined(log);
+    EXPECT_FALSE(contains(log, "given up")) << joined(log);
+    EXPECT_EQ(namesIn(folder, ".corrupt-"), std::vector<std::string>{"UserDefault.sqlite.corrupt-20240101-000000.rescued"});
+    EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
+    std::unique_ptr<VXPreferencesStore> store;
+    launch(&store);
+    Values expected = values;
+    expected["GoldNumber"] = integer(5);
+    EXPECT_EQ(held(store.get(), keysOf(values)), expected);
+    logLinesOf([&] { store.reset(); });
+}
+
 // Only a launch that gave values of what failed, for a reason that may pass, is counted: a page of
 // the store refused (the system's say, not the disk's), or every page of it but the first failing
 // (no value read), for three launches writes no count; the first launch after them that reads

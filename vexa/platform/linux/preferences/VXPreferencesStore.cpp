@@ -727,7 +727,8 @@ VXPreferencesStore::Verdict VXPreferencesStore::unreadFile(const std::string& pa
     // Read once more, laid with every other read of the launch: what any of them returned is kept,
     // and each part none returned is read until it has failed as many reads as a give-up asks.
     // Read whole by now, the file has every value to give, and is given up all the same: a flaky
-    // disk would hold the store back at every launch.
+    // disk would hold the store back at every launch (a copy aside read whole so is taken as any
+    // copy read whole: takeCopies).
     const std::string first = scan->why;
     Values all;
     m_vfs->readLacking(path, alone);
@@ -1215,15 +1216,7 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
             scan = scanInto(copy.path, &rows);
         }
         if (scan.failure == Failure::Absent) continue;
-        if (scan.failure == Failure::None) {
-            // Read whole: recorded with its values, in their transaction.
-            if (known) {
-                const Given gave = Given::of(copy.path, st, Given::Gave);
-                addRecord(gave, Record::Waiting);
-                m_given[copy.path] = Marking{gave, false};
-            }
-            taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
-        } else {
+        if (scan.failure != Failure::None) {
             // A copy never holds a store with values hostage: one that cannot be read for good (too
             // large, not a regular file) is given up at once, one that fails for a reason that may
             // pass as the store would be, with what its reads gave; by the switch, which saves them
@@ -1231,7 +1224,11 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
             int launches = 0;
             std::string note;
             const bool forGood = scan.failure == Failure::Lasting && !scan.refused;
-            if (forGood || unreadFile(copy.path, false, &rows, &scan, &launches, &note) == Verdict::GivenUp) {
+            const bool givenUpNow = forGood || unreadFile(copy.path, false, &rows, &scan, &launches, &note) == Verdict::GivenUp;
+            if (givenUpNow && scan.failure == Failure::None) {
+                // The give-up's re-read read it whole: it gave every value, as any copy read whole does.
+                m_moves->uncount(copy.path);
+            } else if (givenUpNow) {
                 m_keep.push_back(givenUp(m_moves->keepCopy(copy.path),
                                          "preferences copy " + copy.path + " cannot be read (" + scan.why, launches,
                                          rows.size(), scan));
@@ -1259,6 +1256,15 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
                           rows.size(), waitWords(scan, launches, note).c_str());
                 }
             }
+        }
+        if (scan.failure == Failure::None) {
+            // Read whole: recorded with its values, in their transaction.
+            if (known) {
+                const Given gave = Given::of(copy.path, st, Given::Gave);
+                addRecord(gave, Record::Waiting);
+                m_given[copy.path] = Marking{gave, false};
+            }
+            taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
         }
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;
