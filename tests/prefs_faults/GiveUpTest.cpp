@@ -754,7 +754,7 @@ TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsW
         const std::vector<std::string> log = launch(&store);
         logLinesOf([&] { store.reset(); });
         vfs.onFolderChange(nullptr);
-        EXPECT_EQ(contains(log, "(this launch is not counted: "), launches[n].record == NotWritten) << joined(log);
+        EXPECT_EQ(contains(log, "(this launch is not counted yet: "), launches[n].record == NotWritten) << joined(log);
         EXPECT_EQ(contains(log, "(counted, but cannot flush its folder "), launches[n].record == Unflushed) << joined(log);
         EXPECT_EQ(contains(log, "(counted from one again, as its record " + path + ".unread cannot be read: "),
                   launches[n].record == NotRead)
@@ -787,7 +787,8 @@ TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
 }
 
 // A run that writes nothing has no later write to carry its count: one whose naming failed is
-// written again as the store ends, so the disk holds this launch's count, not the last one's.
+// written again as the store ends, so the disk holds this launch's count, not the last one's; the
+// launch's line says the count is tried again, not that the launch is not counted.
 TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
     lay({{"UserDefault.sqlite", whole}});
     const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
@@ -802,6 +803,10 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
     std::unique_ptr<VXPreferencesStore> store;
     const std::vector<std::string> log = launch(&store);
     EXPECT_GE(refused, 1) << joined(log);
+    EXPECT_TRUE(contains(log, "(this launch is not counted yet: cannot name " + path + ".unread: ")) << joined(log);
+    EXPECT_TRUE(contains(log, "; its count is tried again within the run, and the launch goes uncounted only if no try "
+                              "writes it)"))
+        << joined(log);
     EXPECT_FALSE(store->flush());
     EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
     refusing = false;
