@@ -500,6 +500,46 @@ TEST(SavedDataFaults, ADataFolderThatCannotBeReachedIsSaidOnce) {
     EXPECT_NE(::lstat(disk.c_str(), &st), 0);
 }
 
+// The store a link to a save on another disk, that disk away for two launches: each plays on the
+// first-run values in memory and writes no file of the store's in the data folder, said once by the
+// store; once the disk is back the save is read, and no value of those runs wins over it.
+TEST(SavedDataFaults, AStoreLinkToADiskAwayCostsNoSavedValue) {
+    TempDirs dirs;
+    const std::string store = returningStore(dirs);
+    ASSERT_FALSE(store.empty());
+    const std::string disk = dirs.root() + "disk";
+    dirs.mkdirs("disk");
+    dirs.write("disk/save.sqlite", store);
+    const std::string data = dirs.mkdirs("player");
+    ASSERT_EQ(::symlink((disk + "/save.sqlite").c_str(), (data + kStore).c_str()), 0);
+    auto storeNames = [&] {
+        std::set<std::string> names;
+        if (DIR* d = ::opendir(data.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                if (std::strstr(e->d_name, kStore)) names.insert(e->d_name);
+            }
+            ::closedir(d);
+        }
+        return names;
+    };
+    ASSERT_EQ(::rename(disk.c_str(), (disk + ".away").c_str()), 0);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("the disk away, launch " + std::to_string(n));
+        std::string output;
+        EXPECT_EQ(launch(dirs, data, "", &output, 30), 0) << output;
+        EXPECT_EQ(countIn(output, "preferences: the store " + data + kStore + " cannot be reached (" + data + kStore +
+                                      " leads to " + disk + "/save.sqlite, which is not there)"),
+                  1u)
+            << output;
+        EXPECT_EQ(storeNames(), std::set<std::string>{kStore}) << output;
+    }
+    ASSERT_EQ(::rename((disk + ".away").c_str(), disk.c_str()), 0);
+    std::string output;
+    EXPECT_EQ(launch(dirs, data, "", &output, 30), 0) << output;
+    EXPECT_EQ(integerIn(data + kStore, "GoldNumber"), 123456) << output;
+    EXPECT_EQ(TempDirs::read(disk + "/save.sqlite"), store) << "the file the link led to is as it was";
+}
+
 // A second game on the data folder of one that runs would save nothing it plays: it does not
 // start. Headless it says so in one line; in a window the engine's alert says so over nothing of
 // the game; either way it ends with status 3. The first plays on and saves as if alone.

@@ -99,8 +99,8 @@ TEST_F(DamageTest, EveryValueOnAnIntactPageIsKeptAndTheDamagedFileStaysAside) {
 
 // Something other than a database file at one of the paths SQLite may open: the store's, its
 // log's, its journal's (looked for at every open), its shared-memory index's (never used). A link
-// at the store's path is moved aside, whatever it leads to: a file elsewhere is never renamed,
-// replaced or written.
+// at the store's path that leads to a file is moved aside: a file elsewhere is never renamed,
+// replaced or written (one that leads nowhere is left, below).
 TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
     const int all = static_cast<int>(values.size());
     enum Kind { Fifo, Folder, LinkLoop, LinkToText };
@@ -114,7 +114,6 @@ TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
     const Case cases[] = {
         {"", Fifo, false, true, "is a FIFO, not a file the preferences can use: moved aside to"},
         {"", Folder, false, true, "is a directory, not a file the preferences can use: moved aside to"},
-        {"", LinkLoop, false, true, "is a symbolic link, not a file the preferences can use: moved aside to"},
         {"", LinkToText, false, true, "is a symbolic link, not a file the preferences can use: moved aside to"},
         {"-wal", Fifo, true, true, "is a FIFO, not a file the preferences can use: moved aside to"},
         {"-wal", Folder, true, true, "is a directory, not a file the preferences can use: moved aside to"},
@@ -183,6 +182,98 @@ TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
             ::rmdir(odd.c_str());
         }
         EXPECT_EQ(readFile(elsewhere), notes) << "the file a link led to is as it was";
+    }
+}
+
+// The store a link to a save elsewhere, beside a copy aside holding one value. While no look reaches
+// what it leads to (a disk not mounted, a folder on the way the system refuses, a link that leads to
+// itself), for two launches: the run plays on the copy's value alone, no set or flush saves, and
+// nothing is written (no store, log, launch count or mark); one line names the link, where it
+// leads and why it cannot be reached. Once it can be, the next launch takes the save whole, and no
+// value of the runs before wins over it. A link to a file that is there is moved aside and read as a
+// copy aside at once.
+TEST_F(DamageTest, AStoreLinkThatLeadsNowhereIsLeftAndNothingIsWritten) {
+    const std::string disk = dirs.mkdirs("disk");
+    const std::string locked = dirs.mkdirs("disk/locked");
+    const std::string aside = folder + "UserDefault.sqlite.corrupt-20240101-000000";
+    Values one;
+    one["FromTheCopy"] = integer(7);
+    writeStore(dirs.root() + "one.sqlite", one);
+    enum Away { DiskAway, FolderRefuses, ItsOwnTarget, There };
+    struct Case {
+        const char* name;
+        Away away;
+        std::string target;
+        std::string said;  // after "<link> leads to <target>"
+    };
+    const Case cases[] = {
+        {"a disk not mounted", DiskAway, disk + "save.sqlite", ", which is not there"},
+        {"a folder on the way the system refuses", FolderRefuses, locked + "save.sqlite",
+         ", which cannot be reached: " + locked.substr(0, locked.size() - 1) + " belongs to "},
+        {"a link that leads to itself", ItsOwnTarget, path, ", which cannot be reached: " + std::string(std::strerror(ELOOP))},
+        {"a file that is there", There, disk + "save.sqlite", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lay({{"UserDefault.sqlite.corrupt-20240101-000000", readFile(dirs.root() + "one.sqlite")}});
+        writeFile(c.target == path ? disk + "save.sqlite" : c.target, whole);
+        ASSERT_EQ(::symlink(c.target.c_str(), path.c_str()), 0);
+        const std::vector<std::string> laid = namesIn(folder, "");
+        for (int n = 1; n <= 2 && c.away != There; ++n) {
+            SCOPED_TRACE("away, launch " + std::to_string(n));
+            if (c.away == DiskAway) {
+                ASSERT_EQ(::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
+            } else if (c.away == FolderRefuses) {
+                ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+            }
+            std::unique_ptr<VXPreferencesStore> store;
+            std::vector<std::string> log;
+            {
+                // Root passes any mode: the refusal is the system's word, as it is for another user.
+                FaultVfs vfs;
+                if (c.away == FolderRefuses) vfs.failLooks("", "locked/save.sqlite", -1, 0, EACCES);
+                log = launch(&store);
+                EXPECT_FALSE(store->isRead());
+                EXPECT_EQ(held(store.get(), keysOf(values)), Values()) << joined(log);
+                int64_t value = 0;
+                EXPECT_TRUE(store->getInteger("FromTheCopy", &value) && value == 7) << joined(log);
+                EXPECT_FALSE(store->setInteger("GoldNumber", 0));
+                EXPECT_FALSE(store->flush());
+                const std::vector<std::string> more = logLinesOf([&] { store.reset(); });
+                log.insert(log.end(), more.begin(), more.end());
+            }
+            if (c.away == DiskAway) {
+                ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
+            } else if (c.away == FolderRefuses) {
+                ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+            }
+            EXPECT_TRUE(contains(log, "preferences: the store " + path + " cannot be reached (" + path + " leads to " +
+                                          c.target + c.said))
+                << joined(log);
+            EXPECT_TRUE(contains(log, "plays on the 1 value its copies aside give")) << joined(log);
+            if (c.away == FolderRefuses) {
+                EXPECT_TRUE(contains(log, " with mode 0000 and cannot be searched by this user (uid ")) << joined(log);
+            }
+            EXPECT_EQ(namesIn(folder, ""), laid) << joined(log);
+        }
+        // Back: the save is taken whole, its values over none of the runs before.
+        if (c.away == ItsOwnTarget) {
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+            ASSERT_EQ(::symlink((disk + "save.sqlite").c_str(), path.c_str()), 0);
+        }
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_TRUE(store->isPersistent()) << joined(log);
+        EXPECT_EQ(held(store.get(), keysOf(values)), values) << joined(log);
+        EXPECT_TRUE(contains(log, path + " is a symbolic link, not a file the preferences can use: moved aside to " + path +
+                                      ".corrupt-"))
+            << joined(log);
+        EXPECT_TRUE(store->setInteger("GoldNumber", 5));
+        logLinesOf([&] { store.reset(); });
+        EXPECT_EQ(namesIn(folder, ".rescued").size(), 2u) << ::testing::PrintToString(namesIn(folder, ""));
+        EXPECT_TRUE(readFile(c.target == path ? disk + "save.sqlite" : c.target) == whole) << "the file the link led to is as it was";
+        std::remove((disk + "save.sqlite").c_str());
+        std::remove((locked + "save.sqlite").c_str());
     }
 }
 

@@ -593,6 +593,38 @@ TEST_F(GiveUpTest, ANewCopyReadWholeAtTheBoundIsJudgedNotGivenUp) {
     logLinesOf([&] { store.reset(); });
 }
 
+// A copy aside beside a store of values of its own, a page of it failing its first two reads at
+// every launch: the third launch's re-read reads it whole, and it is taken as any copy read whole
+// (named in the line that says what the store took, marked given), not given up.
+TEST_F(GiveUpTest, ACopyAsideReadWholeAtTheBoundIsTakenNotGivenUp) {
+    const std::string copy = path + ".corrupt-20240101-000000";
+    Values own;
+    own["GoldNumber"] = integer(5);
+    writeStore(path, own);
+    writeFile(copy, whole);
+    const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
+    std::vector<std::string> log;
+    for (int n = 1; n <= kBound; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        FaultVfs vfs;
+        vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page), 2);
+        std::unique_ptr<VXPreferencesStore> store;
+        log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_EQ(contains(log, "cannot be read whole"), n < kBound) << joined(log);
+    }
+    EXPECT_TRUE(contains(log, " values it lacked from " + copy + ", which it had not taken yet")) << joined(log);
+    EXPECT_FALSE(contains(log, "given up")) << joined(log);
+    EXPECT_EQ(namesIn(folder, ".corrupt-"), std::vector<std::string>{"UserDefault.sqlite.corrupt-20240101-000000.rescued"});
+    EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
+    std::unique_ptr<VXPreferencesStore> store;
+    launch(&store);
+    Values expected = values;
+    expected["GoldNumber"] = integer(5);
+    EXPECT_EQ(held(store.get(), keysOf(values)), expected);
+    logLinesOf([&] { store.reset(); });
+}
+
 // Only a launch that gave values of what failed, for a reason that may pass, is counted: a page of
 // the store refused (the system's say, not the disk's), or every page of it but the first failing
 // (no value read), for three launches writes no count; the first launch after them that reads
@@ -724,7 +756,7 @@ TEST_F(GiveUpTest, ALaunchCountThatCannotBeWrittenStaysAndOneThatCannotBeReadIsW
         const std::vector<std::string> log = launch(&store);
         logLinesOf([&] { store.reset(); });
         vfs.onFolderChange(nullptr);
-        EXPECT_EQ(contains(log, "(this launch is not counted: "), launches[n].record == NotWritten) << joined(log);
+        EXPECT_EQ(contains(log, "(this launch is not counted yet: "), launches[n].record == NotWritten) << joined(log);
         EXPECT_EQ(contains(log, "(counted, but cannot flush its folder "), launches[n].record == Unflushed) << joined(log);
         EXPECT_EQ(contains(log, "(counted from one again, as its record " + path + ".unread cannot be read: "),
                   launches[n].record == NotRead)
@@ -757,7 +789,8 @@ TEST_F(GiveUpTest, ACountThatCannotBeClearedAtOnceIsClearedWithinTheRun) {
 }
 
 // A run that writes nothing has no later write to carry its count: one whose naming failed is
-// written again as the store ends, so the disk holds this launch's count, not the last one's.
+// written again as the store ends, so the disk holds this launch's count, not the last one's; the
+// launch's line says the count is tried again, not that the launch is not counted.
 TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
     lay({{"UserDefault.sqlite", whole}});
     const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
@@ -772,6 +805,10 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
     std::unique_ptr<VXPreferencesStore> store;
     const std::vector<std::string> log = launch(&store);
     EXPECT_GE(refused, 1) << joined(log);
+    EXPECT_TRUE(contains(log, "(this launch is not counted yet: cannot name " + path + ".unread: ")) << joined(log);
+    EXPECT_TRUE(contains(log, "; its count is tried again within the run, and the launch goes uncounted only if no try "
+                              "writes it)"))
+        << joined(log);
     EXPECT_FALSE(store->flush());
     EXPECT_EQ(namesIn(folder, ".unread"), std::vector<std::string>());
     refusing = false;

@@ -29,21 +29,18 @@ protected:
     std::string named(const std::string& part) { return ::testing::PrintToString(namesIn(folder, part)); }
 };
 
-// The store's file is a link to a save on another disk, not mounted at the first launch: the link
-// is moved aside and a new game saved. Once the disk is back, the next launch takes every value
-// the new store lacks from it, keeps the store's own, and marks the copy; the launch after that
-// does not read it again.
+// A copy aside that is a link to a save on another disk (as a launch moves a link at the store's
+// path aside), beside a store that holds a value of its own: the launch takes every value the store
+// lacks from it, keeps the store's own, and marks the copy; the launch after that does not read it
+// again.
 TEST_F(GivenTest, ACopyNoStoreRecordedIsReadWhateverTheStoreHolds) {
     const std::string disk = dirs.mkdirs("disk");
-    ASSERT_EQ(::symlink((disk + "save.sqlite").c_str(), path.c_str()), 0);
-    std::unique_ptr<VXPreferencesStore> store;
-    launch(&store);
-    EXPECT_TRUE(store->setInteger("GoldNumber", 5));
-    EXPECT_TRUE(store->flush());
-    logLinesOf([&] { store.reset(); });
-    ASSERT_EQ(asideNames(folder).size(), 1u) << named("");
-
+    Values own;
+    own["GoldNumber"] = integer(5);
+    writeStore(path, own);
     writeFile(disk + "save.sqlite", whole);
+    ASSERT_EQ(::symlink((disk + "save.sqlite").c_str(), (path + ".corrupt-20240101-000000").c_str()), 0);
+    std::unique_ptr<VXPreferencesStore> store;
     const std::vector<std::string> log = launch(&store);
     Values expected = values;
     expected["GoldNumber"] = integer(5);

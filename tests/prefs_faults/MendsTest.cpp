@@ -306,8 +306,8 @@ TEST_F(MendsTest, AFileThatCannotBeCreatedIsNamedWithTheSystemsReason) {
          {{"UserDefault.sqlite", whole}},
          [this](FaultVfs& vfs) { breakALeaf(&vfs); },
          true,
-         "(this launch is not counted: cannot write " + path + ".unread.fresh: unable to open database file (" +
-             std::strerror(EACCES) + "))"},
+         "(this launch is not counted yet: cannot write " + path + ".unread.fresh: unable to open database file (" +
+             std::strerror(EACCES) + "); its count is tried again within the run"},
         {"the record of a move by renames, with no descriptor left",
          {{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}},
          [](FaultVfs& vfs) {

@@ -21,6 +21,8 @@
 // - no value of another store, no value never set; no second name of the live store; a new copy
 //   that failed a read is never dropped, but kept under some name; a copy aside marked given or
 //   given up was recorded so by the store (its table `given`), its give-up judged at that launch;
+// - while the store is a link that leads nowhere (its disk away), no set or flush returns true and
+//   no file appears in the data folder; no value set then is held at any later launch;
 // - lines: page counts within the file, the files they say are kept there (or the names a later step
 //   of the launch gives them), the system's words;
 // and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
@@ -691,6 +693,11 @@ private:
         m_plans.push_back(plan.describe());
         const std::vector<long> ids = lay(plan);
         const Folder before = look();
+        // The store a link that leads nowhere (its disk away): the run writes nothing at all.
+        struct stat linkSt;
+        m_linkAway = ::lstat((m_folder + kStore).c_str(), &linkSt) == 0 && S_ISLNK(linkSt.st_mode) &&
+                     ::stat((m_folder + kStore).c_str(), &linkSt) != 0;
+        const std::vector<std::string> namesBefore = namesIn(m_folder, kStore);
         const PlanHoles holes = planHoles();
         FaultVfs::Plan stop;
         long changes = 0, stopAt = 0, failAt = 0, failSeen = 0;
@@ -761,6 +768,10 @@ private:
                 const int gen = m_nextGen++;
                 const bool written = put(store.get(), key, valueFor(key, m_index[key], gen));
                 m_history[key].insert(gen);
+                if (m_linkAway) {
+                    m_neverHad[key].insert(gen);
+                    if (written) fail("a set of " + key + " returned true while the store's link led nowhere");
+                }
                 m_pending[key] = m_setAtLaunch[key] = gen;
                 // In the file at once, with every value waiting before it: a kill keeps them.
                 if (written && !m_vfs.stopped()) {
@@ -790,6 +801,13 @@ private:
         m_vfs.onFolderChange(nullptr);
         m_vfs.heal();
         for (long id : ids) m_vfs.mendFile(id);
+        if (m_linkAway) {
+            for (const std::string& name : namesIn(m_folder, kStore)) {
+                if (std::find(namesBefore.begin(), namesBefore.end(), name) == namesBefore.end()) {
+                    fail(name + " appeared in the data folder while the store's link led nowhere");
+                }
+            }
+        }
         if (m_failure.empty() && !stopped) checkLines(before, full);
         const Folder after = look();
         const Reads reads = readsAt(before, after, readable, holes, stopped);
@@ -798,13 +816,15 @@ private:
 
         // A kill may leave a switch's links for the next launch to finish or undo; a copy named
         // ready still finishes its switch, whose links are the old store's names to be.
-        // (Not by a launch that could not reach its folder.)
-        if (!stopped && reached && !after.count(std::string(kStore) + ".ready")) checkNames(after);
+        // (Not by a launch that could not reach its folder, nor the store's file, which the names are
+        // told by.)
+        if (!stopped && reached && !m_linkAway && !after.count(std::string(kStore) + ".ready")) checkNames(after);
     }
 
     // A flush that answers true puts every value set so far on the disk: a power cut keeps it.
     bool acknowledge(VXPreferencesStore* store) {
         if (!store->flush() || m_vfs.stopped()) return false;
+        if (m_linkAway) fail("a flush returned true while the store's link led nowhere");
         for (const auto& s : m_setAtLaunch) {
             m_truth[s.first] = Truth{s.second, s.second, false};
         }
@@ -916,7 +936,8 @@ private:
             auto log = before.find(entry.first + "-wal");
             const bool withLog = !alone && log != before.end();
             const std::string wal = withLog ? log->second.bytes : std::string();
-            // A link in the store's place is moved aside unopened: a copy aside from this launch on.
+            // A link in the store's place that leads to a file is moved aside unopened: a copy aside from
+            // this launch on. (One that leads nowhere is left, and gives nothing.)
             const std::string name = entry.first == kStore && entry.second.link ? entry.first + " (a link, moved aside)" : entry.first;
             // A copy aside a store records (given whole, or given up) is never read again, and holds
             // nothing the store did not take: what the store lost of it since is lost.
@@ -1004,6 +1025,12 @@ private:
             if (gen != 0 && !m_history[key].count(gen)) {
                 fail(key + " holds " + (gen >= kForeignGen ? "another store's value" : "a value never set") + " (generation " +
                      std::to_string(gen) + "; the newest is " + std::to_string(truth.kill) + ")");
+                return;
+            }
+            // A value set while the store's link led nowhere was never saved: it never wins over the save's.
+            if (m_neverHad[key].count(gen)) {
+                fail(key + " holds generation " + std::to_string(gen) + ", set while the store's link led nowhere, "
+                     "which no run could save");
                 return;
             }
             // A value a give-up or damage took: what the files hold of it now is what must be kept.
@@ -1341,6 +1368,8 @@ private:
     std::string m_disk;    // the other disk a link in the store's place leads to, while it is away ("" none)
     bool m_diskUsed = false;  // ... drawn already in this seed
     int m_diskBack = 0;    // the launch it is back at
+    bool m_linkAway = false;  // the store is a link that leads nowhere at the launch
+    std::map<std::string, std::set<int>> m_neverHad;  // values set while it did, by key
     bool m_folderAway = false;  // the data folder's link leads nowhere at this launch
     std::string m_label;
     FaultVfs m_vfs;
@@ -1450,7 +1479,9 @@ std::vector<unsigned> seeds() {
     // up to a frame that failed, its older commit laid over newer values the file itself holds
     // (12642); a refused read worded as a failing disk (13246); a pass over a store failing in many
     // places that stopped after 64 failed reads, pages that read left unread (24396); a launch count
-    // whose write failed, left older than the run's count, a give-up coming early (35253).
+    // whose write failed, left older than the run's count, a give-up coming early (35253). A store
+    // that is a link leading nowhere, a new store written in its place whose values then win over
+    // the save's (3, 10, 12, 20 among the first 25, and 218, 703, 833, 1897, 5181, 35253).
     static const unsigned kFound[] = {26,   32,   60,   62,   122,   203,   218,   238,   314,   467,   520,
                                       573,  703,  833,  891,  1382,  1444,  1453,  1556,  1745,  1897,  1950,
                                       2755, 5181, 11228, 12642, 13246, 24396, 35253};

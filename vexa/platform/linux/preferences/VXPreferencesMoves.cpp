@@ -662,7 +662,9 @@ int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) 
     if (note) {
         *note = why.empty() ? restarted
                 : named     ? "counted, but " + why + ": a power cut may undo the count"
-                            : "this launch is not counted: " + why;
+                            : "this launch is not counted yet: " + why +
+                                  "; its count is tried again within the run, and the launch goes uncounted only if no "
+                                  "try writes it";
     }
     return now.launches;
 }

@@ -147,7 +147,8 @@ public:
      *  only). Kept beside the store (".unread", by name and inode) for the files the last launch
      *  counted; a record that cannot be read is written anew, the count starting again. What a
      *  person should know of the count (it was not written, it may not outlive a power cut, it
-     *  started again), in `note` ("" when nothing). */
+     *  started again), in `note` ("" when nothing; a count not written now is tried again by
+     *  endLaunch). */
     int countUnread(const std::string& file, std::string* note = nullptr);
     /** Takes `file` out of the count: given up (`forget`), the record goes once it counts nothing;
      *  else this launch only, the record holding the last launch's count of it again. */

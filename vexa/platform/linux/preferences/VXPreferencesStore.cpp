@@ -73,6 +73,36 @@ std::string danglingLink(const std::string& folder) {
     return std::string();
 }
 
+// Where the symbolic link `link` leads when no look reaches it (a save on a disk not mounted, a
+// folder on the way that refuses), in words: "<link> leads to <target>, which is not there", or
+// "…, which cannot be reached: <why>"; "" when it leads to something.
+std::string unreachedLink(const std::string& link) {
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
+    const std::string target = n > 0 ? std::string(to, static_cast<size_t>(n)) : std::string();
+    // As the system follows it: from the link's folder when relative.
+    const std::string full = target.empty() ? link : target[0] == '/' ? target : VXPreferencesVfs::folderOf(link) + "/" + target;
+    struct stat st;
+    if (VXPreferencesVfs::stat(full, &st) == 0) return std::string();
+    const int err = errno;
+    const std::string leads = link + " leads to " + (target.empty() ? std::string("a place that cannot be told") : target);
+    if (VXPreferencesFailure::ofErrno(err) == Kind::Absent) return leads + ", which is not there";
+    if (!VXPreferencesFailure::isRefusal(err)) return leads + ", which cannot be reached: " + std::strerror(err);
+    // The folder on the way that refuses: the first a look into is refused, named with its owner and mode.
+    for (size_t i = 1; i <= full.size(); ++i) {
+        if (i < full.size() && full[i] != '/') continue;
+        const std::string part = full.substr(0, i);
+        if (VXPreferencesVfs::lstat(part, &st) == 0) continue;
+        const std::string up = VXPreferencesVfs::folderOf(part);
+        struct stat folder;
+        if (!VXPreferencesFailure::isRefusal(errno) || VXPreferencesVfs::stat(up, &folder) != 0) break;
+        if (VXPreferencesFailure::modeAllows(folder, S_IXUSR)) break;
+        return leads + ", which cannot be reached: " + up + " " + VXPreferencesFailure::ownerAndMode(folder) +
+               " and cannot be searched by this user (uid " + std::to_string(::geteuid()) + ")";
+    }
+    return leads + ", which cannot be reached: " + VXPreferencesFailure::refused(full, err);
+}
+
 // "1 value", "2 values".
 std::string valuesText(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
@@ -144,7 +174,9 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         m_waiting.clear();
     }
     // The launch count keeps what this launch counted or carried: a file it read whole starts again.
-    if (m_state == State::Read || (m_state == State::NotYetRead && m_folderLock >= 0)) m_countLeft = !m_moves->endLaunch();
+    if (m_state == State::Read || (m_state == State::NotYetRead && m_folderLock >= 0 && !m_unreached)) {
+        m_countLeft = !m_moves->endLaunch();
+    }
     if (m_state == State::Read) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
     m_vfs->record().record(false);
 }
@@ -510,6 +542,7 @@ void VXPreferencesStore::connect(bool fresh) {
         }
         return;
     }
+    if (launch && storeUnreached()) return;
     if (launch && !settleReady()) return;
     struct stat st;
     const bool emptyFile = VXPreferencesVfs::lstat(m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
@@ -612,6 +645,30 @@ void VXPreferencesStore::connect(bool fresh) {
     }
 }
 
+bool VXPreferencesStore::storeUnreached() {
+    // The only file that may hold the player's values cannot be read: a run that wrote a store in
+    // its place would save values the player never had over them. As for a data folder that cannot
+    // be reached, nothing is written, the launch count included, and the next launch reads it.
+    struct stat st;
+    if (VXPreferencesVfs::lstat(m_path, &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    const std::string where = unreachedLink(m_path);
+    if (where.empty()) return false;
+    m_unreached = true;
+    // What the copies aside give, as a run that writes nothing plays on them (their counts untouched).
+    std::vector<VXPreferencesMoves::Copy> copies;
+    m_moves->unrescuedCopies(&copies);
+    for (const VXPreferencesMoves::Copy& copy : copies) {
+        if (copy.err == 0) scanInto(copy.path, &m_values);
+    }
+    m_trouble.what = "the store " + m_path + " cannot be reached (" + where + ")";
+    VXLog("preferences: %s: this run %s and keeps its changes in memory only, writing nothing; the link is left as it "
+          "is, and the next launch reads what it leads to",
+          m_trouble.what.c_str(),
+          m_values.empty() ? "starts without its saved values"
+                           : ("plays on the " + valuesText(m_values.size()) + " its copies aside give").c_str());
+    return true;
+}
+
 void VXPreferencesStore::unreadStore(Values rows, Scan* scan) {
     // Nothing is written on the strength of part of it: the run plays on every value its reads gave
     // (under a new copy's, when one was read first), until the bound gives the file up with them.
@@ -670,7 +727,8 @@ VXPreferencesStore::Verdict VXPreferencesStore::unreadFile(const std::string& pa
     // Read once more, laid with every other read of the launch: what any of them returned is kept,
     // and each part none returned is read until it has failed as many reads as a give-up asks.
     // Read whole by now, the file has every value to give, and is given up all the same: a flaky
-    // disk would hold the store back at every launch.
+    // disk would hold the store back at every launch (a copy aside read whole so is taken as any
+    // copy read whole: takeCopies).
     const std::string first = scan->why;
     Values all;
     m_vfs->readLacking(path, alone);
@@ -1158,15 +1216,7 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
             scan = scanInto(copy.path, &rows);
         }
         if (scan.failure == Failure::Absent) continue;
-        if (scan.failure == Failure::None) {
-            // Read whole: recorded with its values, in their transaction.
-            if (known) {
-                const Given gave = Given::of(copy.path, st, Given::Gave);
-                addRecord(gave, Record::Waiting);
-                m_given[copy.path] = Marking{gave, false};
-            }
-            taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
-        } else {
+        if (scan.failure != Failure::None) {
             // A copy never holds a store with values hostage: one that cannot be read for good (too
             // large, not a regular file) is given up at once, one that fails for a reason that may
             // pass as the store would be, with what its reads gave; by the switch, which saves them
@@ -1174,7 +1224,11 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
             int launches = 0;
             std::string note;
             const bool forGood = scan.failure == Failure::Lasting && !scan.refused;
-            if (forGood || unreadFile(copy.path, false, &rows, &scan, &launches, &note) == Verdict::GivenUp) {
+            const bool givenUpNow = forGood || unreadFile(copy.path, false, &rows, &scan, &launches, &note) == Verdict::GivenUp;
+            if (givenUpNow && scan.failure == Failure::None) {
+                // The give-up's re-read read it whole: it gave every value, as any copy read whole does.
+                m_moves->uncount(copy.path);
+            } else if (givenUpNow) {
                 m_keep.push_back(givenUp(m_moves->keepCopy(copy.path),
                                          "preferences copy " + copy.path + " cannot be read (" + scan.why, launches,
                                          rows.size(), scan));
@@ -1202,6 +1256,15 @@ bool VXPreferencesStore::takeCopies(Taken* taken, bool storeEmpty) {
                           rows.size(), waitWords(scan, launches, note).c_str());
                 }
             }
+        }
+        if (scan.failure == Failure::None) {
+            // Read whole: recorded with its values, in their transaction.
+            if (known) {
+                const Given gave = Given::of(copy.path, st, Given::Gave);
+                addRecord(gave, Record::Waiting);
+                m_given[copy.path] = Marking{gave, false};
+            }
+            taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
         }
         for (auto& row : rows) {
             if (m_values.count(row.first) || m_waiting.count(row.first)) continue;

@@ -39,7 +39,8 @@
 // cannot be read for good (too large, not a regular file) is given up at once, by the switch too;
 // one that cannot be read whole plays on what it read, as the store does. Anything
 // but a regular file at the store's path, its log's or its journal's (a symbolic link too: nothing
-// outside the data folder is ever renamed or written) is moved aside unopened, and the store's VFS
+// outside the data folder is ever renamed or written) is moved aside unopened (but a link at the
+// store's path that leads nowhere: the run writes nothing, as for a data folder away), and the store's VFS
 // (VXPreferencesVfs) opens nothing else. A file this process may not write (told by its and its
 // folder's owner and mode and by the mount, not by SQLite's falling back to reading, which it does
 // after any failed open) is left as it is: its values are read and kept in memory, and it is tried
@@ -191,6 +192,11 @@ private:
     // cut short are finished. False when the run must not open the file: it plays in memory on a
     // new copy that cannot be put in its place yet, or on what it can read of one it cannot judge.
     bool settleReady();
+    // At launch: a symbolic link at the store's path that leads to nothing a look reaches (a save on
+    // a disk not mounted, a folder on the way that refuses) is left as it is, and the run plays on
+    // what the copies aside give, writing nothing (true, said in one line). A link that leads to a
+    // file is moved aside and read as a copy aside (clearPaths).
+    bool storeUnreached();
 
     // What a file under the name of the new copy (".ready") is to the store at launch.
     enum class ReadyCopy {
@@ -416,6 +422,7 @@ private:
     bool m_countLeft = false;  // the launch count of unread launches could not be cleared yet
     bool m_linksLeft = false;  // a second name of the store's file could not be removed yet
     bool m_fileMade = false; // the store's file was made by this launch
+    bool m_unreached = false;  // the store's path is a link that leads nowhere: nothing is written in this run
 };
 
 NS_VX_END
