@@ -277,6 +277,42 @@ TEST_F(DamageTest, AStoreLinkThatLeadsNowhereIsLeftAndNothingIsWritten) {
     }
 }
 
+// A copy aside that is a link whose disk is away may hold the player's save: beside a store that holds
+// nothing the run writes nothing, and once the disk is back its values are taken whole. Beside a store
+// that holds values the store saves, and takes the copy's once it can be read.
+TEST_F(DamageTest, ACopyAsideLinkThatLeadsNowhereHoldsItsValuesBack) {
+    const std::string disk = dirs.mkdirs("disk");
+    const std::string aside = folder + "UserDefault.sqlite.corrupt-20240101-000000";
+    Values own;
+    own["OnlyTheStores"] = integer(3);
+    writeStore(dirs.root() + "own.sqlite", own);
+    for (const bool storeHolds : {false, true}) {
+        SCOPED_TRACE(storeHolds ? "beside a store that holds values" : "beside no store");
+        clearStoreFiles();
+        if (storeHolds) writeFile(path, readFile(dirs.root() + "own.sqlite"));
+        writeFile(disk + "save.sqlite", whole);
+        ASSERT_EQ(::symlink((disk + "save.sqlite").c_str(), aside.c_str()), 0);
+        ASSERT_EQ(::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
+        {
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            EXPECT_TRUE(contains(log, aside + " leads to " + disk + "save.sqlite, which is not there")) << joined(log);
+            EXPECT_EQ(store->isRead(), storeHolds) << joined(log);
+            EXPECT_EQ(store->setInteger("GoldNumber", 0), storeHolds);
+            logLinesOf([&] { store.reset(); });
+        }
+        EXPECT_EQ(vexa::VXPreferencesVfs::exists(path), storeHolds) << "a run that holds nothing writes nothing";
+        ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        Values expected = values;
+        if (storeHolds) expected["GoldNumber"] = integer(0);
+        EXPECT_EQ(held(store.get(), keysOf(values)), expected) << joined(log);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_EQ(namesIn(folder, ".rescued").size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
+    }
+}
+
 // A store this user may not read or write: not damage. It is left exactly as it is; the run, which
 // could read nothing of it, keeps its changes in memory, saves none of them and says at exit how
 // many it lost; the owner's next launch finds every value. Run as another user than root when the tests run as root (whom

@@ -555,10 +555,14 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
         struct stat link, st;
         // A file, or a link moved aside that leads to one; a link that leads back to the store is
         // no copy of it. One that cannot be looked at is a copy that cannot be read, not none.
+        // A link that leads nowhere (a save on a disk not mounted) is a copy out of reach, read to say so.
         int err = 0;
         if (VXPreferencesVfs::lstat(path, &link) != 0 || VXPreferencesVfs::stat(path, &st) != 0) {
             err = errno;
-            if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) continue;
+            if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) {
+                if (VXPreferencesVfs::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) continue;
+                err = 0;
+            }
         } else if (!S_ISREG(st.st_mode) || (storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
             continue;
         }

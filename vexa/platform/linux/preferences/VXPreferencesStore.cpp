@@ -1357,6 +1357,12 @@ VXPreferencesStore::Scan VXPreferencesStore::scanInto(const std::string& path, V
                 scan.refusedFile = path;
             }
             scan.why = std::strerror(scan.err);
+            // A link that leads nowhere (a save on a disk not mounted) is no copy out of the way but
+            // one out of reach: its values may be back at the next launch.
+            if (scan.failure == Failure::Absent) {
+                scan.failure = Failure::Passing;
+                scan.why = unreachedLink(path);
+            }
             scan.fileFailed = true;
             return scan;
         }
