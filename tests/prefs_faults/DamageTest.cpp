@@ -1392,6 +1392,64 @@ TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereIt
     }
 }
 
+// A read of the store's header that fails is read again, as a give-up reads each part, before its
+// mark is called unreadable: beside another store's file under the new copy's name, a first sector
+// that fails a read or two, then reads, leaves that file set aside and the player's values where
+// they are, at that launch and the clean ones after. Only a header that fails every read of the
+// launch lets the file be judged by its form alone, the player's store kept aside whole.
+TEST_F(DamageTest, TheStoresMarkIsReadAgainBeforeItIsCalledUnreadable) {
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    writeStore(other, Values{{"GoldNumber", integer(99999)}, {"OnlyElsewhere", integer(1)}});
+    const std::string stray = readFile(other);
+    struct Row {
+        const char* name;
+        long fails;  // reads of the first sector that fail (-1: every one of the launch)
+        bool byForm;
+    };
+    const Row rows[] = {
+        {"its first read fails", 1, false},
+        {"its first 2 reads fail", 2, false},
+        {"every read of the launch fails", -1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lay({{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", stray}});
+        {
+            FaultVfs vfs;
+            vfs.breakFile(path, 0, 512, row.fails);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            EXPECT_EQ(contains(log, "is judged as beside a damaged store, by its form alone"), row.byForm) << joined(log);
+            EXPECT_EQ(contains(log, "(it is another store's: its mark is not this store's): set aside to "), !row.byForm)
+                << joined(log);
+        }
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE("clean launch " + std::to_string(n));
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            EXPECT_TRUE(store->isPersistent()) << joined(log);
+            int64_t elsewhere = 0;
+            if (!row.byForm) {
+                EXPECT_EQ(held(store.get(), keysOf(values)), values) << joined(log);
+                EXPECT_FALSE(store->getInteger("OnlyElsewhere", &elsewhere)) << joined(log);
+            }
+            logLinesOf([&] { store.reset(); });
+        }
+        const std::vector<std::string> set = namesIn(folder, ".ready.corrupt-");
+        const std::vector<std::string> kept = namesIn(folder, "UserDefault.sqlite.corrupt-");
+        if (row.byForm) {
+            EXPECT_TRUE(set.empty()) << ::testing::PrintToString(namesIn(folder, ""));
+            ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
+            EXPECT_EQ(readFile(folder + kept[0]), whole);
+        } else {
+            EXPECT_TRUE(kept.empty()) << ::testing::PrintToString(namesIn(folder, ""));
+            ASSERT_EQ(set.size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
+            EXPECT_EQ(readFile(folder + set[0]), stray);
+        }
+    }
+}
+
 // A store this user may not read is a lasting cause, not a passing one: whether the new copy beside
 // it is its own is not told, and the line names the file, its owner, its mode and the command that
 // gives it back; nothing is read or written. Given back, the next launch takes the copy. Run as

@@ -265,11 +265,16 @@ uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::strin
     {
         VXPreferencesVfs::Reader file(vfs, store);
         header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
-        if (!file.isOpen() || (!header.empty() && !file.read(0, header.size(), &header[0]))) {
-            header.clear();
-            // Told by the owner and the mode, not by one refused open.
-            if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
-            *unread = store + ": " + file.error();
+        // One failed read does not make the mark unreadable: what another read of the launch
+        // returned of it does as well, and a read that fails is tried again, as a give-up reads.
+        if (!file.isOpen() || (!header.empty() && !file.readRetrying(0, header.size(), &header[0]))) {
+            header.resize(100);
+            if (file.isOpen() || !vfs->returned(store, 0, header.size(), &header[0])) {
+                header.clear();
+                // Told by the owner and the mode, not by one refused open.
+                if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
+                *unread = store + ": " + file.error();
+            }
         }
     }
     // ... unless the log holds a newer copy of that page. A log that cannot be read is no more
@@ -291,7 +296,7 @@ uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::strin
         readLog = [&log, &frame, size](uint64_t at, size_t n) -> const unsigned char* {
             if (at > size || size - at < n) return nullptr;
             frame.resize(n);
-            if (!log->read(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
+            if (!log->readRetrying(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
             return reinterpret_cast<const unsigned char*>(frame.data());
         };
     }

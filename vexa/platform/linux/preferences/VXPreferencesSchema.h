@@ -88,7 +88,9 @@ public:
 
     /** The id of the store at `store` as the disk holds it (0: none), read through `vfs` where it
      *  lives and nowhere else: its file's header, and the newest committed copy of that page in its
-     *  log. What could not be read, and why, in `unread` (a file that gives no header at all, cut
+     *  log, each as any read of the launch returned it, a part that fails read again until it has
+     *  failed as many reads at this launch as a give-up makes (VXPreferencesVfs::Reader::
+     *  readRetrying). What could not be read, and why, in `unread` (a file that gives no header at all, cut
      *  short or no database's, too); when the file may not be read by this user and nothing told
      *  the id, the line that names its owner, mode and command in `denied`. */
     static uint32_t markOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread, std::string* denied);
