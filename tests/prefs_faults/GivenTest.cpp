@@ -177,7 +177,8 @@ TEST_F(GivenTest, AnotherStoresCopyIsNeverLaidOverAStoreWhoseMarkReads) {
 // Another mark's new copy takes the store's place only as a switch's own written when it could not
 // read the store's id: one that records the store's very file as the one it replaced. One that
 // records that file as given, or as given up, is another store's, set aside, never laid over the
-// store.
+// store. The file is known by its inode, not by its device number, which a reboot may change (LVM,
+// LUKS, btrfs subvolumes, USB disks, network file systems).
 TEST_F(GivenTest, ANewCopyOfAnotherMarkReplacesTheStoreOnlyWhenItRecordsItsFileAsReplaced) {
     Values theirs = playerValues(30);
     theirs["GoldNumber"] = integer(999);
@@ -193,6 +194,7 @@ TEST_F(GivenTest, ANewCopyOfAnotherMarkReplacesTheStoreOnlyWhenItRecordsItsFileA
         {"the store's file recorded as given", 1, 0, false},
         {"the store's file recorded as given up", 2, 0, false},
         {"the store's file recorded as replaced", 3, 0, true},
+        {"the store's file recorded as replaced, its device numbered otherwise since", 3, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -217,6 +219,22 @@ TEST_F(GivenTest, ANewCopyOfAnotherMarkReplacesTheStoreOnlyWhenItRecordsItsFileA
         }
         EXPECT_TRUE(namesIn(folder, "UserDefault.sqlite.corrupt-").empty()) << named("");
     }
+}
+
+// A copy aside the store records as given is marked without being read again, though its record
+// names a device number the disk no longer has.
+TEST_F(GivenTest, ACopyRecordedUnderAnotherDeviceNumberIsNotReadAgain) {
+    const std::string name = "UserDefault.sqlite.corrupt-20240101-000000";
+    lay({{"UserDefault.sqlite", whole}, {name, anotherStore("elsewhere", Values{{"OnlyInTheCopy", integer(1)}})}});
+    ASSERT_NO_FATAL_FAILURE(record(path, folder + name, 1, 1));
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    EXPECT_EQ(held(store.get(), keysOf(values)), values) << joined(log);
+    int64_t only = 0;
+    EXPECT_FALSE(store->getInteger("OnlyInTheCopy", &only)) << joined(log);
+    logLinesOf([&] { store.reset(); });
+    EXPECT_TRUE(contains(log, "gave its values to " + path + " at an earlier launch")) << joined(log);
+    EXPECT_EQ(namesIn(folder, name + ".rescued").size(), 1u) << named("");
 }
 
 }  // namespace

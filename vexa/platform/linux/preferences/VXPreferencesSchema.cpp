@@ -32,9 +32,9 @@ const char* const kGivenSchema =
 int64_t mtimeOf(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 }  // namespace
 
-bool VXPreferencesSchema::Given::sameInode(const struct stat& st) const {
-    return dev == uint64_t(st.st_dev) && ino == uint64_t(st.st_ino);
-}
+// Without the device number: LVM, LUKS, btrfs subvolumes, USB disks and network file systems may
+// number a disk otherwise after a reboot, and every file recorded is in the store's own folder.
+bool VXPreferencesSchema::Given::sameInode(const struct stat& st) const { return ino == uint64_t(st.st_ino); }
 
 bool VXPreferencesSchema::Given::is(const struct stat& st) const {
     return sameInode(st) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);

@@ -40,7 +40,9 @@ public:
     static const uint32_t kMark = 0x56585046;
 
     /** A file the store took values from, as the system told it when they were taken: the same file
-     *  under any name (a rename or a link keeps all four), until it is written. */
+     *  under any name (a rename or a link keeps them), until it is written. Known by its inode, size
+     *  and modification time: the device number is kept for the table's layout, never compared, as a
+     *  reboot may change it and every file recorded is in the store's folder. */
     struct Given {
         enum Outcome {
             Gave = 1,      // read whole: its values are in the store (".rescued" is added to its name)
@@ -48,7 +50,7 @@ public:
             Replaced = 3,  // the store's own file this store replaced, kept aside unread: still a copy aside
         };
         std::string file;  // its name then, for a person
-        uint64_t dev = 0, ino = 0, size = 0;
+        uint64_t dev = 0, ino = 0, size = 0;  // dev: as the system numbered the disk then
         int64_t mtime = 0;  // in nanoseconds
         int outcome = Gave;
         /** `st` (an lstat of the file) is this file. */
