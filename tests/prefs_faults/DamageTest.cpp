@@ -1519,6 +1519,82 @@ TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereIt
     }
 }
 
+// A read of the store's header that fails is read again, as a give-up reads each part, before its
+// mark is called unreadable, and so is a read of the log's newest copy of that page: beside another
+// store's file under the new copy's name, a part that fails a read or two, then reads, leaves that
+// file set aside and the player's values where they are, at that launch and the clean ones after.
+// Only a header that fails every read of the launch lets the file be judged by its form alone, the
+// player's store kept aside whole.
+TEST_F(DamageTest, TheStoresMarkIsReadAgainBeforeItIsCalledUnreadable) {
+    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
+    writeStore(other, Values{{"GoldNumber", integer(99999)}, {"OnlyElsewhere", integer(1)}});
+    const std::string stray = readFile(other);
+    // The same store without its mark in its file, as an older version wrote it, and the first
+    // commit of this one, which carries the mark, still in its log: a frame of the first page only.
+    std::string unmarked = whole, file, wal;
+    unmarked.replace(60, 4, std::string(4, '\0'));
+    unmarked.replace(68, 4, std::string(4, '\0'));
+    ASSERT_NO_FATAL_FAILURE(withCommittedLog("BEGIN; PRAGMA application_id=1448628294; PRAGMA user_version=4242; COMMIT;",
+                                             &file, &wal, &unmarked));
+    const size_t frame = 24 + pageSizeOf(whole);
+    ASSERT_EQ(wal.size(), 32 + frame);
+    const std::map<std::string, std::string> marked = {{"UserDefault.sqlite", whole}};
+    const std::map<std::string, std::string> inLog = {{"UserDefault.sqlite", file}, {"UserDefault.sqlite-wal", wal}};
+    struct Row {
+        const char* name;
+        const std::map<std::string, std::string>* laid;
+        std::string target;  // its part that fails: the first sector, or the log's frame
+        sqlite3_int64 from, to;
+        long fails;  // reads of it that fail (-1: every one of the launch)
+        bool byForm;
+    };
+    const Row rows[] = {
+        {"the header's first read fails", &marked, path, 0, 512, 1, false},
+        {"the header's first 2 reads fail", &marked, path, 0, 512, 2, false},
+        {"every read of the header at the launch fails", &marked, path, 0, 512, -1, true},
+        {"the first read of the log's frame of the marked first page fails", &inLog, path + "-wal", 32,
+         sqlite3_int64(32 + frame), 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::map<std::string, std::string> laid = *row.laid;
+        laid["UserDefault.sqlite.ready"] = stray;
+        lay(laid);
+        {
+            FaultVfs vfs;
+            vfs.breakFile(row.target, row.from, row.to, row.fails);
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            logLinesOf([&] { store.reset(); });
+            EXPECT_EQ(contains(log, "is judged as beside a damaged store, by its form alone"), row.byForm) << joined(log);
+            EXPECT_EQ(contains(log, "(it is another store's: its mark is not this store's): set aside to "), !row.byForm)
+                << joined(log);
+        }
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE("clean launch " + std::to_string(n));
+            std::unique_ptr<VXPreferencesStore> store;
+            const std::vector<std::string> log = launch(&store);
+            EXPECT_TRUE(store->isPersistent()) << joined(log);
+            int64_t elsewhere = 0;
+            if (!row.byForm) {
+                EXPECT_EQ(held(store.get(), keysOf(values)), values) << joined(log);
+                EXPECT_FALSE(store->getInteger("OnlyElsewhere", &elsewhere)) << joined(log);
+            }
+            logLinesOf([&] { store.reset(); });
+        }
+        const std::vector<std::string> set = namesIn(folder, ".ready.corrupt-");
+        const std::vector<std::string> kept = namesIn(folder, "UserDefault.sqlite.corrupt-");
+        EXPECT_EQ(set.size(), row.byForm ? 0u : 1u) << ::testing::PrintToString(namesIn(folder, ""));
+        EXPECT_EQ(kept.size(), row.byForm ? 1u : 0u) << ::testing::PrintToString(namesIn(folder, ""));
+        if (set.size() == 1) {
+            EXPECT_EQ(readFile(folder + set[0]), stray);
+        }
+        if (kept.size() == 1) {
+            EXPECT_EQ(readFile(folder + kept[0]), whole);
+        }
+    }
+}
+
 // A store this user may not read is a lasting cause, not a passing one: whether the new copy beside
 // it is its own is not told, and the line names the file, its owner, its mode and the command that
 // gives it back; nothing is read or written. Given back, the next launch takes the copy. Run as

@@ -438,6 +438,26 @@ TEST_F(GiveUpTest, APartIsGivenUpOnlyOnceItFailedAsManyReadsAsAGiveUpAsks) {
     }
 }
 
+// A store given up keeps its id: what the launch's first read of its header returned gives the
+// new store the mark, though every later read of that part fails; none is drawn anew.
+TEST_F(GiveUpTest, AStoreGivenUpKeepsTheIdAReadOfItsLaunchReturned) {
+    lay({{"UserDefault.sqlite", whole}});
+    for (int n = 1; n <= kBound; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n));
+        FaultVfs vfs;
+        vfs.breakFile(path, 0, 100, -1, EIO, 1);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        EXPECT_EQ(store->isPersistent(), n == kBound) << joined(log);
+        logLinesOf([&] { store.reset(); });
+    }
+    EXPECT_EQ(namesIn(folder, ".unreadable").size(), 1u);
+    const std::string now = readFile(path);
+    ASSERT_GE(now.size(), 100u);
+    EXPECT_EQ(now.substr(60, 4), whole.substr(60, 4)) << "the store's id";
+    EXPECT_EQ(now.substr(68, 4), whole.substr(68, 4)) << "the program's mark";
+}
+
 // A file of which nothing could be read is never given up: every open of the store refused with
 // EACCES while its mode allows it (as a security policy refuses: lasting, named as the system's
 // refusal) or failing with an I/O error, or every open of its log failing, for four launches,

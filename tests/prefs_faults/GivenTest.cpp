@@ -27,6 +27,38 @@ class GivenTest : public StoreFixture {
 protected:
     // The names in the folder that hold `part`, as one text for a failure's message.
     std::string named(const std::string& part) { return ::testing::PrintToString(namesIn(folder, part)); }
+
+    // A store of its own at `where` holding `values`, with an id of its own: its bytes.
+    std::string anotherStore(const std::string& where, const Values& values) {
+        const std::string store = dirs.mkdirs(where) + "UserDefault.sqlite";
+        writeStore(store, values);
+        return readFile(store);
+    }
+
+    // Writes into the database at `db` the record of the file at `file` with `outcome`, as a store
+    // that took values from it does, its device number `devShift` off the one the system gives now.
+    void record(const std::string& db, const std::string& file, int outcome, uint64_t devShift) {
+        struct stat st;
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        const std::string sql =
+            "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE IF NOT EXISTS given(file TEXT NOT NULL, dev INTEGER NOT NULL, "
+            "ino INTEGER NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL, outcome INTEGER NOT NULL); "
+            "INSERT INTO given VALUES('" + file.substr(file.rfind('/') + 1) + "', " +
+            std::to_string(uint64_t(st.st_dev) + devShift) + ", " + std::to_string(uint64_t(st.st_ino)) + ", " +
+            std::to_string(int64_t(st.st_size)) + ", " + std::to_string(mtime) + ", " + std::to_string(outcome) + ")";
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+        ASSERT_FALSE(exists(db + "-wal"));
+        ASSERT_FALSE(exists(db + "-shm"));
+    }
+
+    static bool exists(const std::string& file) {
+        struct stat st;
+        return ::lstat(file.c_str(), &st) == 0;
+    }
 };
 
 // A copy aside that is a link to a save on another disk (as a launch moves a link at the store's
@@ -177,6 +209,69 @@ TEST_F(GivenTest, AnotherStoresCopyIsNeverLaidOverAStoreWhoseMarkReads) {
     EXPECT_TRUE(contains(log, "it is another store's: its mark is not this store's")) << joined(log);
     ASSERT_EQ(namesIn(folder, ".ready.corrupt-").size(), 1u) << named("");
     EXPECT_EQ(readFile(folder + namesIn(folder, ".ready.corrupt-")[0]), theirs);
+}
+
+// Another mark's new copy takes the store's place only as a switch's own written when it could not
+// read the store's id: one that records the store's very file as the one it replaced. One that
+// records that file as given, or as given up, is another store's, set aside, never laid over the
+// store. The file is known by its inode, not by its device number, which a reboot may change (LVM,
+// LUKS, btrfs subvolumes, USB disks, network file systems).
+TEST_F(GivenTest, ANewCopyOfAnotherMarkReplacesTheStoreOnlyWhenItRecordsItsFileAsReplaced) {
+    Values theirs = playerValues(30);
+    theirs["GoldNumber"] = integer(999);
+    theirs["OnlyInTheCopy"] = integer(1);
+    const std::string copy = anotherStore("elsewhere", theirs);
+    struct Row {
+        const char* name;
+        int outcome;
+        uint64_t devShift;
+        bool replaces;
+    };
+    const Row rows[] = {
+        {"the store's file recorded as given", 1, 0, false},
+        {"the store's file recorded as given up", 2, 0, false},
+        {"the store's file recorded as replaced", 3, 0, true},
+        {"the store's file recorded as replaced, its device numbered otherwise since", 3, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lay({{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", copy}});
+        ASSERT_NO_FATAL_FAILURE(record(path + ".ready", path, row.outcome, row.devShift));
+        const std::string ready = readFile(path + ".ready");
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        Values expected = values;
+        if (row.replaces) expected = theirs;
+        EXPECT_EQ(held(store.get(), keysOf(expected)), expected) << joined(log);
+        int64_t only = 0;
+        EXPECT_EQ(store->getInteger("OnlyInTheCopy", &only), row.replaces) << joined(log);
+        logLinesOf([&] { store.reset(); });
+        EXPECT_EQ(contains(log, path + ".ready, is now the store"), row.replaces) << joined(log);
+        EXPECT_EQ(contains(log, "(it is another store's: its mark is not this store's): set aside to "), !row.replaces)
+            << joined(log);
+        const std::vector<std::string> aside = namesIn(folder, ".ready.corrupt-");
+        EXPECT_EQ(aside.size(), row.replaces ? 0u : 1u) << named("");
+        if (!row.replaces && aside.size() == 1) {
+            EXPECT_EQ(readFile(folder + aside[0]), ready);
+        }
+        EXPECT_TRUE(namesIn(folder, "UserDefault.sqlite.corrupt-").empty()) << named("");
+    }
+}
+
+// A copy aside the store records as given is marked without being read again, though its record
+// names a device number the disk no longer has.
+TEST_F(GivenTest, ACopyRecordedUnderAnotherDeviceNumberIsNotReadAgain) {
+    const std::string name = "UserDefault.sqlite.corrupt-20240101-000000";
+    lay({{"UserDefault.sqlite", whole}, {name, anotherStore("elsewhere", Values{{"OnlyInTheCopy", integer(1)}})}});
+    ASSERT_NO_FATAL_FAILURE(record(path, folder + name, 1, 1));
+    std::unique_ptr<VXPreferencesStore> store;
+    const std::vector<std::string> log = launch(&store);
+    EXPECT_EQ(held(store.get(), keysOf(values)), values) << joined(log);
+    int64_t only = 0;
+    EXPECT_FALSE(store->getInteger("OnlyInTheCopy", &only)) << joined(log);
+    logLinesOf([&] { store.reset(); });
+    EXPECT_TRUE(contains(log, "gave its values to " + path + " at an earlier launch")) << joined(log);
+    EXPECT_EQ(namesIn(folder, name + ".rescued").size(), 1u) << named("");
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ const char* const kGivenSchema =
 int64_t mtimeOf(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 }  // namespace
 
-bool VXPreferencesSchema::Given::sameInode(const struct stat& st) const {
-    return dev == uint64_t(st.st_dev) && ino == uint64_t(st.st_ino);
-}
+// Without the device number: LVM, LUKS, btrfs subvolumes, USB disks and network file systems may
+// number a disk otherwise after a reboot, and every file recorded is in the store's own folder.
+bool VXPreferencesSchema::Given::sameInode(const struct stat& st) const { return ino == uint64_t(st.st_ino); }
 
 bool VXPreferencesSchema::Given::is(const struct stat& st) const {
     return sameInode(st) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);
@@ -265,11 +265,16 @@ uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::strin
     {
         VXPreferencesVfs::Reader file(vfs, store);
         header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
-        if (!file.isOpen() || (!header.empty() && !file.read(0, header.size(), &header[0]))) {
-            header.clear();
-            // Told by the owner and the mode, not by one refused open.
-            if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
-            *unread = store + ": " + file.error();
+        // One failed read does not make the mark unreadable: what another read of the launch
+        // returned of it does as well, and a read that fails is tried again, as a give-up reads.
+        if (!file.isOpen() || (!header.empty() && !file.readRetrying(0, header.size(), &header[0]))) {
+            header.resize(100);
+            if (file.isOpen() || !vfs->returned(store, 0, header.size(), &header[0])) {
+                header.clear();
+                // Told by the owner and the mode, not by one refused open.
+                if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
+                *unread = store + ": " + file.error();
+            }
         }
     }
     // ... unless the log holds a newer copy of that page. A log that cannot be read is no more
@@ -291,7 +296,7 @@ uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::strin
         readLog = [&log, &frame, size](uint64_t at, size_t n) -> const unsigned char* {
             if (at > size || size - at < n) return nullptr;
             frame.resize(n);
-            if (!log->read(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
+            if (!log->readRetrying(static_cast<sqlite3_int64>(at), n, &frame[0])) return nullptr;
             return reinterpret_cast<const unsigned char*>(frame.data());
         };
     }

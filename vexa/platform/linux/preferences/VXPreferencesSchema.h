@@ -40,7 +40,9 @@ public:
     static const uint32_t kMark = 0x56585046;
 
     /** A file the store took values from, as the system told it when they were taken: the same file
-     *  under any name (a rename or a link keeps all four), until it is written. */
+     *  under any name (a rename or a link keeps them), until it is written. Known by its inode, size
+     *  and modification time: the device number is kept for the table's layout, never compared, as a
+     *  reboot may change it and every file recorded is in the store's folder. */
     struct Given {
         enum Outcome {
             Gave = 1,      // read whole: its values are in the store (".rescued" is added to its name)
@@ -48,7 +50,7 @@ public:
             Replaced = 3,  // the store's own file this store replaced, kept aside unread: still a copy aside
         };
         std::string file;  // its name then, for a person
-        uint64_t dev = 0, ino = 0, size = 0;
+        uint64_t dev = 0, ino = 0, size = 0;  // dev: as the system numbered the disk then
         int64_t mtime = 0;  // in nanoseconds
         int outcome = Gave;
         /** `st` (an lstat of the file) is this file. */
@@ -88,7 +90,9 @@ public:
 
     /** The id of the store at `store` as the disk holds it (0: none), read through `vfs` where it
      *  lives and nowhere else: its file's header, and the newest committed copy of that page in its
-     *  log. What could not be read, and why, in `unread` (a file that gives no header at all, cut
+     *  log, each as any read of the launch returned it, a part that fails read again until it has
+     *  failed as many reads at this launch as a give-up makes (VXPreferencesVfs::Reader::
+     *  readRetrying). What could not be read, and why, in `unread` (a file that gives no header at all, cut
      *  short or no database's, too); when the file may not be read by this user and nothing told
      *  the id, the line that names its owner, mode and command in `denied`. */
     static uint32_t markOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread, std::string* denied);

@@ -891,10 +891,11 @@ VXPreferencesStore::ReadyCopy VXPreferencesStore::judgeReadyCopy(std::string* wh
     // carries it, is gone with the log a switch removes first) is judged by the copy's form: the
     // copy may hold saved values its file no longer does.
     // A switch that could not read the store's mark gave its copy a new id, and recorded in it the
-    // store's file it replaces: only a copy read whole that records this very file is that copy.
+    // store's file it replaces: only a copy read whole that records this very file as replaced is
+    // that copy (another store's may record it as a copy it took values from).
     bool replaces = false;
     if (storeId != 0 && copyId != storeId && told && VXPreferencesVfs::lstat(m_path, &st) == 0) {
-        for (const Given& g : given) replaces = replaces || g.sameInode(st);
+        for (const Given& g : given) replaces = replaces || (g.outcome == Given::Replaced && g.sameInode(st));
     }
     if (storeId != 0 && copyId != storeId && !replaces) {
         *why = copyId == 0 ? "it carries no mark, and the store does" : "it is another store's: its mark is not this store's";

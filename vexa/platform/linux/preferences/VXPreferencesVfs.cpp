@@ -499,6 +499,41 @@ bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
     return failed(rc, at, n);
 }
 
+bool VXPreferencesVfs::Reader::readRetrying(sqlite3_int64 at, size_t n, char* into) {
+    // A flaky sector may read a moment later: a pause between reads.
+    const int kPauseUs = 20 * 1000;
+    const uint64_t from = static_cast<uint64_t>(at), to = from + n;
+    for (int failures = 1;; ++failures) {
+        if (read(at, n, into) || m_vfs->returned(m_path, from, n, into)) return true;
+        if (!m_file || VXPreferencesFailure::isRefusal(m_errno)) return false;
+        sqlite3_int64 size = 0;
+        if (m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK || size < at + static_cast<sqlite3_int64>(n)) {
+            return false;
+        }
+        if (failures >= VXPreferencesRecord::kGiveUpReads) return false;
+        // Failed reads of it by others of the launch count too.
+        const VXPreferencesRecord::File* seen = m_vfs->m_record.find(m_path);
+        if (seen) {
+            const VXPreferencesRecord::Holes lacking = seen->lacking();
+            if (std::none_of(lacking.begin(), lacking.end(), [&](const std::pair<uint64_t, uint64_t>& hole) {
+                    return hole.first < to && hole.second > from;
+                })) {
+                return false;
+            }
+        }
+        below()->xSleep(below(), kPauseUs);
+    }
+}
+
+bool VXPreferencesVfs::returned(const std::string& path, uint64_t at, size_t n, char* into) const {
+    const VXPreferencesRecord::File* seen = m_record.find(path);
+    if (!seen || !seen->opened || seen->bytes.size() < at + n) return false;
+    auto part = seen->read.upper_bound(at);
+    if (part == seen->read.begin() || (--part)->second < at + n) return false;
+    std::memcpy(into, seen->bytes.data() + at, n);
+    return true;
+}
+
 bool VXPreferencesVfs::Reader::fail(int err, const std::string& why, sqlite3_int64 at, size_t n) {
     m_errno = err;
     m_error = why;

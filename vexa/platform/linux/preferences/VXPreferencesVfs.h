@@ -126,6 +126,12 @@ public:
         /** `n` bytes at `at` into `into`; false with the reason in error() when they cannot all be
          *  read (`errno` is left set). */
         bool read(sqlite3_int64 at, size_t n, char* into);
+        /** The same for a part that one failed read must not decide on (the store's mark): what
+         *  another read of the launch returned of it does, and a read that fails is tried again a
+         *  moment later, as a give-up reads each part, until the part has failed
+         *  VXPreferencesRecord::kGiveUpReads reads at this launch (at this call when the launch is
+         *  not recorded). A refusal, or a file cut short before the part, ends it at once. */
+        bool readRetrying(sqlite3_int64 at, size_t n, char* into);
         /** Why the last open or read failed, and what the system said (EIO when it said nothing). */
         const std::string& error() const { return m_error; }
         int errorNumber() const { return m_errno; }
@@ -145,6 +151,10 @@ public:
         std::string m_error;
         int m_errno = 0;
     };
+
+    /** The `n` bytes at `at` of `path` as reads of the launch returned them, into `into`; false when
+     *  no read of it returned them all (or the launch is not recorded). */
+    bool returned(const std::string& path, uint64_t at, size_t n, char* into) const;
 
     /** The first `n` bytes of the regular file at `path`, read without blocking or following a
      *  link ("" when there is none). */
