@@ -879,7 +879,7 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAgainAndTheGiveUpKeepsItsLaunch
             logLinesOf([&] { store.reset(); });
             vfs.onFolderChange(nullptr);
             if (n == 2) {
-                EXPECT_TRUE(contains(log, "this launch is not counted: ")) << "the fault met the count's write";
+                EXPECT_TRUE(contains(log, "this launch is not counted yet: ")) << "the fault met the count's write";
             }
             EXPECT_EQ(namesIn(folder, ".unreadable").size(), n == kBound ? failing.size() : 0u) << joined(log);
             if (n == kBound) continue;
