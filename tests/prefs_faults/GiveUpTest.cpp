@@ -20,6 +20,7 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
+#include "platform/linux/preferences/VXPreferencesCount.h"
 #include "platform/linux/preferences/VXPreferencesMoves.h"
 
 using namespace prefstest;
@@ -82,13 +83,13 @@ protected:
         lay(all);
         auto record = all.find("UserDefault.sqlite.unread");
         if (record == all.end()) return;
-        std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
-        ASSERT_TRUE(vexa::VXPreferencesMoves::readUnread(record->second, &counts)) << record->second;
+        std::map<std::string, vexa::VXPreferencesCount::Unread> counts;
+        ASSERT_TRUE(vexa::VXPreferencesCount::read(record->second, &counts)) << record->second;
         for (auto& count : counts) {
             struct stat st;
             if (::lstat((folder + count.first).c_str(), &st) == 0) count.second.inode = static_cast<uint64_t>(st.st_ino);
         }
-        writeFile(path + ".unread", vexa::VXPreferencesMoves::unreadText(counts));
+        writeFile(path + ".unread", vexa::VXPreferencesCount::text(counts));
     }
 
     // The store's own new copy, its switch cut short, in which every value differs from the store's.
@@ -883,8 +884,8 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAgainAndTheGiveUpKeepsItsLaunch
             }
             EXPECT_EQ(namesIn(folder, ".unreadable").size(), n == kBound ? failing.size() : 0u) << joined(log);
             if (n == kBound) continue;
-            std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
-            ASSERT_TRUE(vexa::VXPreferencesMoves::readUnread(readFile(record), &counts)) << joined(log);
+            std::map<std::string, vexa::VXPreferencesCount::Unread> counts;
+            ASSERT_TRUE(vexa::VXPreferencesCount::read(readFile(record), &counts)) << joined(log);
             for (const std::string& name : failing) EXPECT_EQ(counts[name].launches, n) << name << joined(log);
         }
     }
@@ -911,16 +912,16 @@ TEST_F(GiveUpTest, ALaunchCountThatIsNoRecordOfTheProgramsNeitherHoldsNorBringsA
         {"a folder", [&] { ASSERT_EQ(::mkdir(record.c_str(), 0755), 0); }, "was a directory: moved aside to "},
         {"a count no launch writes", [&] { writeFile(record, "999 0 UserDefault.sqlite\n"); }, "is damaged"},
         {"a negative count", [&] {
-             std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+             std::map<std::string, vexa::VXPreferencesCount::Unread> counts;
              counts["UserDefault.sqlite"].launches = -5;
-             writeFile(record, vexa::VXPreferencesMoves::unreadText(counts));
+             writeFile(record, vexa::VXPreferencesCount::text(counts));
          }, "is damaged"},
         {"a record cut short", [&] { writeFile(record, "2 0 UserDefault.sqlite\nsum 12"); }, "is damaged"},
         // Right in shape, the count in range: only its sum tells it is no count this program wrote.
         {"a wrong sum", [&] {
-             std::map<std::string, vexa::VXPreferencesMoves::Unread> counts;
+             std::map<std::string, vexa::VXPreferencesCount::Unread> counts;
              counts["UserDefault.sqlite"].launches = 2;
-             const std::string text = vexa::VXPreferencesMoves::unreadText(counts);
+             const std::string text = vexa::VXPreferencesCount::text(counts);
              const size_t sum = text.rfind("sum ") + 4;
              writeFile(record, text.substr(0, sum) + std::to_string(std::stoul(text.substr(sum)) ^ 1) + "\n");
          }, "is damaged"},

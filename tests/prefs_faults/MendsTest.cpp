@@ -19,13 +19,14 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
+#include "platform/linux/preferences/VXPreferencesCount.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesStore;
 
 namespace {
 
-const int kBound = vexa::VXPreferencesMoves::kCopyLaunches;
+const int kBound = vexa::VXPreferencesCount::kBound;
 
 class MendsTest : public StoreFixture {
 protected:

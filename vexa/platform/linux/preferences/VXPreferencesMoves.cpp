@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/VXCommon.h"
+#include "platform/linux/preferences/VXPreferencesCount.h"
 #include "platform/linux/preferences/VXPreferencesFailure.h"
 #include "platform/linux/preferences/VXPreferencesVfs.h"
 
@@ -75,33 +76,6 @@ std::string freeName(const std::string& stem) {
         name = stem + "-" + std::to_string(n);
     }
     return name;
-}
-
-// Writes `text` as the whole file at `path`, flushed, through the VFS as the store's own files so
-// that it meets the same disk; "" or why not.
-std::string writeFlushed(const std::string& path, const std::string& text) {
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
-    if (!file) return "cannot write " + path + ": out of memory";
-    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
-    int out = 0;
-    VXPreferencesVfs::takeFailedWriteOpen();
-    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
-                        &out);
-    const int openErr = VXPreferencesVfs::takeFailedWriteOpen();
-    if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
-    if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
-    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    char ignored[1] = {0};
-    // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
-    const int err = rc == SQLITE_OK            ? 0
-                    : openErr                  ? openErr
-                    : (rc & 0xff) == SQLITE_FULL ? ENOSPC
-                                               : vfs->xGetLastError(vfs, 0, ignored);
-    if (file->pMethods) file->pMethods->xClose(file);
-    sqlite3_free(file);
-    if (rc == SQLITE_OK) return std::string();
-    return "cannot write " + path + ": " + sqlite3_errstr(rc) + (err > 0 ? std::string(" (") + std::strerror(err) + ")" : "");
 }
 
 // Something other than a regular file where SQLite would open one (a symbolic link too: nothing
@@ -175,7 +149,7 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
         n.unreadable = true;
     }
     if (cut != std::string::npos) name.resize(cut);
-    for (int t = kCopyLaunches; t >= 1; --t) {
+    for (int t = VXPreferencesCount::kBound; t >= 1; --t) {
         const std::string tried = kTried + std::to_string(t);
         if (name.size() > prefix.size() + tried.size() && endsWith(name, tried)) {
             if (cut == std::string::npos) n.tries = t;
@@ -504,7 +478,7 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
 std::string VXPreferencesMoves::record(const std::string& from, const std::string& to) {
     const std::string text = baseName(from) + "\n" + baseName(to) + "\n" +
                              hex(VXPreferencesVfs::headOf(from + kLog, kLogHeader)) + "\n";
-    std::string why = writeFlushed(m_store + kRecord, text);
+    std::string why = VXPreferencesVfs::writeFlushed(m_store + kRecord, text);
     if (!why.empty()) {
         why = "cannot record the move: " + why;
     } else if (!syncFolder(m_folder)) {
@@ -574,161 +548,6 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     });
     for (const Found& f : found) copies->push_back(f.copy);
     return true;
-}
-
-std::string VXPreferencesMoves::unreadText(const std::map<std::string, Unread>& counts) {
-    std::string text;
-    for (const auto& entry : counts) {
-        text += std::to_string(entry.second.launches) + " " + std::to_string(entry.second.inode) + " " + entry.first + "\n";
-    }
-    return text + "sum " + std::to_string(sumOf(text)) + "\n";
-}
-
-uint32_t VXPreferencesMoves::sumOf(const std::string& text) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : text) h = (h ^ c) * 16777619u;
-    return h;
-}
-
-bool VXPreferencesMoves::readUnread(const std::string& text, std::map<std::string, Unread>* counts) {
-    counts->clear();
-    const size_t sum = text.rfind("sum ");
-    if (sum == std::string::npos || (sum > 0 && text[sum - 1] != '\n') || text.empty() || text.back() != '\n') return false;
-    const std::string lines = text.substr(0, sum);
-    if (text.substr(sum) != "sum " + std::to_string(sumOf(lines)) + "\n") return false;
-    std::istringstream in(lines);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Unread entry;
-        std::string name;
-        // Counts this program writes only: at least one, at most the most it counts.
-        if (!(fields >> entry.launches >> entry.inode) || !std::getline(fields >> std::ws, name) || name.empty() ||
-            entry.launches < 1 || entry.launches > kMaxCounted) {
-            counts->clear();
-            return false;
-        }
-        (*counts)[name] = entry;
-    }
-    return true;
-}
-
-void VXPreferencesMoves::readLastLaunch(std::string* restarted) {
-    // What the last launch counted: a file it did not count starts again at one. The record is
-    // this program's own: one that cannot be read is written anew (another file: the bad part
-    // it sat on is left behind), one that is no record of its own is moved aside, the count
-    // starting again, so that a fault under it never holds a give-up back for good nor brings
-    // it forward.
-    m_countedLaunch = true;
-    const std::string path = m_store + kUnread;
-    std::string text, error;
-    struct stat st;
-    if (VXPreferencesVfs::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-        std::string aside;
-        const char* kind = VXPreferencesVfs::kindOf(st.st_mode);
-        *restarted = setAside(path, &aside)
-                        ? "counted from one again, as " + path + " was " + kind + ": moved aside to " + aside
-                        : "counted from one again, as " + path + " is " + kind + " that cannot be moved aside (" +
-                              std::strerror(errno) + ")";
-    } else if (m_vfs->readFile(path, 4096, &text, &error)) {
-        if (!readUnread(text, &m_lastLaunch)) *restarted = "counted from one again, as its record " + path + " is damaged";
-    } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-        const int err = errno;
-        const std::string denied = VXPreferencesFailure::refused(path, err);
-        *restarted = "counted from one again, as its record " + path + " cannot be read: " +
-                    (denied.empty() ? std::string(std::strerror(err)) : denied);
-    }
-}
-
-bool VXPreferencesMoves::endLaunch() {
-    // Written when it counted, unless a count was carried since or that write failed.
-    return !m_unwritten || writeUnread().empty();
-}
-
-int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
-    std::string restarted;
-    if (!m_countedLaunch) readLastLaunch(&restarted);
-    const std::string name = baseName(file);
-    struct stat st;
-    Unread now;
-    now.inode = VXPreferencesVfs::lstat(file, &st) == 0 ? static_cast<uint64_t>(st.st_ino) : 0;
-    now.launches = 1;
-    auto last = m_lastLaunch.find(name);
-    // The same file, when its inode could be told both times.
-    if (last != m_lastLaunch.end() && (!now.inode || !last->second.inode || now.inode == last->second.inode)) {
-        now.launches = std::min(last->second.launches, kMaxCounted) + 1;
-        if (!now.inode) now.inode = last->second.inode;
-    }
-    m_thisLaunch[name] = now;
-    m_unwritten = true;
-    bool named = false;
-    const std::string why = writeUnread(&named);
-    if (note) {
-        *note = why.empty() ? restarted
-                : named     ? "counted, but " + why + ": a power cut may undo the count"
-                            : "this launch is not counted yet: " + why +
-                                  "; its count is tried again within the run, and the launch goes uncounted only if no "
-                                  "try writes it";
-    }
-    return now.launches;
-}
-
-void VXPreferencesMoves::carry(const std::string& file) {
-    const std::string name = baseName(file);
-    if (!m_countedLaunch) {
-        // The last launch's record, read as a count would read it (no note: nothing is counted).
-        std::string ignored;
-        readLastLaunch(&ignored);
-    }
-    auto last = m_lastLaunch.find(name);
-    if (m_thisLaunch.count(name) || last == m_lastLaunch.end()) return;
-    m_thisLaunch[name] = last->second;
-    m_unwritten = true;
-}
-
-void VXPreferencesMoves::uncount(const std::string& file, bool forget) {
-    const std::string name = baseName(file);
-    if (!m_thisLaunch.count(name)) return;
-    auto last = m_lastLaunch.find(name);
-    if (forget || last == m_lastLaunch.end()) {
-        m_thisLaunch.erase(name);
-    } else {
-        m_thisLaunch[name] = last->second;
-    }
-    m_unwritten = true;
-    writeUnread();
-}
-
-std::string VXPreferencesMoves::writeUnread(bool* named) {
-    const std::string path = m_store + kUnread;
-    struct stat st;
-    if (VXPreferencesVfs::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-        // No record of this program's: out of the way, never removed.
-        std::string aside;
-        if (!setAside(path, &aside)) return path + " is " + VXPreferencesVfs::kindOf(st.st_mode) + " that cannot be moved aside: " + std::strerror(errno);
-        m_dropUnflushed = true;
-    }
-    if (m_thisLaunch.empty()) {
-        if (VXPreferencesVfs::exists(path)) {
-            if (VXPreferencesVfs::unlink(path) != 0) return "cannot remove " + path + ": " + std::strerror(errno);
-            m_dropUnflushed = true;
-        }
-        if (m_dropUnflushed && !syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
-        m_dropUnflushed = false;
-        m_unwritten = false;
-        return std::string();
-    }
-    const std::string text = unreadText(m_thisLaunch);
-    // Written whole under another name first: a write that fails leaves the last launch's count.
-    const std::string next = path + kFresh;
-    std::string why = writeFlushed(next, text);
-    if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
-    // Named, this launch's count is what the disk holds (a folder flush that failed is said apart).
-    if (named) *named = why.empty();
-    if (why.empty()) m_unwritten = false;
-    if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
-    if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
-    return why;
 }
 
 bool VXPreferencesMoves::mark(const std::string& copy, const char* mark, std::string* target, std::string* why) {

@@ -14,10 +14,7 @@
 // old log removed; the new file renamed over the store. Until it is named ready nothing a launch
 // reads has changed (the links it made are removed again, by the next launch when a kill came
 // first); from then on the next launch finishes the switch, and the store's own name never leaves
-// its file but by that rename. The launches in a row that could not read a file whole for a
-// passing reason (the store or its log, the ready copy, a copy aside) are counted in one record
-// beside the store (".unread", by name and inode), written whole, and written anew when it cannot
-// be read. Also what is in the way of the store's own paths is moved aside before SQLite opens them
+// its file but by that rename. Also what is in the way of the store's own paths is moved aside before SQLite opens them
 // (clearPaths).
 // Limitations: main thread only; one store per data folder; on a disk without hard links a ready
 // copy given up is replaced by the new file rather than kept.
@@ -43,9 +40,6 @@ class VXPreferencesVfs;
 
 class VXPreferencesMoves {
 public:
-    /** Launches that try a copy aside which fails for a passing reason, the first included. */
-    static const int kCopyLaunches = 3;
-
     /** What a name in the data folder is to the store. */
     struct Name {
         enum Kind {
@@ -141,40 +135,6 @@ public:
      *  its log; its new name in `target`; false with why. */
     bool markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why);
 
-    /** Counts one more launch in a row that could not read `file` (a full path: the store, the
-     *  ready copy, a copy aside, the folder's listing) whole for a reason that may pass; the
-     *  launches so far, this one included (a count that cannot be written holds for this launch
-     *  only). Kept beside the store (".unread", by name and inode) for the files the last launch
-     *  counted; a record that cannot be read is written anew, the count starting again. What a
-     *  person should know of the count (it was not written, it may not outlive a power cut, it
-     *  started again), in `note` ("" when nothing; a count not written now is tried again by
-     *  endLaunch). */
-    int countUnread(const std::string& file, std::string* note = nullptr);
-    /** Takes `file` out of the count: given up (`forget`), the record goes once it counts nothing;
-     *  else this launch only, the record holding the last launch's count of it again. */
-    void uncount(const std::string& file, bool forget = true);
-    /** `file` could not be read whole at this launch, but the launch is not counted (a refusal, no
-     *  value read, a look only): its count stays as the last launch left it, neither grown nor
-     *  started again. */
-    void carry(const std::string& file);
-    /** The launch ends: the record keeps only what it counted or carried (a file read whole, or
-     *  not there, starts again). False while the disk may still hold an older count (its removal
-     *  or the folder's flush failed): the caller tries again, as a count left there would bring a
-     *  later give-up before its bound. */
-    bool endLaunch();
-
-    /** A launch count of a file, by its name in the record. */
-    struct Unread {
-        int launches = 0;
-        uint64_t inode = 0;  // 0: it could not be told
-    };
-    /** The record's text: a line a file ("<launches> <inode> <name>"), then the sum of those lines,
-     *  so that a record damaged or cut short is told from a count. */
-    static std::string unreadText(const std::map<std::string, Unread>& counts);
-    /** The counts of a record's text; false (none) when it is not a whole record of this program's
-     *  (each count from 1 to the most it counts). */
-    static bool readUnread(const std::string& text, std::map<std::string, Unread>* counts);
-
 private:
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
     // Moves `from` to `to` with its log beside it; false with why, everything where it was.
@@ -196,20 +156,6 @@ private:
     std::string keptName(const std::string& path) const;
     void finishMoves();
     void finishRecordedMove();
-    // Writes the record of this launch's count: "" or why not, with whether it was named all the
-    // same (only the folder's flush failed) in `named`.
-    std::string writeUnread(bool* named = nullptr);
-    // Reads the last launch's record, once; what a person should know of it in `restarted`.
-    void readLastLaunch(std::string* restarted);
-
-    // Launches counted at most: past the bound, more say nothing new.
-    static constexpr int kMaxCounted = 1000;
-    static uint32_t sumOf(const std::string& text);
-    bool m_countedLaunch = false;               // the last launch's record was read
-    bool m_unwritten = true;                    // the record on the disk may not be this launch's count
-    bool m_dropUnflushed = false;               // the record was removed, its folder not flushed since
-    std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
-    std::map<std::string, Unread> m_thisLaunch;
 
     std::string m_linksSaid;  // second names of the store said to be left, so as not to say them again
     std::string m_store;   // full path

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
@@ -38,6 +39,17 @@ public:
     /** The program's mark in a store's header (its application id, "VXPF"); the store's own id,
      *  drawn when its file first gets the mark, is its user version. */
     static const uint32_t kMark = 0x56585046;
+
+    /** A value: an integer or a text, as it was set. */
+    struct Value {
+        bool isText = false;
+        int64_t integer = 0;
+        std::string text;
+        bool operator==(const Value& o) const {
+            return isText == o.isText && (isText ? text == o.text : integer == o.integer);
+        }
+    };
+    typedef std::unordered_map<std::string, Value> Values;
 
     /** A file the store took values from, as the system told it when they were taken: the same file
      *  under any name (a rename or a link keeps them), until it is written. Known by its inode, size

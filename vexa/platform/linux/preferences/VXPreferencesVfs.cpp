@@ -748,6 +748,32 @@ int VXPreferencesVfs::takeFailedWriteOpen() {
     return err;
 }
 
+std::string VXPreferencesVfs::writeFlushed(const std::string& path, const std::string& text) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!file) return "cannot write " + path + ": out of memory";
+    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
+    int out = 0;
+    takeFailedWriteOpen();
+    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
+                        &out);
+    const int openErr = takeFailedWriteOpen();
+    if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
+    if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
+    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    char ignored[1] = {0};
+    // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
+    const int err = rc == SQLITE_OK            ? 0
+                    : openErr                  ? openErr
+                    : (rc & 0xff) == SQLITE_FULL ? ENOSPC
+                                               : vfs->xGetLastError(vfs, 0, ignored);
+    if (file->pMethods) file->pMethods->xClose(file);
+    sqlite3_free(file);
+    if (rc == SQLITE_OK) return std::string();
+    return "cannot write " + path + ": " + sqlite3_errstr(rc) + (err > 0 ? std::string(" (") + std::strerror(err) + ")" : "");
+}
+
+
 bool VXPreferencesVfs::syncFolder(const std::string& folder) { return syncFolderAt(folder.c_str()); }
 
 bool VXPreferencesVfs::syncFolderAt(const char* folder) {

@@ -240,6 +240,9 @@ public:
      *  did since the last call), forgotten once told: that VFS falls back to an open for reading,
      *  whose failure ("no such file" for a file it could not make) is not the reason. */
     static int takeFailedWriteOpen();
+    /** Writes `text` as the whole file at `path`, flushed, through the VFS below, so that it meets
+     *  the disk the store's files do: "" or why not. */
+    static std::string writeFlushed(const std::string& path, const std::string& text);
     /** Syncs the names in `folder` (a rename, a new or removed file) to the disk through the VFS
      *  below. False when the system could not, with errno set. */
     static bool syncFolder(const std::string& folder);

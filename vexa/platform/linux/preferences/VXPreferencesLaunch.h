@@ -1,0 +1,89 @@
+// What a launch of the preferences store does before the run plays: it looks at what the data folder
+// holds (the new copy, the store, the copies aside, as every read of the launch returned them),
+// asks VXPreferencesDecision what each is to the store, and carries the answer out: the file the
+// run saves to, the values it starts on, what it counts, keeps aside or gives up, and what it says.
+// Nothing is written on the strength of a file it could not read: the run then plays in memory.
+// Limitations: main thread only; a short-lived part of the store's construction.
+// Dependencies: VXPreferencesStore (whose state it sets), VXPreferencesDecision, VXPreferencesCount,
+// VXPreferencesMoves, VXPreferencesDatabase, VXPreferencesVfs, VXPreferencesRescue, VXPreferencesLines.
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLAUNCH_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLAUNCH_H
+
+#include <functional>
+#include <string>
+
+#include "platform/VXPlatformMacros.h"
+#include "platform/linux/preferences/VXPreferencesDatabase.h"
+#include "platform/linux/preferences/VXPreferencesDecision.h"
+#include "platform/linux/preferences/VXPreferencesStore.h"
+
+NS_VX_BEGIN
+
+class VXPreferencesLaunch {
+public:
+    explicit VXPreferencesLaunch(VXPreferencesStore* store) : s(*store) {}
+    /** Decides what the run starts on, and carries it out. */
+    void run();
+
+private:
+    typedef VXPreferencesDecision Decision;
+    typedef Decision::Read Read;
+    typedef VXPreferencesStore::Values Values;
+    typedef VXPreferencesStore::Keeping Keeping;
+    typedef VXPreferencesFailure::Kind Failure;
+
+    // What the copies aside gave a store.
+    struct Taken {
+        size_t count = 0;     // values added
+        std::string sources;  // the copies read whole, ", "-separated
+        std::string unread;   // a copy that could not be read, read again next launch
+        std::string why;      // ... and why
+        Read read;            // ... what its reads gave
+        int launches = 0;     // the launches in a row that could not read it, this one included
+        std::string note;     // what a person should know of that count ("" when nothing)
+    };
+
+    // The new copy: settled before the store is opened. False when the run must not open the store.
+    bool settleReady();
+    Decision::ReadyVerdict judgeReady();
+    bool headerRead(const std::string& path, std::string* header);
+    enum class Untold { Plays, GivenUp, Again };
+    Untold untold(const Decision::ReadyVerdict& verdict, bool last);
+    bool putReadyInPlace(const Decision::ReadyVerdict& verdict);
+
+    // A link at the store's path that leads nowhere: the run writes nothing (true).
+    bool storeUnreached();
+    // The store, opened and read.
+    void readStore();
+    void adoptStore(VXPreferencesDatabase::Opened opened, bool emptyFile);
+    void unreadStore(Values rows, Read* read);
+    void keepAside(Values rows, Keeping keeping);
+
+    // The copies aside: their values under the store's.
+    bool adopt(Values rows, Taken* taken);
+    bool takeCopies(Taken* taken, bool storeEmpty);
+    void playOnCopies(Values* rows);
+    // A copy that may hold the values cannot be read beside a store that holds none: nothing is written.
+    void readNothing(const std::string& cause, const Taken& taken);
+
+    // What the reads of the launch give of `path` (its log's laid over it, unless `alone`) into
+    // `into` (keys already there are kept).
+    Read scanInto(const std::string& path, Values* into, bool alone = false);
+    Failure readFailure(const std::string& path, int err) const;
+    // A file that cannot be read whole: counted or not, and at the bound read once more and given up
+    // with what every read gave (`rows`, `read`), or taken whole by `wholeNow`.
+    enum class Verdict { Waits, Counted, Whole, GivenUp };
+    Verdict unreadFile(const std::string& path, bool alone, Values* rows, Read* read, int* launches, std::string* note,
+                       const std::function<bool()>& wholeNow = nullptr);
+    static Keeping givenUp(VXPreferencesMoves::Keep keep, const std::string& what, int launches, size_t values,
+                           const Read& read);
+    // What the system refused of a file, with who may give it back.
+    static std::string refusal(const Read& read);
+
+    VXPreferencesStore& s;
+    bool m_unreached = false;  // nothing is written in this run, the launch count included
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLAUNCH_H

@@ -1,0 +1,92 @@
+// Every line the preferences store says, in one table: what happened (a Line) to the words a person
+// reads. The decisions say which line and give its words ({name} in the text); nothing else builds
+// a line. Also the small phrases that several lines share.
+// Dependencies: VXLog.
+#ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLINES_H
+#define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLINES_H
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "platform/VXPlatformMacros.h"
+
+NS_VX_BEGIN
+
+class VXPreferencesLines {
+public:
+    enum class Line {
+        // No file, or none that may be read: the run keeps its values in memory.
+        MemoryOnly,
+        FolderUnreached,
+        StoreUnreached,
+        InUse,
+        // What a launch finds at the store's paths.
+        OddFileAside,
+        LinkAside,
+        LogAside,
+        JournalAside,
+        OddIndex,
+        MoveFinished,
+        LinksDropped,
+        LinksLeft,
+        // The new copy (".ready").
+        ReadyStray,
+        ReadyStrayStays,
+        ReadyByForm,
+        ReadyInPlace,
+        ReadyCannotBeRead,
+        ReadyWaits,
+        ReadyUntold,
+        // The store as the launch reads it.
+        EmptyFile,
+        HeldNoValues,
+        TakesLacked,
+        HoldsEvery,
+        CannotOpen,
+        CannotWriteNew,
+        CannotWrite,
+        StoreUnread,
+        CopyHostage,
+        CopiesUnlisted,
+        CopyUnreadWhole,
+        CopyNotMarked,
+        CopyGivenUpEarlier,
+        CopyGaveEarlier,
+        // Files kept aside by a switch.
+        KeptJudged,
+        KeptDamaged,
+        KeptGivenUp,
+        KeptNotNow,
+        NotWritten,
+        // The run's saves, and its exit.
+        CannotSave,
+        SavedAgain,
+        SavedSince,
+        TooLong,
+        ExitUnflushed,
+        ExitNotSaved,
+        ExitLost,
+        ExitCheckpoint,
+    };
+
+    typedef std::initializer_list<std::pair<const char*, std::string>> Words;
+
+    /** The line with `words` in place of its {names}. */
+    static std::string text(Line line, Words words);
+    /** Logs it. */
+    static void say(Line line, Words words);
+
+    /** "1 value", "2 values". */
+    static std::string values(size_t n);
+    /** "launch", "2 launches": those left before a give-up. */
+    static std::string launches(int n);
+    /** What a run that writes nothing plays on: "starts without its values", or "plays on the N
+     *  values it could read" (`could`: another ending than "it could read"). */
+    static std::string plays(size_t n, const std::string& could = "it could read");
+};
+
+NS_VX_END
+
+#endif  // VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLINES_H
