@@ -1,6 +1,7 @@
 #include "platform/linux/preferences/VXPreferencesFailure.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
 
@@ -128,6 +131,33 @@ std::string VXPreferencesFailure::unreadable(const std::string& path) {
     std::string text = file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
     if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + named + "`";
     return text + ": make it readable with `chmod u+r " + named + "`";
+}
+
+std::string VXPreferencesFailure::unreached(const std::string& link) {
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
+    const std::string target = n > 0 ? std::string(to, static_cast<size_t>(n)) : std::string();
+    // As the system follows it: from the link's folder when relative.
+    const std::string full = target.empty() ? link : target[0] == '/' ? target : VXPreferencesVfs::folderOf(link) + "/" + target;
+    struct stat st;
+    if (VXPreferencesVfs::stat(full, &st) == 0) return std::string();
+    const int err = errno;
+    const std::string leads = link + " leads to " + (target.empty() ? std::string("a place that cannot be told") : target);
+    if (ofErrno(err) == Kind::Absent) return leads + ", which is not there";
+    if (!isRefusal(err)) return leads + ", which cannot be reached: " + std::strerror(err);
+    // The folder on the way that refuses: the first a look into is refused, named with its owner and mode.
+    for (size_t i = 1; i <= full.size(); ++i) {
+        if (i < full.size() && full[i] != '/') continue;
+        const std::string part = full.substr(0, i);
+        if (VXPreferencesVfs::lstat(part, &st) == 0) continue;
+        const std::string up = VXPreferencesVfs::folderOf(part);
+        struct stat folder;
+        if (!isRefusal(errno) || VXPreferencesVfs::stat(up, &folder) != 0) break;
+        if (modeAllows(folder, S_IXUSR)) break;
+        return leads + ", which cannot be reached: " + up + " " + ownerAndMode(folder) +
+               " and cannot be searched by this user (uid " + std::to_string(::geteuid()) + ")";
+    }
+    return leads + ", which cannot be reached: " + refused(full, err);
 }
 
 NS_VX_END

@@ -58,6 +58,10 @@ public:
      *  explain it, else, for a refused permission (EACCES, EPERM), that the system refused it though
      *  they allow it (a security policy, a confined package, the disk's own rules); "" otherwise. */
     static std::string refused(const std::string& path, int err);
+    /** Where the symbolic link `link` leads when no look reaches it (a disk not mounted, a folder on
+     *  the way that refuses): "<link> leads to <target>, which is not there" or "…, which cannot be
+     *  reached: <why>"; "" when it leads to something. */
+    static std::string unreached(const std::string& link);
     /** "belongs to root (uid 0) with mode 0600". */
     static std::string ownerAndMode(const struct stat& st);
     /** Whether the mode bits let this user (as owner, group or other) do `what` (S_IRUSR, S_IWUSR). */

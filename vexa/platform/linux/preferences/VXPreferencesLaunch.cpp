@@ -25,36 +25,6 @@ typedef VXPreferencesLines::Line Line;
 typedef VXPreferencesFailure::Kind Kind;
 typedef VXPreferencesSchema::Given Given;
 
-// Where the symbolic link `link` leads when no look reaches it (a save on a disk not mounted, a
-// folder on the way that refuses), in words: "<link> leads to <target>, which is not there", or
-// "…, which cannot be reached: <why>"; "" when it leads to something.
-std::string unreachedLink(const std::string& link) {
-    char to[PATH_MAX];
-    const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
-    const std::string target = n > 0 ? std::string(to, static_cast<size_t>(n)) : std::string();
-    // As the system follows it: from the link's folder when relative.
-    const std::string full = target.empty() ? link : target[0] == '/' ? target : VXPreferencesVfs::folderOf(link) + "/" + target;
-    struct stat st;
-    if (VXPreferencesVfs::stat(full, &st) == 0) return std::string();
-    const int err = errno;
-    const std::string leads = link + " leads to " + (target.empty() ? std::string("a place that cannot be told") : target);
-    if (VXPreferencesFailure::ofErrno(err) == Kind::Absent) return leads + ", which is not there";
-    if (!VXPreferencesFailure::isRefusal(err)) return leads + ", which cannot be reached: " + std::strerror(err);
-    // The folder on the way that refuses: the first a look into is refused, named with its owner and mode.
-    for (size_t i = 1; i <= full.size(); ++i) {
-        if (i < full.size() && full[i] != '/') continue;
-        const std::string part = full.substr(0, i);
-        if (VXPreferencesVfs::lstat(part, &st) == 0) continue;
-        const std::string up = VXPreferencesVfs::folderOf(part);
-        struct stat folder;
-        if (!VXPreferencesFailure::isRefusal(errno) || VXPreferencesVfs::stat(up, &folder) != 0) break;
-        if (VXPreferencesFailure::modeAllows(folder, S_IXUSR)) break;
-        return leads + ", which cannot be reached: " + up + " " + VXPreferencesFailure::ownerAndMode(folder) +
-               " and cannot be searched by this user (uid " + std::to_string(::geteuid()) + ")";
-    }
-    return leads + ", which cannot be reached: " + VXPreferencesFailure::refused(full, err);
-}
-
 // A look at a file that failed, as what its reads gave.
 VXPreferencesDecision::Read lookFailed(const std::string& path, int err) {
     VXPreferencesDecision::Read read;
@@ -298,7 +268,7 @@ bool VXPreferencesLaunch::storeUnreached() {
     // be reached, nothing is written, the launch count included, and the next launch reads it.
     struct stat st;
     if (VXPreferencesVfs::lstat(s.m_path, &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-    const std::string where = unreachedLink(s.m_path);
+    const std::string where = VXPreferencesFailure::unreached(s.m_path);
     if (where.empty()) return false;
     // What the copies aside give, as a run that writes nothing plays on them (their counts untouched).
     std::vector<VXPreferencesMoves::Copy> copies;
@@ -591,7 +561,7 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
             // one out of reach: its values may be back at the next launch.
             if (scan.failure == Failure::Absent) {
                 scan.failure = Failure::Passing;
-                scan.why = unreachedLink(path);
+                scan.why = VXPreferencesFailure::unreached(path);
             }
             scan.fileFailed = true;
             return scan;

@@ -57,10 +57,8 @@ std::string danglingLink(const std::string& folder) {
         const std::string part = folder.substr(0, i);
         struct stat st;
         if (::lstat(part.c_str(), &st) != 0) return std::string();
-        if (!S_ISLNK(st.st_mode) || ::stat(part.c_str(), &st) == 0) continue;
-        char to[PATH_MAX];
-        const ssize_t n = ::readlink(part.c_str(), to, sizeof to - 1);
-        return n > 0 ? "; " + part + " leads to " + std::string(to, static_cast<size_t>(n)) + ", which is not there" : "";
+        const std::string where = S_ISLNK(st.st_mode) ? VXPreferencesFailure::unreached(part) : std::string();
+        if (!where.empty()) return "; " + where;
     }
     return std::string();
 }

@@ -35,76 +35,60 @@ class VXPreferencesStore {
 public:
     /** What the run knows of the file and does with it. */
     enum class State {
-        /** The file could not be read whole (it is there, but neither SQLite nor the page scan
-         *  could read all of it): the run plays on what its reads gave, if anything, and never
-         *  writes it. */
+        /** The file could not be read whole: the run plays on what its reads gave and never writes it. */
         NotYetRead,
-        /** The file's values are in memory (or there is no file yet) and the file is open:
-         *  changes go to it at once. */
+        /** The file's values are in memory (or there is no file yet) and it is open: changes go to it at once. */
         Read,
-        /** No file is named (no data folder, or values kept in memory on purpose): the values
-         *  live in memory for the run. */
+        /** No file is named (no data folder, or values kept in memory on purpose). */
         MemoryOnly,
-        /** The file's values are in memory, but the file is not open now (a passing failure, or
-         *  one this user may not write yet): changes wait in memory and go to it once it opens. */
+        /** Read, but not open now (a passing failure, or a file this user may not write yet): changes
+         *  wait in memory and go to it once it opens. */
         ReadNotOpen,
-        /** Another process holds the store (another run of the program on the same data folder):
-         *  nothing of it is read or written, changes stay in memory and are never saved. The
-         *  application should not start a run on it. */
+        /** Another process holds the store: nothing of it is read or written, changes are never saved.
+         *  The application should not start a run on it. */
         InUse,
     };
 
-    /** Opens the store at `path`, creating the file and its folder when missing. An empty path
-     *  keeps the values in memory. */
+    /** Opens the store at `path`, creating the file and its folder when missing. An empty path keeps
+     *  the values in memory. */
     explicit VXPreferencesStore(const std::string& path);
     ~VXPreferencesStore();
     VXPreferencesStore(const VXPreferencesStore&) = delete;
     VXPreferencesStore& operator=(const VXPreferencesStore&) = delete;
 
-    /** "UserDefault.sqlite" in the launch options' data folder or, when none is set, in the
-     *  program's default one (VXLaunchOptions::defaultDataDir of its name). "" when the
-     *  environment sets VEXA_PREFERENCES_IN_MEMORY=1 (tests, throwaway runs) or there is no
-     *  data folder at all (no home). */
+    /** "UserDefault.sqlite" in the launch options' data folder, else in the program's default one; ""
+     *  when VEXA_PREFERENCES_IN_MEMORY=1 (tests, throwaway runs) or there is no data folder (no home). */
     static std::string defaultPath();
-
-    /** The user's caches folder without a final "/" (the launch options' cache folder); "" when
-     *  none is set. */
+    /** The launch options' cache folder without a final "/"; "" when none is set. */
     static std::string cachesFolder();
 
     State state() const { return m_state == State::Read && !isPersistent() ? State::ReadNotOpen : m_state; }
-    /** True once the run holds the file's values (or found no file): false in State::NotYetRead,
-     *  when nothing may be written on the strength of what the run reads, and State::InUse. */
+    /** True once the run holds the file's values (or found no file): nothing is written otherwise. */
     bool isRead() const { return m_state != State::NotYetRead && m_state != State::InUse; }
-    /** True while the database file is open; false when the values live in memory only (for
-     *  the run, or until a failed open succeeds on a later burst). */
+    /** True while the file is open: false while the values live in memory only. */
     bool isPersistent() const;
     const std::string& getPath() const { return m_path; }
 
-    /** The entry under `key` as an integer (a text entry gives its leading decimal number, or 0).
-     *  False when there is no entry. */
+    /** The entry under `key` as an integer (a text gives its leading decimal number, or 0); false
+     *  when there is none. */
     bool getInteger(const char* key, int64_t* value);
-    /** The entry under `key` as text (an integer entry gives its decimal text). */
+    /** The entry under `key` as text (an integer gives its decimal text). */
     bool getText(const char* key, std::string* value);
 
-    /** Stores `value` under `key`: it reads back at once; true once it is in the file too (or
-     *  at once for a store that keeps its values in memory for the run). False when it waits
-     *  for a later burst (logged once per failure), when the run has not read the file, or for
-     *  a null key or an over-long text. */
+    /** Stores `value` under `key`: it reads back at once; true once it is in the file too (or at once
+     *  for a store kept in memory). False when it waits for a later burst (said once per failure), when
+     *  the run has not read the file, or for a null key or an over-long text. */
     bool setInteger(const char* key, int64_t value);
     bool setText(const char* key, const std::string& value);
     /** Deletes the entry under `key`; true once it is gone from the file too (or there was none). */
     bool remove(const char* key);
-    /** Stores `value` under `key` at once in memory, and in the file with every other waiting
-     *  value in one transaction at the next burst (or `flush`): for many keys set together. */
+    /** Stores `value` in memory at once, and in the file at the next burst with every other waiting
+     *  value, in one transaction: for many keys set together. */
     void deferInteger(const char* key, int64_t value);
-
-    /** Values (and removals) not yet in the file (nor ever to be, in State::NotYetRead or
-     *  State::InUse). */
+    /** Values (and removals) not yet in the file. */
     size_t waitingCount() const { return m_waiting.size(); }
-
-    /** Writes the waiting values and flushes the sets not yet flushed to the disk, so that they
-     *  survive a power cut; true when all of them are on the disk (a failure is logged once);
-     *  false while they are in memory only, for the run or until the disk accepts them. */
+    /** Writes the waiting values and flushes them to the disk: true when all are on it (a failure is
+     *  said once); false while they are in memory only. */
     bool flush();
 
 private:
