@@ -557,14 +557,15 @@ void VXPreferencesStore::connect(bool fresh) {
     // Damage SQLite found (someone else's database, or the store in another layout): what it still
     // holds (SQLite's rows, else the page scan's) goes into a new file, and the switch keeps it aside.
     const bool damaged = VXPreferencesFailure::movesAside(opened.failure);
-    auto keepDamaged = [&](Values rows) {
+    auto keepDamaged = [&](Values rows, const std::string& missing) {
         Keeping keeping;
         keeping.keep = m_moves->keepStore(false);
         keeping.cause = "preferences database " + m_path + " cannot be used (" + opened.detail + ")";
+        if (!missing.empty()) keeping.held = " (" + missing.substr(2) + ")";
         keepAside(std::move(rows), std::move(keeping));
     };
     if (damaged && (opened.read || !launch)) {
-        keepDamaged(std::move(opened.rows));
+        keepDamaged(std::move(opened.rows), std::string());
         return;
     }
     m_denied = opened.failure == Failure::Lasting;
@@ -618,7 +619,7 @@ void VXPreferencesStore::connect(bool fresh) {
         return;
     }
     if (damaged) {
-        keepDamaged(std::move(rows));
+        keepDamaged(std::move(rows), scan.missing());
         return;
     }
     Taken taken;
@@ -1326,7 +1327,8 @@ std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
 }
 
 std::string VXPreferencesStore::Scan::missing() const {
-    if (failure != Failure::Passing && failure != Failure::Lasting) return std::string();
+    // A page that read may hold a value that did not, whatever failed.
+    if (failure != Failure::Passing && failure != Failure::Lasting && lostPages == 0) return std::string();
     std::string text;
     if (lostPages > 0) text = "the values on " + std::to_string(lostPages) + (lostPages == 1 ? " page" : " pages") + " of it";
     if (logCut) text += (text.empty() ? "" : ", and ") + std::string("any in its log past the part that failed");
@@ -1713,7 +1715,8 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, VXPreferencesMoves::S
         case Keeping::Damaged:
             return k.cause + ": moved aside to " + as + stays + log + "; " +
                    (!saved.empty() ? saved
-                    : k.launch     ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as + k.sources
+                    : k.launch     ? "starting a new one with " + valuesText(m_values.size()) + " read back from " + as +
+                                         k.held + k.sources
                                    : "a new one holds this run's " + valuesText(m_values.size()));
         case Keeping::GivenUp:
             break;

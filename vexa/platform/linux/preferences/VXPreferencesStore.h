@@ -241,7 +241,7 @@ private:
                                           // refused (or another lasting cause), it waits; Passing
         std::string failed;               // the file that failed: the file, or its log
         std::string why;                  // ... and why, in words
-        size_t lostPages = 0;             // pages of the file no read returned
+        size_t lostPages = 0;             // pages of the file no read returned, or with a value that did not read whole
         bool logCut = false;              // its log could be read only up to a part no read returned
         bool fileFailed = false;          // a part of the file itself was not returned
         size_t fileValues = 0;            // values its own pages gave
@@ -312,7 +312,7 @@ private:
             return kind == Damaged ? Given::Gave : kind == GivenUp ? Given::GivenUp : Given::Replaced;
         }
         std::string cause;     // the file and why, the line's first words
-        std::string held;      // GivenUp: what it held, in words
+        std::string held;      // GivenUp: what it held, in words; Damaged: what of it could not be read
         std::string sources;   // Damaged: ", "-preceded copies aside whose values joined it
         std::string counted;   // the file whose unread launches were counted ("" none)
         bool launch = false;   // decided at the launch (else on a retry within the run)
