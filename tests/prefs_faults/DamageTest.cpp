@@ -97,6 +97,94 @@ TEST_F(DamageTest, EveryValueOnAnIntactPageIsKeptAndTheDamagedFileStaysAside) {
     }
 }
 
+// A long text whose overflow chain does not end where the text does (its last page overwritten
+// with other bytes, a page before it zeroed, the link to it or on from it damaged) is no value: the
+// launch keeps it whole or not at all, every other value comes back, and the line counts its page
+// as one whose values could not be read. (Its last page zeroed is no row: nothing in the file tells
+// it from a value that ends in zeros, and SQLite's check passes it.)
+TEST_F(DamageTest, AValueWhoseOverflowChainIsDamagedIsKeptWholeOrNotAtAll) {
+    // Three overflow pages at 4096-byte pages, no run of it like another.
+    std::string banner;
+    for (int i = 0; banner.size() < 11200; ++i) banner += "<" + std::to_string(i * 7) + ">";
+    banner.resize(11200);
+    Values all = values;
+    all["Banner"] = text(banner);
+    all["Gone"] = text(std::string(9000, 'g'));
+    writeStore(dirs.root() + "banner.sqlite", all);
+    {
+        // Its pages go to the free list.
+        VXPreferencesStore store(dirs.root() + "banner.sqlite");
+        ASSERT_TRUE(store.remove("Gone"));
+        all.erase("Gone");
+    }
+    const std::string file = readFile(dirs.root() + "banner.sqlite");
+    const size_t page = pageSizeOf(file);
+    ASSERT_EQ(page, 4096u);
+    const size_t trunk = size_t(static_cast<unsigned char>(file[34])) << 8 | static_cast<unsigned char>(file[35]);
+    ASSERT_NE(trunk, 0u) << "a page on the free list";
+    // A text's overflow pages in the chain's order, by the run of it each holds after its link.
+    auto overflowOf = [&](const std::string& value) {
+        std::map<size_t, size_t> runs;
+        for (size_t n = 2; n * page <= file.size(); ++n) {
+            const size_t run = value.find(file.substr((n - 1) * page + 4, 64));
+            if (run != std::string::npos) runs[run] = n;
+        }
+        std::vector<size_t> chain;
+        for (const auto& r : runs) chain.push_back(r.second);
+        return chain;
+    };
+    const std::vector<size_t> chain = overflowOf(banner), ads = overflowOf(values["sarvo_ad_data"].substr(2));
+    ASSERT_EQ(chain.size(), 3u);
+    ASSERT_EQ(ads.size(), 2u);
+    const size_t middle = chain[1], last = chain[2];
+    size_t leaf = 3;
+    while (pageType(file, leaf) != 0x0A) ++leaf;
+    auto link = [&](std::string* db, size_t from, size_t to) {
+        for (int i = 0; i < 4; ++i) (*db)[(from - 1) * page + i] = static_cast<char>(to >> (24 - 8 * i));
+    };
+    ASSERT_EQ(file.substr((middle - 1) * page, 4), std::string("\0\0\0", 3) + static_cast<char>(last));
+    std::mt19937 random(41);
+    std::string noise(page, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    struct Case {
+        const char* what;
+        std::function<void(std::string*)> damage;
+    };
+    const Case cases[] = {
+        {"its last page overwritten with other bytes",
+         [&](std::string* db) { db->replace((last - 1) * page, page, noise); }},
+        {"the page before its last zeroed", [&](std::string* db) { zeroPage(db, middle); }},
+        {"the link to its last page led to a leaf of the table", [&](std::string* db) { link(db, middle, leaf); }},
+        {"its last page leading on", [&](std::string* db) { link(db, last, leaf); }},
+        {"the link to its last page led to the free list", [&](std::string* db) { link(db, middle, trunk); }},
+        // The other value's pages are its own still.
+        {"the link to its last page led to another value's pages", [&](std::string* db) { link(db, middle, ads[0]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = file;
+        c.damage(&damaged);
+        lay({{"UserDefault.sqlite", damaged}});
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        ASSERT_TRUE(store->isPersistent());
+        const Values got = held(store.get(), keysOf(all));
+        for (const auto& v : all) {
+            auto g = got.find(v.first);
+            if (v.first == "Banner") {
+                EXPECT_TRUE(g == got.end() || g->second == v.second) << "a value whose bytes are not all its own";
+            } else {
+                EXPECT_TRUE(g != got.end() && g->second == v.second) << v.first;
+            }
+        }
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("with " + std::to_string(got.size()) + " values read back from " + path + ".corrupt-"),
+                  std::string::npos)
+            << log[0];
+        EXPECT_NE(log[0].find("the values on 1 page of it could not be read"), std::string::npos) << log[0];
+    }
+}
+
 // Something other than a database file at one of the paths SQLite may open: the store's, its
 // log's, its journal's (looked for at every open), its shared-memory index's (never used). A link
 // at the store's path that leads to a file is moved aside: a file elsewhere is never renamed,

@@ -378,18 +378,20 @@ private:
     }
 
     // The payload's rest from its chain of overflow pages (the true bytes, or as a read gives
-    // them); false where a page is unknown.
+    // them); false where a page is unknown, or the chain does not end where the payload does (its
+    // last page leads on: the bytes are not all the value's).
     bool follow(uint32_t next, uint64_t total, std::string* payload, bool truth) const {
         for (size_t hops = 0; payload->size() < total; ++hops) {
             bool inLog = false;
-            const Byte* page = next && next <= m_pages && hops < m_pages ? (truth ? truePage(next) : readable(next, &inLog))
-                                                                         : nullptr;
+            const Byte* page = next > 1 && next <= m_pages && hops < m_pages
+                                   ? (truth ? truePage(next) : readable(next, &inLog))
+                                   : nullptr;
             if (!page) return false;
             const size_t take = std::min<uint64_t>(m_usable - 4, total - payload->size());
             payload->append(reinterpret_cast<const char*>(page + 4), take);
             next = be32(page);
         }
-        return true;
+        return next == 0;
     }
 
     // A row of two columns: a text key, an integer or text value.

@@ -1033,6 +1033,17 @@ private:
                      "which no run could save");
                 return;
             }
+            // A value is the whole of what its generation set: a tag that reads is not enough.
+            const std::string set = gen == 0 ? std::string() : valueFor(key, m_index[key], gen);
+            if (gen != 0 && e->second != set) {
+                const size_t n = std::min(set.size(), e->second.size());
+                const size_t same =
+                    static_cast<size_t>(std::mismatch(set.begin(), set.begin() + n, e->second.begin()).first - set.begin());
+                fail(key + " holds a value tagged generation " + std::to_string(gen) + " that is not the one it set: " +
+                     std::to_string(e->second.size() - 2) + " bytes where " + std::to_string(set.size() - 2) +
+                     " were set, differing from byte " + std::to_string(std::max<size_t>(same, 2) - 2));  // past "t:"
+                return;
+            }
             // A value a give-up or damage took: what the files hold of it now is what must be kept.
             if (truth.excused) {
                 const int left = newest(r.full, key);

@@ -12,7 +12,8 @@ NS_VX_BEGIN
 typedef VXPreferencesDecision Decision;
 
 std::string Decision::Read::missing() const {
-    if (failure != Failure::Passing && failure != Failure::Lasting) return std::string();
+    // A page that read may hold a value that did not, whatever failed.
+    if (failure != Failure::Passing && failure != Failure::Lasting && lostPages == 0) return std::string();
     std::string text;
     if (lostPages > 0) text = "the values on " + std::to_string(lostPages) + (lostPages == 1 ? " page" : " pages") + " of it";
     if (logCut) text += (text.empty() ? "" : ", and ") + std::string("any in its log past the part that failed");

@@ -38,7 +38,7 @@ public:
                                           // (or another lasting cause): it waits; Passing
         std::string failed;               // the file that failed: the file, or its log
         std::string why;                  // ... and why, in words
-        size_t lostPages = 0;             // pages of the file no read returned
+        size_t lostPages = 0;             // pages of the file no read returned, or with a value that did not
         bool logCut = false;              // its log could be read only up to a part no read returned
         bool fileFailed = false;          // a part of the file itself was not returned
         size_t fileValues = 0;            // values its own pages gave

@@ -306,9 +306,13 @@ void VXPreferencesLaunch::readStore() {
             // tool): in use all the same.
             s.becomeInUse("preferences database " + s.m_path + " is in use by another process (" + opened.detail + ")");
             return;
-        case Decision::Store::KeepDamaged:
-            keepAside(std::move(rows), s.damaged(opened.detail));
+        case Decision::Store::KeepDamaged: {
+            Keeping damaged = s.damaged(opened.detail);
+            const std::string missing = read.missing();
+            if (!missing.empty()) damaged.held = " (" + missing.substr(2) + ")";
+            keepAside(std::move(rows), std::move(damaged));
             return;
+        }
         case Decision::Store::Unread:
             unreadStore(std::move(rows), &read);
             return;

@@ -120,6 +120,7 @@ struct Pages {
     bool header = false;                      // the first page's header fields can be read
     std::vector<uint64_t> present;           // numbers of the pages there are, ascending
     std::unordered_set<uint64_t> overflowed;  // overflow pages already read into a row
+    const std::unordered_set<uint64_t>* free = nullptr;  // pages on the free list, when it reads
 
     const Byte* get(uint64_t n) const {
         if (n < 1 || n > count) return nullptr;
@@ -142,31 +143,69 @@ struct Pages {
     }
 };
 
-// A record's payload, from the cell at `p` (its local part ends by `end`) and its overflow chain.
-bool readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total, uint32_t maxLocal, uint32_t minLocal,
-                 std::string* out) {
+// What became of a record's payload.
+enum class Payload {
+    Whole,
+    NoCell,  // the cell holds none
+    Unread,  // a page of its overflow chain is one no read returned (counted as such)
+    Torn,    // its overflow chain does not end where it does: the value's bytes are not all its own
+};
+
+// A record's payload, from the cell at `p` (its local part ends by `end`) and its overflow chain;
+// what it is short of whole is in `out` all the same.
+Payload readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total, uint32_t maxLocal, uint32_t minLocal,
+                    std::string* out) {
     const uint32_t u = pages->usable;
-    if (total > VXPreferencesRescue::kMaxFileSize) return false;
+    if (total > VXPreferencesRescue::kMaxFileSize) return Payload::NoCell;
     uint64_t local = total;
     if (total > maxLocal) {
         const uint64_t k = minLocal + (total - minLocal) % (u - 4);
         local = k <= maxLocal ? k : minLocal;
     }
-    if (p > end || local > uint64_t(end - p)) return false;
+    if (p > end || local > uint64_t(end - p)) return Payload::NoCell;
     out->assign(reinterpret_cast<const char*>(p), static_cast<size_t>(local));
-    if (local == total) return true;
-    if (uint64_t(end - p) - local < 4) return false;
+    if (local == total) return Payload::Whole;
+    if (uint64_t(end - p) - local < 4) return Payload::NoCell;
     uint64_t next = get32(p + local);
     uint64_t left = total - local;
+    std::vector<uint64_t> chain;
+    // Its pages stay free for another row's chain when this one is no value.
+    auto drop = [&](Payload why) {
+        for (uint64_t n : chain) pages->overflowed.erase(n);
+        return why;
+    };
     while (left > 0) {
-        // Each overflow page belongs to one row: a chain that loops or crosses another is damage.
+        // An overflow page is a page of the database past the first and off the free list, and
+        // belongs to one row: a chain that runs elsewhere, loops or crosses another is damage.
+        if (next < 2 || next > pages->count || (pages->free && pages->free->count(next))) return drop(Payload::Torn);
         const Byte* page = pages->get(next);
-        if (!page || !pages->overflowed.insert(next).second) return false;
+        if (!page) {
+            const bool there = std::binary_search(pages->present.begin(), pages->present.end(), next);
+            return drop(there ? Payload::Unread : Payload::Torn);
+        }
+        if (!pages->overflowed.insert(next).second) return drop(Payload::Torn);
+        chain.push_back(next);
         const size_t take = static_cast<size_t>(std::min<uint64_t>(left, u - 4));
         out->append(reinterpret_cast<const char*>(page + 4), take);
         left -= take;
         next = get32(page);
     }
+    // The chain ends where the payload does: a last page that leads on is another's, a b-tree
+    // page's (whose first bytes are no page number), or damaged.
+    return next == 0 ? Payload::Whole : drop(Payload::Torn);
+}
+
+// The key at the head of a record whose payload did not read whole; false when what read of it
+// does not hold the whole key.
+bool keyOf(const std::string& part, std::string* key) {
+    const Byte* b = bytesOf(part);
+    const Byte* end = b + part.size();
+    uint64_t headerSize = 0, serial = 0;
+    const size_t n = getVarint(b, end, &headerSize);
+    if (n == 0 || headerSize <= n || headerSize > part.size()) return false;
+    if (getVarint(b + n, b + headerSize, &serial) == 0) return false;
+    if (serial < 13 || serial % 2 == 0 || (serial - 13) / 2 > part.size() - headerSize) return false;
+    key->assign(part, static_cast<size_t>(headerSize), static_cast<size_t>((serial - 13) / 2));
     return true;
 }
 
@@ -273,7 +312,7 @@ Schema readSchema(Pages* pages) {
         p += n;
         std::string payload;
         std::vector<Field> f;
-        if (!readPayload(pages, p, end, total, u - 35, (u - 12) * 32 / 255 - 23, &payload) ||
+        if (readPayload(pages, p, end, total, u - 35, (u - 12) * 32 / 255 - 23, &payload) != Payload::Whole ||
             !decodeRecord(payload, 5, &f) || f.size() != 5 || f[0].kind != Field::Text || f[0].bytes != "table") {
             continue;
         }
@@ -328,10 +367,13 @@ bool parsesAsPage(const Byte* page, uint64_t n, uint32_t usable) {
     return true;
 }
 
-// The rows on one page of the preferences table's b-tree (a table without row ids is an index
-// b-tree: its interior pages hold rows too).
-void scanPage(Pages* pages, const Byte* page, std::unordered_set<std::string>* seen,
-              std::vector<VXPreferencesRescue::Row>* rows) {
+// The rows on page `n` of the preferences table's b-tree (a table without row ids is an index
+// b-tree: its interior pages hold rows too). A row whose value does not read whole is no value:
+// its page is one whose values could not be read (`torn`), unless its key was read already
+// (`dropped`: the keys so dropped).
+void scanPage(Pages* pages, const Byte* page, uint64_t n, std::unordered_set<std::string>* seen,
+              std::vector<VXPreferencesRescue::Row>* rows, std::unordered_set<std::string>* dropped,
+              std::unordered_set<uint64_t>* torn) {
     const uint32_t u = pages->usable;
     const Byte type = page[0];
     if (type != 0x0A && type != 0x02) return;
@@ -350,12 +392,18 @@ void scanPage(Pages* pages, const Byte* page, std::unordered_set<std::string>* s
             p += 4;
         }
         uint64_t total = 0;
-        const size_t n = getVarint(p, end, &total);
-        if (n == 0) continue;
+        const size_t m = getVarint(p, end, &total);
+        if (m == 0) continue;
         std::string payload;
         std::vector<Field> f;
-        if (!readPayload(pages, p + n, end, total, maxLocal, minLocal, &payload) || !decodeRecord(payload, 2, &f) ||
-            f.size() != 2 || f[0].kind != Field::Text || f[1].kind == Field::Null) {
+        const Payload read = readPayload(pages, p + m, end, total, maxLocal, minLocal, &payload);
+        if (read == Payload::Torn) {
+            std::string key;
+            if (!keyOf(payload, &key) || (!seen->count(key) && dropped->insert(key).second)) torn->insert(n);
+            continue;
+        }
+        if (read != Payload::Whole || !decodeRecord(payload, 2, &f) || f.size() != 2 || f[0].kind != Field::Text ||
+            f[1].kind == Field::Null) {
             continue;
         }
         VXPreferencesRescue::Row row;
@@ -403,6 +451,7 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
     std::vector<VXPreferencesRescue::Row> rows;
     Pages pages = pagesAt(db, holes, log, pageSize);
     const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
+    pages.free = &free;
     // The pages an interior page of the table that reads refers to are the live tree's: their rows
     // come before those of pages none refers to, where a stale row on a free page may lie when the
     // free list cannot be read.
@@ -413,20 +462,22 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
         for (uint32_t i = 0, cells = get16(page + 3); i < cells; ++i) referred.insert(get32(page + get16(page + 12 + 2 * i)));
         referred.insert(get32(page + 8));
     }
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> seen, dropped;
+    std::unordered_set<uint64_t> torn;
     for (const bool live : {true, false}) {
         for (uint64_t n : pages.present) {
             const Byte* page = pages.get(n);
             if (n == 1 || free.count(n) || !page || (referred.count(n) > 0) != live) continue;
             const size_t before = rows.size();
-            scanPage(&pages, page, &seen, &rows);
+            scanPage(&pages, page, n, &seen, &rows, &dropped, &torn);
             if (pages.fromLog(n)) {
                 for (size_t i = before; i < rows.size(); ++i) rows[i].inLog = true;
             }
         }
     }
-    // The first page holds no values, but is a page of the file all the same.
-    *lost = 0;
+    // The first page holds no values, but is a page of the file all the same; a page that read
+    // with a value that did not is one whose values could not be read too.
+    *lost = torn.size();
     for (uint64_t n : pages.present) {
         if ((n == 1 || !free.count(n)) && !pages.get(n)) ++*lost;
     }

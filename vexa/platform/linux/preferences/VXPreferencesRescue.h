@@ -13,7 +13,10 @@
 // Limitations: when the first page (with it the free list) is lost, a stale row on a free page is
 // told from a live one only where an interior page over the live one reads (else the first found
 // wins, and a free interior page of a table once three levels deep vouches for its stale leaves);
-// a row that spills onto a lost overflow page is dropped.
+// a row that spills onto a lost overflow page is dropped, and so is one whose overflow chain does
+// not end where its value does (a page of it damaged, or zeroed before the last): its bytes are not
+// all its own. A last overflow page zeroed (a write lost) reads as a value that ends in zeros, as
+// SQLite reads it: nothing in the file tells the two apart.
 // Dependencies: POSIX file calls only.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
@@ -48,7 +51,8 @@ public:
     /** The rows found in the database image `db` with the log image `wal` ("" for none) over
      *  it, each key once; the pages that overlap `holes` are skipped, and counted in `lost` (but
      *  free ones, which hold no values, and pages the log holds; the first page is counted), at the page
-     *  size the rows were read at. Any bytes at all may be given. */
+     *  size the rows were read at, with each page that read but holds a value that did not (one whose
+     *  key was not read elsewhere). Any bytes at all may be given. */
     static std::vector<Row> scan(const std::string& db, const std::string& wal, const Holes& holes = Holes(),
                                  size_t* lost = nullptr);
 

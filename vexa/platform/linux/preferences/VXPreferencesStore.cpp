@@ -617,7 +617,8 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, Done done, const std:
     if (k.kind == Keeping::Judged) return Lines::text(Line::KeptJudged, {{"cause", k.cause}, {"as", as}, {"stays", stays}});
     if (k.kind == Keeping::Damaged) {
         if (saved.empty()) {
-            saved = k.launch ? "starting a new one with " + Lines::values(m_values.size()) + " read back from " + as + k.sources
+            saved = k.launch ? "starting a new one with " + Lines::values(m_values.size()) + " read back from " + as + k.held +
+                                   k.sources
                              : "a new one holds this run's " + Lines::values(m_values.size());
         }
         return Lines::text(Line::KeptDamaged, {{"cause", k.cause}, {"as", as}, {"stays", stays}, {"log", log}, {"saved", saved}});

@@ -124,7 +124,7 @@ private:
         // What the new file records of it.
         int outcome() const { return kind == Damaged ? Given::Gave : kind == GivenUp ? Given::GivenUp : Given::Replaced; }
         std::string cause;     // the file and why, the line's first words
-        std::string held;      // GivenUp: what it held, in words
+        std::string held;      // GivenUp: what it held, in words; Damaged: what of it could not be read
         std::string sources;   // Damaged: ", "-preceded copies aside whose values joined it
         std::string counted;   // the file whose unread launches were counted ("" none)
         bool launch = false;   // decided at the launch (else on a retry within the run)
