@@ -208,17 +208,21 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::open(uint32_t* id) {
     }
     if ((rc = readAll(&o)) != SQLITE_OK) return failed(rc, Opened());
     o.read = true;
-    // From here a failure keeps what was read.
     if (other) {
         // Read, but every write would fail: its rows go into a new file of this layout.
         o.failure = Failure::Layout;
         close(false);
         return o;
     }
+    return setUp(std::move(o), id);
+}
+
+VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* id) {
     // The store's id, known before anything is written: a new copy written from memory carries it.
     std::string mark, version;
-    if ((rc = Schema::exec(m_db, "PRAGMA application_id", &mark)) != SQLITE_OK) return failed(rc, std::move(o));
-    if ((rc = Schema::exec(m_db, "PRAGMA user_version", &version)) != SQLITE_OK) return failed(rc, std::move(o));
+    int rc = Schema::exec(m_db, "PRAGMA application_id", &mark);
+    if (rc == SQLITE_OK) rc = Schema::exec(m_db, "PRAGMA user_version", &version);
+    if (rc != SQLITE_OK) return failed(rc, std::move(o));
     const uint32_t found = mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
     if (found != 0) *id = found;
     // A log this user may not write (left by a run as another user) is opened read-only.
@@ -238,9 +242,9 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::open(uint32_t* id) {
     // A file without the mark (a new one, or one an older version wrote) gets it with its table.
     if (found == 0 && *id == 0) *id = Schema::newId();
     rc = found != 0 ? Schema::exec(m_db, Schema::kSchema) : Schema::markedSchema(m_db, *id);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, Schema::kSet, -1, &m_set, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, Schema::kRemove, -1, &m_remove, nullptr);
     if (rc != SQLITE_OK) return failed(rc, std::move(o));
-    if ((rc = sqlite3_prepare_v2(m_db, Schema::kSet, -1, &m_set, nullptr)) != SQLITE_OK) return failed(rc, std::move(o));
-    if ((rc = sqlite3_prepare_v2(m_db, Schema::kRemove, -1, &m_remove, nullptr)) != SQLITE_OK) return failed(rc, std::move(o));
     if (m_vfs->syncFailed()) {
         o.detail = "cannot flush it";
         o.failure = Failure::Passing;

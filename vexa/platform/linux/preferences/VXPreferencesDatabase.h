@@ -90,6 +90,8 @@ private:
     Opened failed(int rc, Opened o);
     // A file SQLite opened only for reading, though this user may write it, or may not.
     Opened readOnly(const std::string& file, const char* what, Opened o);
+    // The file read whole, `opened` for writing: its id, its log, its table, its statements.
+    Opened setUp(Opened opened, uint32_t* id);
     // Reads every row, and the records, into `opened`: SQLite's answer.
     int readAll(Opened* opened);
     bool writeRow(const std::string& key, const Values& values);

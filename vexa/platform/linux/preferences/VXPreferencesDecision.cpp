@@ -68,20 +68,14 @@ Decision::ReadyVerdict Decision::judgeReady(const ReadyLook& look) {
     }
     if (!look.regular) return v;
     v.ready = Ready::Stray;
-    if (look.size == 0) {
-        v.why = "it is empty";
-        return v;
-    }
-    if (look.size > VXPreferencesRescue::kMaxFileSize) {
-        v.why = "it is larger than any store, " + std::to_string(VXPreferencesRescue::kMaxFileSize) + " bytes";
-        return v;
-    }
-    v.why = look.formWhy;
-    if (look.form == Ready::Stray) return v;
+    v.why = look.size == 0 ? std::string("it is empty")
+            : look.size > VXPreferencesRescue::kMaxFileSize
+                ? "it is larger than any store, " + std::to_string(VXPreferencesRescue::kMaxFileSize) + " bytes"
+                : look.formWhy;
+    if (look.size == 0 || look.size > VXPreferencesRescue::kMaxFileSize || look.form == Ready::Stray) return v;
     // Not read whole: its first page, where a read returned it, still tells whose it is. Its other
     // pages, whatever they do, do not make it the store's.
-    const bool told = look.form == Ready::Own;
-    if (!told && !look.headerRead) {
+    if (look.form != Ready::Own && !look.headerRead) {
         v.ready = look.form;
         return v;
     }
@@ -89,6 +83,13 @@ Decision::ReadyVerdict Decision::judgeReady(const ReadyLook& look) {
         v.why = "its first page is no database's";
         return v;
     }
+    return byMark(look);
+}
+
+Decision::ReadyVerdict Decision::byMark(const ReadyLook& look) {
+    ReadyVerdict v;
+    v.ready = Ready::Stray;
+    const bool told = look.form == Ready::Own;
     const uint32_t copyId = told ? look.id : VXPreferencesSchema::idIn(look.header);
     if (!look.storeDenied.empty()) {
         v.why = look.storeDenied;
@@ -111,15 +112,10 @@ Decision::ReadyVerdict Decision::judgeReady(const ReadyLook& look) {
         v.why = copyId == 0 ? "it carries no mark, and the store does" : "it is another store's: its mark is not this store's";
         return v;
     }
-    if (!told) {
-        v.marked = look.storeId != 0;
-        v.ready = look.form;
-        v.why = look.formWhy;
-        return v;
-    }
-    if (v.byForm) v.why = look.storeUnread;
-    v.id = copyId;
-    v.ready = Ready::Own;
+    v.ready = look.form;
+    v.why = told && v.byForm ? look.storeUnread : look.formWhy;
+    v.marked = !told && look.storeId != 0;
+    v.id = told ? copyId : 0;
     return v;
 }
 

@@ -106,6 +106,12 @@ public:
     static bool needsStoreMark(const ReadyLook& look);
     static ReadyVerdict judgeReady(const ReadyLook& look);
 
+private:
+    // A copy whose own mark is known, judged by the store's.
+    static ReadyVerdict byMark(const ReadyLook& look);
+
+public:
+
     /** What the launch does with the store, by how SQLite opened it and what the reads gave. */
     enum class Store {
         InUse,        // another process holds it

@@ -168,29 +168,36 @@ bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict)
         Lines::say(Line::ReadyInPlace, {{"ready", ready}});
         // A power cut may still bring the old one back: as after any failed flush of the folder,
         // nothing is appended before a new file is on the disk.
-        s.m_switch = done == VXPreferencesMoves::Switch::Unflushed ? VXPreferencesStore::Switch::Due : VXPreferencesStore::Switch::None;
-        if (done == VXPreferencesMoves::Switch::Unflushed) s.m_trouble.what = "the store's new copy is in its place, but " + failed;
+        const bool unflushed = done == VXPreferencesMoves::Switch::Unflushed;
+        s.m_switch = unflushed ? VXPreferencesStore::Switch::Due : VXPreferencesStore::Switch::None;
+        if (unflushed) s.m_trouble.what = "the store's new copy is in its place, but " + failed;
         return true;
     }
     // A store that could not be kept aside is kept by the retries of the switch; said above.
     judged.said = true;
     if (holds && !judged.keep.kept) s.m_keep.push_back(judged);
-    // The ready copy holds the newest whole values; the old file and its log are older, and the
-    // next launch that can puts the ready copy in place: anything written to them would be undone.
-    // So the run reads the ready copy and writes nothing until its switch is done.
+    playOnReady(failed);
+    return false;
+}
+
+void VXPreferencesLaunch::playOnReady(const std::string& failed) {
+    // The ready copy holds the newest whole values; the old file and its log are older, and the next
+    // launch that can puts the ready copy in place: anything written to them would be undone. So the
+    // run reads the ready copy and writes nothing until its switch is done.
+    const std::string ready = s.m_moves->ready();
     Values rows;
     const Read read = scanInto(ready, &rows, true);
     if (read.failure != Failure::None) {
         s.m_keep.clear();
         s.m_trouble.what = "the store's new copy, " + ready + ", cannot be read: " + read.why;
         Lines::say(Line::ReadyCannotBeRead, {{"ready", ready}, {"why", failed}, {"error", read.why}});
-        return false;
+        return;
     }
     Taken taken;
     if (!adopt(std::move(rows), &taken)) {
         s.m_keep.clear();
         readNothing(std::string(), taken);
-        return false;
+        return;
     }
     s.m_state = VXPreferencesStore::State::Read;
     s.m_switch = VXPreferencesStore::Switch::ReadyWhole;
@@ -198,7 +205,6 @@ bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict)
     s.m_trouble.said = true;
     Lines::say(Line::ReadyWaits,
                {{"ready", ready}, {"store", s.m_path}, {"why", failed}, {"values", Lines::values(s.m_values.size())}});
-    return false;
 }
 
 VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVerdict& verdict, bool last) {
@@ -218,23 +224,7 @@ VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVer
     const std::string what = verdict.marked ? ready + " carries the store's mark but cannot be read whole"
                                             : "whether " + ready + " is the store's own new copy cannot be told";
     if (decided == Verdict::GivenUp) {
-        // Given up with what every read of the launch gave: its values go into the store over the
-        // store's own, by the switch that keeps it aside. One whose mark could not be read may be
-        // another store's: the store is kept aside first, when it holds anything.
-        struct stat st;
-        if (!verdict.marked && VXPreferencesVfs::lstat(s.m_path, &st) == 0 && st.st_size > 0) {
-            Keeping store;
-            store.kind = Keeping::Judged;
-            store.keep = s.m_moves->keepStore(false);
-            store.cause = "preferences: " + ready + ", whose mark cannot be read, is given up over the store's values";
-            store.launch = true;
-            s.m_keep.push_back(std::move(store));
-        }
-        s.m_keep.push_back(givenUp(s.m_moves->keepReady(), "preferences: " + what + " (" + verdict.why, launches, rows.size(), read));
-        s.m_keep.back().launch = true;
-        for (auto& row : rows) s.m_waiting.insert(row.first);
-        s.m_values.swap(rows);
-        s.m_switch = VXPreferencesStore::Switch::Due;
+        giveUpReady(verdict, what, std::move(rows), read, launches);
         return Untold::GivenUp;
     }
     const size_t own = rows.size();
@@ -246,18 +236,37 @@ VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVer
     s.m_trouble.what = what + " (" + verdict.why + ")";
     // The store's mark may be the file refused.
     const bool lasting = refused || read.failure == Failure::Lasting;
-    const std::string plays = s.m_values.empty()
-                                  ? Lines::plays(0)
-                                  : Lines::plays(s.m_values.size(), "it could read (the copy's " + std::to_string(own) +
-                                                                        ", then the store's" +
-                                                                        (aside ? " and its copies aside's)" : ")"));
+    const std::string could = "it could read (the copy's " + std::to_string(own) + ", then the store's" +
+                              (aside ? " and its copies aside's)" : ")");
     Lines::say(Line::ReadyUntold, {{"untold", what},
                                    {"why", verdict.why},
                                    {"missing", read.missing()},
                                    {"passes", lasting ? "" : ", which may pass"},
-                                   {"plays", plays},
+                                   {"plays", Lines::plays(s.m_values.size(), could)},
                                    {"then", lasting ? "until the file named may be read" : Decision::then(read, launches, note)}});
     return Untold::Plays;
+}
+
+void VXPreferencesLaunch::giveUpReady(const Decision::ReadyVerdict& verdict, const std::string& what, Values rows,
+                                      const Read& read, int launches) {
+    // Given up with what every read of the launch gave: its values go into the store over the store's
+    // own, by the switch that keeps it aside. One whose mark could not be read may be another store's:
+    // the store is kept aside first, when it holds anything.
+    const std::string ready = s.m_moves->ready();
+    struct stat st;
+    if (!verdict.marked && VXPreferencesVfs::lstat(s.m_path, &st) == 0 && st.st_size > 0) {
+        Keeping store;
+        store.kind = Keeping::Judged;
+        store.keep = s.m_moves->keepStore(false);
+        store.cause = "preferences: " + ready + ", whose mark cannot be read, is given up over the store's values";
+        store.launch = true;
+        s.m_keep.push_back(std::move(store));
+    }
+    s.m_keep.push_back(givenUp(s.m_moves->keepReady(), "preferences: " + what + " (" + verdict.why, launches, rows.size(), read));
+    s.m_keep.back().launch = true;
+    for (auto& row : rows) s.m_waiting.insert(row.first);
+    s.m_values.swap(rows);
+    s.m_switch = VXPreferencesStore::Switch::Due;
 }
 
 // ---- The store ----------------------------------------------------------------------------------
@@ -441,30 +450,7 @@ void VXPreferencesLaunch::playOnCopies(Values* rows) {
 
 bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
     std::vector<VXPreferencesMoves::Copy> copies;
-    if (!s.m_moves->unrescuedCopies(&copies)) {
-        const int err = errno;
-        const std::string folder = VXPreferencesVfs::folderOf(s.m_path);
-        // No folder holds no copy; and a store that holds values saves: the copies are seen to at
-        // the first launch that can list them.
-        if (VXPreferencesFailure::ofErrno(err) == Kind::Absent || !storeEmpty) return true;
-        // Copies that cannot be listed may hold the values: nothing is saved over them.
-        taken->unread = "the copies aside in " + folder;
-        taken->why = std::string("cannot list them: ") + std::strerror(err);
-        if (VXPreferencesFailure::isRefusal(err)) {
-            // The system's say, not the disk's: it waits, uncounted, until it may be listed.
-            const std::string denied = VXPreferencesFailure::refused(folder, err);
-            if (!denied.empty()) taken->why = "cannot list them: " + denied;
-            taken->read.failure = Failure::Lasting;
-            s.m_count->carry(folder);
-            return false;
-        }
-        // Only for so many launches.
-        taken->launches = s.m_count->count(folder, &taken->note);
-        if (taken->launches < VXPreferencesCount::kBound) return false;
-        s.m_count->uncount(folder);
-        Lines::say(Line::CopiesUnlisted,
-                   {{"folder", folder}, {"why", taken->why}, {"bound", std::to_string(VXPreferencesCount::kBound)}});
-    }
+    if (!s.m_moves->unrescuedCopies(&copies) && !unlisted(taken, storeEmpty)) return false;
     bool blocked = false;
     for (const VXPreferencesMoves::Copy& copy : copies) {
         struct stat st;
@@ -479,47 +465,7 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
         Read read = copy.err != 0 ? lookFailed(copy.path, copy.err) : scanInto(copy.path, &rows);
         const Decision::Copy step = Decision::ofCopy(read);
         if (step == Decision::Copy::Skip) continue;
-        if (step != Decision::Copy::Take) {
-            // A copy never holds a store with values hostage: one that can never be read is given up
-            // at once, one that fails for a reason that may pass as the store would be, with what its
-            // reads gave; by the switch, which saves them first. Meanwhile the run plays on them.
-            int launches = 0;
-            std::string note;
-            const bool givenUpNow =
-                step == Decision::Copy::GiveUp || unreadFile(copy.path, false, &rows, &read, &launches, &note) == Verdict::GivenUp;
-            if (givenUpNow && read.failure == Failure::None) {
-                // The give-up's re-read read it whole: it gave every value, as any copy read whole does.
-                s.m_count->uncount(copy.path);
-            } else if (givenUpNow) {
-                s.m_keep.push_back(givenUp(s.m_moves->keepCopy(copy.path), "preferences copy " + copy.path + " cannot be read (" + read.why,
-                                           launches, rows.size(), read));
-                s.m_keep.back().launch = true;
-                s.m_switch = VXPreferencesStore::Switch::Due;
-            } else {
-                // Who may give it back, else what the system said.
-                const std::string denied = VXPreferencesFailure::refused(read.refusedFile, read.refused);
-                const std::string why = read.refused && !denied.empty() ? denied : read.why;
-                if (storeEmpty && !blocked) {
-                    // It may be the player's saved game: nothing is written until it gives its values.
-                    blocked = true;
-                    taken->unread = "the copy aside " + copy.path;
-                    taken->why = why;
-                    taken->read = read;
-                    taken->launches = launches;
-                    taken->note = note;
-                } else if (!storeEmpty) {
-                    size_t lacked = 0;
-                    for (const auto& row : rows) lacked += s.m_values.count(row.first) || s.m_waiting.count(row.first) ? 0 : 1;
-                    Lines::say(Line::CopyUnreadWhole, {{"copy", copy.path},
-                                                       {"why", why},
-                                                       {"missing", read.missing()},
-                                                       {"passes", read.failure == Failure::Lasting ? "" : ", which may pass"},
-                                                       {"values", Lines::values(lacked)},
-                                                       {"read", std::to_string(rows.size())},
-                                                       {"then", Decision::then(read, launches, note)}});
-                }
-            }
-        }
+        if (step != Decision::Copy::Take) copyUnread(copy.path, step, &rows, &read, taken, storeEmpty, &blocked);
         if (read.failure == Failure::None) {
             // Read whole: recorded with its values, in their transaction.
             if (known) {
@@ -539,6 +485,75 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
     return !blocked;
 }
 
+bool VXPreferencesLaunch::unlisted(Taken* taken, bool storeEmpty) {
+    const int err = errno;
+    const std::string folder = VXPreferencesVfs::folderOf(s.m_path);
+    // No folder holds no copy; and a store that holds values saves: the copies are seen to at the
+    // first launch that can list them.
+    if (VXPreferencesFailure::ofErrno(err) == Kind::Absent || !storeEmpty) return true;
+    // Copies that cannot be listed may hold the values: nothing is saved over them.
+    taken->unread = "the copies aside in " + folder;
+    taken->why = std::string("cannot list them: ") + std::strerror(err);
+    if (VXPreferencesFailure::isRefusal(err)) {
+        // The system's say, not the disk's: it waits, uncounted, until it may be listed.
+        const std::string denied = VXPreferencesFailure::refused(folder, err);
+        if (!denied.empty()) taken->why = "cannot list them: " + denied;
+        taken->read.failure = Failure::Lasting;
+        s.m_count->carry(folder);
+        return false;
+    }
+    // Only for so many launches.
+    taken->launches = s.m_count->count(folder, &taken->note);
+    if (taken->launches < VXPreferencesCount::kBound) return false;
+    s.m_count->uncount(folder);
+    Lines::say(Line::CopiesUnlisted, {{"folder", folder}, {"why", taken->why}, {"bound", std::to_string(VXPreferencesCount::kBound)}});
+    return true;
+}
+
+void VXPreferencesLaunch::copyUnread(const std::string& copy, Decision::Copy step, Values* rows, Read* read, Taken* taken,
+                                     bool storeEmpty, bool* blocked) {
+    // A copy never holds a store with values hostage: one that can never be read is given up at once,
+    // one that fails for a reason that may pass as the store would be, with what its reads gave; by
+    // the switch, which saves them first. Meanwhile the run plays on them.
+    int launches = 0;
+    std::string note;
+    const bool givenUpNow = step == Decision::Copy::GiveUp || unreadFile(copy, false, rows, read, &launches, &note) == Verdict::GivenUp;
+    if (givenUpNow && read->failure == Failure::None) {
+        // The give-up's re-read read it whole: it gave every value, as any copy read whole does.
+        s.m_count->uncount(copy);
+        return;
+    }
+    if (givenUpNow) {
+        s.m_keep.push_back(givenUp(s.m_moves->keepCopy(copy), "preferences copy " + copy + " cannot be read (" + read->why,
+                                   launches, rows->size(), *read));
+        s.m_keep.back().launch = true;
+        s.m_switch = VXPreferencesStore::Switch::Due;
+        return;
+    }
+    // Who may give it back, else what the system said.
+    const std::string denied = VXPreferencesFailure::refused(read->refusedFile, read->refused);
+    const std::string why = read->refused && !denied.empty() ? denied : read->why;
+    if (storeEmpty && !*blocked) {
+        // It may be the player's saved game: nothing is written until it gives its values.
+        *blocked = true;
+        taken->unread = "the copy aside " + copy;
+        taken->why = why;
+        taken->read = *read;
+        taken->launches = launches;
+        taken->note = note;
+    } else if (!storeEmpty) {
+        size_t lacked = 0;
+        for (const auto& row : *rows) lacked += s.m_values.count(row.first) || s.m_waiting.count(row.first) ? 0 : 1;
+        Lines::say(Line::CopyUnreadWhole, {{"copy", copy},
+                                           {"why", why},
+                                           {"missing", read->missing()},
+                                           {"passes", read->failure == Failure::Lasting ? "" : ", which may pass"},
+                                           {"values", Lines::values(lacked)},
+                                           {"read", std::to_string(rows->size())},
+                                           {"then", Decision::then(*read, launches, note)}});
+    }
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 VXPreferencesLaunch::Failure VXPreferencesLaunch::readFailure(const std::string& path, int err) const {
@@ -553,38 +568,7 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
     Read scan;
     scan.failed = path;
     std::string file = path;
-    struct stat st;
-    // A link moved aside: the file it leads to, with that file's log beside it. (One that cannot be
-    // looked at is opened as it is, and a link is refused there.)
-    if (VXPreferencesVfs::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) {
-            scan = lookFailed(path, errno);
-            scan.why = std::strerror(scan.err);
-            // A link that leads nowhere (a save on a disk not mounted) is no copy out of the way but
-            // one out of reach: its values may be back at the next launch.
-            if (scan.failure == Failure::Absent) {
-                scan.failure = Failure::Passing;
-                scan.why = VXPreferencesFailure::unreached(path);
-            }
-            scan.fileFailed = true;
-            return scan;
-        }
-        file = real;
-        std::free(real);
-    }
-    const std::string log = file + "-wal";
-    // A refusal at any read or open of the launch, whenever it came, is the system's say: it waits.
-    auto refusals = [&]() {
-        for (const std::string& part : {file, log}) {
-            const VXPreferencesRecord::File* seen = s.m_vfs->record().find(part);
-            if (!seen || !seen->refused() || scan.refused) continue;
-            scan.refused = seen->refusal;
-            scan.refusedFile = part == file ? path : path + "-wal";
-            scan.failure = Failure::Lasting;
-        }
-        return scan;
-    };
+    if (!linkTarget(path, &file, &scan)) return scan;
     // What every read of the launch returned of each: this pass's laid with the others'.
     VXPreferencesVfs::Image db, wal;
     if (!s.m_vfs->readImage(file, VXPreferencesRescue::kMaxFileSize, false, &db)) {
@@ -593,26 +577,9 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
         if (scan.failure != Failure::Absent) scan.failure = readFailure(file, db.err);
         scan.why = db.error;
         scan.fileFailed = true;
-        return refusals();
+        return refusals(path, file, scan);
     }
-    if (!alone && !s.m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, &wal)) {
-        // Pages without the commits of a log that is there are older values: the run plays on them
-        // until the log is read, or given up with them.
-        if (VXPreferencesFailure::ofErrno(wal.err) != Failure::Absent) {
-            scan.failure = readFailure(log, wal.err);
-            scan.failed = log;
-            scan.why = "its log: " + wal.error;
-            scan.err = wal.err;
-            scan.logCut = true;
-        }
-        wal = VXPreferencesVfs::Image();
-    } else if (!alone && !wal.whole()) {
-        scan.failure = readFailure(log, wal.err);
-        scan.failed = log;
-        scan.why = "its log: " + wal.error;
-        scan.err = wal.err;
-        scan.logCut = true;
-    }
+    if (!alone) readLog(file + "-wal", &wal, &scan);
     if (!db.whole()) {
         // The file's own failure decides, but a refusal of its log still lasts.
         const Failure kind = readFailure(file, db.err);
@@ -624,10 +591,53 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
         }
         scan.fileFailed = true;
     }
+    rowsInto(db, wal, into, &scan);
+    return refusals(path, file, scan);
+}
+
+bool VXPreferencesLaunch::linkTarget(const std::string& path, std::string* file, Read* read) {
+    // A link moved aside: the file it leads to, with that file's log beside it. (One that cannot be
+    // looked at is opened as it is, and a link is refused there.)
+    struct stat st;
+    if (VXPreferencesVfs::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real) {
+        *file = real;
+        std::free(real);
+        return true;
+    }
+    *read = lookFailed(path, errno);
+    read->why = std::strerror(read->err);
+    // A link that leads nowhere (a save on a disk not mounted) is no copy out of the way but one out
+    // of reach: its values may be back at the next launch.
+    if (read->failure == Failure::Absent) {
+        read->failure = Failure::Passing;
+        read->why = VXPreferencesFailure::unreached(path);
+    }
+    read->fileFailed = true;
+    return false;
+}
+
+void VXPreferencesLaunch::readLog(const std::string& log, VXPreferencesVfs::Image* wal, Read* scan) {
+    // Pages without the commits of a log that is there are older values: the run plays on them until
+    // the log is read, or given up with them.
+    const bool read = s.m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, wal);
+    if (read ? !wal->whole() : VXPreferencesFailure::ofErrno(wal->err) != Failure::Absent) {
+        scan->failure = readFailure(log, wal->err);
+        scan->failed = log;
+        scan->why = "its log: " + wal->error;
+        scan->err = wal->err;
+        scan->logCut = true;
+    }
+    if (!read) *wal = VXPreferencesVfs::Image();
+}
+
+void VXPreferencesLaunch::rowsInto(const VXPreferencesVfs::Image& db, const VXPreferencesVfs::Image& wal, Values* into,
+                                   Read* scan) {
     auto take = [&](std::vector<VXPreferencesRescue::Row> rows) {
         for (auto& row : rows) {
             if (into->count(row.key)) continue;
-            ++(row.inLog ? scan.logValues : scan.fileValues);
+            ++(row.inLog ? scan->logValues : scan->fileValues);
             VXPreferencesSchema::Value v;
             v.isText = row.isText;
             v.integer = row.integer;
@@ -635,18 +645,28 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
             into->emplace(std::move(row.key), std::move(v));
         }
     };
-    take(VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan.lostPages));
-    if (!wal.bytes.empty() && (scan.logCut || (scan.fileFailed && scan.fileValues == 0))) {
-        std::vector<VXPreferencesRescue::Row> own = VXPreferencesRescue::scan(db.bytes, std::string(), db.holes);
-        const size_t ownRows = own.size();
-        // A log read only up to a part that failed may stop at a commit older than what a
-        // checkpoint already put in the file itself: the file's own pages give what it lacks.
-        if (scan.logCut) take(std::move(own));
-        // A file whose pages that read hold only what its log holds newer copies of gave its
-        // values all the same: what it lost is what the pages that failed held, not the file.
-        if (scan.fileFailed && scan.fileValues == 0) scan.fileAlone = ownRows;
+    take(VXPreferencesRescue::scan(db.bytes, wal.bytes, db.holes, &scan->lostPages));
+    if (wal.bytes.empty() || !(scan->logCut || (scan->fileFailed && scan->fileValues == 0))) return;
+    std::vector<VXPreferencesRescue::Row> own = VXPreferencesRescue::scan(db.bytes, std::string(), db.holes);
+    const size_t ownRows = own.size();
+    // A log read only up to a part that failed may stop at a commit older than what a checkpoint
+    // already put in the file itself: the file's own pages give what it lacks.
+    if (scan->logCut) take(std::move(own));
+    // A file whose pages that read hold only what its log holds newer copies of gave its values all
+    // the same: what it lost is what the pages that failed held, not the file.
+    if (scan->fileFailed && scan->fileValues == 0) scan->fileAlone = ownRows;
+}
+
+VXPreferencesLaunch::Read VXPreferencesLaunch::refusals(const std::string& path, const std::string& file, Read scan) const {
+    // A refusal at any read or open of the launch, whenever it came, is the system's say: it waits.
+    for (const std::string& part : {file, file + "-wal"}) {
+        const VXPreferencesRecord::File* seen = s.m_vfs->record().find(part);
+        if (!seen || !seen->refused() || scan.refused) continue;
+        scan.refused = seen->refusal;
+        scan.refusedFile = part == file ? path : path + "-wal";
+        scan.failure = Failure::Lasting;
     }
-    return refusals();
+    return scan;
 }
 
 VXPreferencesLaunch::Verdict VXPreferencesLaunch::unreadFile(const std::string& path, bool alone, Values* rows, Read* read,

@@ -16,6 +16,7 @@
 #include "platform/linux/preferences/VXPreferencesDatabase.h"
 #include "platform/linux/preferences/VXPreferencesDecision.h"
 #include "platform/linux/preferences/VXPreferencesStore.h"
+#include "platform/linux/preferences/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
 
@@ -49,7 +50,11 @@ private:
     bool headerRead(const std::string& path, std::string* header);
     enum class Untold { Plays, GivenUp, Again };
     Untold untold(const Decision::ReadyVerdict& verdict, bool last);
+    void giveUpReady(const Decision::ReadyVerdict& verdict, const std::string& what, Values rows, const Read& read,
+                     int launches);
     bool putReadyInPlace(const Decision::ReadyVerdict& verdict);
+    // The store's own copy that cannot be put in place (why in `failed`): the run plays on it.
+    void playOnReady(const std::string& failed);
 
     // A link at the store's path that leads nowhere: the run writes nothing (true).
     bool storeUnreached();
@@ -62,6 +67,11 @@ private:
     // The copies aside: their values under the store's.
     bool adopt(Values rows, Taken* taken);
     bool takeCopies(Taken* taken, bool storeEmpty);
+    // The copies aside could not be listed (errno): false while the run must not write.
+    bool unlisted(Taken* taken, bool storeEmpty);
+    // A copy aside that cannot be read whole: given up, or played on, or holding an empty store back.
+    void copyUnread(const std::string& copy, Decision::Copy step, Values* rows, Read* read, Taken* taken, bool storeEmpty,
+                    bool* blocked);
     void playOnCopies(Values* rows);
     // A copy that may hold the values cannot be read beside a store that holds none: nothing is written.
     void readNothing(const std::string& cause, const Taken& taken);
@@ -69,6 +79,12 @@ private:
     // What the reads of the launch give of `path` (its log's laid over it, unless `alone`) into
     // `into` (keys already there are kept).
     Read scanInto(const std::string& path, Values* into, bool alone = false);
+    // The file a link moved aside leads to, in `file`; false when it leads nowhere (said in `read`).
+    bool linkTarget(const std::string& path, std::string* file, Read* read);
+    void readLog(const std::string& log, VXPreferencesVfs::Image* wal, Read* scan);
+    void rowsInto(const VXPreferencesVfs::Image& db, const VXPreferencesVfs::Image& wal, Values* into, Read* scan);
+    // `scan`, refused where any read or open of the launch of the file or its log was.
+    Read refusals(const std::string& path, const std::string& file, Read scan) const;
     Failure readFailure(const std::string& path, int err) const;
     // A file that cannot be read whole: counted or not, and at the bound read once more and given up
     // with what every read gave (`rows`, `read`), or taken whole by `wholeNow`.
