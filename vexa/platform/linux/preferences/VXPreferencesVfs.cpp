@@ -17,8 +17,7 @@
 
 NS_VX_BEGIN
 
-// The layer's part of an open file; the file of the VFS below lives in a block of its own, as that
-// VFS may be another one at the next open.
+// The layer's part of an open file; the VFS below may be another one at the next open.
 struct VXPreferencesVfs::File {
     sqlite3_file base;
     VXPreferencesVfs* owner;
@@ -88,7 +87,6 @@ void forgetEverywhere(const std::string& path) {
     for (VXPreferencesVfs* vfs : instances()) vfs->record().forget(path);
 }
 
-// Closes and frees a file of the VFS below.
 void release(sqlite3_file* file) {
     if (!file) return;
     if (file->pMethods) file->pMethods->xClose(file);
@@ -194,8 +192,7 @@ int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 void readParts(VXPreferencesVfs::Reader& file, bool upToFailure, VXPreferencesVfs::Image* image) {
     std::string& bytes = image->bytes;
     bytes.assign(static_cast<size_t>(file.size()), '\0');
-    // A bad sector costs a read of its own, and a disk that fails everywhere only so many: past
-    // them, what is left is not read.
+    // A disk that fails everywhere costs only so many failed reads: past them, the rest is not read.
     const size_t kPart = 64 * 1024;
     const int kMaxFailures = failuresAllowed(bytes.size());
     int failures = 0;
@@ -354,7 +351,6 @@ void VXPreferencesVfs::noteFailedRead(File* file, sqlite3_int64 at, int n) {
     const int said = lastError();
     const int err = said > 0 ? said : EIO;
     if (!m_readFailed) {
-        // Noted once, kept short.
         char* text = sqlite3_mprintf("%s: %s", file->name ? file->name : "a file", std::strerror(err));
         if (text) quietly([&] { m_readFailure = text; });
         sqlite3_free(text);
@@ -457,8 +453,7 @@ int VXPreferencesVfs::makeLog(const char* name, int flags) {
         m_refusedErrno = err;
         return SQLITE_CANTOPEN;
     }
-    // Made as the VFS below makes a log (the store's owner and mode), closed before anything is
-    // written or synced.
+    // Made as the VFS below makes a log (owner, mode), closed before anything is written or synced.
     int rc = SQLITE_OK;
     release(openBelow(name, flags | SQLITE_OPEN_CREATE, &rc));
     return rc;
@@ -485,8 +480,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
         return rc;
     }
     if (outFlags) *outFlags = out;
-    // SQLite's open falls back to read-only whenever the open for writing fails: for a file this
-    // user may not write, and for a passing failure (an I/O error, no descriptors) as well.
+    // SQLite's open falls back to read-only whenever the open for writing fails, a passing failure too.
     if (name && (flags & SQLITE_OPEN_READWRITE) && (out & SQLITE_OPEN_READONLY)) {
         const int err = writeOpenErrno ? writeOpenErrno : lastError();
         me->m_readOnly.push_back(name);
@@ -507,8 +501,6 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
 }
 
 VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path) : m_vfs(vfs), m_path(path) {
-    // Looked at through a handle that neither reads nor writes; a file that cannot be looked at so
-    // is left to the open, which says why.
     if (!vfs->admits(path.c_str())) {
         const std::string kind = vfs->m_refusal.substr(std::min(path.size(), vfs->m_refusal.size()));
         fail(vfs->m_refusedErrno, kind.compare(0, 2, ": ") == 0 ? kind.substr(2) : "it" + kind);
