@@ -10,6 +10,28 @@
 
 NS_VX_BEGIN
 
+namespace {
+
+// The largest read whose failure counts against the bytes it asked for: a page of the file (its
+// header's size once returned), or a log's frame (a page and its header of 24 bytes); SQLite's
+// default page where no header was returned tells the size.
+uint64_t partSize(const VXPreferencesRecord::File& file) {
+    const uint64_t frame = 24;
+    if (file.readUpTo() >= 32 && file.bytes.size() >= 32) {
+        const unsigned char* h = reinterpret_cast<const unsigned char*>(file.bytes.data());
+        const uint32_t magic = uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
+        const uint32_t page = uint32_t(h[8]) << 24 | uint32_t(h[9]) << 16 | uint32_t(h[10]) << 8 | h[11];
+        if ((magic == 0x377f0682 || magic == 0x377f0683) && page >= 512 && page <= 65536) return page + frame;
+    }
+    if (file.readUpTo() >= 100 && file.bytes.size() >= 100) {
+        const uint32_t page = VXPreferencesRescue::pageSizeOf(file.bytes.substr(0, 100));
+        if (page != 0) return page;
+    }
+    return 4096 + frame;
+}
+
+}  // namespace
+
 VXPreferencesRecord::Holes VXPreferencesRecord::File::holes() const {
     Holes holes;
     uint64_t at = 0;
@@ -24,23 +46,6 @@ VXPreferencesRecord::Holes VXPreferencesRecord::File::holes() const {
 uint64_t VXPreferencesRecord::File::readUpTo() const {
     auto first = read.find(0);
     return first == read.end() ? 0 : std::min(first->second, size);
-}
-
-uint64_t VXPreferencesRecord::File::partSize() const {
-    // A log's frame holds a page and its header of 24 bytes; SQLite's default page where no header
-    // was returned tells the size.
-    const uint64_t frame = 24;
-    if (readUpTo() >= 32 && bytes.size() >= 32) {
-        const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data());
-        const uint32_t magic = uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
-        const uint32_t page = uint32_t(h[8]) << 24 | uint32_t(h[9]) << 16 | uint32_t(h[10]) << 8 | h[11];
-        if ((magic == 0x377f0682 || magic == 0x377f0683) && page >= 512 && page <= 65536) return page + frame;
-    }
-    if (readUpTo() >= 100 && bytes.size() >= 100) {
-        const uint32_t page = VXPreferencesRescue::pageSizeOf(bytes.substr(0, 100));
-        if (page != 0) return page;
-    }
-    return 4096 + frame;
 }
 
 VXPreferencesRecord::Holes VXPreferencesRecord::File::lacking(int reads) const {
@@ -97,8 +102,9 @@ void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void*
         part = file.read.emplace(at, end).first;
     }
     if (end > part->second) part->second = end;
-    for (auto next = std::next(part); next != file.read.end() && next->first <= part->second; next = file.read.erase(next)) {
+    for (auto next = std::next(part); next != file.read.end() && next->first <= part->second;) {
         if (next->second > part->second) part->second = next->second;
+        next = file.read.erase(next);
     }
 }
 
@@ -107,7 +113,7 @@ void VXPreferencesRecord::failed(const std::string& path, int err, const std::st
     File& file = m_files[path];
     // A read of more than one part says only that some part of it failed, not which: only a read of
     // one part at most (a page, or a log's frame) counts against the bytes it asked for.
-    if (n > 0 && n <= file.partSize() && file.opened && file.size <= kMaxBytes && at < file.size) {
+    if (n > 0 && n <= partSize(file) && file.opened && file.size <= kMaxBytes && at < file.size) {
         // One more failed read over [at, end): the counts split where it begins and ends.
         const uint64_t end = std::min<uint64_t>(at + n, file.size);
         for (uint64_t edge : {at, end}) {

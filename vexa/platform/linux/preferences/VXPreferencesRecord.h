@@ -1,12 +1,9 @@
-// What a launch read of the store's files, one entry per file (the store, its log, its new copy, a
-// copy aside): every part any read returned, SQLite's own and the store's page scans and looks at
-// the mark alike, whatever the pass, laid together; the parts no read returned; and what the
-// system said when an open or a read failed, a refusal told apart. The launch's verdicts (what a
-// file gave, whether it may be counted and given up) and the lines that tell them are made from it,
-// so that a part one read could not return costs nothing when another read of that launch did.
-// Limitations: main thread only (SQLite reads the store's files on it); kept only while recording
-// (the launch); a file written, renamed or removed is forgotten, as what was read of it is no
-// longer what is there; at most kMaxBytes of each file.
+// What a launch read of the store's files, one entry per file: every part any read returned (SQLite's
+// and the store's own, whatever the pass) laid together, the failed reads over each byte, and what
+// the system said when an open or a read failed. A part one read could not return costs nothing
+// when another read of that launch did.
+// Limitations: main thread only; kept only while recording (the launch); a file written, renamed
+// or removed is forgotten; at most kMaxBytes of each file.
 // Dependencies: VXPreferencesFailure, VXPreferencesRescue (the page size a header names).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRECORD_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRECORD_H
@@ -32,33 +29,25 @@ public:
     typedef std::vector<std::pair<uint64_t, uint64_t>> Holes;
 
     struct File {
-        bool opened = false;  // an open of it succeeded
-        uint64_t size = 0;    // as its opens found it
-        std::string bytes;    // what the reads returned, zeros where none did
+        bool opened = false;                // an open of it succeeded
+        uint64_t size = 0;                  // as its opens found it
+        std::string bytes;                  // what the reads returned, zeros where none did
         std::map<uint64_t, uint64_t> read;  // the parts returned, merged
-        std::map<uint64_t, int> failures;   // failed reads that covered each byte from there on, up
-                                            // to the next entry (none: 0)
-        int err = 0;          // what the system said at the first failure (0: none failed)
-        std::string error;    // ... in words
-        int refusal = 0;       // what the system said at the first open or read it refused (0: none
-                               // was; VXPreferencesFailure::isRefusal): the system's say, not the disk's
-        bool passing = false;  // an open or a read failed for a reason that may pass (an I/O error)
-        bool lasting = false;  // ... or for another that lasts (a read-only disk, too large)
+        std::map<uint64_t, int> failures;   // failed reads over each byte from there to the next entry
+        int err = 0;                        // what the system said at the first failure (0: none)
+        std::string error;                  // ... in words
+        int refusal = 0;                    // ... at the first refusal (VXPreferencesFailure::isRefusal)
+        bool passing = false;               // an open or a read failed for a reason that may pass
+        bool lasting = false;               // ... or for one that lasts (a read-only disk, too large)
 
         /** The parts no read returned. */
         Holes holes() const;
-        /** Every byte of it was returned by some read. */
         bool whole() const { return opened && holes().empty(); }
         /** Where the first part no read returned begins: a log counts up to there. */
         uint64_t readUpTo() const;
-        /** The largest read that counts against the bytes it asked for when it fails: a page of the
-         *  file (its header's size once returned), or a frame of a log. */
-        uint64_t partSize() const;
         /** The parts no read returned that fewer than `reads` failed reads covered. */
         Holes lacking(int reads = kGiveUpReads) const;
-        /** Whether an open or a read of it was refused. */
         bool refused() const { return refusal != 0; }
-        /** Whether any open or read of it failed. */
         bool failed() const { return err != 0; }
     };
 
@@ -70,12 +59,11 @@ public:
     void opened(const std::string& path, uint64_t size);
     /** `n` bytes at `at` of `path` were returned. */
     void read(const std::string& path, uint64_t at, const void* data, size_t n);
-    /** An open or a read of `path` failed: what the system said, and in words; for a read, the
-     *  `n` bytes at `at` it was asked for (each counts it). */
+    /** An open (`n` 0) or a read of `n` bytes at `at` of `path` failed: what the system said, and in
+     *  words. */
     void failed(const std::string& path, int err, const std::string& why, uint64_t at = 0, size_t n = 0);
     /** `path` no longer holds what was read of it (written, renamed, removed). */
     void forget(const std::string& path);
-
     /** What the launch read of `path`; null when nothing was noted. */
     const File* find(const std::string& path) const;
 

@@ -17,14 +17,12 @@
 
 NS_VX_BEGIN
 
-// The layer's part of an open file; the file of the VFS below lives in a block of its own, as that
-// VFS may be another one at the next open.
+// The layer's part of an open file; the VFS below may be another one at the next open.
 struct VXPreferencesVfs::File {
     sqlite3_file base;
     VXPreferencesVfs* owner;
     sqlite3_file* real;
-    // A log or journal opened for writing: its name is on the disk only once its folder is, so the
-    // folder is flushed before its first sync counts. SQLite's name for it, valid until it closes.
+    // A log or journal opened for writing whose folder is yet to be flushed: SQLite's name for it.
     const char* unflushedName;
     const char* name;  // valid until it closes
     bool recorded;     // a database or a log: what its reads return goes into the record
@@ -37,6 +35,30 @@ sqlite3_file* real(sqlite3_file* f) { return wrapper(f)->real; }
 
 VXPreferencesVfs::FolderObserver folderObserver = nullptr;
 VXPreferencesVfs::LookObserver lookObserver = nullptr;
+
+const size_t kSector = 512;
+// A flaky sector may read a moment later.
+const int kPauseUs = 20 * 1000;
+
+// The VFS under this one: the default at the time of the call.
+sqlite3_vfs* below() { return sqlite3_vfs_find(nullptr); }
+
+void waitAMoment() { below()->xSleep(below(), kPauseUs); }
+
+// What the system said at the VFS below's last call, when it knows.
+int lastError() {
+    char ignored[1] = {0};
+    return below()->xGetLastError(below(), 0, ignored);
+}
+
+// Nothing may throw through SQLite: what cannot be kept is only not kept.
+template <typename F>
+void quietly(F f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
 
 // False, with errno set, when the observer fails the look as a failing disk would.
 bool look(const char* call, const char* path) {
@@ -61,11 +83,51 @@ std::vector<VXPreferencesVfs*>& instances() {
     return all;
 }
 
-// Closes and frees a file of the VFS below.
+void forgetEverywhere(const std::string& path) {
+    for (VXPreferencesVfs* vfs : instances()) vfs->record().forget(path);
+}
+
 void release(sqlite3_file* file) {
     if (!file) return;
     if (file->pMethods) file->pMethods->xClose(file);
     sqlite3_free(file);
+}
+
+// A file of the VFS below opened at `path` in a block of its own; null when it cannot be, with
+// SQLite's result in `rc`.
+sqlite3_file* openBelow(const char* path, int flags, int* rc, int* outFlags = nullptr) {
+    sqlite3_vfs* base = below();
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
+    *rc = SQLITE_NOMEM;
+    if (!file) return nullptr;
+    std::memset(file, 0, static_cast<size_t>(base->szOsFile));
+    int out = 0;
+    *rc = base->xOpen(base, path, file, flags, &out);
+    if (outFlags) *outFlags = out;
+    if (*rc == SQLITE_OK) return file;
+    release(file);
+    return nullptr;
+}
+
+// How many failed reads a pass over a file of `size` bytes makes at most: every sector of a file
+// the size of a store, once; a larger one on a disk that fails everywhere costs no more.
+int failuresAllowed(uint64_t size) {
+    return static_cast<int>(std::min<uint64_t>(4096, std::max<uint64_t>(64, size / kSector + 1)));
+}
+
+// Syncs `folder`, allocating nothing of C++'s (it runs inside SQLite's calls): false with errno set.
+bool syncFolderAt(const char* folder) {
+    // A folder opens read-only like a file, and syncing it makes its entries durable. The VFS below
+    // refuses a link: the folder is opened where its links lead (a buffer of the stack's).
+    char real[PATH_MAX];
+    if (::realpath(folder, real)) folder = real;
+    int rc = SQLITE_OK;
+    sqlite3_file* file = openBelow(folder, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &rc);
+    if (file) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    const int err = rc == SQLITE_OK ? 0 : lastError();
+    release(file);
+    errno = rc == SQLITE_OK ? 0 : (err > 0 ? err : EIO);
+    return rc == SQLITE_OK;
 }
 
 // The files whose names SQLite makes durable itself, the first time it syncs one it created.
@@ -90,6 +152,85 @@ void noteFailedWriteOpens() {
     if (systemOpen) unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(notingOpen));
 }
 
+int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (!observe("delete", name)) return SQLITE_IOERR_DELETE;
+    return below()->xDelete(below(), name, syncDir);
+}
+
+int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    // A FIFO or folder at the path of a journal SQLite merely looks for is no journal: SQLite would
+    // otherwise open it to read its header.
+    struct stat st;
+    if (flags == SQLITE_ACCESS_EXISTS && ::lstat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+        *out = 0;
+        return SQLITE_OK;
+    }
+    return below()->xAccess(below(), name, flags, out);
+}
+
+int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return below()->xFullPathname(below(), name, n, out);
+}
+void* xDlOpen(sqlite3_vfs*, const char* name) { return below()->xDlOpen(below(), name); }
+void xDlError(sqlite3_vfs*, int n, char* out) { below()->xDlError(below(), n, out); }
+void (*xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+    return below()->xDlSym(below(), handle, symbol);
+}
+void xDlClose(sqlite3_vfs*, void* handle) { below()->xDlClose(below(), handle); }
+int xRandomness(sqlite3_vfs*, int n, char* out) { return below()->xRandomness(below(), n, out); }
+int xSleep(sqlite3_vfs*, int us) { return below()->xSleep(below(), us); }
+int xCurrentTime(sqlite3_vfs*, double* out) { return below()->xCurrentTime(below(), out); }
+int xGetLastError(sqlite3_vfs* vfs, int n, char* out) {
+    const int refused = static_cast<VXPreferencesVfs*>(vfs->pAppData)->refusedErrno();
+    return refused ? refused : below()->xGetLastError(below(), n, out);
+}
+int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return below()->xCurrentTimeInt64(below(), out);
+}
+
+// The parts of `file` read into `image` for readImage.
+void readParts(VXPreferencesVfs::Reader& file, bool upToFailure, VXPreferencesVfs::Image* image) {
+    std::string& bytes = image->bytes;
+    bytes.assign(static_cast<size_t>(file.size()), '\0');
+    // A disk that fails everywhere costs only so many failed reads: past them, the rest is not read.
+    const size_t kPart = 64 * 1024;
+    const int kMaxFailures = failuresAllowed(bytes.size());
+    int failures = 0;
+    // A database's failing part is read a page at a time once its header tells the page size, so
+    // that a run of bad pages costs a failure a page, not one a sector.
+    size_t unit = kSector;
+    auto readAt = [&](size_t at, size_t n) {
+        if (failures >= kMaxFailures || !file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) return false;
+        const size_t page = at == 0 && !upToFailure && unit == kSector ? VXPreferencesRescue::pageSizeOf(bytes) : 0;
+        if (page >= kSector && page <= kPart) unit = page;
+        return true;
+    };
+    for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
+        const size_t n = std::min(kPart, bytes.size() - at);
+        if (readAt(at, n)) continue;
+        for (size_t page = at, m = 0; page < at + n; page += m) {
+            // The first sector alone (it tells the page size), then up to each page's end.
+            m = std::min(page == 0 ? kSector : unit - page % unit, at + n - page);
+            if (readAt(page, m)) continue;
+            if (failures++ == 0) {
+                image->error = file.error();
+                image->err = file.errorNumber();
+            }
+            if (upToFailure) {
+                bytes.resize(page);
+                image->cut = true;
+                break;
+            }
+            std::fill(bytes.begin() + static_cast<long>(page), bytes.begin() + static_cast<long>(page + m), '\0');
+            if (!image->holes.empty() && image->holes.back().second == page) {
+                image->holes.back().second = page + m;
+            } else {
+                image->holes.emplace_back(page, page + m);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 struct PreferencesFileMethods {
@@ -100,50 +241,19 @@ struct PreferencesFileMethods {
         return rc;
     }
     static int read(sqlite3_file* f, void* buffer, int n, sqlite3_int64 at) {
-        const int rc = real(f)->pMethods->xRead(real(f), buffer, n, at);
-        VXPreferencesVfs* owner = wrapper(f)->owner;
-        const bool recorded = wrapper(f)->recorded && owner->m_record.recording();
-        if (rc == SQLITE_OK && recorded) {
-            // Nothing may throw through SQLite: what cannot be kept is only not kept.
-            try {
-                owner->m_record.read(wrapper(f)->name, static_cast<uint64_t>(at), buffer, static_cast<size_t>(n));
-            } catch (...) {
-            }
+        VXPreferencesVfs::File* file = wrapper(f);
+        const int rc = file->real->pMethods->xRead(file->real, buffer, n, at);
+        VXPreferencesRecord& record = file->owner->m_record;
+        if (rc == SQLITE_OK && file->recorded && record.recording()) {
+            quietly([&] { record.read(file->name, static_cast<uint64_t>(at), buffer, static_cast<size_t>(n)); });
         }
-        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
-            sqlite3_vfs* base = VXPreferencesVfs::below();
-            char ignored[1] = {0};
-            const int err = base->xGetLastError(base, 0, ignored);
-            if (!owner->m_readFailed) {
-                // Without C++ allocations that may throw through SQLite: noted once, kept short.
-                owner->m_readErrno = err > 0 ? err : EIO;
-                char* text = sqlite3_mprintf("%s: %s", wrapper(f)->name ? wrapper(f)->name : "a file",
-                                             std::strerror(owner->m_readErrno));
-                if (text) {
-                    try {
-                        owner->m_readFailure = text;
-                    } catch (...) {
-                    }
-                    sqlite3_free(text);
-                }
-            }
-            if (recorded) {
-                try {
-                    owner->m_record.failed(wrapper(f)->name, err > 0 ? err : EIO, std::strerror(err > 0 ? err : EIO),
-                                           static_cast<uint64_t>(at), static_cast<size_t>(n));
-                } catch (...) {
-                }
-            }
-            owner->m_readFailed = true;
-        }
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) file->owner->noteFailedRead(file, at, n);
         return rc;
     }
     // A file written holds no longer what the launch read of it.
     static void changed(sqlite3_file* f) {
-        if (!wrapper(f)->recorded || !wrapper(f)->owner->m_record.recording()) return;
-        try {
-            wrapper(f)->owner->m_record.forget(wrapper(f)->name);
-        } catch (...) {
+        if (wrapper(f)->recorded && wrapper(f)->owner->m_record.recording()) {
+            quietly([&] { wrapper(f)->owner->m_record.forget(wrapper(f)->name); });
         }
     }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
@@ -158,13 +268,13 @@ struct PreferencesFileMethods {
         VXPreferencesVfs::File* file = wrapper(f);
         if (file->unflushedName) {
             // Before the log's contents count, its name: else a power cut takes the log, and with
-            // it every commit its sync vouched for.
-            // Without C++ allocations: nothing may throw through SQLite.
-            const char* slash = std::strrchr(file->unflushedName, '/');
-            const int length = !slash ? 1 : slash == file->unflushedName ? 1 : static_cast<int>(slash - file->unflushedName);
-            char* folder = sqlite3_mprintf("%.*s", length, !slash ? "." : file->unflushedName);
+            // it every commit its sync vouched for. Without C++ allocations, which may throw.
+            const char* name = file->unflushedName;
+            const char* slash = std::strrchr(name, '/');
+            const int length = !slash || slash == name ? 1 : static_cast<int>(slash - name);
+            char* folder = sqlite3_mprintf("%.*s", length, !slash ? "." : name);
             if (!folder) return SQLITE_IOERR_NOMEM;
-            const bool flushed = VXPreferencesVfs::syncFolderAt(folder);
+            const bool flushed = syncFolderAt(folder);
             const int err = errno;
             sqlite3_free(folder);
             if (!flushed) {
@@ -212,25 +322,10 @@ VXPreferencesVfs::VXPreferencesVfs() {
     std::snprintf(name, sizeof name, "vexa-preferences-%p", static_cast<void*>(this));
     m_name = name;
     sqlite3_vfs* base = below();
-    std::memset(&m_vfs, 0, sizeof m_vfs);
-    m_vfs.iVersion = 2;
-    m_vfs.szOsFile = static_cast<int>(sizeof(File));
-    m_vfs.mxPathname = base ? base->mxPathname : 512;
-    m_vfs.zName = m_name.c_str();
-    m_vfs.pAppData = this;
-    m_vfs.xOpen = xOpen;
-    m_vfs.xDelete = xDelete;
-    m_vfs.xAccess = xAccess;
-    m_vfs.xFullPathname = xFullPathname;
-    m_vfs.xDlOpen = xDlOpen;
-    m_vfs.xDlError = xDlError;
-    m_vfs.xDlSym = xDlSym;
-    m_vfs.xDlClose = xDlClose;
-    m_vfs.xRandomness = xRandomness;
-    m_vfs.xSleep = xSleep;
-    m_vfs.xCurrentTime = xCurrentTime;
-    m_vfs.xGetLastError = xGetLastError;
-    m_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
+    m_vfs = sqlite3_vfs{2,       static_cast<int>(sizeof(File)), base ? base->mxPathname : 512, nullptr,
+                        m_name.c_str(), this, xOpen, xDelete, xAccess, xFullPathname, xDlOpen, xDlError, xDlSym,
+                        xDlClose, xRandomness, xSleep, xCurrentTime, xGetLastError, xCurrentTimeInt64, nullptr,
+                        nullptr, nullptr};
     sqlite3_vfs_register(&m_vfs, 0);
     instances().push_back(this);
 }
@@ -239,10 +334,6 @@ VXPreferencesVfs::~VXPreferencesVfs() {
     sqlite3_vfs_unregister(&m_vfs);
     std::vector<VXPreferencesVfs*>& all = instances();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-void VXPreferencesVfs::forgetEverywhere(const std::string& path) {
-    for (VXPreferencesVfs* vfs : instances()) vfs->m_record.forget(path);
 }
 
 void VXPreferencesVfs::reset() {
@@ -254,7 +345,21 @@ void VXPreferencesVfs::reset() {
     m_refusedErrno = 0;
     m_folderFlushErrno = 0;
     m_readFailure.clear();
-    m_readErrno = 0;
+}
+
+void VXPreferencesVfs::noteFailedRead(File* file, sqlite3_int64 at, int n) {
+    const int said = lastError();
+    const int err = said > 0 ? said : EIO;
+    if (!m_readFailed) {
+        char* text = sqlite3_mprintf("%s: %s", file->name ? file->name : "a file", std::strerror(err));
+        if (text) quietly([&] { m_readFailure = text; });
+        sqlite3_free(text);
+    }
+    if (file->recorded && m_record.recording()) {
+        const uint64_t from = static_cast<uint64_t>(at);
+        quietly([&] { m_record.failed(file->name, err, std::strerror(err), from, static_cast<size_t>(n)); });
+    }
+    m_readFailed = true;
 }
 
 std::string VXPreferencesVfs::folderOf(const std::string& path) {
@@ -318,8 +423,6 @@ const char* VXPreferencesVfs::kindOf(mode_t mode) {
     return "no regular file";
 }
 
-sqlite3_vfs* VXPreferencesVfs::below() { return sqlite3_vfs_find(nullptr); }
-
 bool VXPreferencesVfs::admits(const char* path) {
     // O_PATH opens for neither reading nor writing: no FIFO waits for a writer, no device acts.
     const int fd = ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -331,69 +434,55 @@ bool VXPreferencesVfs::admits(const char* path) {
     ::close(fd);
     if (looked && S_ISREG(st.st_mode)) return true;
     // What cannot be looked at may be anything: not opened, for the reason the system gave.
-    m_refusal = std::string(path) + (looked ? std::string(" is ") + kindOf(st.st_mode) : ": cannot look at it: " + std::string(std::strerror(err)));
+    m_refusal = looked ? std::string(path) + " is " + kindOf(st.st_mode)
+                       : std::string(path) + ": cannot look at it: " + std::strerror(err);
     m_refusedErrno = !looked ? err : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return false;
 }
 
+int VXPreferencesVfs::makeLog(const char* name, int flags) {
+    // SQLite flushes the folder of a log or journal it creates at its first sync, and never looks at
+    // that flush's result: made here, SQLite opens one that is there and leaves the folder alone.
+    struct stat st;
+    const bool looked = look("lstat", name) && ::lstat(name, &st) == 0;
+    const int err = errno;
+    if (looked) return SQLITE_OK;
+    if (VXPreferencesFailure::ofErrno(err) != VXPreferencesFailure::Kind::Absent) {
+        // Whether it is there cannot be told: it is neither made nor opened.
+        m_refusal = std::string(name) + ": cannot look at it: " + std::strerror(err);
+        m_refusedErrno = err;
+        return SQLITE_CANTOPEN;
+    }
+    // Made as the VFS below makes a log (owner, mode), closed before anything is written or synced.
+    int rc = SQLITE_OK;
+    release(openBelow(name, flags | SQLITE_OPEN_CREATE, &rc));
+    return rc;
+}
+
 int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    VXPreferencesVfs* me = self(vfs);
+    VXPreferencesVfs* me = static_cast<VXPreferencesVfs*>(vfs->pAppData);
     file->pMethods = nullptr;
     me->m_refusedErrno = 0;
     if (name && !me->admits(name)) return SQLITE_CANTOPEN;
-    sqlite3_vfs* base = below();
     // An open that fails after its open for writing did is told by that failure, not by the open
     // for reading tried after it ("no such file" for a log that could not be made).
     writeOpenErrno = 0;
-    auto failed = [me](int rc) {
-        if (writeOpenErrno) me->m_refusedErrno = writeOpenErrno;
-        return rc;
-    };
-    // SQLite flushes the folder of a log or journal it creates at its first sync, and never looks
-    // at that flush's result: such a file is created here, apart, so that SQLite opens one that is
-    // there and leaves the folder alone; this layer flushes it where the result counts (sync).
     const bool log = name && (flags & kLogs) && (flags & SQLITE_OPEN_READWRITE);
+    int rc = SQLITE_OK;
     if (log && (flags & SQLITE_OPEN_CREATE)) {
         flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
-        struct stat st;
-        const bool looked = look("lstat", name) && ::lstat(name, &st) == 0;
-        const int err = errno;
-        if (!looked && VXPreferencesFailure::ofErrno(err) != VXPreferencesFailure::Kind::Absent) {
-            // Whether it is there cannot be told: it is neither made nor opened.
-            me->m_refusal = std::string(name) + ": cannot look at it: " + std::strerror(err);
-            me->m_refusedErrno = err;
-            return SQLITE_CANTOPEN;
-        }
-        if (!looked) {
-            // Made by the VFS below as it makes a log (the store's owner and mode), then closed
-            // before anything is written or synced.
-            sqlite3_file* made = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
-            if (!made) return SQLITE_NOMEM;
-            std::memset(made, 0, static_cast<size_t>(base->szOsFile));
-            int madeFlags = 0;
-            const int rc = base->xOpen(base, name, made, flags | SQLITE_OPEN_CREATE, &madeFlags);
-            release(made);
-            if (rc != SQLITE_OK) return failed(rc);
-        }
+        rc = me->makeLog(name, flags);
     }
-    sqlite3_file* inner = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
-    if (!inner) return SQLITE_NOMEM;
-    std::memset(inner, 0, static_cast<size_t>(base->szOsFile));
     int out = 0;
-    const int rc = base->xOpen(base, name, inner, flags, &out);
-    // What made the open for writing fail, when it fell back to reading.
-    char ignored[1] = {0};
-    const int err = rc != SQLITE_OK || !(out & SQLITE_OPEN_READONLY) ? 0
-                    : writeOpenErrno                                  ? writeOpenErrno
-                                                                      : base->xGetLastError(base, 0, ignored);
-    if (rc != SQLITE_OK) {
-        release(inner);
-        return failed(rc);
+    sqlite3_file* inner = rc == SQLITE_OK ? openBelow(name, flags, &rc, &out) : nullptr;
+    if (!inner) {
+        if (writeOpenErrno) me->m_refusedErrno = writeOpenErrno;
+        return rc;
     }
     if (outFlags) *outFlags = out;
-    // SQLite's open falls back to read-only whenever the open for writing fails: for a file this
-    // user may not write, and for a passing failure (an I/O error, no descriptors) as well.
+    // SQLite's open falls back to read-only whenever the open for writing fails, a passing failure too.
     if (name && (flags & SQLITE_OPEN_READWRITE) && (out & SQLITE_OPEN_READONLY)) {
+        const int err = writeOpenErrno ? writeOpenErrno : lastError();
         me->m_readOnly.push_back(name);
         me->m_readOnlyErrno = err;
     }
@@ -403,58 +492,15 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     f->unflushedName = log && !(out & SQLITE_OPEN_READONLY) ? name : nullptr;
     f->name = name;
     f->recorded = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL));
-    if (f->recorded && me->m_record.recording()) {
-        sqlite3_int64 size = 0;
-        if (inner->pMethods->xFileSize(inner, &size) == SQLITE_OK) {
-            try {
-                me->m_record.opened(name, static_cast<uint64_t>(size));
-            } catch (...) {
-            }
-        }
+    sqlite3_int64 size = 0;
+    if (f->recorded && me->m_record.recording() && inner->pMethods->xFileSize(inner, &size) == SQLITE_OK) {
+        quietly([&] { me->m_record.opened(name, static_cast<uint64_t>(size)); });
     }
     file->pMethods = &PreferencesFileMethods::kMethods;
     return SQLITE_OK;
 }
 
-int VXPreferencesVfs::xDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    if (!observe("delete", name)) return SQLITE_IOERR_DELETE;
-    return below()->xDelete(below(), name, syncDir);
-}
-
-int VXPreferencesVfs::xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-    // A FIFO or folder at the path of a journal SQLite merely looks for is no journal: SQLite would
-    // otherwise open it to read its header.
-    struct stat st;
-    if (flags == SQLITE_ACCESS_EXISTS && ::lstat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
-        *out = 0;
-        return SQLITE_OK;
-    }
-    return below()->xAccess(below(), name, flags, out);
-}
-
-int VXPreferencesVfs::xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
-    return below()->xFullPathname(below(), name, n, out);
-}
-void* VXPreferencesVfs::xDlOpen(sqlite3_vfs*, const char* name) { return below()->xDlOpen(below(), name); }
-void VXPreferencesVfs::xDlError(sqlite3_vfs*, int n, char* out) { below()->xDlError(below(), n, out); }
-void (*VXPreferencesVfs::xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-    return below()->xDlSym(below(), handle, symbol);
-}
-void VXPreferencesVfs::xDlClose(sqlite3_vfs*, void* handle) { below()->xDlClose(below(), handle); }
-int VXPreferencesVfs::xRandomness(sqlite3_vfs*, int n, char* out) { return below()->xRandomness(below(), n, out); }
-int VXPreferencesVfs::xSleep(sqlite3_vfs*, int us) { return below()->xSleep(below(), us); }
-int VXPreferencesVfs::xCurrentTime(sqlite3_vfs*, double* out) { return below()->xCurrentTime(below(), out); }
-int VXPreferencesVfs::xGetLastError(sqlite3_vfs* vfs, int n, char* out) {
-    VXPreferencesVfs* me = self(vfs);
-    return me->m_refusedErrno ? me->m_refusedErrno : below()->xGetLastError(below(), n, out);
-}
-int VXPreferencesVfs::xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
-    return below()->xCurrentTimeInt64(below(), out);
-}
-
 VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path) : m_vfs(vfs), m_path(path) {
-    // Looked at through a handle that neither reads nor writes; a file that cannot be looked at so
-    // is left to the open, which says why.
     if (!vfs->admits(path.c_str())) {
         const std::string kind = vfs->m_refusal.substr(std::min(path.size(), vfs->m_refusal.size()));
         fail(vfs->m_refusedErrno, kind.compare(0, 2, ": ") == 0 ? kind.substr(2) : "it" + kind);
@@ -467,22 +513,15 @@ VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path)
         fail(vfs->m_lookErrno, std::strerror(vfs->m_lookErrno));
         return;
     }
-    m_base = below();
-    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(m_base->szOsFile));
-    if (!file) {
-        fail(ENOMEM, "out of memory");
-        return;
-    }
-    std::memset(file, 0, static_cast<size_t>(m_base->szOsFile));
-    int out = 0;
-    int rc = m_base->xOpen(m_base, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
-    if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &m_size);
+    int rc = SQLITE_OK;
+    m_file = openBelow(path.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &rc);
+    if (m_file) rc = m_file->pMethods->xFileSize(m_file, &m_size);
     if (rc != SQLITE_OK) {
         failed(rc);
-        release(file);
+        release(m_file);
+        m_file = nullptr;
         return;
     }
-    m_file = file;
     vfs->m_record.opened(path, static_cast<uint64_t>(m_size));
 }
 
@@ -500,8 +539,6 @@ bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
 }
 
 bool VXPreferencesVfs::Reader::readRetrying(sqlite3_int64 at, size_t n, char* into) {
-    // A flaky sector may read a moment later: a pause between reads.
-    const int kPauseUs = 20 * 1000;
     const uint64_t from = static_cast<uint64_t>(at), to = from + n;
     for (int failures = 1;; ++failures) {
         if (read(at, n, into) || m_vfs->returned(m_path, from, n, into)) return true;
@@ -512,8 +549,7 @@ bool VXPreferencesVfs::Reader::readRetrying(sqlite3_int64 at, size_t n, char* in
         }
         if (failures >= VXPreferencesRecord::kGiveUpReads) return false;
         // Failed reads of it by others of the launch count too.
-        const VXPreferencesRecord::File* seen = m_vfs->m_record.find(m_path);
-        if (seen) {
+        if (const VXPreferencesRecord::File* seen = m_vfs->m_record.find(m_path)) {
             const VXPreferencesRecord::Holes lacking = seen->lacking();
             if (std::none_of(lacking.begin(), lacking.end(), [&](const std::pair<uint64_t, uint64_t>& hole) {
                     return hole.first < to && hole.second > from;
@@ -521,17 +557,8 @@ bool VXPreferencesVfs::Reader::readRetrying(sqlite3_int64 at, size_t n, char* in
                 return false;
             }
         }
-        below()->xSleep(below(), kPauseUs);
+        waitAMoment();
     }
-}
-
-bool VXPreferencesVfs::returned(const std::string& path, uint64_t at, size_t n, char* into) const {
-    const VXPreferencesRecord::File* seen = m_record.find(path);
-    if (!seen || !seen->opened || seen->bytes.size() < at + n) return false;
-    auto part = seen->read.upper_bound(at);
-    if (part == seen->read.begin() || (--part)->second < at + n) return false;
-    std::memcpy(into, seen->bytes.data() + at, n);
-    return true;
 }
 
 bool VXPreferencesVfs::Reader::fail(int err, const std::string& why, sqlite3_int64 at, size_t n) {
@@ -543,13 +570,22 @@ bool VXPreferencesVfs::Reader::fail(int err, const std::string& why, sqlite3_int
 }
 
 bool VXPreferencesVfs::Reader::failed(int rc, sqlite3_int64 at, size_t n) {
-    // What the system said, when the VFS below knows it.
-    char ignored[1] = {0};
-    const int err = m_base->xGetLastError(m_base, 0, ignored);
+    const int err = lastError();
     // A refusal is the system's say, not the disk's: no "I/O error" beside it.
     std::string text = sqlite3_errstr(rc);
-    if (err > 0) text = VXPreferencesFailure::isRefusal(err) ? std::strerror(err) : text + " (" + std::strerror(err) + ")";
+    if (err > 0) {
+        text = VXPreferencesFailure::isRefusal(err) ? std::strerror(err) : text + " (" + std::strerror(err) + ")";
+    }
     return fail(err > 0 ? err : EIO, text, at, n);
+}
+
+bool VXPreferencesVfs::returned(const std::string& path, uint64_t at, size_t n, char* into) const {
+    const VXPreferencesRecord::File* seen = m_record.find(path);
+    if (!seen || !seen->opened || seen->bytes.size() < at + n) return false;
+    auto part = seen->read.upper_bound(at);
+    if (part == seen->read.begin() || (--part)->second < at + n) return false;
+    std::memcpy(into, seen->bytes.data() + at, n);
+    return true;
 }
 
 bool VXPreferencesVfs::readFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
@@ -579,53 +615,24 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
         errno = image->err;
         return seen;
     }
-    std::string& bytes = image->bytes;
-    bytes.assign(static_cast<size_t>(file.size()), '\0');
-    // A bad sector costs a read of its own, and a disk that fails everywhere only so many: past
-    // them, what is left is not read.
-    const size_t kPart = 64 * 1024, kSector = 512;
-    const int kMaxFailures = failuresAllowed(bytes.size());
-    int failures = 0;
-    // A database's failing part is read a page of its own at a time once its header tells the page
-    // size (what the page scan can use of it), so that a run of bad pages costs a failure a page,
-    // not one a sector, and the pages past it are still read.
-    size_t unit = kSector;
-    auto learnUnit = [&] {
-        if (upToFailure || unit != kSector) return;
-        const size_t page = VXPreferencesRescue::pageSizeOf(bytes);
-        if (page >= kSector && page <= kPart) unit = page;
-    };
-    for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
-        const size_t n = std::min(kPart, bytes.size() - at);
-        if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) {
-            if (at == 0) learnUnit();
-            continue;
-        }
-        for (size_t page = at, m = 0; page < at + n; page += m) {
-            // The first sector alone (it tells the page size), then up to each page's end.
-            m = std::min(page == 0 ? kSector : unit - page % unit, at + n - page);
-            if (failures < kMaxFailures && file.read(static_cast<sqlite3_int64>(page), m, &bytes[page])) {
-                if (page == 0) learnUnit();
-                continue;
-            }
-            if (failures++ == 0) {
-                image->error = file.error();
-                image->err = file.errorNumber();
-            }
-            if (upToFailure) {
-                bytes.resize(page);
-                image->cut = true;
-                break;
-            }
-            std::fill(bytes.begin() + static_cast<long>(page), bytes.begin() + static_cast<long>(page + m), '\0');
-            if (!image->holes.empty() && image->holes.back().second == page) {
-                image->holes.back().second = page + m;
-            } else {
-                image->holes.emplace_back(page, page + m);
-            }
-        }
-    }
+    readParts(file, upToFailure, image);
     mergeRecorded(path, upToFailure, image);
+    return true;
+}
+
+bool VXPreferencesVfs::mergeRecorded(const std::string& path, bool upToFailure, Image* image) const {
+    const VXPreferencesRecord::File* seen = m_record.find(path);
+    if (!seen || !seen->opened || seen->read.empty() || seen->bytes.size() != seen->size) return false;
+    image->bytes = seen->bytes;
+    image->holes = seen->holes();
+    image->cut = upToFailure && !image->holes.empty();
+    if (image->cut) {
+        image->bytes.resize(static_cast<size_t>(image->holes.front().first));
+        image->holes.clear();
+    }
+    const bool whole = image->holes.empty() && !image->cut;
+    image->error = whole ? std::string() : seen->error;
+    image->err = whole ? 0 : seen->err;
     return true;
 }
 
@@ -643,31 +650,21 @@ void VXPreferencesVfs::readLacking(const std::string& path, bool alone) {
     if (readLackingOf(file, false) && !alone) readLackingOf(file + "-wal", true);
 }
 
-int VXPreferencesVfs::failuresAllowed(uint64_t size) {
-    // Every sector of a file the size of a store, once; a larger one on a disk that fails everywhere
-    // costs so many failed reads and no more.
-    return static_cast<int>(std::min<uint64_t>(4096, std::max<uint64_t>(64, size / 512 + 1)));
-}
-
 bool VXPreferencesVfs::readLackingOf(const std::string& path, bool log) {
     const VXPreferencesRecord::File* seen = m_record.find(path);
     if (seen && seen->refused()) return false;
     if (!seen || !seen->opened || seen->size > VXPreferencesRecord::kMaxBytes || seen->lacking().empty()) return true;
     Reader file(this, path);
     if (!file.isOpen()) return !VXPreferencesFailure::isRefusal(file.errorNumber());
-    // A flaky sector may read a moment later: a pause between rounds, not between reads. A disk
-    // that fails everywhere costs only so many failed reads.
-    const size_t kSector = 512;
-    const int kPauseUs = 20 * 1000;
+    // A pause between rounds, not between reads; a disk that fails everywhere costs only so many reads.
     const int kMaxFailures = failuresAllowed(seen->size) * VXPreferencesRecord::kGiveUpReads;
     int failures = 0;
     std::string buffer;
     for (int round = 0; round < VXPreferencesRecord::kGiveUpReads && failures < kMaxFailures; ++round) {
         seen = m_record.find(path);
-        if (!seen) return true;
-        const VXPreferencesRecord::Holes lacking = seen->lacking();
+        const VXPreferencesRecord::Holes lacking = seen ? seen->lacking() : VXPreferencesRecord::Holes();
         if (lacking.empty()) return true;
-        if (round > 0) below()->xSleep(below(), kPauseUs);
+        if (round > 0) waitAMoment();
         for (const auto& part : lacking) {
             for (uint64_t at = part.first, end; at < part.second && failures < kMaxFailures; at = end) {
                 // A database's page once its header (returned by now) tells the page size; a log's
@@ -687,36 +684,12 @@ bool VXPreferencesVfs::readLackingOf(const std::string& path, bool log) {
     return true;
 }
 
-bool VXPreferencesVfs::mergeRecorded(const std::string& path, bool upToFailure, Image* image) const {
-    // What every read of the launch returned of it: a part this pass could not read may have been
-    // read by another.
-    const VXPreferencesRecord::File* seen = m_record.find(path);
-    if (!seen || !seen->opened || seen->read.empty() || seen->bytes.size() != seen->size) return false;
-    image->bytes = seen->bytes;
-    image->holes = seen->holes();
-    image->cut = false;
-    if (upToFailure && !image->holes.empty()) {
-        image->bytes.resize(static_cast<size_t>(image->holes.front().first));
-        image->holes.clear();
-        image->cut = true;
-    }
-    image->error = seen->error;
-    image->err = seen->err;
-    if (image->holes.empty() && !image->cut) {
-        image->error.clear();
-        image->err = 0;
-    }
-    return true;
-}
-
 int VXPreferencesVfs::lstat(const std::string& path, struct stat* st) {
-    if (!look("lstat", path.c_str())) return -1;
-    return ::lstat(path.c_str(), st);
+    return look("lstat", path.c_str()) ? ::lstat(path.c_str(), st) : -1;
 }
 
 int VXPreferencesVfs::stat(const std::string& path, struct stat* st) {
-    if (!look("stat", path.c_str())) return -1;
-    return ::stat(path.c_str(), st);
+    return look("stat", path.c_str()) ? ::stat(path.c_str(), st) : -1;
 }
 
 bool VXPreferencesVfs::exists(const std::string& path) {
@@ -742,61 +715,27 @@ bool VXPreferencesVfs::list(const std::string& folder, std::vector<std::string>*
 
 void VXPreferencesVfs::setLookObserver(LookObserver observer) { lookObserver = observer; }
 
-int VXPreferencesVfs::takeFailedWriteOpen() {
-    const int err = writeOpenErrno;
-    writeOpenErrno = 0;
-    return err;
-}
-
 std::string VXPreferencesVfs::writeFlushed(const std::string& path, const std::string& text) {
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
-    if (!file) return "cannot write " + path + ": out of memory";
-    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
-    int out = 0;
-    takeFailedWriteOpen();
-    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB,
-                        &out);
-    const int openErr = takeFailedWriteOpen();
+    writeOpenErrno = 0;
+    int rc = SQLITE_OK;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_TRANSIENT_DB;
+    sqlite3_file* file = openBelow(path.c_str(), flags, &rc);
+    const int openErr = writeOpenErrno;
     if (rc == SQLITE_OK) rc = file->pMethods->xTruncate(file, 0);
     if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
     if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    char ignored[1] = {0};
     // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
     const int err = rc == SQLITE_OK            ? 0
                     : openErr                  ? openErr
                     : (rc & 0xff) == SQLITE_FULL ? ENOSPC
-                                               : vfs->xGetLastError(vfs, 0, ignored);
-    if (file->pMethods) file->pMethods->xClose(file);
-    sqlite3_free(file);
+                                               : lastError();
+    release(file);
     if (rc == SQLITE_OK) return std::string();
-    return "cannot write " + path + ": " + sqlite3_errstr(rc) + (err > 0 ? std::string(" (") + std::strerror(err) + ")" : "");
+    const std::string said = err > 0 ? std::string(" (") + std::strerror(err) + ")" : "";
+    return "cannot write " + path + ": " + sqlite3_errstr(rc) + said;
 }
-
 
 bool VXPreferencesVfs::syncFolder(const std::string& folder) { return syncFolderAt(folder.c_str()); }
-
-bool VXPreferencesVfs::syncFolderAt(const char* folder) {
-    sqlite3_vfs* base = below();
-    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
-    if (!file) {
-        errno = ENOMEM;
-        return false;
-    }
-    std::memset(file, 0, static_cast<size_t>(base->szOsFile));
-    int out = 0;
-    // A folder opens read-only like a file, and syncing it makes its entries durable. The layer
-    // below refuses a link: the folder is opened where its links lead (a buffer of the stack's).
-    char real[PATH_MAX];
-    if (::realpath(folder, real)) folder = real;
-    int rc = base->xOpen(base, folder, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &out);
-    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    char ignored[1] = {0};
-    const int err = rc == SQLITE_OK ? 0 : base->xGetLastError(base, 0, ignored);
-    release(file);
-    errno = rc == SQLITE_OK ? 0 : (err > 0 ? err : EIO);
-    return rc == SQLITE_OK;
-}
 
 int VXPreferencesVfs::rename(const std::string& from, const std::string& to) {
     if (!observe("rename", from)) return -1;
