@@ -18,57 +18,18 @@ class VXPreferencesLines {
 public:
     enum class Line {
         // No file, or none that may be read: the run keeps its values in memory.
-        MemoryOnly,
-        FolderUnreached,
-        StoreUnreached,
-        InUse,
+        MemoryOnly, FolderUnreached, StoreUnreached, InUse,
         // What a launch finds at the store's paths.
-        OddFileAside,
-        LinkAside,
-        LogAside,
-        JournalAside,
-        OddIndex,
-        MoveFinished,
-        LinksDropped,
-        LinksLeft,
+        OddFileAside, LinkAside, LogAside, JournalAside, OddIndex, MoveFinished, LinksDropped, LinksLeft,
         // The new copy (".ready").
-        ReadyStray,
-        ReadyStrayStays,
-        ReadyByForm,
-        ReadyInPlace,
-        ReadyCannotBeRead,
-        ReadyWaits,
-        ReadyUntold,
-        // The store as the launch reads it.
-        EmptyFile,
-        HeldNoValues,
-        TakesLacked,
-        HoldsEvery,
-        CannotOpen,
-        CannotWriteNew,
-        CannotWrite,
-        StoreUnread,
-        CopyHostage,
-        CopiesUnlisted,
-        CopyUnreadWhole,
-        CopyNotMarked,
-        CopyGivenUpEarlier,
-        CopyGaveEarlier,
+        ReadyStray, ReadyStrayStays, ReadyByForm, ReadyInPlace, ReadyCannotBeRead, ReadyWaits, ReadyUntold,
+        // The store and its copies aside as the launch reads them.
+        EmptyFile, HeldNoValues, TakesLacked, HoldsEvery, CannotOpen, CannotWriteNew, CannotWrite, StoreUnread,
+        CopyHostage, CopiesUnlisted, CopyUnreadWhole, CopyNotMarked, CopyGivenUpEarlier, CopyGaveEarlier,
         // Files kept aside by a switch.
-        KeptJudged,
-        KeptDamaged,
-        KeptGivenUp,
-        KeptNotNow,
-        NotWritten,
+        KeptJudged, KeptDamaged, KeptGivenUp, KeptNotNow, NotWritten,
         // The run's saves, and its exit.
-        CannotSave,
-        SavedAgain,
-        SavedSince,
-        TooLong,
-        ExitUnflushed,
-        ExitNotSaved,
-        ExitLost,
-        ExitCheckpoint,
+        CannotSave, SavedAgain, SavedSince, TooLong, ExitUnflushed, ExitNotSaved, ExitLost, ExitCheckpoint,
     };
 
     typedef std::initializer_list<std::pair<const char*, std::string>> Words;
