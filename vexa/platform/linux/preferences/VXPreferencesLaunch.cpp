@@ -421,7 +421,7 @@ void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& tak
     s.m_db->close(false);
     s.dropMadeFile();
     s.m_waiting.clear();
-    s.m_given.clear();
+    s.dropMarks();
     s.m_keep.clear();
     auto& records = s.m_records;
     records.erase(std::remove_if(records.begin(), records.end(),
@@ -456,9 +456,10 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
         struct stat st;
         const bool known = copy.err == 0 && VXPreferencesVfs::lstat(copy.path, &st) == 0;
         // A copy the store records as given is not read again: its values are the store's.
-        const Given* given = known ? s.recorded(st) : nullptr;
-        if (given && !Decision::readsCopy(given->outcome)) {
-            s.m_given[copy.path] = VXPreferencesStore::Marking{*given, true};
+        VXPreferencesStore::Record* record = known ? s.recorded(st) : nullptr;
+        if (record && !Decision::readsCopy(record->given.outcome)) {
+            record->mark = copy.path;
+            record->earlier = true;
             continue;
         }
         Values rows;
@@ -468,11 +469,7 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
         if (step != Decision::Copy::Take) copyUnread(copy.path, step, &rows, &read, taken, storeEmpty, &blocked);
         if (read.failure == Failure::None) {
             // Read whole: recorded with its values, in their transaction.
-            if (known) {
-                const Given gave = Given::of(copy.path, st, Given::Gave);
-                s.addRecord(gave, VXPreferencesStore::Record::Waiting);
-                s.m_given[copy.path] = VXPreferencesStore::Marking{gave, false};
-            }
+            if (known) s.addRecord(Given::of(copy.path, st, Given::Gave), VXPreferencesStore::Record::Waiting)->mark = copy.path;
             taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
         }
         for (auto& row : rows) {

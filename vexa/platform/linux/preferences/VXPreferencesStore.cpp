@@ -218,7 +218,7 @@ void VXPreferencesStore::becomeInUse(const std::string& why) {
     releaseFolder();
     m_values.clear();
     m_waiting.clear();
-    m_given.clear();
+    dropMarks();
     m_keep.clear();
     m_switch = Switch::None;
     m_state = State::InUse;
@@ -353,14 +353,15 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 
 // ---- What the store took values from ------------------------------------------------------------
 
-void VXPreferencesStore::addRecord(const Given& given, Record::State state) {
-    for (const Record& r : m_records) {
+VXPreferencesStore::Record* VXPreferencesStore::addRecord(const Given& given, Record::State state) {
+    for (Record& r : m_records) {
         if (r.given.dev == given.dev && r.given.ino == given.ino && r.given.size == given.size &&
             r.given.mtime == given.mtime && r.given.outcome == given.outcome) {
-            return;
+            return &r;
         }
     }
-    m_records.push_back(Record{given, state});
+    m_records.push_back(Record{given, state, std::string(), false});
+    return &m_records.back();
 }
 
 bool VXPreferencesStore::records(Record::State state) const {
@@ -370,15 +371,23 @@ bool VXPreferencesStore::records(Record::State state) const {
     return false;
 }
 
-const VXPreferencesStore::Given* VXPreferencesStore::recorded(const struct stat& st) const {
-    for (const Record& r : m_records) {
-        if (r.given.is(st)) return &r.given;
+VXPreferencesStore::Record* VXPreferencesStore::recorded(const struct stat& st) {
+    for (Record& r : m_records) {
+        if (r.given.is(st)) return &r;
     }
     return nullptr;
 }
 
+void VXPreferencesStore::dropMarks() {
+    for (Record& r : m_records) {
+        r.mark.clear();
+        r.earlier = false;
+    }
+}
+
 void VXPreferencesStore::settleGiven() {
-    if (m_given.empty() || waiting() || !m_db->isOpen()) return;
+    const bool marks = std::any_of(m_records.begin(), m_records.end(), [](const Record& r) { return !r.mark.empty(); });
+    if (!marks || waiting() || !m_db->isOpen()) return;
     // A record read back may be only in the page cache (a killed run's): flushed before a copy's
     // mark says its values are safe elsewhere.
     if (unsynced()) {
@@ -391,10 +400,14 @@ void VXPreferencesStore::settleGiven() {
 std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
     // Their values are on the disk in the file, as its records say: they are never read again, and
     // never deleted.
+    std::map<std::string, const Record*> marks;
+    for (const Record& r : m_records) {
+        if (!r.mark.empty()) marks[r.mark] = &r;
+    }
     std::map<std::string, std::string> renamed;
-    for (const auto& entry : m_given) {
+    for (const auto& entry : marks) {
         const std::string& copy = entry.first;
-        const Given& given = entry.second.given;
+        const Given& given = entry.second->given;
         struct stat st;
         // Only the file recorded: anything put under its name since is a copy to read.
         if (VXPreferencesVfs::lstat(copy, &st) != 0 || !given.is(st)) continue;
@@ -409,11 +422,11 @@ std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
         }
         renamed[copy] = target;
         // A mark an earlier launch's kill or power cut undid, finished as that launch would have.
-        if (entry.second.earlier) {
+        if (entry.second->earlier) {
             Lines::say(givenUp ? Line::CopyGivenUpEarlier : Line::CopyGaveEarlier, {{"copy", copy}, {"store", m_path}, {"target", target}});
         }
     }
-    m_given.clear();
+    dropMarks();
     return renamed;
 }
 
@@ -573,7 +586,7 @@ bool VXPreferencesStore::switched(Done done, const std::vector<VXPreferencesMove
         if (!k.counted.empty()) m_count->uncount(k.counted);
         struct stat st;
         if (k.kind == Keeping::Damaged && !k.keep.as.empty() && VXPreferencesVfs::lstat(k.keep.as, &st) == 0) {
-            m_given[k.keep.as] = Marking{Given::of(k.keep.as, st, Given::Gave), false};
+            addRecord(Given::of(k.keep.as, st, Given::Gave), Record::Synced)->mark = k.keep.as;
         }
     }
     m_keep.swap(left);

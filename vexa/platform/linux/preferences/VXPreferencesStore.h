@@ -131,16 +131,13 @@ private:
         bool said = false;     // that it cannot be kept yet was said
     };
 
-    // A file the store records it took values from: written with those values, then flushed.
+    // A file the store records it took values from: written with those values, then flushed; and the
+    // copy aside marked so (".rescued", or ".unreadable" given up) once the record is on the disk.
     struct Record {
         Given given;
         enum State { Waiting, Unsynced, Synced } state = Waiting;
-    };
-    // A copy aside whose values are in memory for the file, marked once its record is on the disk;
-    // `earlier`: recorded by an earlier launch, whose mark was cut short.
-    struct Marking {
-        Given given;
-        bool earlier = false;
+        std::string mark;      // the copy to mark ("" none)
+        bool earlier = false;  // ... recorded by an earlier launch, whose mark a kill or a power cut undid
     };
 
     // Opens the file again within the run (a retry, or the file a switch just put in place: `fresh`).
@@ -171,9 +168,12 @@ private:
     // Marks the copies given once their records are on the disk, flushing them first.
     void settleGiven();
     std::map<std::string, std::string> markCopiesGiven();
-    void addRecord(const Given& given, Record::State state);
+    // The record of `given` (made in `state` when there is none).
+    Record* addRecord(const Given& given, Record::State state);
     bool records(Record::State state) const;
-    const Given* recorded(const struct stat& st) const;
+    // The record of the file `st` is; null when there is none.
+    Record* recorded(const struct stat& st);
+    void dropMarks();
     bool waiting() const { return !m_waiting.empty() || records(Record::Waiting); }
     bool unsynced() const { return !m_unsynced.empty() || records(Record::Unsynced); }
 
@@ -211,7 +211,6 @@ private:
     std::set<std::string> m_unsynced;    // keys committed since the last good flush
     std::set<std::string> m_unflushed;   // waiting keys whose value is committed, its flush failed
     std::set<std::string> m_runChanges;  // keys this run changed, for what its exit may lose
-    std::map<std::string, Marking> m_given;  // by path
     std::vector<Record> m_records;
     std::vector<Keeping> m_keep;  // files the next switch keeps aside
     Trouble m_trouble;
