@@ -86,7 +86,6 @@ public:
         std::vector<Given> given;   // ... and the files it records
         bool headerRead = false;    // not read whole: its first 100 bytes, as a read returned them
         std::string header;
-        bool storeLooked = false;   // the store's mark was looked for (only once the copy's is known)
         bool storeThere = false;    // a regular file is at the store's path
         uint64_t storeIno = 0;
         uint32_t storeId = 0;       // the store's id, read where it lives (0: none, or unread)

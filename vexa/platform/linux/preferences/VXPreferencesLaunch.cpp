@@ -109,7 +109,6 @@ VXPreferencesDecision::ReadyVerdict VXPreferencesLaunch::judgeReady() {
     }
     if (!Decision::needsStoreMark(look)) return Decision::judgeReady(look);
     // Anything but a regular file at the store's path holds no mark.
-    look.storeLooked = true;
     if (VXPreferencesVfs::lstat(s.m_path, &st) == 0) {
         if (S_ISREG(st.st_mode)) {
             look.storeId = VXPreferencesSchema::markOnDisk(s.m_vfs.get(), s.m_path, &look.storeUnread, &look.storeDenied);
