@@ -1,14 +1,11 @@
 #include "platform/linux/preferences/VXPreferencesMoves.h"
 
-#include <dirent.h>
 #include <limits.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -36,8 +33,8 @@ const char* const kUnreadable = ".unreadable";
 const char* const kTried = ".tried";  // an older version's count of the launches that tried a copy
 const char* const kLog = "-wal";
 const char* const kJournal = "-journal";
-// The record of a move by renames, flushed before its first rename: the only proof, at the next
-// launch, that a log found without its file was moved there by the store.
+// A move by renames, recorded before its first rename: the only proof that a log without its file was
+// moved there by the store.
 const char* const kRecord = ".move";
 const char* const kUnread = ".unread";  // the launch count
 // The bytes of a log's header kept in the record: its salts are drawn anew for every log.
@@ -74,8 +71,7 @@ std::string hex(const std::string& bytes) {
     return out;
 }
 
-// `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds; "" when
-// none of the first hundred is (a folder that cannot be looked at).
+// `stem`, or `stem-2`, `stem-3`, …: the first that neither a file nor its log holds; "" past a hundred.
 std::string freeName(const std::string& stem) {
     std::string name = stem;
     for (int n = 2; VXPreferencesVfs::exists(name) || VXPreferencesVfs::exists(name + kLog); ++n) {
@@ -85,8 +81,7 @@ std::string freeName(const std::string& stem) {
     return name;
 }
 
-// Something other than a regular file at one of the store's paths, renamed aside unopened; false,
-// with the reason in `why`, when it cannot move.
+// Something other than a regular file at one of the store's paths, renamed aside unopened; false with why.
 bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mode, std::string* why) {
     const char* kind = VXPreferencesVfs::kindOf(mode);
     std::string target;
@@ -96,18 +91,13 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
         if (n > 0) target.assign(to, static_cast<size_t>(n));
     }
     std::string aside;
-    if (!moves->setAside(path, &aside)) {
-        *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
-        return false;
-    }
+    if (!moves->setAside(path, &aside)) return failed(why, path + " is " + kind + " that cannot be moved aside");
     // A link at the store's own path is a copy aside from now on, read through the link.
-    if (S_ISLNK(mode) && moves->parse(baseName(aside)).kind == VXPreferencesMoves::Name::Copy) {
-        const std::string leads = target.empty() ? "" : " (" + target + ", which is left as it is)";
-        Lines::say(Line::LinkAside, {{"path", path}, {"kind", kind}, {"aside", aside}, {"leads", leads}});
-        return true;
-    }
-    const std::string leads = target.empty() ? "" : " (it leads to " + target + ", which is left as it is)";
-    Lines::say(Line::OddFileAside, {{"path", path}, {"kind", kind}, {"aside", aside}, {"leads", leads}});
+    const bool copy = S_ISLNK(mode) && moves->parse(baseName(aside)).kind == VXPreferencesMoves::Name::Copy;
+    const std::string leads =
+        target.empty() ? "" : (copy ? " (" : " (it leads to ") + target + ", which is left as it is)";
+    Lines::say(copy ? Line::LinkAside : Line::OddFileAside,
+               {{"path", path}, {"kind", kind}, {"aside", aside}, {"leads", leads}});
     return true;
 }
 
@@ -151,8 +141,7 @@ bool foreignJournal(const std::string& store, const std::string& journal) {
     return header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless;
 }
 
-// `path`, a regular file that is not the store's, moved aside unopened and said in `line`; false,
-// with `cannot` and why in `detail`, when it cannot move.
+// `path`, a regular file that is not the store's, moved aside unopened and said in `line`; false with why.
 bool foreignAside(VXPreferencesMoves* moves, const std::string& path, Line line, const char* name,
                   const std::string& cannot, std::string* detail) {
     std::string aside;
@@ -222,8 +211,8 @@ bool VXPreferencesMoves::finishAtLaunch() {
     // A ready copy, or one that cannot be looked at, may still finish a switch: its links are then
     // the old store's names to be.
     struct stat st;
-    const bool waiting = VXPreferencesVfs::lstat(ready(), &st) == 0 ? S_ISREG(st.st_mode)
-                                                                   : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
+    const bool there = VXPreferencesVfs::lstat(ready(), &st) == 0;
+    const bool waiting = there ? S_ISREG(st.st_mode) : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
     const bool dropped = waiting || dropStoreLinks();
     finishMoves();
     // Neither a new file nor a launch count whose writing was cut short is ever read.
@@ -450,7 +439,9 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
     const bool log = VXPreferencesVfs::lstat(fromLog, &st) == 0;
     const bool emptyLog = log && S_ISREG(st.st_mode) && st.st_size == 0;
     // A log that cannot be looked at may be there: the file never moves without it.
-    if (!log && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) return failed(why, "cannot look at its log " + fromLog);
+    if (!log && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
+        return failed(why, "cannot look at its log " + fromLog);
+    }
     if (to.empty()) {
         errno = EEXIST;
         return failed(why, "no free name beside it");
@@ -481,7 +472,8 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
 // Without hard links (some disks, or another user's file) the log goes first, behind a record of
 // the move flushed before it: a log found without its file is joined by it at the next launch only
 // when that record names it.
-bool VXPreferencesMoves::moveByRenames(const std::string& from, const std::string& to, bool logMoves, std::string* why) {
+bool VXPreferencesMoves::moveByRenames(const std::string& from, const std::string& to, bool logMoves,
+                                       std::string* why) {
     const std::string fromLog = from + kLog, toLog = to + kLog;
     if (logMoves) {
         const std::string unrecorded = record(from, to);
@@ -550,7 +542,8 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     copies->clear();
     std::vector<std::string> names;
     if (!VXPreferencesVfs::list(m_folder, &names)) return false;
-    std::vector<std::pair<std::time_t, Copy>> found;
+    typedef std::pair<std::time_t, Copy> Found;
+    std::vector<Found> found;
     struct stat store;
     const bool storeThere = VXPreferencesVfs::stat(m_store, &store) == 0;
     for (const std::string& entry : names) {
@@ -574,7 +567,7 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
         found.push_back(std::make_pair(err ? 0 : link.st_mtime, Copy{path, err}));
     }
     // The newest copy first: an older one only adds keys the newer ones lack.
-    std::sort(found.begin(), found.end(), [](const std::pair<std::time_t, Copy>& a, const std::pair<std::time_t, Copy>& b) {
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.first != b.first ? a.first > b.first : a.second.path > b.second.path;
     });
     for (const auto& f : found) copies->push_back(f.second);
@@ -591,18 +584,16 @@ Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {
     bool file = false;
     Kind kind = clearPath(this, m_store, "", &file, detail);
     if (kind == Kind::None) kind = clearPath(this, log, "its log: ", &file, detail);
+    if (kind == Kind::None && file && foreignLog(log)) {
+        const std::string cannot = "its log " + log + " is not an SQLite log and cannot be moved aside";
+        kind = foreignAside(this, log, Line::LogAside, "log", cannot, detail) ? Kind::None : Kind::Lasting;
+    }
+    if (kind == Kind::None) kind = clearPath(this, journal, "its journal: ", &file, detail);
+    if (kind == Kind::None && file && foreignJournal(m_store, journal)) {
+        const std::string cannot = "a rollback journal that is not its own, " + journal + ", cannot be moved aside";
+        kind = foreignAside(this, journal, Line::JournalAside, "journal", cannot, detail) ? Kind::None : Kind::Lasting;
+    }
     if (kind != Kind::None) return kind;
-    if (file && foreignLog(log) &&
-        !foreignAside(this, log, Line::LogAside, "log", "its log " + log + " is not an SQLite log and cannot be moved aside",
-                      detail)) {
-        return Kind::Lasting;
-    }
-    if ((kind = clearPath(this, journal, "its journal: ", &file, detail)) != Kind::None) return kind;
-    if (file && foreignJournal(m_store, journal) &&
-        !foreignAside(this, journal, Line::JournalAside, "journal",
-                      "a rollback journal that is not its own, " + journal + ", cannot be moved aside", detail)) {
-        return Kind::Lasting;
-    }
     struct stat st;
     if (launch && VXPreferencesVfs::lstat(index, &st) == 0 && !S_ISREG(st.st_mode)) {
         Lines::say(Line::OddIndex, {{"index", index}, {"kind", VXPreferencesVfs::kindOf(st.st_mode)}});

@@ -51,20 +51,18 @@ public:
     /** What `name` (a name in the data folder, without the folder) is. */
     Name parse(const std::string& name) const;
 
-    /** The new file written from memory, while it is written. */
+    /** The new file's names: while it is written (fresh), and whole until it is in the store's place (ready). */
     std::string fresh() const;
-    /** The same, once whole on the disk, until it is in the store's place. */
     std::string ready() const;
 
-    /** At launch, before SQLite opens anything: finishes the moves cut short and removes a new file
-     *  cut short. False when a second name of the store could not be removed (see dropStoreLinks). */
+    /** At launch, before SQLite opens anything: finishes the moves cut short, removes a new file cut
+     *  short; false when a second name of the store could not be removed (see dropStoreLinks). */
     bool finishAtLaunch();
     /** Removes, with one line, each copy's name that is another name of the store's file or log (a
      *  switch cut short before its copy was named). False when one could not be: the caller retries. */
     bool dropStoreLinks();
-    /** Before SQLite opens the store: moves aside what is in the way of its paths,
-     *  each in one line. What is still in the way, and why in `detail`. `launch`: an odd shared-memory
-     *  index is said too. */
+    /** Before SQLite opens the store: what is in the way of its paths moved aside, each said; what is
+     *  still in the way, and why in `detail`. `launch`: an odd shared-memory index is said too. */
     VXPreferencesFailure::Kind clearPaths(bool launch, std::string* detail);
 
     /** A file the switch keeps under a name of its own. */
@@ -98,7 +96,6 @@ public:
     /** Renames `path` to a name of its own aside (in `aside`); false with errno set. */
     bool setAside(const std::string& path, std::string* aside);
 
-    /** A copy aside not yet rescued nor given up. */
     struct Copy {
         std::string path;  // full
         int err = 0;       // why it could not be looked at (0: it could): a copy that cannot be read now
@@ -106,8 +103,8 @@ public:
     /** The copies aside not yet rescued nor given up, the newest first; false, with errno set,
      *  when the folder cannot be listed. */
     bool unrescuedCopies(std::vector<Copy>* copies) const;
-    /** Marks `copy` as having given its values (".rescued"), or as given up (".unreadable"), with
-     *  its log; its new name in `target`; false with why. */
+    /** Marks `copy`, with its log, as having given its values (".rescued") or as given up
+     *  (".unreadable"); its new name in `target`; false with why. */
     bool markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why);
 
 private:
@@ -115,12 +112,10 @@ private:
     bool flushFolder(std::string* why);
     // Moves `from` to `to` with its log beside it; false with why, everything where it was.
     bool moveWithLog(const std::string& from, const std::string& to, std::string* why);
-    bool moveByLinks(const std::string& from, const std::string& to, bool log, bool emptyLog, std::string* why);
     bool moveByRenames(const std::string& from, const std::string& to, bool logMoves, std::string* why);
     // Records the move of `from` (and its log) to `to`, flushed with its name; "" or why not.
     std::string record(const std::string& from, const std::string& to);
-    // Removes the record; the folder is flushed by the caller.
-    void dropRecord();
+    void dropRecord();  // the folder is flushed by the caller
     // Renames `from` and its log (a log first) to `to`; "" or why not.
     std::string renameWithLog(const std::string& from, const std::string& to);
     // Links `keep` and its log under its kept name (or the one a switch cut short gave it), the links
