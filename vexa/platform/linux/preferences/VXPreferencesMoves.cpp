@@ -1,14 +1,11 @@
 #include "platform/linux/preferences/VXPreferencesMoves.h"
 
-#include <dirent.h>
 #include <limits.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -17,45 +14,52 @@
 #include "platform/VXCommon.h"
 #include "platform/linux/preferences/VXPreferencesCount.h"
 #include "platform/linux/preferences/VXPreferencesFailure.h"
+#include "platform/linux/preferences/VXPreferencesLines.h"
 #include "platform/linux/preferences/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
 
 typedef VXPreferencesFailure::Kind Kind;
+typedef VXPreferencesLines Lines;
+typedef VXPreferencesLines::Line Line;
 
 namespace {
 
 const char* const kAside = ".corrupt-";
 const char* const kRescued = ".rescued";
-// A new file written from memory, before it is renamed over the store.
-const char* const kFresh = ".fresh";
-// The same file once it is whole on the disk: it replaces the store, at once or at the next launch.
-const char* const kReady = ".ready";
-// A copy aside that can never be read, or not within three launches: kept under this name, never read.
+const char* const kFresh = ".fresh";  // a new file written from memory, until it is whole
+const char* const kReady = ".ready";  // that file whole: it replaces the store, now or at the next launch
 const char* const kUnreadable = ".unreadable";
-// A copy aside an older version could not read for a passing reason counted the launches in its
-// name: ".tried1", ".tried2". Such a copy is read as any other.
-const char* const kTried = ".tried";
+const char* const kTried = ".tried";  // an older version's count of the launches that tried a copy
 const char* const kLog = "-wal";
-// The record of a move by renames, flushed before its first rename: the only proof, at the next
-// launch, that a log found without its file was moved there by the store.
+const char* const kJournal = "-journal";
+// A move by renames, recorded before its first rename: the only proof that a log without its file was
+// moved there by the store.
 const char* const kRecord = ".move";
-// The launches that could not read the store, its log, its ready copy or a copy aside, for a reason
-// that may pass: each is given up, with what it still holds, at the third in a row.
-const char* const kUnread = ".unread";
+const char* const kUnread = ".unread";  // the launch count
 // The bytes of a log's header kept in the record: its salts are drawn anew for every log.
 const size_t kLogHeader = 32;
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Makes the names in `folder` durable (a rename, a new or removed file); false, with errno set,
-// when the system could not. Through the store's VFS layer, so that it meets the same disk.
 bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder(folder); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+uint32_t bigEndian32(const std::string& bytes, size_t at) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+// `what` and errno's words in `why`: false.
+bool failed(std::string* why, const std::string& what) {
+    *why = what + ": " + std::strerror(errno);
+    return false;
+}
 
 std::string hex(const std::string& bytes) {
     static const char kDigits[] = "0123456789abcdef";
@@ -67,8 +71,7 @@ std::string hex(const std::string& bytes) {
     return out;
 }
 
-// `stem`, or `stem-2`, `stem-3`, …: the first name that neither a file nor its log holds; "" when
-// none of the first hundred is (a folder that cannot be looked at).
+// `stem`, or `stem-2`, `stem-3`, …: the first that neither a file nor its log holds; "" past a hundred.
 std::string freeName(const std::string& stem) {
     std::string name = stem;
     for (int n = 2; VXPreferencesVfs::exists(name) || VXPreferencesVfs::exists(name + kLog); ++n) {
@@ -78,9 +81,7 @@ std::string freeName(const std::string& stem) {
     return name;
 }
 
-// Something other than a regular file where SQLite would open one (a symbolic link too: nothing
-// outside the data folder is ever written or renamed): renamed aside unopened, so that nothing
-// can block or fail every launch. Logged when it moves; false, with the reason in `why`, when not.
+// Something other than a regular file at one of the store's paths, renamed aside unopened; false with why.
 bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mode, std::string* why) {
     const char* kind = VXPreferencesVfs::kindOf(mode);
     std::string target;
@@ -90,20 +91,62 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
         if (n > 0) target.assign(to, static_cast<size_t>(n));
     }
     std::string aside;
-    if (!moves->setAside(path, &aside)) {
-        *why = path + " is " + kind + " that cannot be moved aside: " + std::strerror(errno);
-        return false;
+    if (!moves->setAside(path, &aside)) return failed(why, path + " is " + kind + " that cannot be moved aside");
+    // A link at the store's own path is a copy aside from now on, read through the link.
+    const bool copy = S_ISLNK(mode) && moves->parse(baseName(aside)).kind == VXPreferencesMoves::Name::Copy;
+    const std::string leads =
+        target.empty() ? "" : (copy ? " (" : " (it leads to ") + target + ", which is left as it is)";
+    Lines::say(copy ? Line::LinkAside : Line::OddFileAside,
+               {{"path", path}, {"kind", kind}, {"aside", aside}, {"leads", leads}});
+    return true;
+}
+
+// One of the store's paths before SQLite opens it: what cannot be looked at may be anything (nothing
+// is opened beside it), and anything but a regular file (a symbolic link too: nothing outside the
+// folder is ever written) is moved aside. `*file`: a regular file is there.
+Kind clearPath(VXPreferencesMoves* moves, const std::string& path, const char* what, bool* file, std::string* detail) {
+    struct stat st;
+    *file = false;
+    if (VXPreferencesVfs::lstat(path, &st) != 0) {
+        const int err = errno;
+        const Kind kind = VXPreferencesFailure::ofErrno(err);
+        if (kind == Kind::Absent) return Kind::None;
+        *detail = what + std::string("cannot look at ") + path + ": " + std::strerror(err);
+        return kind;
     }
-    // A link at the store's own path is a copy aside from now on: read, through the link, at every
-    // launch that can read where it leads, until its values are taken.
-    if (S_ISLNK(mode) && moves->parse(baseName(aside)).kind == VXPreferencesMoves::Name::Copy) {
-        VXLog("%s is %s, not a file the preferences can use: moved aside to %s, and read as a copy aside at each launch "
-              "that can read what it leads to%s",
-              path.c_str(), kind, aside.c_str(), target.empty() ? "" : (" (" + target + ", which is left as it is)").c_str());
-        return true;
+    *file = S_ISREG(st.st_mode);
+    return *file || moveObstacle(moves, path, st.st_mode, detail) ? Kind::None : Kind::Lasting;
+}
+
+// SQLite takes a log whose header it does not recognise for an empty one and overwrites it at the
+// next commit: whatever that file is, it is kept aside first.
+bool foreignLog(const std::string& log) {
+    const std::string header = VXPreferencesVfs::headOf(log, kLogHeader);
+    return !header.empty() && (header.size() < kLogHeader || (bigEndian32(header, 0) != 0x377f0682 &&
+                                                               bigEndian32(header, 0) != 0x377f0683));
+}
+
+// Once its header says it keeps a log, the store never writes a rollback journal but for a new
+// file's first change, and SQLite would roll one found here into the file: it is someone else's.
+bool foreignJournal(const std::string& store, const std::string& journal) {
+    const std::string header = VXPreferencesVfs::headOf(store, 20);
+    // Only a journal SQLite would roll back counts (its header whole), and not the store's own: that
+    // of a new file's first change, begun on an empty file, which a kill leaves beside one page.
+    const std::string begun = VXPreferencesVfs::headOf(journal, 28);
+    bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
+    struct stat file;
+    if (!harmless && begun.size() == 28 && bigEndian32(begun, 16) == 0 && VXPreferencesVfs::lstat(store, &file) == 0) {
+        harmless = static_cast<uint64_t>(file.st_size) <= bigEndian32(begun, 24);
     }
-    VXLog("%s is %s, not a file the preferences can use: moved aside to %s, where it stays%s", path.c_str(), kind,
-          aside.c_str(), target.empty() ? "" : (" (it leads to " + target + ", which is left as it is)").c_str());
+    return header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless;
+}
+
+// `path`, a regular file that is not the store's, moved aside unopened and said in `line`; false with why.
+bool foreignAside(VXPreferencesMoves* moves, const std::string& path, Line line, const char* name,
+                  const std::string& cannot, std::string* detail) {
+    std::string aside;
+    if (!moves->setAside(path, &aside)) return failed(detail, cannot);
+    Lines::say(line, {{name, path}, {"aside", aside}});
     return true;
 }
 
@@ -134,10 +177,6 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
         n.kind = Name::Store;
         return n;
     }
-    if (name == m_base + kFresh || name == m_base + kReady) {
-        n.kind = name == m_base + kFresh ? Name::Fresh : Name::Ready;
-        return n;
-    }
     const std::string prefix = m_base + kAside;
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return n;
     n.kind = Name::Copy;
@@ -164,16 +203,19 @@ VXPreferencesMoves::Name VXPreferencesMoves::parse(const std::string& fileName) 
 std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
 std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
+bool VXPreferencesMoves::flushFolder(std::string* why) {
+    return syncFolder(m_folder) || failed(why, "cannot flush its folder " + m_folder);
+}
+
 bool VXPreferencesMoves::finishAtLaunch() {
     // A ready copy, or one that cannot be looked at, may still finish a switch: its links are then
     // the old store's names to be.
     struct stat st;
-    const bool waiting = VXPreferencesVfs::lstat(ready(), &st) == 0 ? S_ISREG(st.st_mode)
-                                                                   : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
+    const bool there = VXPreferencesVfs::lstat(ready(), &st) == 0;
+    const bool waiting = there ? S_ISREG(st.st_mode) : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
     const bool dropped = waiting || dropStoreLinks();
     finishMoves();
-    // A new file whose writing was cut short is never read: only its whole copy is named ready. Nor
-    // is a launch count whose writing was.
+    // Neither a new file nor a launch count whose writing was cut short is ever read.
     if (removeFresh(m_store + kUnread + kFresh)) syncFolder(m_folder);
     return dropped;
 }
@@ -188,9 +230,7 @@ bool VXPreferencesMoves::dropStoreLinks() {
     for (const std::string& name : names) {
         struct stat st;
         if (parse(name).kind != Name::Copy || VXPreferencesVfs::lstat(pathOf(name), &st) != 0) continue;
-        const bool ofFile = fileThere && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-        const bool ofLog = logThere && st.st_dev == log.st_dev && st.st_ino == log.st_ino;
-        if (!ofFile && !ofLog) continue;
+        if (!(fileThere && sameFile(st, file)) && !(logThere && sameFile(st, log))) continue;
         // Only that name goes: the file keeps its own.
         if (VXPreferencesVfs::unlink(pathOf(name)) == 0) {
             dropped += (dropped.empty() ? "" : ", ") + name;
@@ -199,18 +239,13 @@ bool VXPreferencesMoves::dropStoreLinks() {
             left += (left.empty() ? "" : ", ") + name;
         }
     }
-    if (!dropped.empty()) syncFolder(m_folder);
-    // Said once per name: a retry that removes it later says so then.
     if (!dropped.empty()) {
-        VXLog("preferences database %s also stood as %s, named so by a switch cut short before its new copy was named: "
-              "removed, so that nothing written to the store lands in a file kept aside; the store keeps its own name",
-              m_store.c_str(), dropped.c_str());
+        syncFolder(m_folder);
+        Lines::say(Line::LinksDropped, {{"store", m_store}, {"names", dropped}});
     }
+    // Said once per name: a retry that removes it later says so then.
     if (!left.empty() && left != m_linksSaid) {
-        VXLog("preferences database %s also stands as %s, named so by a switch cut short before its new copy was "
-              "named, and that name cannot be removed now (%s): it is tried again within the run and at its exit, "
-              "else at the next launch; it is never read as a copy of the store",
-              m_store.c_str(), left.c_str(), why.c_str());
+        Lines::say(Line::LinksLeft, {{"store", m_store}, {"names", left}, {"why", why}});
     }
     m_linksSaid = left;
     return left.empty();
@@ -218,33 +253,22 @@ bool VXPreferencesMoves::dropStoreLinks() {
 
 bool VXPreferencesMoves::removeFresh(const std::string& also) {
     bool removed = false;
-    for (const std::string& leftover : {fresh(), fresh() + kLog, fresh() + "-journal", also}) {
-        if (!leftover.empty() && VXPreferencesVfs::exists(leftover) && VXPreferencesVfs::unlink(leftover) == 0) removed = true;
+    for (const std::string& leftover : {fresh(), fresh() + kLog, fresh() + kJournal, also}) {
+        if (leftover.empty() || !VXPreferencesVfs::exists(leftover)) continue;
+        if (VXPreferencesVfs::unlink(leftover) == 0) removed = true;
     }
     return removed;
 }
 
 VXPreferencesMoves::Keep VXPreferencesMoves::keepStore(bool givenUp) const {
-    Keep keep;
-    keep.path = m_store;
-    keep.as = asideName(m_store);
-    if (givenUp && !keep.as.empty()) keep.as += kUnreadable;
-    return keep;
+    const std::string as = asideName(m_store);
+    return Keep{m_store, givenUp && !as.empty() ? as + kUnreadable : as};
 }
 
-VXPreferencesMoves::Keep VXPreferencesMoves::keepReady() const {
-    Keep keep;
-    keep.path = ready();
-    keep.as = ready() + kUnreadable;
-    return keep;
-}
+VXPreferencesMoves::Keep VXPreferencesMoves::keepReady() const { return Keep{ready(), ready() + kUnreadable}; }
 
 VXPreferencesMoves::Keep VXPreferencesMoves::keepCopy(const std::string& copy) const {
-    Keep keep;
-    keep.path = copy;
-    keep.as = pathOf(parse(baseName(copy)).copy + kUnreadable);
-    keep.aside = true;
-    return keep;
+    return Keep{copy, pathOf(parse(baseName(copy)).copy + kUnreadable), false, true};
 }
 
 std::string VXPreferencesMoves::keptName(const std::string& path) const {
@@ -254,9 +278,7 @@ std::string VXPreferencesMoves::keptName(const std::string& path) const {
     const std::string base = baseName(path) + ".";
     for (const std::string& name : names) {
         if (name.compare(0, base.size(), base) != 0 || endsWith(name, kLog)) continue;
-        if (VXPreferencesVfs::lstat(pathOf(name), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
-            return pathOf(name);
-        }
+        if (VXPreferencesVfs::lstat(pathOf(name), &st) == 0 && sameFile(st, file)) return pathOf(name);
     }
     return std::string();
 }
@@ -280,20 +302,19 @@ std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>
             if (VXPreferencesFailure::ofErrno(errno) == Kind::Exists) return keep->as + " is taken";
             // A disk that makes no second name (FAT, some network disks) keeps it by renames; any
             // other failure stops the switch, to be tried again.
-            if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return "cannot link it: " + std::string(std::strerror(errno));
-            *linked = false;
-            return std::string();
+            *linked = errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP;
+            return *linked ? "cannot link it: " + std::string(std::strerror(errno)) : std::string();
         }
         made->push_back(keep->as);
     }
     // A log that holds nothing is not kept.
     if (!hasLog || st.st_size == 0) return std::string();
     const std::string keptLog = keep->as + kLog;
-    if (VXPreferencesVfs::lstat(keptLog, &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino) {
-        return std::string();
-    }
+    if (VXPreferencesVfs::lstat(keptLog, &kept) == 0 && sameFile(kept, st)) return std::string();
     if (VXPreferencesVfs::exists(keptLog)) return keptLog + " is taken";
-    if (VXPreferencesVfs::link(log, keptLog) != 0) return "its log " + log + " cannot be kept with it: " + std::strerror(errno);
+    if (VXPreferencesVfs::link(log, keptLog) != 0) {
+        return "its log " + log + " cannot be kept with it: " + std::strerror(errno);
+    }
     made->push_back(keptLog);
     return std::string();
 }
@@ -312,142 +333,148 @@ std::string VXPreferencesMoves::renameWithLog(const std::string& from, const std
 // The order stands here alone: at any step a kill, a power cut or a failure leaves the next launch
 // the files it found (and so the same decision) or a ready copy to put in place; every file kept
 // keeps its own name until then, and only the new file's rename over the store ends the store's.
-VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write, std::vector<Keep>* keep, std::string* why) {
+VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write, std::vector<Keep>* keep,
+                                                            std::string* why) {
     const std::string ready = this->ready();
     std::vector<std::string> made;  // links of this switch, gone again should it stop before the copy is named
-    std::vector<Keep*> renamed;     // kept by renames, once the copy is named (a disk without hard links)
-    auto stop = [&](const std::string& what) {
-        const int err = errno;
-        *why = what;
-        if (write) VXPreferencesVfs::unlink(fresh());
-        for (const std::string& link : made) VXPreferencesVfs::unlink(link);
-        if (!made.empty()) syncFolder(m_folder);
-        errno = err;
-        return Switch::NotWritten;
-    };
-    auto flushFolder = [&]() {
-        if (syncFolder(m_folder)) return true;
-        *why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
-        return false;
-    };
+    std::vector<Keep*> renamed;     // kept by renames once the copy is named (a disk without hard links)
     if (write) {
         removeFresh();
-        const std::string failed = write(fresh());
-        if (!failed.empty()) return stop(failed);
-    } else if (!flushFolder()) {
+        const std::string unwritten = write(fresh());
+        if (!unwritten.empty()) return stopSwitch(true, made, unwritten, why);
+    } else if (!flushFolder(why)) {
         // The copy there is named, but its name is on the disk only once the folder is: the old
         // log is not removed before.
         return Switch::Waiting;
     }
+    const std::string unkept = keepLinked(keep, &made, &renamed);
+    if (!unkept.empty()) return stopSwitch(bool(write), made, unkept, why);
+    if (write) {
+        if (VXPreferencesVfs::rename(fresh(), ready) != 0) {
+            return stopSwitch(true, made, "cannot name the new copy " + ready + ": " + std::strerror(errno), why);
+        }
+        // Named: the next launch takes it, unless a power cut takes its name first. Nothing more is
+        // done before the folder is flushed, which the retries of the switch do first.
+        if (!flushFolder(why)) return Switch::Waiting;
+    }
+    if (!keepMoved(keep, renamed, why)) return Switch::Waiting;
+    // The old log goes with the old file, and so does the journal of a first transaction that
+    // failed: left beside the new file, SQLite would lay either over it.
+    for (const char* part : {kLog, kJournal}) {
+        if (VXPreferencesVfs::unlink(m_store + part) != 0 && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
+            failed(why, "cannot remove " + m_store + part);
+            return Switch::Waiting;
+        }
+    }
+    if (VXPreferencesVfs::rename(ready, m_store) != 0) {
+        failed(why, "cannot put the new copy " + ready + " in its place");
+        return Switch::Waiting;
+    }
+    return flushFolder(why) ? Switch::Done : Switch::Unflushed;
+}
+
+// Before the copy is named: each file kept but a copy aside linked under its kept name (`made`),
+// flushed; without hard links the store's move recorded, made once the copy is named. "" or why not.
+std::string VXPreferencesMoves::keepLinked(std::vector<Keep>* keep, std::vector<std::string>* made,
+                                           std::vector<Keep*>* renamed) {
     for (Keep& k : *keep) {
         if (k.kept || k.aside) continue;
         bool linked = true;
-        const std::string failed = keepByLinks(&k, &made, &linked);
-        if (!failed.empty()) return stop("cannot keep " + k.path + " aside: " + failed);
-        if (!linked) renamed.push_back(&k);
+        const std::string unkept = keepByLinks(&k, made, &linked);
+        if (!unkept.empty()) return "cannot keep " + k.path + " aside: " + unkept;
+        if (!linked) renamed->push_back(&k);
         k.kept = linked;
     }
-    if (!made.empty() && !flushFolder()) return stop(*why);
-    // Without hard links the store is kept by renames once the copy is named: the record says so
-    // first, so that a launch finds the move to finish before it takes the copy. A ready copy is
-    // replaced by the new one, not kept.
-    for (Keep* k : renamed) {
+    std::string why;
+    if (!made->empty() && !flushFolder(&why)) return why;
+    for (Keep* k : *renamed) {
         if (k->path != m_store) continue;
-        const std::string failed = record(k->path, k->as);
-        if (!failed.empty()) return stop(failed);
+        const std::string unrecorded = record(k->path, k->as);
+        if (!unrecorded.empty()) return unrecorded;
     }
-    if (write) {
-        if (VXPreferencesVfs::rename(fresh(), ready) != 0) return stop("cannot name the new copy " + ready + ": " + std::strerror(errno));
-        // Named: the next launch takes it, unless a power cut takes its name first. Nothing more is
-        // done before the folder is flushed, which the retries of the switch do first.
-        if (!flushFolder()) return Switch::Waiting;
-    }
-    // A copy aside keeps its own name until the values it gave are in the ready copy, on the disk:
-    // a launch that finds that copy finishes the move, and any earlier one reads the copy again.
+    return std::string();
+}
+
+// Once the copy is named, on the disk: a copy aside given up keeps its own name until then (a launch
+// before reads it again), and a store kept by renames moves. False with why.
+bool VXPreferencesMoves::keepMoved(std::vector<Keep>* keep, const std::vector<Keep*>& renamed, std::string* why) {
     for (Keep& k : *keep) {
         if (k.kept || !k.aside) continue;
         std::string moved;
-        if (!mark(k.path, kUnreadable, &moved, why)) {
+        if (!markCopy(k.path, true, &moved, why)) {
             *why = "cannot keep " + k.path + " aside: " + *why;
-            return Switch::Waiting;
+            return false;
         }
         k.as = moved;
         k.kept = true;
     }
     for (Keep* k : renamed) {
-        k->kept = true;
         if (k->path != m_store) {
-            k->as.clear();
-            continue;
+            k->as.clear();  // a ready copy is replaced by the new one, not kept
+        } else if (!(*why = renameWithLog(k->path, k->as)).empty()) {
+            return false;
         }
-        *why = renameWithLog(k->path, k->as);
-        if (!why->empty()) {
-            k->kept = false;
-            return Switch::Waiting;
-        }
+        k->kept = true;
     }
-    // The old log goes with the old file, and so does the journal of a first transaction that
-    // failed: left beside the new file, SQLite would lay either over it.
-    for (const char* part : {kLog, "-journal"}) {
-        if (VXPreferencesVfs::unlink(m_store + part) != 0 &&
-            VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-            *why = "cannot remove " + m_store + part + ": " + std::strerror(errno);
-            return Switch::Waiting;
-        }
-    }
-    if (VXPreferencesVfs::rename(ready, m_store) != 0) {
-        *why = "cannot put the new copy " + ready + " in its place: " + std::string(std::strerror(errno));
-        return Switch::Waiting;
-    }
-    return flushFolder() ? Switch::Done : Switch::Unflushed;
+    return true;
 }
 
-// Moves `from` to `to` with its log beside it ("-wal"; an empty one, which holds nothing, goes).
-// With hard links the new names exist before an old one goes, so a kill or a power cut at any
-// point leaves the file with its log under one name or both, which only a move makes (finishMoves
-// completes it). Without them (some disks have none, and none links another user's file) the log
-// goes first, behind a record of the move flushed before it: a log found without its file is
-// joined by it at the next launch only when that record names it. False with the reason in `why`,
-// everything where it was; never onto a name or a log that is there.
+// The switch stopped before its copy was named: its new file and links go, errno kept.
+VXPreferencesMoves::Switch VXPreferencesMoves::stopSwitch(bool wrote, const std::vector<std::string>& made,
+                                                          const std::string& what, std::string* why) {
+    const int err = errno;
+    *why = what;
+    if (wrote) VXPreferencesVfs::unlink(fresh());
+    for (const std::string& link : made) VXPreferencesVfs::unlink(link);
+    if (!made.empty()) syncFolder(m_folder);
+    errno = err;
+    return Switch::NotWritten;
+}
+
+// With hard links the new names exist before an old one goes, so a kill or a power cut leaves the
+// file with its log under one name or both, which only a move makes (finishMoves completes it).
 bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string& to, std::string* why) {
     const std::string fromLog = from + kLog, toLog = to + kLog;
     struct stat st;
     const bool log = VXPreferencesVfs::lstat(fromLog, &st) == 0;
     const bool emptyLog = log && S_ISREG(st.st_mode) && st.st_size == 0;
-    auto failed = [why](const std::string& what) {
-        *why = what + ": " + std::strerror(errno);
-        return false;
-    };
     // A log that cannot be looked at may be there: the file never moves without it.
-    if (!log && VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-        return failed("cannot look at its log " + fromLog);
+    if (!log && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
+        return failed(why, "cannot look at its log " + fromLog);
     }
     if (to.empty()) {
         errno = EEXIST;
-        return failed("no free name beside it");
+        return failed(why, "no free name beside it");
     }
     if (VXPreferencesVfs::exists(to) || VXPreferencesVfs::exists(toLog)) {
         errno = EEXIST;
-        return failed((VXPreferencesVfs::exists(to) ? to : toLog) + " is taken");
+        return failed(why, (VXPreferencesVfs::exists(to) ? to : toLog) + " is taken");
     }
-    if (VXPreferencesVfs::link(from, to) == 0) {
-        if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
-            (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists ||
-             VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
-            const int err = errno;
-            VXPreferencesVfs::unlink(to);
-            errno = err;
-            return failed("its log " + fromLog + " cannot be moved with it");
-        }
-        syncFolder(m_folder);
-        if (log) VXPreferencesVfs::unlink(fromLog);  // gone already when it was renamed
-        VXPreferencesVfs::unlink(from);
-        syncFolder(m_folder);
-        return true;
+    if (VXPreferencesVfs::link(from, to) != 0) {
+        if (VXPreferencesFailure::ofErrno(errno) == Kind::Exists) return failed(why, to + " is taken");
+        if (emptyLog) VXPreferencesVfs::unlink(fromLog);
+        return moveByRenames(from, to, log && !emptyLog, why);
     }
-    if (VXPreferencesFailure::ofErrno(errno) == VXPreferencesFailure::Kind::Exists) return failed(to + " is taken");
-    if (log && emptyLog) VXPreferencesVfs::unlink(fromLog);
-    const bool logMoves = log && !emptyLog;
+    if (log && !emptyLog && VXPreferencesVfs::link(fromLog, toLog) != 0 &&
+        (VXPreferencesFailure::ofErrno(errno) == Kind::Exists || VXPreferencesVfs::rename(fromLog, toLog) != 0)) {
+        const int err = errno;
+        VXPreferencesVfs::unlink(to);
+        errno = err;
+        return failed(why, "its log " + fromLog + " cannot be moved with it");
+    }
+    syncFolder(m_folder);
+    if (log) VXPreferencesVfs::unlink(fromLog);  // gone already when it was renamed
+    VXPreferencesVfs::unlink(from);
+    syncFolder(m_folder);
+    return true;
+}
+
+// Without hard links (some disks, or another user's file) the log goes first, behind a record of
+// the move flushed before it: a log found without its file is joined by it at the next launch only
+// when that record names it.
+bool VXPreferencesMoves::moveByRenames(const std::string& from, const std::string& to, bool logMoves,
+                                       std::string* why) {
+    const std::string fromLog = from + kLog, toLog = to + kLog;
     if (logMoves) {
         const std::string unrecorded = record(from, to);
         if (!unrecorded.empty()) {
@@ -459,7 +486,7 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
             dropRecord();
             syncFolder(m_folder);
             errno = err;
-            return failed("its log " + fromLog + " cannot be moved with it");
+            return failed(why, "its log " + fromLog + " cannot be moved with it");
         }
     }
     syncFolder(m_folder);
@@ -468,7 +495,7 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
         if (logMoves && VXPreferencesVfs::rename(toLog, fromLog) == 0) dropRecord();
         syncFolder(m_folder);
         errno = err;
-        return failed("cannot rename it");
+        return failed(why, "cannot rename it");
     }
     if (logMoves) dropRecord();
     syncFolder(m_folder);
@@ -481,8 +508,8 @@ std::string VXPreferencesMoves::record(const std::string& from, const std::strin
     std::string why = VXPreferencesVfs::writeFlushed(m_store + kRecord, text);
     if (!why.empty()) {
         why = "cannot record the move: " + why;
-    } else if (!syncFolder(m_folder)) {
-        why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
+    } else {
+        flushFolder(&why);
     }
     if (!why.empty()) {
         dropRecord();
@@ -515,10 +542,7 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
     copies->clear();
     std::vector<std::string> names;
     if (!VXPreferencesVfs::list(m_folder, &names)) return false;
-    struct Found {
-        Copy copy;
-        std::time_t modified;
-    };
+    typedef std::pair<std::time_t, Copy> Found;
     std::vector<Found> found;
     struct stat store;
     const bool storeThere = VXPreferencesVfs::stat(m_store, &store) == 0;
@@ -527,125 +551,60 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
         if (name.kind != Name::Copy || name.log || name.rescued || name.unreadable) continue;
         const std::string path = pathOf(entry);
         struct stat link, st;
-        // A file, or a link moved aside that leads to one; a link that leads back to the store is
-        // no copy of it. One that cannot be looked at is a copy that cannot be read, not none.
-        // A link that leads nowhere (a save on a disk not mounted) is a copy out of reach, read to say so.
+        // A file, or a link moved aside that leads to one, not back to the store. One that cannot be
+        // looked at is a copy that cannot be read, not none; a link that leads nowhere (a save on a
+        // disk not mounted) is a copy out of reach, read to say so.
         int err = 0;
         if (VXPreferencesVfs::lstat(path, &link) != 0 || VXPreferencesVfs::stat(path, &st) != 0) {
             err = errno;
-            if (VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) {
+            if (VXPreferencesFailure::ofErrno(err) == Kind::Absent) {
                 if (VXPreferencesVfs::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) continue;
                 err = 0;
             }
-        } else if (!S_ISREG(st.st_mode) || (storeThere && st.st_dev == store.st_dev && st.st_ino == store.st_ino)) {
+        } else if (!S_ISREG(st.st_mode) || (storeThere && sameFile(st, store))) {
             continue;
         }
-        found.push_back(Found{Copy{path, err}, err ? 0 : link.st_mtime});
+        found.push_back(std::make_pair(err ? 0 : link.st_mtime, Copy{path, err}));
     }
     // The newest copy first: an older one only adds keys the newer ones lack.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.copy.path > b.copy.path;
+        return a.first != b.first ? a.first > b.first : a.second.path > b.second.path;
     });
-    for (const Found& f : found) copies->push_back(f.copy);
+    for (const auto& f : found) copies->push_back(f.second);
     return true;
 }
 
-bool VXPreferencesMoves::mark(const std::string& copy, const char* mark, std::string* target, std::string* why) {
-    *target = freeName(pathOf(parse(baseName(copy)).copy + mark));
+bool VXPreferencesMoves::markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why) {
+    *target = freeName(pathOf(parse(baseName(copy)).copy + (givenUp ? kUnreadable : kRescued)));
     return moveWithLog(copy, *target, why);
 }
 
-bool VXPreferencesMoves::markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why) {
-    return mark(copy, givenUp ? kUnreadable : kRescued, target, why);
-}
-
-VXPreferencesFailure::Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {
-    // What cannot be looked at may be anything: nothing is opened beside it.
-    auto look = [detail](const std::string& path, const char* what, struct stat* st) {
-        if (VXPreferencesVfs::lstat(path, st) == 0) return Kind::None;
-        const int err = errno;
-        const Kind kind = VXPreferencesFailure::ofErrno(err);
-        if (kind != Kind::Absent) *detail = what + std::string("cannot look at ") + path + ": " + std::strerror(err);
-        return kind;
-    };
+Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {
+    const std::string log = m_store + kLog, journal = m_store + kJournal, index = m_store + "-shm";
+    bool file = false;
+    Kind kind = clearPath(this, m_store, "", &file, detail);
+    if (kind == Kind::None) kind = clearPath(this, log, "its log: ", &file, detail);
+    if (kind == Kind::None && file && foreignLog(log)) {
+        const std::string cannot = "its log " + log + " is not an SQLite log and cannot be moved aside";
+        kind = foreignAside(this, log, Line::LogAside, "log", cannot, detail) ? Kind::None : Kind::Lasting;
+    }
+    if (kind == Kind::None) kind = clearPath(this, journal, "its journal: ", &file, detail);
+    if (kind == Kind::None && file && foreignJournal(m_store, journal)) {
+        const std::string cannot = "a rollback journal that is not its own, " + journal + ", cannot be moved aside";
+        kind = foreignAside(this, journal, Line::JournalAside, "journal", cannot, detail) ? Kind::None : Kind::Lasting;
+    }
+    if (kind != Kind::None) return kind;
     struct stat st;
-    Kind looked = look(m_store, "", &st);
-    if (looked == Kind::None) {
-        if (!S_ISREG(st.st_mode) && !moveObstacle(this, m_store, st.st_mode, detail)) return Kind::Lasting;
-    } else if (looked != Kind::Absent) {
-        return looked;
-    }
-    const std::string log = m_store + "-wal";
-    if ((looked = look(log, "its log: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
-    if (looked == Kind::None) {
-        if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(this, log, st.st_mode, detail)) return Kind::Lasting;
-        } else {
-            // SQLite takes a log whose header it does not recognise for an empty one and overwrites
-            // it at the next commit: whatever that file is, it is kept aside first.
-            const std::string header = VXPreferencesVfs::headOf(log, 32);
-            const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
-            const uint32_t magic = header.size() < 4 ? 0 : uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
-            if (!header.empty() && (header.size() < 32 || (magic != 0x377f0682 && magic != 0x377f0683))) {
-                std::string target;
-                if (!setAside(log, &target)) {
-                    *detail = "its log " + log + " is not an SQLite log and cannot be moved aside: " + std::strerror(errno);
-                    return Kind::Lasting;
-                }
-                VXLog("preferences log %s is not an SQLite log: moved aside to %s", log.c_str(), target.c_str());
-            }
-        }
-    }
-    // Once its header says it keeps a log, this store never writes a rollback journal (only a new
-    // file's first transaction does), and SQLite would roll one found here into the file: it is
-    // someone else's.
-    const std::string journal = m_store + "-journal";
-    if ((looked = look(journal, "its journal: ", &st)) != Kind::None && looked != Kind::Absent) return looked;
-    if (looked == Kind::None) {
-        if (!S_ISREG(st.st_mode)) {
-            if (!moveObstacle(this, journal, st.st_mode, detail)) return Kind::Lasting;
-        } else {
-            const std::string header = VXPreferencesVfs::headOf(m_store, 20);
-            // Only a journal SQLite would roll back counts: one with its header whole. And of those
-            // one is its own: the journal of the first change to a new file (the switch to the log),
-            // which a launch killed before removing it leaves beside a file of one page. It began on
-            // an empty file; rolled back, that file is new again.
-            const std::string begun = VXPreferencesVfs::headOf(journal, 28);
-            const unsigned char* j = reinterpret_cast<const unsigned char*>(begun.data());
-            bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
-            struct stat file;
-            if (!harmless && begun.size() == 28 && (j[16] | j[17] | j[18] | j[19]) == 0 &&
-                VXPreferencesVfs::lstat(m_store, &file) == 0) {
-                const uint32_t page = uint32_t(j[24]) << 24 | uint32_t(j[25]) << 16 | uint32_t(j[26]) << 8 | j[27];
-                harmless = static_cast<uint64_t>(file.st_size) <= page;
-            }
-            if (header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless) {
-                std::string target;
-                if (!setAside(journal, &target)) {
-                    *detail = "a rollback journal that is not its own, " + journal + ", cannot be moved aside: " +
-                              std::strerror(errno);
-                    return Kind::Lasting;
-                }
-                VXLog("preferences journal %s is not this store's, which keeps a write-ahead log: moved aside unread to "
-                      "%s, where it stays",
-                      journal.c_str(), target.c_str());
-            }
-        }
-    }
-    const std::string index = m_store + "-shm";
     if (launch && VXPreferencesVfs::lstat(index, &st) == 0 && !S_ISREG(st.st_mode)) {
-        VXLog("%s is %s: left as it is, as this store keeps no shared-memory index", index.c_str(),
-              VXPreferencesVfs::kindOf(st.st_mode));
+        Lines::say(Line::OddIndex, {{"index", index}, {"kind", VXPreferencesVfs::kindOf(st.st_mode)}});
     }
     return Kind::None;
 }
 
+// A move of the store or of a copy aside that a kill or a power cut cut short, finished towards the
+// further name before SQLite can touch anything (a log left at the store's path would be deleted):
+// its file under two names, or what its record says. A log whose file is gone is left as it is.
 void VXPreferencesMoves::finishMoves() {
-    // A move of the store or of a copy aside that a kill or a power cut cut short, completed
-    // towards the new name before SQLite can touch anything (a log left at the store's path would
-    // be deleted): its file under two names (hard links), or its log moved and its file not yet
-    // (renames), as the record of the move says. Nothing else is taken for a move: a log whose file
-    // is gone (the player deleted a copy, or a restore left it) is left as it is.
     struct Entry {
         std::string name;
         int stage;
@@ -664,36 +623,40 @@ void VXPreferencesMoves::finishMoves() {
         std::vector<Entry>& names = same.second;
         if (names.size() < 2) continue;
         std::sort(names.begin(), names.end(), [](const Entry& a, const Entry& b) { return a.stage < b.stage; });
-        const std::string to = pathOf(names.back().name);
+        // The store's own name leaves its file only by a switch's rename over it.
         for (size_t i = 0; i + 1 < names.size(); ++i) {
-            const std::string from = pathOf(names[i].name);
-            // The store's own name leaves its file only by a switch's rename over it.
             if (names[i].stage == names.back().stage || names[i].stage == 0) continue;
-            struct stat a, b;
-            const bool fromLog = VXPreferencesVfs::lstat(from + kLog, &a) == 0;
-            const int fromErr = errno;
-            const bool toLog = VXPreferencesVfs::lstat(to + kLog, &b) == 0;
-            const int toErr = errno;
-            // A log that cannot be looked at may be either: nothing is finished on a guess.
-            if ((!fromLog && VXPreferencesFailure::ofErrno(fromErr) != VXPreferencesFailure::Kind::Absent) ||
-                (!toLog && VXPreferencesFailure::ofErrno(toErr) != VXPreferencesFailure::Kind::Absent)) {
-                continue;
-            }
-            if (fromLog && toLog && (a.st_dev != b.st_dev || a.st_ino != b.st_ino)) continue;  // not of one move
-            if (fromLog && !toLog && VXPreferencesVfs::link(from + kLog, to + kLog) != 0 &&
-                VXPreferencesVfs::rename(from + kLog, to + kLog) != 0) {
-                continue;
-            }
-            syncFolder(m_folder);
-            if (VXPreferencesVfs::exists(from + kLog)) VXPreferencesVfs::unlink(from + kLog);
-            VXPreferencesVfs::unlink(from);
-            syncFolder(m_folder);
-            VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
+            finishLinkedMove(pathOf(names[i].name), pathOf(names.back().name));
         }
     }
     finishRecordedMove();
 }
 
+void VXPreferencesMoves::finishLinkedMove(const std::string& from, const std::string& to) {
+    struct stat a, b;
+    const bool fromLog = VXPreferencesVfs::lstat(from + kLog, &a) == 0;
+    const int fromErr = errno;
+    const bool toLog = VXPreferencesVfs::lstat(to + kLog, &b) == 0;
+    const int toErr = errno;
+    // A log that cannot be looked at may be either: nothing is finished on a guess.
+    if ((!fromLog && VXPreferencesFailure::ofErrno(fromErr) != Kind::Absent) ||
+        (!toLog && VXPreferencesFailure::ofErrno(toErr) != Kind::Absent)) {
+        return;
+    }
+    if (fromLog && toLog && !sameFile(a, b)) return;  // not of one move
+    if (fromLog && !toLog && VXPreferencesVfs::link(from + kLog, to + kLog) != 0 &&
+        VXPreferencesVfs::rename(from + kLog, to + kLog) != 0) {
+        return;
+    }
+    syncFolder(m_folder);
+    if (VXPreferencesVfs::exists(from + kLog)) VXPreferencesVfs::unlink(from + kLog);
+    VXPreferencesVfs::unlink(from);
+    syncFolder(m_folder);
+    Lines::say(Line::MoveFinished, {{"from", from}, {"to", to}});
+}
+
+// Finished only when the record is whole and names the store's own names, and its log (known by its
+// header) has moved and its file not yet; or, for a switch whose copy is named ready, nothing moved.
 void VXPreferencesMoves::finishRecordedMove() {
     const std::string path = m_store + kRecord;
     if (!VXPreferencesVfs::exists(path)) return;
@@ -704,20 +667,17 @@ void VXPreferencesMoves::finishRecordedMove() {
         const bool whole = std::getline(in, fromName) && std::getline(in, toName) && std::getline(in, header) &&
                            !std::getline(in, end) && !text.empty() && text.back() == '\n';
         const Name a = parse(fromName), b = parse(toName);
-        // Only the store's own names, as a move gives them: a record cut short names nothing.
         const bool names = whole && fromName != toName && fromName.find('/') == std::string::npos &&
                            toName.find('/') == std::string::npos && !a.log && !b.log &&
                            (a.kind == Name::Store || a.kind == Name::Copy) && b.kind == Name::Copy;
         const std::string from = pathOf(fromName), to = pathOf(toName);
         auto exists = [](const std::string& file) { return VXPreferencesVfs::exists(file); };
-        // Its log moved (the very log the record names, by its header) and its file not yet; or, for
-        // a switch whose new copy is named ready, nothing moved yet (the log there is the one named).
         const bool logMoved = !exists(to) && exists(to + kLog) && !exists(from + kLog) && exists(from) &&
                               hex(VXPreferencesVfs::headOf(to + kLog, kLogHeader)) == header;
         const bool unmoved = exists(ready()) && exists(from) && !exists(to) && !exists(to + kLog) &&
                              hex(VXPreferencesVfs::headOf(from + kLog, kLogHeader)) == header;
         if (names && (logMoved || unmoved) && renameWithLog(from, to).empty()) {
-            VXLog("preferences file %s, whose move to %s was cut short, is there now with its log", from.c_str(), to.c_str());
+            Lines::say(Line::MoveFinished, {{"from", from}, {"to", to}});
         }
     }
     dropRecord();

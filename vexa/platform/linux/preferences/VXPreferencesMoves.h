@@ -1,25 +1,11 @@
-// The preferences store's moves in its data folder, and the one reader of the names they give. A
-// copy aside that gave its values is marked ".rescued", one given up ".unreadable" (an older
-// version counted the launches that tried a copy in its name, ".tried1", ".tried2": such a copy is
-// read as any copy aside). A copy always moves with its log beside it, so that no kill or power cut
-// separates them (hard links where the disk has them, else renames behind a record of the move
-// flushed first), and a move cut short is completed at the next launch, before SQLite opens
-// anything; only a move the launch can tell the store made (two names of one file, or the record):
-// anything else beside the store is left as it is.
-// The store's own file is replaced in one way only, the switch (replaceStore): a new file written
-// whole from memory under ".fresh" and flushed; each file kept (the store given up or moved aside,
-// ".corrupt-<time>[.unreadable]", with its log; a ready copy given up, ".ready.unreadable") linked
-// under its kept name, keeping its own until the end; the new file named ".ready"; a copy aside
-// given up moved to its kept name (".unreadable" added) only then, as no rename takes its own; the
-// old log removed; the new file renamed over the store. Until it is named ready nothing a launch
-// reads has changed (the links it made are removed again, by the next launch when a kill came
-// first); from then on the next launch finishes the switch, and the store's own name never leaves
-// its file but by that rename. Also what is in the way of the store's own paths is moved aside before SQLite opens them
-// (clearPaths).
+// The preferences store's moves in its data folder, and the one reader of the names they give:
+// copies aside (".corrupt-<time>", then ".rescued" or ".unreadable"; an older version's ".tried<n>"
+// is read as any copy), the switch that replaces the store's file, and what is moved out of
+// SQLite's way. A file always moves with its log (hard links, else renames behind a flushed record),
+// and a move a kill cut short is finished at the next launch: only one the store can tell it made.
 // Limitations: main thread only; one store per data folder; on a disk without hard links a ready
 // copy given up is replaced by the new file rather than kept.
-// Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it),
-// VXPreferencesFailure.
+// Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 
@@ -43,11 +29,9 @@ public:
     /** What a name in the data folder is to the store. */
     struct Name {
         enum Kind {
-            Other,  // not one of the store's names
+            Other,  // not one of the store's names (its new file's among them)
             Store,  // the store itself
             Copy,   // a copy aside, at whatever stage
-            Fresh,  // a new file being written from memory
-            Ready,  // that file, whole on the disk, waiting to replace the store
         };
         Kind kind = Other;
         bool log = false;         // the name of a write-ahead log ("-wal" added)
@@ -55,8 +39,7 @@ public:
         int tries = 0;            // Copy: the launches an older version counted in its name (".tried<n>")
         bool rescued = false;     // Copy: it gave its values (".rescued")
         bool unreadable = false;  // Copy: given up (".unreadable")
-        /** How far along its moves a name is: the store 0, a copy 1, tried 1 + tries, marked 9;
-         *  -1 for any other. */
+        /** How far along its moves: the store 0, a copy 1 + tries, marked 9; -1 for any other. */
         int stage() const;
     };
 
@@ -68,29 +51,21 @@ public:
     /** What `name` (a name in the data folder, without the folder) is. */
     Name parse(const std::string& name) const;
 
-    /** The new file written from memory, while it is written. */
+    /** The new file's names: while it is written (fresh), and whole until it is in the store's place (ready). */
     std::string fresh() const;
-    /** The same, once whole on the disk, until it is in the store's place. */
     std::string ready() const;
 
-    /** At launch, before SQLite opens anything: completes the moves a kill or a power cut cut
-     *  short, and removes what a new file's writing cut short left. False when a second name of
-     *  the store could not be removed (see dropStoreLinks). */
+    /** At launch, before SQLite opens anything: finishes the moves cut short, removes a new file cut
+     *  short; false when a second name of the store could not be removed (see dropStoreLinks). */
     bool finishAtLaunch();
-    /** Removes each copy's name that is another name of the store's file or of its log, said in
-     *  one line: what a switch cut short before its new copy was named leaves, once no ready copy
-     *  is there to finish it (the store stays, and every write would land in the file kept aside
-     *  too). False when one could not be removed (said too): the caller tries again. */
+    /** Removes, with one line, each copy's name that is another name of the store's file or log (a
+     *  switch cut short before its copy was named). False when one could not be: the caller retries. */
     bool dropStoreLinks();
-    /** Before SQLite opens the store: anything but a regular file at its path, its log's or its
-     *  journal's (a symbolic link too: nothing outside the folder is ever written), a log that is
-     *  no SQLite log and a rollback journal that is not the store's are moved aside unopened, each
-     *  said in one line (`launch`: an odd shared-memory index too, left as it is). What is still in
-     *  the way, and why in `detail`: a look that failed (its verdict) or a file that cannot move. */
+    /** Before SQLite opens the store: what is in the way of its paths moved aside, each said; what is
+     *  still in the way, and why in `detail`. `launch`: an odd shared-memory index is said too. */
     VXPreferencesFailure::Kind clearPaths(bool launch, std::string* detail);
 
-    /** A file the switch keeps under a name of its own: the store (with its log) given up or moved
-     *  aside, a ready copy given up, or a copy aside given up. */
+    /** A file the switch keeps under a name of its own. */
     struct Keep {
         std::string path;   // where it is
         std::string as;     // the name wanted; once kept, the one it has ("" when it could not be kept)
@@ -113,17 +88,14 @@ public:
         Done,
     };
     /** The switch: the new file written by `write` (none: the ready copy there is the new file),
-     *  each of `keep` kept, and the new file put in the store's place; why it stopped in `why`
-     *  (with errno set). */
+     *  each of `keep` kept, and the new file put in the store's place; why it stopped in `why`. */
     Switch replaceStore(const Writer& write, std::vector<Keep>* keep, std::string* why);
 
     /** A free name for `path` moved aside ("<path>.corrupt-<time>", a number added when taken). */
     std::string asideName(const std::string& path) const;
-    /** Renames `path` (an odd file at one of the store's paths, moved unopened) to a name of its
-     *  own aside (in `aside`); false with errno set. */
+    /** Renames `path` to a name of its own aside (in `aside`); false with errno set. */
     bool setAside(const std::string& path, std::string* aside);
 
-    /** A copy aside not yet rescued nor given up. */
     struct Copy {
         std::string path;  // full
         int err = 0;       // why it could not be looked at (0: it could): a copy that cannot be read now
@@ -131,30 +103,33 @@ public:
     /** The copies aside not yet rescued nor given up, the newest first; false, with errno set,
      *  when the folder cannot be listed. */
     bool unrescuedCopies(std::vector<Copy>* copies) const;
-    /** Marks `copy` as having given its values (".rescued"), or as given up (".unreadable"), with
-     *  its log; its new name in `target`; false with why. */
+    /** Marks `copy`, with its log, as having given its values (".rescued") or as given up
+     *  (".unreadable"); its new name in `target`; false with why. */
     bool markCopy(const std::string& copy, bool givenUp, std::string* target, std::string* why);
 
 private:
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
+    bool flushFolder(std::string* why);
     // Moves `from` to `to` with its log beside it; false with why, everything where it was.
     bool moveWithLog(const std::string& from, const std::string& to, std::string* why);
-    // `copy` (a full path) renamed to its plain name with `mark` added, at a free name.
-    bool mark(const std::string& copy, const char* mark, std::string* target, std::string* why);
+    bool moveByRenames(const std::string& from, const std::string& to, bool logMoves, std::string* why);
     // Records the move of `from` (and its log) to `to`, flushed with its name; "" or why not.
     std::string record(const std::string& from, const std::string& to);
-    // Removes the record; the folder is flushed by the caller.
-    void dropRecord();
+    void dropRecord();  // the folder is flushed by the caller
     // Renames `from` and its log (a log first) to `to`; "" or why not.
     std::string renameWithLog(const std::string& from, const std::string& to);
     // Links `keep` and its log under its kept name (or the one a switch cut short gave it), the links
     // made added to `made`; `*linked` false when the disk makes no second name; "" or why not.
     std::string keepByLinks(Keep* keep, std::vector<std::string>* made, bool* linked);
+    std::string keepLinked(std::vector<Keep>* keep, std::vector<std::string>* made, std::vector<Keep*>* renamed);
+    bool keepMoved(std::vector<Keep>* keep, const std::vector<Keep*>& renamed, std::string* why);
+    Switch stopSwitch(bool wrote, const std::vector<std::string>& made, const std::string& what, std::string* why);
     // Removes a new file cut short, with its log and journal, and `also`: whether any was there.
     bool removeFresh(const std::string& also = std::string());
     // Another name of the file at `path` that a switch gave it ("" when none).
     std::string keptName(const std::string& path) const;
     void finishMoves();
+    void finishLinkedMove(const std::string& from, const std::string& to);
     void finishRecordedMove();
 
     std::string m_linksSaid;  // second names of the store said to be left, so as not to say them again
