@@ -64,9 +64,8 @@ void logChecksum(bool bigEndian, const Byte* p, size_t n, uint32_t* s0, uint32_t
     }
 }
 
-// Gives each frame of a log, read through `at` (as ReadLog), to `frame` (its page, its bytes, the
-// database's size in pages when it ends a commit, else 0), up to the first that cannot be read or
-// whose checksums or salts break, as SQLite reads them. The log's page size; 0 when it is no log.
+// Gives `frame` each frame of a log read through `at` (page, bytes, the database's size in pages at a
+// commit, else 0) up to the first that cannot be read or breaks the checksums or salts; its page size.
 template <class At, class Frame>
 uint32_t walkLog(const At& at, const Frame& frame) {
     const Byte* w = at(0, 32);
@@ -143,7 +142,6 @@ struct Pages {
     }
 };
 
-// What became of a record's payload.
 enum class Payload {
     Whole,
     NoCell,  // the cell holds none
@@ -402,9 +400,8 @@ struct Found {
     std::unordered_set<uint64_t> torn;        // the pages holding such a value
 };
 
-// The rows on page `n` of the preferences table's b-tree (a table without row ids is an index
-// b-tree: its interior pages hold rows too). A value that does not read whole counts its page as
-// torn, unless its key was read already.
+// The rows on page `n` of the table's b-tree (an index b-tree: its interior pages hold rows too). A
+// value that does not read whole counts its page as torn, unless its key was read already.
 void scanPage(Pages* pages, const Byte* page, uint64_t n, Found* found) {
     const Byte type = page[0];
     if (type != 0x0A && type != 0x02) return;
