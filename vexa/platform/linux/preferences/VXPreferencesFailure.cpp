@@ -61,7 +61,8 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrn
         case SQLITE_CANTOPEN: {
             // A file it cannot make where a folder is missing stays so.
             const Kind kind = ofErrno(systemErrno);
-            return kind == Kind::Absent ? Kind::Lasting : kind == Kind::None || kind == Kind::Exists ? Kind::Passing : kind;
+            if (kind == Kind::Absent) return Kind::Lasting;
+            return kind == Kind::None || kind == Kind::Exists ? Kind::Passing : kind;
         }
         default: {
             // A full disk, an I/O error, no memory: none of them says anything about the file. The
@@ -74,8 +75,6 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrn
 bool VXPreferencesFailure::isRefusal(int err) { return err == EACCES || err == EPERM; }
 
 bool VXPreferencesFailure::ofOpen(int rc) { return (rc & 0xff) == SQLITE_CANTOPEN; }
-
-VXPreferencesFailure::Kind VXPreferencesFailure::ofMode(mode_t mode) { return S_ISREG(mode) ? Kind::None : Kind::Lasting; }
 
 std::string VXPreferencesFailure::ownerAndMode(const struct stat& st) {
     char mode[8];
@@ -90,8 +89,10 @@ std::string VXPreferencesFailure::ownerAndMode(const struct stat& st) {
     return "belongs to " + owner + " with mode " + mode;
 }
 
-// Root's own leave aside: a file of another user is no file this program should write as root.
-bool VXPreferencesFailure::modeAllows(const struct stat& st, mode_t what) {
+namespace {
+// Whether the mode bits let this user (as owner, group or other) do `what`. Root's own leave aside:
+// a file of another user is no file this program should write as root.
+bool modeAllows(const struct stat& st, mode_t what) {
     if (st.st_uid == ::geteuid()) return st.st_mode & what;
     bool group = st.st_gid == ::getegid();
     if (!group) {
@@ -101,6 +102,7 @@ bool VXPreferencesFailure::modeAllows(const struct stat& st, mode_t what) {
     }
     return st.st_mode & (group ? what >> 3 : what >> 6);
 }
+}  // namespace
 
 bool VXPreferencesFailure::allows(const std::string& path, mode_t what) {
     struct stat st;
@@ -121,14 +123,16 @@ std::string VXPreferencesFailure::unreadable(const std::string& path) {
     // A link is named with the file it leads to, which is the one to give back.
     std::string file = path, named = path;
     struct stat link;
-    char* real = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? ::realpath(path.c_str(), nullptr) : nullptr;
+    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    char* real = isLink ? ::realpath(path.c_str(), nullptr) : nullptr;
     if (real) {
         named = real;
         file = path + " leads to " + named + ", which";
         std::free(real);
     }
     const uid_t me = ::geteuid();
-    std::string text = file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
+    const std::string text =
+        file + " " + ownerAndMode(st) + " and cannot be read by this user (uid " + std::to_string(me) + ")";
     if (st.st_uid != me) return text + ": give it back with `sudo chown " + std::to_string(me) + " " + named + "`";
     return text + ": make it readable with `chmod u+r " + named + "`";
 }
@@ -138,11 +142,12 @@ std::string VXPreferencesFailure::unreached(const std::string& link) {
     const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
     const std::string target = n > 0 ? std::string(to, static_cast<size_t>(n)) : std::string();
     // As the system follows it: from the link's folder when relative.
-    const std::string full = target.empty() ? link : target[0] == '/' ? target : VXPreferencesVfs::folderOf(link) + "/" + target;
+    const bool relative = !target.empty() && target[0] != '/';
+    const std::string full = target.empty() ? link : (relative ? VXPreferencesVfs::folderOf(link) + "/" : "") + target;
     struct stat st;
     if (VXPreferencesVfs::stat(full, &st) == 0) return std::string();
     const int err = errno;
-    const std::string leads = link + " leads to " + (target.empty() ? std::string("a place that cannot be told") : target);
+    const std::string leads = link + " leads to " + (target.empty() ? "a place that cannot be told" : target);
     if (ofErrno(err) == Kind::Absent) return leads + ", which is not there";
     if (!isRefusal(err)) return leads + ", which cannot be reached: " + std::strerror(err);
     // The folder on the way that refuses: the first a look into is refused, named with its owner and mode.

@@ -25,14 +25,9 @@ const Byte* bytesOf(const std::string& s) { return reinterpret_cast<const Byte*>
 // SQLite's variable-length integer at `p`; the bytes it took, or 0 when it would run past `end`.
 size_t getVarint(const Byte* p, const Byte* end, uint64_t* value) {
     uint64_t v = 0;
-    for (size_t i = 0; i < 9; ++i) {
-        if (p + i >= end) return 0;
-        if (i == 8) {
-            *value = v << 8 | p[i];
-            return 9;
-        }
-        v = v << 7 | (p[i] & 0x7f);
-        if (!(p[i] & 0x80)) {
+    for (size_t i = 0; i < 9 && p + i < end; ++i) {
+        v = i == 8 ? v << 8 | p[i] : v << 7 | (p[i] & 0x7f);
+        if (i == 8 || !(p[i] & 0x80)) {
             *value = v;
             return i + 1;
         }
@@ -43,6 +38,15 @@ size_t getVarint(const Byte* p, const Byte* end, uint64_t* value) {
 bool validPageSize(uint32_t size) { return size >= 512 && size <= 65536 && (size & (size - 1)) == 0; }
 
 const char kMagic[] = "SQLite format 3";  // with its NUL: the 16 bytes a database begins with
+
+bool hasMagic(const Byte* page) { return std::memcmp(page, kMagic, sizeof kMagic) == 0; }
+
+// The page size a database header's field names (1 for 65536); 0 when `db` is too short to hold it.
+uint32_t namedPageSize(const std::string& db) {
+    if (db.size() < 18) return 0;
+    const uint32_t size = get16(bytesOf(db) + 16);
+    return size == 1 ? 65536 : size;
+}
 
 // The committed part of a write-ahead log: the latest content of each page it holds.
 struct Log {
@@ -60,11 +64,8 @@ void logChecksum(bool bigEndian, const Byte* p, size_t n, uint32_t* s0, uint32_t
     }
 }
 
-// Walks a log's frames as SQLite reads them, through `at` (`n` bytes at an offset, null when they
-// cannot be read; valid until its next call): each frame goes to `frame` (its page, its bytes, and
-// the database's size in pages when it ends a commit, else 0) up to the first whose chain of
-// checksums breaks, that is of an older run of the log, or that cannot be read. The log's page
-// size; 0 when its header is no log's.
+// Gives `frame` each frame of a log read through `at` (page, bytes, the database's size in pages at a
+// commit, else 0) up to the first that cannot be read or breaks the checksums or salts; its page size.
 template <class At, class Frame>
 uint32_t walkLog(const At& at, const Frame& frame) {
     const Byte* w = at(0, 32);
@@ -91,8 +92,7 @@ uint32_t walkLog(const At& at, const Frame& frame) {
     return pageSize;
 }
 
-// Frames count only up to the last commit whose whole chain of checksums holds, as SQLite reads
-// them: a torn or foreign tail is ignored.
+// Frames after the last whole commit (a torn or foreign tail) do not count.
 Log readLog(const std::string& wal) {
     Log log;
     std::map<uint32_t, const Byte*> pending;
@@ -112,7 +112,7 @@ Log readLog(const std::string& wal) {
 // The database at one page size: its pages (1-based), each from the log when it holds one.
 struct Pages {
     const std::string* db = nullptr;
-    const VXPreferencesRescue::Holes* holes = nullptr;  // byte ranges of the file that could not be read
+    const VXPreferencesRescue::Holes* holes = nullptr;
     const Log* log = nullptr;  // null when its page size differs
     uint32_t size = 0;
     uint32_t usable = 0;
@@ -130,7 +130,6 @@ struct Pages {
         }
         return n <= db->size() / size && !unread(n) ? bytesOf(*db) + (n - 1) * size : nullptr;
     }
-    // Whether page `n` is the log's.
     bool fromLog(uint64_t n) const { return log && log->frames.count(static_cast<uint32_t>(n)) > 0; }
     // Whether any byte of the file's page `n` could not be read.
     bool unread(uint64_t n) const {
@@ -143,7 +142,6 @@ struct Pages {
     }
 };
 
-// What became of a record's payload.
 enum class Payload {
     Whole,
     NoCell,  // the cell holds none
@@ -151,23 +149,8 @@ enum class Payload {
     Torn,    // its overflow chain does not end where it does: the value's bytes are not all its own
 };
 
-// A record's payload, from the cell at `p` (its local part ends by `end`) and its overflow chain;
-// what it is short of whole is in `out` all the same.
-Payload readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total, uint32_t maxLocal, uint32_t minLocal,
-                    std::string* out) {
-    const uint32_t u = pages->usable;
-    if (total > VXPreferencesRescue::kMaxFileSize) return Payload::NoCell;
-    uint64_t local = total;
-    if (total > maxLocal) {
-        const uint64_t k = minLocal + (total - minLocal) % (u - 4);
-        local = k <= maxLocal ? k : minLocal;
-    }
-    if (p > end || local > uint64_t(end - p)) return Payload::NoCell;
-    out->assign(reinterpret_cast<const char*>(p), static_cast<size_t>(local));
-    if (local == total) return Payload::Whole;
-    if (uint64_t(end - p) - local < 4) return Payload::NoCell;
-    uint64_t next = get32(p + local);
-    uint64_t left = total - local;
+// The rest of a payload, `left` bytes, from the overflow chain that starts at page `next`.
+Payload readOverflow(Pages* pages, uint64_t next, uint64_t left, std::string* out) {
     std::vector<uint64_t> chain;
     // Its pages stay free for another row's chain when this one is no value.
     auto drop = [&](Payload why) {
@@ -185,18 +168,67 @@ Payload readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total
         }
         if (!pages->overflowed.insert(next).second) return drop(Payload::Torn);
         chain.push_back(next);
-        const size_t take = static_cast<size_t>(std::min<uint64_t>(left, u - 4));
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(left, pages->usable - 4));
         out->append(reinterpret_cast<const char*>(page + 4), take);
         left -= take;
         next = get32(page);
     }
-    // The chain ends where the payload does: a last page that leads on is another's, a b-tree
-    // page's (whose first bytes are no page number), or damaged.
+    // A last page that leads on is another's, a b-tree page's, or damaged.
     return next == 0 ? Payload::Whole : drop(Payload::Torn);
 }
 
-// The key at the head of a record whose payload did not read whole; false when what read of it
-// does not hold the whole key.
+// A record's payload of `total` bytes from the cell at `p` (its local part ends by `end`) of a
+// table's leaf or an index page, and its overflow chain; what it is short of whole is in `out`.
+Payload readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total, bool tableLeaf, std::string* out) {
+    const uint32_t u = pages->usable;
+    const uint32_t maxLocal = tableLeaf ? u - 35 : (u - 12) * 64 / 255 - 23;
+    const uint32_t minLocal = (u - 12) * 32 / 255 - 23;
+    if (total > VXPreferencesRescue::kMaxFileSize) return Payload::NoCell;
+    uint64_t local = total;
+    if (total > maxLocal) {
+        const uint64_t k = minLocal + (total - minLocal) % (u - 4);
+        local = k <= maxLocal ? k : minLocal;
+    }
+    if (p > end || local > uint64_t(end - p)) return Payload::NoCell;
+    out->assign(reinterpret_cast<const char*>(p), static_cast<size_t>(local));
+    if (local == total) return Payload::Whole;
+    if (uint64_t(end - p) - local < 4) return Payload::NoCell;
+    return readOverflow(pages, get32(p + local), total - local, out);
+}
+
+// The record in the cell at `p` of a page of `type` (its usable area ends at `end`): an index's
+// interior cell begins with a child page, a table's leaf cell has a row id after the size.
+Payload recordAt(Pages* pages, const Byte* p, const Byte* end, Byte type, std::string* out) {
+    if (type == 0x02) {
+        if (end - p < 4) return Payload::NoCell;
+        p += 4;
+    }
+    uint64_t total = 0, rowid = 0;
+    size_t n = getVarint(p, end, &total);
+    if (n == 0) return Payload::NoCell;
+    p += n;
+    if (type == 0x0D) {
+        if ((n = getVarint(p, end, &rowid)) == 0) return Payload::NoCell;
+        p += n;
+    }
+    return readPayload(pages, p, end, total, type == 0x0D, out);
+}
+
+// The cells of a b-tree page whose header (`header` bytes) is at `page + off`: those whose pointer
+// lies past the pointer array and inside the usable area; none when the array does not fit.
+std::vector<const Byte*> cellsOf(const Byte* page, uint32_t off, uint32_t header, uint32_t usable) {
+    std::vector<const Byte*> cells;
+    const uint32_t count = get16(page + off + 3);
+    const uint32_t array = off + header + 2 * count;
+    if (array > usable) return cells;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = get16(page + off + header + 2 * i);
+        if (at >= array && at < usable) cells.push_back(page + at);
+    }
+    return cells;
+}
+
+// The key at the head of a record whose payload did not read whole; false when it was not read.
 bool keyOf(const std::string& part, std::string* key) {
     const Byte* b = bytesOf(part);
     const Byte* end = b + part.size();
@@ -216,6 +248,42 @@ struct Field {
     std::string bytes;
 };
 
+// The field of serial type `serial` at `body` (its record ends at `end`); where the next one
+// begins, or null when the type is none or the field runs past the end.
+const Byte* readField(uint64_t serial, const Byte* body, const Byte* end, Field* f) {
+    static const size_t kIntegerSize[] = {0, 1, 2, 3, 4, 6, 8};
+    size_t size = 0;
+    if (serial == 0) {
+        f->kind = Field::Null;
+    } else if (serial <= 7) {
+        f->kind = serial == 7 ? Field::Real : Field::Integer;
+        size = serial == 7 ? 8 : kIntegerSize[serial];
+    } else if (serial == 8 || serial == 9) {
+        f->kind = Field::Integer;
+        f->integer = serial == 9;
+    } else if (serial >= 12) {
+        f->kind = serial % 2 ? Field::Text : Field::Blob;
+        if ((serial - 12) / 2 > uint64_t(end - body)) return nullptr;
+        size = static_cast<size_t>((serial - 12) / 2);
+    } else {
+        return nullptr;
+    }
+    if (size > size_t(end - body)) return nullptr;
+    if (f->kind == Field::Text || f->kind == Field::Blob) {
+        f->bytes.assign(reinterpret_cast<const char*>(body), size);
+    } else if (size > 0) {
+        // Big-endian; an integer's sign extended.
+        uint64_t v = f->kind == Field::Integer && (body[0] & 0x80) ? ~uint64_t(0) : 0;
+        for (size_t i = 0; i < size; ++i) v = v << 8 | body[i];
+        if (f->kind == Field::Real) {
+            std::memcpy(&f->real, &v, sizeof v);
+        } else {
+            f->integer = static_cast<int64_t>(v);
+        }
+    }
+    return body + size;
+}
+
 // A record: its header of serial types, then the values, which must fill the payload exactly.
 bool decodeRecord(const std::string& payload, size_t maxFields, std::vector<Field>* fields) {
     const Byte* b = bytesOf(payload);
@@ -232,37 +300,9 @@ bool decodeRecord(const std::string& payload, size_t maxFields, std::vector<Fiel
         const size_t m = getVarint(type, typesEnd, &serial);
         if (m == 0) return false;
         type += m;
-        static const size_t kIntegerSize[] = {0, 1, 2, 3, 4, 6, 8};
         Field f;
-        size_t size = 0;
-        if (serial == 0) {
-            f.kind = Field::Null;
-        } else if (serial <= 6 || serial == 7) {
-            f.kind = serial == 7 ? Field::Real : Field::Integer;
-            size = serial == 7 ? 8 : kIntegerSize[serial];
-        } else if (serial == 8 || serial == 9) {
-            f.kind = Field::Integer;
-            f.integer = serial == 9;
-        } else if (serial >= 12) {
-            f.kind = serial % 2 ? Field::Text : Field::Blob;
-            if ((serial - 12) / 2 > uint64_t(end - body)) return false;
-            size = static_cast<size_t>((serial - 12) / 2);
-        } else {
-            return false;
-        }
-        if (size > size_t(end - body)) return false;
-        if (f.kind == Field::Integer && size > 0) {
-            uint64_t v = (body[0] & 0x80) ? ~uint64_t(0) : 0;
-            for (size_t i = 0; i < size; ++i) v = v << 8 | body[i];
-            f.integer = static_cast<int64_t>(v);
-        } else if (f.kind == Field::Real) {
-            uint64_t v = 0;
-            for (size_t i = 0; i < 8; ++i) v = v << 8 | body[i];
-            std::memcpy(&f.real, &v, sizeof v);
-        } else if (f.kind == Field::Text || f.kind == Field::Blob) {
-            f.bytes.assign(reinterpret_cast<const char*>(body), size);
-        }
-        body += size;
+        body = readField(serial, body, end, &f);
+        if (!body) return false;
         fields->push_back(std::move(f));
     }
     return body == end;
@@ -292,28 +332,15 @@ Schema readSchema(Pages* pages) {
     const Byte* page = pages->get(1);
     const uint32_t u = pages->usable;
     if (!page || u < 112) return Schema::Unknown;
-    const Byte* h = page + 100;
     // A schema that needs more than one page is none of ours.
-    if (h[0] == 0x05) return Schema::Foreign;
-    if (h[0] != 0x0D) return Schema::Unknown;
-    const uint32_t cells = get16(h + 3);
-    if (108 + 2 * cells > u) return Schema::Unknown;
+    if (page[100] == 0x05) return Schema::Foreign;
+    if (page[100] != 0x0D) return Schema::Unknown;
     bool tables = false;
-    for (uint32_t i = 0; i < cells; ++i) {
-        const uint32_t at = get16(h + 8 + 2 * i);
-        if (at < 108 + 2 * cells || at >= u) continue;
-        const Byte* p = page + at;
-        const Byte* end = page + u;
-        uint64_t total = 0, rowid = 0;
-        size_t n = getVarint(p, end, &total);
-        if (n == 0) continue;
-        p += n;
-        if ((n = getVarint(p, end, &rowid)) == 0) continue;
-        p += n;
+    for (const Byte* cell : cellsOf(page, 100, 8, u)) {
         std::string payload;
         std::vector<Field> f;
-        if (readPayload(pages, p, end, total, u - 35, (u - 12) * 32 / 255 - 23, &payload) != Payload::Whole ||
-            !decodeRecord(payload, 5, &f) || f.size() != 5 || f[0].kind != Field::Text || f[0].bytes != "table") {
+        if (recordAt(pages, cell, page + u, 0x0D, &payload) != Payload::Whole || !decodeRecord(payload, 5, &f) ||
+            f.size() != 5 || f[0].kind != Field::Text || f[0].bytes != "table") {
             continue;
         }
         tables = true;
@@ -343,10 +370,9 @@ std::unordered_set<uint64_t> freePages(const Pages& pages) {
     return free;
 }
 
-// Whether page `n` bears out a b-tree page's header: a valid type, a cell count whose pointer array
-// fits, every cell inside the usable area past that array, and a content start no later than any
-// cell. At a page size other than the file's, a page read so is the odd chance: the header of a
-// page read as half of one points past its end, and the rest of it begins with no header at all.
+// Whether page `n` bears out a b-tree page's header: a valid type, a pointer array that fits, a
+// content start past it, every cell inside the usable area past that start. At a page size other
+// than the file's that is the odd chance: half a page's header points past its end.
 bool parsesAsPage(const Byte* page, uint64_t n, uint32_t usable) {
     const uint32_t off = n == 1 ? 100 : 0;
     if (usable < off + 12) return false;
@@ -367,39 +393,27 @@ bool parsesAsPage(const Byte* page, uint64_t n, uint32_t usable) {
     return true;
 }
 
-// The rows on page `n` of the preferences table's b-tree (a table without row ids is an index
-// b-tree: its interior pages hold rows too). A row whose value does not read whole is no value:
-// its page is one whose values could not be read (`torn`), unless its key was read already
-// (`dropped`: the keys so dropped).
-void scanPage(Pages* pages, const Byte* page, uint64_t n, std::unordered_set<std::string>* seen,
-              std::vector<VXPreferencesRescue::Row>* rows, std::unordered_set<std::string>* dropped,
-              std::unordered_set<uint64_t>* torn) {
-    const uint32_t u = pages->usable;
+struct Found {
+    std::vector<VXPreferencesRescue::Row> rows;
+    std::unordered_set<std::string> seen;     // the keys of `rows`
+    std::unordered_set<std::string> dropped;  // the keys of values that did not read whole, unseen before
+    std::unordered_set<uint64_t> torn;        // the pages holding such a value
+};
+
+// The rows on page `n` of the table's b-tree (an index b-tree: its interior pages hold rows too). A
+// value that does not read whole counts its page as torn, unless its key was read already.
+void scanPage(Pages* pages, const Byte* page, uint64_t n, Found* found) {
     const Byte type = page[0];
     if (type != 0x0A && type != 0x02) return;
-    const uint32_t header = type == 0x02 ? 12 : 8;
-    const uint32_t cells = get16(page + 3);
-    if (header + 2 * cells > u) return;
-    const uint32_t maxLocal = (u - 12) * 64 / 255 - 23;
-    const uint32_t minLocal = (u - 12) * 32 / 255 - 23;
-    const Byte* end = page + u;
-    for (uint32_t i = 0; i < cells; ++i) {
-        const uint32_t at = get16(page + header + 2 * i);
-        if (at < header + 2 * cells || at >= u) continue;
-        const Byte* p = page + at;
-        if (type == 0x02) {
-            if (end - p < 4) continue;
-            p += 4;
-        }
-        uint64_t total = 0;
-        const size_t m = getVarint(p, end, &total);
-        if (m == 0) continue;
+    for (const Byte* cell : cellsOf(page, 0, type == 0x02 ? 12 : 8, pages->usable)) {
         std::string payload;
         std::vector<Field> f;
-        const Payload read = readPayload(pages, p + m, end, total, maxLocal, minLocal, &payload);
+        const Payload read = recordAt(pages, cell, page + pages->usable, type, &payload);
         if (read == Payload::Torn) {
             std::string key;
-            if (!keyOf(payload, &key) || (!seen->count(key) && dropped->insert(key).second)) torn->insert(n);
+            if (!keyOf(payload, &key) || (!found->seen.count(key) && found->dropped.insert(key).second)) {
+                found->torn.insert(n);
+            }
             continue;
         }
         if (read != Payload::Whole || !decodeRecord(payload, 2, &f) || f.size() != 2 || f[0].kind != Field::Text ||
@@ -408,6 +422,7 @@ void scanPage(Pages* pages, const Byte* page, uint64_t n, std::unordered_set<std
         }
         VXPreferencesRescue::Row row;
         row.key = std::move(f[0].bytes);
+        row.inLog = pages->fromLog(n);
         if (f[1].kind == Field::Integer) {
             row.integer = f[1].integer;
         } else if (f[1].kind == Field::Real) {
@@ -416,11 +431,10 @@ void scanPage(Pages* pages, const Byte* page, uint64_t n, std::unordered_set<std
             row.isText = true;
             row.text = std::move(f[1].bytes);
         }
-        if (seen->insert(row.key).second) rows->push_back(std::move(row));
+        if (found->seen.insert(row.key).second) found->rows.push_back(std::move(row));
     }
 }
 
-// The database seen at one page size.
 Pages pagesAt(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log, uint32_t pageSize) {
     Pages pages;
     pages.db = &db;
@@ -441,51 +455,49 @@ Pages pagesAt(const std::string& db, const VXPreferencesRescue::Holes& holes, co
     }
     const Byte* first = pages.get(1);
     // The header's fields count when the page still looks like a database's first page.
-    pages.header = first && (std::memcmp(first, kMagic, sizeof kMagic) == 0 || first[100] == 0x0D);
+    pages.header = first && (hasMagic(first) || first[100] == 0x0D);
     if (pages.header && pageSize - first[20] >= 480) pages.usable = pageSize - first[20];
     return pages;
 }
 
-std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPreferencesRescue::Holes& holes,
-                                             const Log& log, uint32_t pageSize, size_t* lost) {
-    std::vector<VXPreferencesRescue::Row> rows;
-    Pages pages = pagesAt(db, holes, log, pageSize);
-    const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
-    pages.free = &free;
-    // The pages an interior page of the table that reads refers to are the live tree's: their rows
-    // come before those of pages none refers to, where a stale row on a free page may lie when the
-    // free list cannot be read.
+// The pages an interior page of the table that reads refers to: the live tree's.
+std::unordered_set<uint64_t> referredPages(const Pages& pages, const std::unordered_set<uint64_t>& free) {
     std::unordered_set<uint64_t> referred;
     for (uint64_t n : pages.present) {
         const Byte* page = pages.get(n);
         if (n == 1 || free.count(n) || !page || page[0] != 0x02 || !parsesAsPage(page, n, pages.usable)) continue;
-        for (uint32_t i = 0, cells = get16(page + 3); i < cells; ++i) referred.insert(get32(page + get16(page + 12 + 2 * i)));
+        for (const Byte* cell : cellsOf(page, 0, 12, pages.usable)) referred.insert(get32(cell));
         referred.insert(get32(page + 8));
     }
-    std::unordered_set<std::string> seen, dropped;
-    std::unordered_set<uint64_t> torn;
+    return referred;
+}
+
+std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPreferencesRescue::Holes& holes,
+                                             const Log& log, uint32_t pageSize, size_t* lost) {
+    Pages pages = pagesAt(db, holes, log, pageSize);
+    const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
+    pages.free = &free;
+    // The live tree's rows first: a page none refers to may be a free one holding stale rows, when
+    // the free list cannot be read.
+    const std::unordered_set<uint64_t> referred = referredPages(pages, free);
+    Found found;
     for (const bool live : {true, false}) {
         for (uint64_t n : pages.present) {
             const Byte* page = pages.get(n);
             if (n == 1 || free.count(n) || !page || (referred.count(n) > 0) != live) continue;
-            const size_t before = rows.size();
-            scanPage(&pages, page, n, &seen, &rows, &dropped, &torn);
-            if (pages.fromLog(n)) {
-                for (size_t i = before; i < rows.size(); ++i) rows[i].inLog = true;
-            }
+            scanPage(&pages, page, n, &found);
         }
     }
-    // The first page holds no values, but is a page of the file all the same; a page that read
-    // with a value that did not is one whose values could not be read too.
-    *lost = torn.size();
+    // The first page holds no values, but is a page of the file all the same.
+    *lost = found.torn.size();
     for (uint64_t n : pages.present) {
         if ((n == 1 || !free.count(n)) && !pages.get(n)) ++*lost;
     }
-    return rows;
+    return std::move(found.rows);
 }
 
-// The page size at which the most pages that read are b-tree pages (the smaller on a tie), and
-// SQLite's default where none is: the file's, told by its structure, whatever holes cut its pages.
+// The file's page size as its structure tells it, whatever holes cut its pages: the one at which
+// the most pages that read are b-tree pages (the smaller on a tie), SQLite's default where none is.
 uint32_t structuralPageSize(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
     uint32_t best = 4096;
     size_t most = 0;
@@ -504,57 +516,51 @@ uint32_t structuralPageSize(const std::string& db, const VXPreferencesRescue::Ho
     return best;
 }
 
+// Whether the schema names someone else's database at some page size and ours at none (a wrong
+// size, smaller than the file's, shows no schema at all).
+bool isForeign(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
+    bool ours = false, foreign = false;
+    for (uint32_t size = 512; size <= 65536; size *= 2) {
+        Pages pages = pagesAt(db, holes, log, size);
+        const Schema schema = readSchema(&pages);
+        ours = ours || schema == Schema::Ours;
+        foreign = foreign || schema == Schema::Foreign;
+    }
+    return foreign && !ours;
+}
+
+// The page size the header names when its first 100 bytes read, else the log's when it holds
+// commits and the header names no other valid size; 0 when neither tells.
+uint32_t toldPageSize(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
+    bool headerRead = true;
+    for (const auto& hole : holes) headerRead = headerRead && hole.first >= 100;
+    if (headerRead && VXPreferencesRescue::pageSizeOf(db) != 0) return VXPreferencesRescue::pageSizeOf(db);
+    const uint32_t named = namedPageSize(db);
+    const bool namesOther = validPageSize(named) && named != log.pageSize;
+    return log.pageSize != 0 && !log.frames.empty() && !namesOther ? log.pageSize : 0;
+}
+
 }  // namespace
 
 uint32_t VXPreferencesRescue::pageSizeOf(const std::string& db) {
-    if (db.size() < 100 || std::memcmp(db.data(), kMagic, sizeof kMagic) != 0) return 0;
-    const uint32_t size = get16(bytesOf(db) + 16);
-    const uint32_t page = size == 1 ? 65536 : size;
+    if (db.size() < 100 || !hasMagic(bytesOf(db))) return 0;
+    const uint32_t page = namedPageSize(db);
     return validPageSize(page) ? page : 0;
 }
 
 std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::string& db, const std::string& wal,
                                                                 const Holes& holes, size_t* lost) {
     const Log log = readLog(wal);
-    // The header's page size first, then the log's, then every other, for the schema to be looked
-    // for at each.
-    std::vector<uint32_t> sizes;
-    auto consider = [&sizes](uint32_t size) {
-        if (validPageSize(size) && std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
-    };
-    if (db.size() >= 18) {
-        const uint32_t size = get16(bytesOf(db) + 16);
-        consider(size == 1 ? 65536 : size);
-    }
-    consider(log.pageSize);
-    for (uint32_t size = 512; size <= 65536; size *= 2) consider(size);
-    // Someone else's database, as its schema says at some page size (a wrong one, smaller than
-    // the file's, shows no schema at all), gives nothing; ours or an unreadable schema is scanned.
-    bool ours = false, foreign = false;
-    for (uint32_t size : sizes) {
-        Pages pages = pagesAt(db, holes, log, size);
-        const Schema schema = readSchema(&pages);
-        ours = ours || schema == Schema::Ours;
-        foreign = foreign || schema == Schema::Foreign;
-    }
-    size_t unread = 0;
     if (lost) *lost = 0;
-    if (foreign && !ours) return std::vector<Row>();
-    // A header that reads (or a log) says the page size. Where neither does, or the size they say
-    // yields nothing, the file's structure does: never the size that yields the most rows, which
-    // where holes cut the file's pages may read the halves that read of some and drop whole pages
-    // (interior ones too) that read at the file's own.
-    bool told = pageSizeOf(db) != 0;
-    for (const auto& hole : holes) told = told && hole.first >= 100;
-    told = told || (log.pageSize != 0 && !log.frames.empty() && log.pageSize == sizes[0]);
-    if (told) {
-        std::vector<Row> rows = scanAt(db, holes, log, sizes[0], &unread);
-        if (!rows.empty()) {
-            if (lost) *lost = unread;
-            return rows;
-        }
-    }
-    std::vector<Row> rows = scanAt(db, holes, log, structuralPageSize(db, holes, log), &unread);
+    if (isForeign(db, holes, log)) return std::vector<Row>();
+    // Where no size is told, or the one told yields nothing, the file's structure tells it; never
+    // the size that yields the most rows: where holes cut pages, it may read halves of some and
+    // drop whole pages that read at the file's own.
+    const uint32_t told = toldPageSize(db, holes, log);
+    size_t unread = 0;
+    std::vector<Row> rows;
+    if (told != 0) rows = scanAt(db, holes, log, told, &unread);
+    if (rows.empty()) rows = scanAt(db, holes, log, structuralPageSize(db, holes, log), &unread);
     if (lost) *lost = unread;
     return rows;
 }
@@ -570,7 +576,7 @@ std::string VXPreferencesRescue::header(const std::string& file, const ReadLog& 
         });
     }
     const std::string& page = committed.empty() ? file : committed;
-    if (page.size() < 100 || page.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) return std::string();
+    if (page.size() < 100 || !hasMagic(bytesOf(page))) return std::string();
     return page.substr(0, 100);
 }
 
@@ -585,32 +591,26 @@ bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit,
     struct stat st;
     // Looked at before it is opened: opening a FIFO or a device may block or act.
     if (::stat(path.c_str(), &st) != 0) return fail(errno, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL, S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
+    if (S_ISDIR(st.st_mode)) return fail(EINVAL, "a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL, "not a regular file");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(errno, std::strerror(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Its arguments are taken before the close, which may change errno.
+    auto closeAndFail = [&](int err, const std::string& why) {
         ::close(fd);
-        return fail(EINVAL, "not a regular file");
-    }
-    if (static_cast<uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        return fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
-    }
+        return fail(err, why);
+    };
+    const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return closeAndFail(EINVAL, "not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > limit) return closeAndFail(EFBIG, tooLarge);
     bytes->reserve(static_cast<size_t>(st.st_size));
     char buffer[16 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(err, std::strerror(err));
-        }
+        if (n < 0) return closeAndFail(errno, std::strerror(errno));
         if (n == 0) break;
-        if (bytes->size() + size_t(n) > limit) {
-            ::close(fd);
-            return fail(EFBIG, "larger than " + std::to_string(limit) + " bytes");
-        }
+        if (bytes->size() + size_t(n) > limit) return closeAndFail(EFBIG, tooLarge);
         bytes->append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);

@@ -16,8 +16,8 @@ NS_VX_BEGIN
 
 const char* const VXPreferencesSchema::kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-// The same as SQLite keeps it in its schema table.
-const char* const VXPreferencesSchema::kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+const char* const VXPreferencesSchema::kTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 const char* const VXPreferencesSchema::kAll = "SELECT key, value FROM prefs";
 const char* const VXPreferencesSchema::kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 const char* const VXPreferencesSchema::kRemove = "DELETE FROM prefs WHERE key = ?1";
@@ -30,14 +30,52 @@ const char* const kGivenSchema =
     "size INTEGER NOT NULL, mtime INTEGER NOT NULL, outcome INTEGER NOT NULL)";
 
 int64_t mtimeOf(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+std::string textOf(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// The first 100 bytes of `store` as a read of the launch returned them; "" when none did, why in
+// `unread`, and for a file this user may not read, the line naming its owner in `denied`.
+std::string headerOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread, std::string* denied) {
+    std::string header;
+    VXPreferencesVfs::Reader file(vfs, store);
+    header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
+    // One failed read does not decide: what another read of the launch returned of it does as well.
+    if (!file.isOpen() || (!header.empty() && !file.readRetrying(0, header.size(), &header[0]))) {
+        header.resize(100);
+        if (file.isOpen() || !vfs->returned(store, 0, header.size(), &header[0])) {
+            header.clear();
+            // Told by the owner and the mode, not by one refused open.
+            if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
+            *unread = store + ": " + file.error();
+        }
+    }
+    return header;
+}
+
+// Whether the table `prefs` has the columns `key` and `value`; SQLite's answer.
+int keyAndValue(sqlite3* db, bool* both) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool key = false, value = false;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string column = textOf(stmt, 0);
+        key = key || column == "key";
+        value = value || column == "value";
+    }
+    sqlite3_finalize(stmt);
+    *both = key && value;
+    return SQLITE_OK;
+}
 }  // namespace
 
-// Without the device number: LVM, LUKS, btrfs subvolumes, USB disks and network file systems may
+// Not by the device number: LVM, LUKS, btrfs subvolumes, USB disks and network file systems may
 // number a disk otherwise after a reboot, and every file recorded is in the store's own folder.
-bool VXPreferencesSchema::Given::sameInode(const struct stat& st) const { return ino == uint64_t(st.st_ino); }
-
 bool VXPreferencesSchema::Given::is(const struct stat& st) const {
-    return sameInode(st) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);
+    return ino == uint64_t(st.st_ino) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);
 }
 
 VXPreferencesSchema::Given VXPreferencesSchema::Given::of(const std::string& file, const struct stat& st, int outcome) {
@@ -59,8 +97,7 @@ int VXPreferencesSchema::readGiven(sqlite3* db, std::vector<Given>* given) {
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         Given g;
-        const unsigned char* name = sqlite3_column_text(stmt, 0);
-        g.file = name ? reinterpret_cast<const char*>(name) : "";
+        g.file = textOf(stmt, 0);
         g.dev = uint64_t(sqlite3_column_int64(stmt, 1));
         g.ino = uint64_t(sqlite3_column_int64(stmt, 2));
         g.size = uint64_t(sqlite3_column_int64(stmt, 3));
@@ -77,8 +114,8 @@ int VXPreferencesSchema::writeGiven(sqlite3* db, const std::vector<Given>& given
     int rc = exec(db, kGivenSchema);
     sqlite3_stmt* stmt = nullptr;
     if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v2(db, "INSERT INTO given(file, dev, ino, size, mtime, outcome) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-                                -1, &stmt, nullptr);
+        const char* insert = "INSERT INTO given(file, dev, ino, size, mtime, outcome) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
+        rc = sqlite3_prepare_v2(db, insert, -1, &stmt, nullptr);
     }
     for (size_t i = 0; rc == SQLITE_OK && i < given.size(); ++i) {
         const Given& g = given[i];
@@ -116,9 +153,7 @@ int VXPreferencesSchema::exec(sqlite3* db, const char* sql, std::string* rows) {
     if (rc != SQLITE_OK) return rc;
     int n = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!rows || ++n > 4) continue;
-        const unsigned char* text = sqlite3_column_text(stmt, 0);
-        *rows += (n > 1 ? "; " : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+        if (rows && ++n <= 4) *rows += (n > 1 ? "; " : "") + textOf(stmt, 0);
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -153,7 +188,9 @@ uint32_t VXPreferencesSchema::newId() {
 uint32_t VXPreferencesSchema::idIn(const std::string& header) {
     if (header.size() < 100) return 0;
     const unsigned char* h = reinterpret_cast<const unsigned char*>(header.data());
-    auto at = [h](size_t i) { return uint32_t(h[i]) << 24 | uint32_t(h[i + 1]) << 16 | uint32_t(h[i + 2]) << 8 | h[i + 3]; };
+    auto at = [h](size_t i) {
+        return uint32_t(h[i]) << 24 | uint32_t(h[i + 1]) << 16 | uint32_t(h[i + 2]) << 8 | h[i + 3];
+    };
     return at(68) == kMark ? at(60) : 0;
 }
 
@@ -171,15 +208,15 @@ int VXPreferencesSchema::markedSchema(sqlite3* db, uint32_t id) {
 }
 
 std::string VXPreferencesSchema::writeCopy(VXPreferencesVfs* vfs, const std::string& path, uint32_t id,
-                                           const std::function<int(sqlite3_stmt*)>& rows, const std::vector<Given>& given) {
+                                           const std::function<int(sqlite3_stmt*)>& rows,
+                                           const std::vector<Given>& given) {
     vfs->reset();
     sqlite3* db = nullptr;
     sqlite3_stmt* set = nullptr;
     std::string mode;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs->name());
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
-    // In the store's own layout and mode, so that it opens as the store with nothing to change, and
-    // with its mark, by which a launch takes it for the store's own copy.
+    // In the store's own layout and mode, so that it opens as the store with nothing to change.
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_CANTOPEN;
     if (rc == SQLITE_OK) rc = markedSchema(db, id);
@@ -212,17 +249,13 @@ int VXPreferencesSchema::layoutOf(sqlite3* db, bool* foreign, bool* other, std::
     std::string names, prefs, extra;
     bool tables = false, found = false;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        auto column = [stmt](int i) {
-            const unsigned char* t = sqlite3_column_text(stmt, i);
-            return std::string(t ? reinterpret_cast<const char*>(t) : "");
-        };
-        const std::string type = column(0), name = column(1), table = column(2);
+        const std::string type = textOf(stmt, 0), name = textOf(stmt, 1), table = textOf(stmt, 2);
         if (type == "table") {
             tables = true;
             if (names.size() < 200) names += (names.empty() ? "" : ", ") + name;
             if (name == "prefs") {
                 found = true;
-                prefs = column(3);
+                prefs = textOf(stmt, 3);
             }
         } else if (table == "prefs" && sqlite3_column_type(stmt, 3) != SQLITE_NULL) {
             extra = type + " " + name;  // one of someone's own: SQLite's have no text
@@ -231,60 +264,32 @@ int VXPreferencesSchema::layoutOf(sqlite3* db, bool* foreign, bool* other, std::
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return rc;
     *foreign = *other = false;
-    if (!tables) return SQLITE_OK;
-    if (!found) {
-        *foreign = true;
-        *what = "not a preferences database (tables: " + names + ")";
-        return SQLITE_OK;
-    }
-    if (prefs == kTable && extra.empty()) return SQLITE_OK;
-    bool key = false, value = false;
-    if ((rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr)) != SQLITE_OK) {
-        return rc;
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (column && std::strcmp(column, "key") == 0) key = true;
-        if (column && std::strcmp(column, "value") == 0) value = true;
-    }
-    sqlite3_finalize(stmt);
-    if (!key || !value) {
+    if (!tables || (found && prefs == kTable && extra.empty())) return SQLITE_OK;
+    bool columns = false;
+    if (found && (rc = keyAndValue(db, &columns)) != SQLITE_OK) return rc;
+    if (!columns) {
         *foreign = true;
         *what = "not a preferences database (tables: " + names + ")";
     } else {
         *other = true;
-        *what = oneLine("its preferences table is of another layout: " + (extra.empty() ? prefs : prefs + ", with " + extra));
+        *what = oneLine("its preferences table is of another layout: " +
+                        (extra.empty() ? prefs : prefs + ", with " + extra));
     }
     return SQLITE_OK;
 }
 
 uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread,
                                          std::string* denied) {
-    // The file's header...
-    std::string header;
-    {
-        VXPreferencesVfs::Reader file(vfs, store);
-        header.resize(file.isOpen() && file.size() >= 100 ? 100 : 0);
-        // One failed read does not make the mark unreadable: what another read of the launch
-        // returned of it does as well, and a read that fails is tried again, as a give-up reads.
-        if (!file.isOpen() || (!header.empty() && !file.readRetrying(0, header.size(), &header[0]))) {
-            header.resize(100);
-            if (file.isOpen() || !vfs->returned(store, 0, header.size(), &header[0])) {
-                header.clear();
-                // Told by the owner and the mode, not by one refused open.
-                if (!file.isOpen()) *denied = VXPreferencesFailure::unreadable(store);
-                *unread = store + ": " + file.error();
-            }
-        }
-    }
-    // ... unless the log holds a newer copy of that page. A log that cannot be read is no more
-    // than one that is not there: the switch removes it unread.
+    const std::string header = headerOnDisk(vfs, store, unread, denied);
+    // The log's newer copy of that page counts; a log that cannot be read is no more than one
+    // that is not there: the switch removes it unread.
     const std::string logPath = store + "-wal";
+    auto note = [unread](const std::string& what) { *unread += (unread->empty() ? "" : "; ") + what; };
     struct stat st;
     std::unique_ptr<VXPreferencesVfs::Reader> log;
     if (VXPreferencesVfs::lstat(logPath, &st) != 0) {
         if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
-            *unread += (unread->empty() ? "" : "; ") + logPath + ": cannot look at it: " + std::strerror(errno);
+            note(logPath + ": cannot look at it: " + std::strerror(errno));
         }
     } else if (S_ISREG(st.st_mode)) {
         log.reset(new VXPreferencesVfs::Reader(vfs, logPath));
@@ -303,9 +308,10 @@ uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::strin
     const std::string newest = VXPreferencesRescue::header(header, readLog);
     const uint32_t id = idIn(newest);
     if (id != 0) denied->clear();
-    if (log && !log->error().empty()) *unread += (unread->empty() ? "" : "; ") + logPath + ": " + log->error();
+    if (log && !log->error().empty()) note(logPath + ": " + log->error());
     if (newest.empty() && unread->empty()) {
-        *unread = store + (header.empty() ? ": it is cut short before its header" : ": its first page is no database's");
+        *unread = store + (header.empty() ? ": it is cut short before its header"
+                                          : ": its first page is no database's");
     }
     return id;
 }
