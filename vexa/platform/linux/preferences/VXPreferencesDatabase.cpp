@@ -42,8 +42,7 @@ bool readRow(sqlite3_stmt* stmt, std::string* key, VXPreferencesSchema::Value* v
     }
 }
 
-// `path` as a URI SQLite opens read-only and "immutable": it takes no lock and neither looks for,
-// makes nor rolls a journal or log beside it.
+// `path` as an "immutable" URI: SQLite takes no lock and neither looks for nor makes a log beside it.
 std::string immutableUri(const std::string& path) {
     std::string uri = path[0] == '/' ? "file://" : "file:";
     for (char c : path) {
@@ -112,9 +111,8 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::failed(int rc, Opened o) {
     }
     const int err = m_db ? sqlite3_system_errno(m_db) : 0;
     o.failure = failureOf(m_db, rc, &o.detail);
-    // A file or folder this user may not write is the cause, not what SQLite could not open (it
-    // tries to read a file it cannot make: "no such file"), or its log, which SQLite opens with it,
-    // or the system, whatever the mode says (a security policy).
+    // The cause is what this user may not write (the file, its folder, its log), or the system's
+    // refusal: not what SQLite could not open after it (it reads a file it cannot make: "no such file").
     const bool unopened = VXPreferencesFailure::ofOpen(rc) || o.failure == Failure::Lasting;
     std::string denied = unopened ? unwritable(m_path) : std::string();
     const std::string log = m_path + "-wal";
@@ -133,8 +131,8 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::failed(int rc, Opened o) {
 }
 
 VXPreferencesDatabase::Opened VXPreferencesDatabase::readOnly(const std::string& file, const char* what, Opened o) {
-    // SQLite opens a file read-only whenever its open for writing fails: the store would fail at
-    // every change. Whether this user may write it is told by the disk, the owner and the mode.
+    // SQLite opens a file read-only whenever its open for writing fails: whether this user may write it
+    // is told by the disk, the owner and the mode.
     std::string why = unwritable(file);
     const int err = m_vfs->readOnlyErrno();
     const bool lasting = !why.empty() || VXPreferencesFailure::ofErrno(err) == Kind::Lasting;
@@ -166,7 +164,6 @@ int VXPreferencesDatabase::readAll(Opened* o) {
     } else if (rc != SQLITE_ERROR) {  // SQLITE_ERROR: no table yet
         return rc;
     }
-    // What it records it took values from: read with them, as they are one fact.
     rc = Schema::readGiven(m_db, &o->given);
     if (rc != SQLITE_OK) o->rows.clear();
     return rc;
@@ -184,13 +181,10 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::open(uint32_t* id) {
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
     if (rc != SQLITE_OK) return failed(rc, Opened());
     if (sqlite3_db_readonly(m_db, "main") == 1) return readOnly(m_path, "", Opened());
-    // Another process that holds the file is not waited for long: it keeps it for its whole run.
     sqlite3_busy_timeout(m_db, 200);
-    // This process alone holds the file, so the log's index lives in memory: no "-shm" file that a
-    // full disk, a read-only folder or an odd file in its place could make unusable.
+    // The log's index in memory: no "-shm" file that a full disk or an odd file could make unusable.
     if ((rc = Schema::exec(m_db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return failed(rc, Opened());
-    // Reading is lazy: the check is what finds a damaged or foreign file; pages it could not read
-    // say nothing about the file.
+    // Reading is lazy: the check finds a damaged or foreign file (a page it could not read says nothing).
     std::string check;
     if ((rc = Schema::exec(m_db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, Opened());
     if (check != "ok") {
@@ -218,7 +212,7 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::open(uint32_t* id) {
 }
 
 VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* id) {
-    // The store's id, known before anything is written: a new copy written from memory carries it.
+    // The store's id, known before anything is written: every new copy carries it.
     std::string mark, version;
     int rc = Schema::exec(m_db, "PRAGMA application_id", &mark);
     if (rc == SQLITE_OK) rc = Schema::exec(m_db, "PRAGMA user_version", &version);
@@ -227,8 +221,7 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* i
     if (found != 0) *id = found;
     // A log this user may not write (left by a run as another user) is opened read-only.
     if (!m_vfs->readOnlyFiles().empty()) return readOnly(m_vfs->readOnlyFiles().front(), "its log ", std::move(o));
-    // Each commit is written to the log at once (a killed process keeps it) but flushed only by
-    // sync(), once per burst, or by SQLite's own checkpoints.
+    // Each commit is in the log at once (a kill keeps it), flushed by sync() once per burst.
     std::string mode;
     if ((rc = Schema::exec(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, std::move(o));
     if (!m_vfs->readOnlyFiles().empty()) return readOnly(m_vfs->readOnlyFiles().front(), "its log ", std::move(o));
@@ -304,8 +297,7 @@ bool VXPreferencesDatabase::write(const std::vector<std::string>& keys, const Va
 
 bool VXPreferencesDatabase::sync() {
     if (!m_db) return false;
-    // The commits are in the log already: syncing it (through the VFS, which flushes the folder
-    // first, the first time, so that the log's name stays too) puts them on the disk.
+    // Through the VFS, which flushes the folder before the log's first sync, so that its name stays too.
     sqlite3_file* log = nullptr;
     int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);

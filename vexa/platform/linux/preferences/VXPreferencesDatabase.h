@@ -1,10 +1,8 @@
-// The store's SQLite connection: its file opened for writing and read whole (SQLite's checks first,
-// so that damage is found before anything is written), the waiting values written in one commit
-// with the records of the files they came from, its log flushed; and any file opened read-only as
-// it lies, to tell whose it is. What a failure means is asked of VXPreferencesFailure; a file this
-// user may not write is told by the disk, the owner and the mode, not by SQLite's falling back to
-// reading, which it does after any failed open.
-// Limitations: main thread only. This process alone holds the file (no shared-memory index).
+// The store's SQLite connection: its file opened for writing and read whole (checked first, so that
+// damage is found before anything is written), the waiting values written in one commit with the
+// records of the files they came from, its log flushed; and any file opened read-only as it lies, to
+// tell whose it is. A file this user may not write is told by the disk, the owner and the mode.
+// Limitations: main thread only; this process alone holds the file (no shared-memory index).
 // Dependencies: SQLite 3, VXPreferencesVfs, VXPreferencesSchema, VXPreferencesFailure.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESDATABASE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESDATABASE_H

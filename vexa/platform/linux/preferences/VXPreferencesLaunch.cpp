@@ -84,8 +84,7 @@ bool VXPreferencesLaunch::headerRead(const std::string& path, std::string* heade
 }
 
 VXPreferencesDecision::ReadyVerdict VXPreferencesLaunch::judgeReady() {
-    // The copy opened read-only as it is, and the store's mark as its file and log hold it on the
-    // disk, none of them opened by SQLite for writing.
+    // Nothing is opened for writing: the copy read-only as it lies, the store's mark as bytes.
     const std::string ready = s.m_moves->ready();
     Decision::ReadyLook look;
     struct stat st;
@@ -141,8 +140,7 @@ bool VXPreferencesLaunch::settleReady() {
 }
 
 bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict) {
-    // The store's own whole copy takes the store's place. Judged by its form alone, it may be
-    // another's: a store it replaces that holds anything is kept aside.
+    // Judged by its form alone, it may be another's: a store it replaces that holds anything is kept aside.
     if (verdict.id != 0) s.m_id = verdict.id;
     const std::string ready = s.m_moves->ready();
     struct stat st;
@@ -165,8 +163,7 @@ bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict)
     }
     if (done == VXPreferencesMoves::Switch::Done || done == VXPreferencesMoves::Switch::Unflushed) {
         Lines::say(Line::ReadyInPlace, {{"ready", ready}});
-        // A power cut may still bring the old one back: as after any failed flush of the folder,
-        // nothing is appended before a new file is on the disk.
+        // A power cut may bring the old one back: nothing is appended before a new file is on the disk.
         const bool unflushed = done == VXPreferencesMoves::Switch::Unflushed;
         s.m_switch = unflushed ? VXPreferencesStore::Switch::Due : VXPreferencesStore::Switch::None;
         if (unflushed) s.m_trouble.what = "the store's new copy is in its place, but " + failed;
@@ -180,9 +177,8 @@ bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict)
 }
 
 void VXPreferencesLaunch::playOnReady(const std::string& failed) {
-    // The ready copy holds the newest whole values; the old file and its log are older, and the next
-    // launch that can puts the ready copy in place: anything written to them would be undone. So the
-    // run reads the ready copy and writes nothing until its switch is done.
+    // The ready copy holds the newest values, and the next launch that can puts it in place: anything
+    // written to the old file would be undone. The run plays on it until its switch is done.
     const std::string ready = s.m_moves->ready();
     Values rows;
     const Read read = scanInto(ready, &rows, true);
@@ -207,8 +203,7 @@ void VXPreferencesLaunch::playOnReady(const std::string& failed) {
 }
 
 VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVerdict& verdict, bool last) {
-    // Nothing is written on a guess: the run plays on what it can read, the copy's values first,
-    // then the store's for the keys it lacks (read as bytes: SQLite opens neither).
+    // Nothing is written on a guess: the run plays on the copy's values, then the store's it lacks.
     const std::string ready = s.m_moves->ready();
     Values rows;
     Read read = scanInto(ready, &rows, true);
@@ -248,9 +243,8 @@ VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVer
 
 void VXPreferencesLaunch::giveUpReady(const Decision::ReadyVerdict& verdict, const std::string& what, Values rows,
                                       const Read& read, int launches) {
-    // Given up with what every read of the launch gave: its values go into the store over the store's
-    // own, by the switch that keeps it aside. One whose mark could not be read may be another store's:
-    // the store is kept aside first, when it holds anything.
+    // Its values go over the store's, by the switch that keeps it aside. One whose mark could not be read
+    // may be another store's: the store is kept aside first, when it holds anything.
     const std::string ready = s.m_moves->ready();
     struct stat st;
     if (!verdict.marked && VXPreferencesVfs::lstat(s.m_path, &st) == 0 && st.st_size > 0) {
@@ -271,14 +265,13 @@ void VXPreferencesLaunch::giveUpReady(const Decision::ReadyVerdict& verdict, con
 // ---- The store ----------------------------------------------------------------------------------
 
 bool VXPreferencesLaunch::storeUnreached() {
-    // The only file that may hold the player's values cannot be read: a run that wrote a store in
-    // its place would save values the player never had over them. As for a data folder that cannot
-    // be reached, nothing is written, the launch count included, and the next launch reads it.
+    // The only file that may hold the player's values cannot be read: a store written in its place would
+    // hold values the player never had. As for a data folder away, nothing is written, not even a count.
     struct stat st;
     if (VXPreferencesVfs::lstat(s.m_path, &st) != 0 || !S_ISLNK(st.st_mode)) return false;
     const std::string where = VXPreferencesFailure::unreached(s.m_path);
     if (where.empty()) return false;
-    // What the copies aside give, as a run that writes nothing plays on them (their counts untouched).
+    // What the copies aside give, their counts untouched.
     std::vector<VXPreferencesMoves::Copy> copies;
     s.m_moves->unrescuedCopies(&copies);
     for (const VXPreferencesMoves::Copy& copy : copies) {
@@ -290,7 +283,6 @@ bool VXPreferencesLaunch::storeUnreached() {
                 {"plays", s.m_values.empty() ? std::string("starts without its saved values")
                                              : Lines::plays(s.m_values.size(), "its copies aside give")}});
     s.m_state = VXPreferencesStore::State::NotYetRead;
-    m_unreached = true;
     return true;
 }
 
@@ -310,8 +302,7 @@ void VXPreferencesLaunch::readStore() {
     s.m_denied = opened.failure == Failure::Lasting;
     switch (Decision::ofStore(opened.failure, opened.read, read)) {
         case Decision::Store::InUse:
-            // SQLite's lock held by a process that does not hold the folder (an older version, a
-            // tool): in use all the same.
+            // SQLite's lock held by a process that does not hold the folder (an older version, a tool).
             s.becomeInUse("preferences database " + s.m_path + " is in use by another process (" + opened.detail + ")");
             return;
         case Decision::Store::KeepDamaged: {
@@ -332,8 +323,7 @@ void VXPreferencesLaunch::readStore() {
 }
 
 void VXPreferencesLaunch::adoptStore(VXPreferencesDatabase::Opened opened, bool emptyFile) {
-    // Read whole: what it records it took values from is a fact, and the copies aside it names are
-    // not read again.
+    // Read whole: the copies aside it records are not read again.
     if (opened.failure == Failure::None) {
         for (const Given& given : opened.given) s.addRecord(given, VXPreferencesStore::Record::Unsynced);
     }
@@ -345,8 +335,7 @@ void VXPreferencesLaunch::adoptStore(VXPreferencesDatabase::Opened opened, bool 
     }
     s.m_state = VXPreferencesStore::State::Read;
     if (opened.failure != Failure::None) {
-        // A passing failure, or a file (or folder) this user may not write yet: the file is left as
-        // it is, the run keeps its values in memory, and it is tried again until it opens.
+        // A passing failure, or a file this user may not write yet: it is tried again until it opens.
         s.m_trouble.what = opened.detail;
         s.m_trouble.said = true;
         const Line line = opened.failure == Failure::Passing       ? Line::CannotOpen
@@ -370,8 +359,7 @@ void VXPreferencesLaunch::adoptStore(VXPreferencesDatabase::Opened opened, bool 
 }
 
 void VXPreferencesLaunch::unreadStore(Values rows, Read* read) {
-    // Nothing is written on the strength of part of it: the run plays on every value its reads gave
-    // (under a new copy's, when one was read first), until the bound gives the file up with them.
+    // Nothing is written on the strength of part of it: the run plays on what its reads gave.
     int launches = 0;
     std::string note;
     if (unreadFile(s.m_path, false, &rows, read, &launches, &note) == Verdict::GivenUp) {
@@ -380,7 +368,6 @@ void VXPreferencesLaunch::unreadStore(Values rows, Read* read) {
         keepAside(std::move(rows), std::move(keeping));
         return;
     }
-    // ... and on what the copies aside give of the keys it lacks, as they would at a launch that reads it.
     playOnCopies(&rows);
     for (auto& row : rows) s.m_values.insert(std::move(row));
     std::string why = read->why;
@@ -410,13 +397,11 @@ void VXPreferencesLaunch::keepAside(Values rows, Keeping keeping) {
 bool VXPreferencesLaunch::adopt(Values rows, Taken* taken) {
     const bool empty = rows.empty();
     s.adopt(std::move(rows));
-    // The copies aside are seen to once, at the launch; a retry within the run found them so.
     return s.m_state != VXPreferencesStore::State::NotYetRead || takeCopies(taken, empty);
 }
 
 void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& taken) {
-    // What the store held before the copy gave its values is not known, so nothing may be written
-    // over it: the run plays on what its reads gave, and the next launch reads the copy again.
+    // What the store held before the copy gave its values is not known: nothing may be written over it.
     s.m_db->close(false);
     s.dropMadeFile();
     s.m_waiting.clear();
@@ -484,8 +469,7 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
 bool VXPreferencesLaunch::unlisted(Taken* taken, bool storeEmpty) {
     const int err = errno;
     const std::string folder = VXPreferencesVfs::folderOf(s.m_path);
-    // No folder holds no copy; and a store that holds values saves: the copies are seen to at the
-    // first launch that can list them.
+    // No folder holds no copy; a store that holds values saves, and the copies are seen to later.
     if (VXPreferencesFailure::ofErrno(err) == Kind::Absent || !storeEmpty) return true;
     // Copies that cannot be listed may hold the values: nothing is saved over them.
     taken->unread = "the copies aside in " + folder;
@@ -509,8 +493,7 @@ bool VXPreferencesLaunch::unlisted(Taken* taken, bool storeEmpty) {
 void VXPreferencesLaunch::copyUnread(const std::string& copy, Decision::Copy step, Values* rows, Read* read, Taken* taken,
                                      bool storeEmpty, bool* blocked) {
     // A copy never holds a store with values hostage: one that can never be read is given up at once,
-    // one that fails for a reason that may pass as the store would be, with what its reads gave; by
-    // the switch, which saves them first. Meanwhile the run plays on them.
+    // one that fails for a reason that may pass as the store would be.
     int launches = 0;
     std::string note;
     const bool givenUpNow = step == Decision::Copy::GiveUp || unreadFile(copy, false, rows, read, &launches, &note) == Verdict::GivenUp;
@@ -592,8 +575,7 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
 }
 
 bool VXPreferencesLaunch::linkTarget(const std::string& path, std::string* file, Read* read) {
-    // A link moved aside: the file it leads to, with that file's log beside it. (One that cannot be
-    // looked at is opened as it is, and a link is refused there.)
+    // A link moved aside: the file it leads to, with that file's log beside it.
     struct stat st;
     if (VXPreferencesVfs::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     char* real = ::realpath(path.c_str(), nullptr);
@@ -604,8 +586,7 @@ bool VXPreferencesLaunch::linkTarget(const std::string& path, std::string* file,
     }
     *read = lookFailed(path, errno);
     read->why = std::strerror(read->err);
-    // A link that leads nowhere (a save on a disk not mounted) is no copy out of the way but one out
-    // of reach: its values may be back at the next launch.
+    // A link that leads nowhere (a disk not mounted) is a copy out of reach, not none.
     if (read->failure == Failure::Absent) {
         read->failure = Failure::Passing;
         read->why = VXPreferencesFailure::unreached(path);
@@ -615,8 +596,7 @@ bool VXPreferencesLaunch::linkTarget(const std::string& path, std::string* file,
 }
 
 void VXPreferencesLaunch::readLog(const std::string& log, VXPreferencesVfs::Image* wal, Read* scan) {
-    // Pages without the commits of a log that is there are older values: the run plays on them until
-    // the log is read, or given up with them.
+    // Pages without the commits of a log that is there are older values.
     const bool read = s.m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, wal);
     if (read ? !wal->whole() : VXPreferencesFailure::ofErrno(wal->err) != Failure::Absent) {
         scan->failure = readFailure(log, wal->err);
@@ -645,11 +625,9 @@ void VXPreferencesLaunch::rowsInto(const VXPreferencesVfs::Image& db, const VXPr
     if (wal.bytes.empty() || !(scan->logCut || (scan->fileFailed && scan->fileValues == 0))) return;
     std::vector<VXPreferencesRescue::Row> own = VXPreferencesRescue::scan(db.bytes, std::string(), db.holes);
     const size_t ownRows = own.size();
-    // A log read only up to a part that failed may stop at a commit older than what a checkpoint
-    // already put in the file itself: the file's own pages give what it lacks.
+    // A log read only up to a part that failed may stop at a commit older than the file's own pages.
     if (scan->logCut) take(std::move(own));
-    // A file whose pages that read hold only what its log holds newer copies of gave its values all
-    // the same: what it lost is what the pages that failed held, not the file.
+    // Pages that read but whose values the log holds newer copies of gave them all the same.
     if (scan->fileFailed && scan->fileValues == 0) scan->fileAlone = ownRows;
 }
 
@@ -677,11 +655,8 @@ VXPreferencesLaunch::Verdict VXPreferencesLaunch::unreadFile(const std::string& 
     *launches = s.m_count->count(path, note);
     if (Decision::ofUnread(*read, *launches) == Decision::Unread::Counted) return Verdict::Counted;
     if (wholeNow && wholeNow()) return Verdict::Whole;
-    // Read once more, laid with every other read of the launch: what any of them returned is kept,
-    // and each part none returned is read until it has failed as many reads as a give-up asks.
-    // Read whole by now, the file has every value to give, and is given up all the same: a flaky
-    // disk would hold the store back at every launch (a copy aside read whole so is taken as any
-    // copy read whole).
+    // Each part no read returned is read until it has failed as many reads as a give-up asks. Read
+    // whole by now, it is given up all the same (a flaky disk would hold the store back at every launch).
     const std::string first = read->why;
     Values all;
     s.m_vfs->readLacking(path, alone);
@@ -700,7 +675,6 @@ VXPreferencesLaunch::Verdict VXPreferencesLaunch::unreadFile(const std::string& 
 
 VXPreferencesStore::Keeping VXPreferencesLaunch::givenUp(VXPreferencesMoves::Keep keep, const std::string& what, int launches,
                                                          size_t values, const Read& read) {
-    // One shape for every file given up: what it is and why, the launches counted, what it still held.
     Keeping k;
     k.kind = Keeping::GivenUp;
     k.cause = what + (launches > 0 ? ", at " + std::to_string(launches) + " launches in a row)" : ")");

@@ -97,7 +97,6 @@ private:
     static std::string refusal(const Read& read);
 
     VXPreferencesStore& s;
-    bool m_unreached = false;  // nothing is written in this run, the launch count included
 };
 
 NS_VX_END

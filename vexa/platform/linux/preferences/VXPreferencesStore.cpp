@@ -49,8 +49,7 @@ bool tooLong(const std::string& path) {
     return path.size() - from + kLongestSuffix > NAME_MAX;
 }
 
-// Where `folder` passes through a symbolic link that leads nowhere (a disk not mounted), in words
-// to add to a line: "; <link> leads to <target>, which is not there".
+// "; <link> leads to <target>, which is not there" where `folder` passes through such a link.
 std::string danglingLink(const std::string& folder) {
     for (size_t i = 1; i <= folder.size(); ++i) {
         if (i < folder.size() && folder[i] != '/') continue;
@@ -63,8 +62,7 @@ std::string danglingLink(const std::string& folder) {
     return std::string();
 }
 
-// Folders whose store this process holds, by device and inode: a second store on one of them is
-// refused as in use, in this process's words.
+// Folders whose store this process holds: a second store on one is in use, in this process's words.
 std::set<std::pair<dev_t, ino_t>>& heldFolders() {
     static std::set<std::pair<dev_t, ino_t>> held;
     return held;
@@ -90,8 +88,7 @@ std::string VXPreferencesStore::cachesFolder() {
 }
 
 VXPreferencesStore::VXPreferencesStore(const std::string& path)
-    // Named once as the system names it: SQLite names the files it opens so, and a launch's record of
-    // what it read, its looks and its moves must meet SQLite's on one name whatever links the path holds.
+    // Named as the system names it, as SQLite names the files it opens: one name for each file.
     : m_path(path.empty() ? path : VXPreferencesVfs::resolved(path)), m_vfs(new VXPreferencesVfs) {
     m_moves.reset(new VXPreferencesMoves(m_path, m_vfs.get()));
     m_count.reset(new VXPreferencesCount(m_path, m_vfs.get(), m_moves.get()));
@@ -109,9 +106,8 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         Lines::say(Line::MemoryOnly, {{"why", why}});
         return;
     }
-    // A data folder that is not there and cannot be made (a link to a disk not mounted, a file in
-    // its way): nothing of it can be read, and what it holds may be back at the next launch, so
-    // nothing is written in its stead. One this user may not make waits as a file it may not write.
+    // A data folder that cannot be reached (a link to a disk not mounted) may be back at the next
+    // launch: nothing is written in its stead. One this user may not make waits like a file.
     const std::string folder = VXPreferencesVfs::folderOf(m_path);
     std::string unreached;
     if (!makeFolders(folder, &unreached) && VXPreferencesFailure::ofErrno(errno) == Kind::Absent) {
@@ -119,7 +115,6 @@ VXPreferencesStore::VXPreferencesStore(const std::string& path)
         Lines::say(Line::FolderUnreached, {{"what", m_trouble.what}});
         return;
     }
-    // What every read of the launch returns is kept, for the launch's verdicts and lines.
     m_vfs->record().record(true);
     VXPreferencesLaunch(this).run();
     if (m_state == State::Read) m_runLoopSource = VXRunLoop::main().addSource([this] { onRefresh(); });
@@ -131,29 +126,25 @@ VXPreferencesStore::~VXPreferencesStore() {
     // A failed flush is tried once more: what it may have dropped is written again first.
     if (m_state == State::Read && !flush()) flush();
     sayExit();
-    // The checkpoint moves the log's commits into the file; one whose flush fails keeps the log,
-    // which holds them all, for the next launch.
+    // A checkpoint whose flush fails keeps the log, which holds every commit, for the next launch.
     const bool checkpoint = m_db->isOpen() && !unsynced();
     m_vfs->reset();
     m_db->close(!unsynced());
     if (checkpoint && m_vfs->syncFailed()) Lines::say(Line::ExitCheckpoint, {{"store", m_path}, {"why", m_db->flushFailure()}});
     dropEmptyLog();
     dropMadeFile();
-    // A second name of the store's file a retry could not remove yet, and a launch count not yet
-    // written as this run counted (a run that writes nothing has no retries): a count left older
-    // would bring a later give-up before its bound.
+    // What the run's retries could not mend yet: a count left older would bring a give-up early.
     if (m_linksLeft && m_folderLock >= 0) m_moves->dropStoreLinks();
     if (m_countLeft && m_folderLock >= 0) m_count->end();
     releaseFolder();
 }
 
 void VXPreferencesStore::sayExit() {
-    // Whatever of this run did not reach the disk, said once, with the number of values; a run
-    // whose values never left the old files lost only its own changes: those files are as they were.
+    // What of this run did not reach the disk, said once; a run that never wrote lost only its own changes.
     const bool unsaved = m_state == State::NotYetRead || m_state == State::InUse || (!m_keep.empty() && m_switch != Switch::ReadyWhole);
     size_t lost = m_waiting.size(), unflushed = 0;
     for (const std::string& key : m_unsynced) lost += m_waiting.count(key) ? 0 : 1;
-    // Values committed to the file whose flush failed are in it still, for the next launch to read.
+    // Committed, their flush failed: the next launch reads them unless the power failed.
     for (const std::string& key : m_unflushed) unflushed += m_waiting.count(key);
     if (!unsaved && unflushed > 0 && m_state != State::MemoryOnly) {
         Lines::say(Line::ExitUnflushed, {{"values", Lines::values(unflushed)}, {"are", unflushed == 1 ? "is" : "are"},
@@ -189,8 +180,7 @@ bool VXPreferencesStore::holdFolder(std::string* why) {
         *why = "the data folder " + folder + " is in use by another store of this process";
         return false;
     }
-    // The lock of a folder, not of the file: SQLite's locks on the file are of another kind, and
-    // the file is renamed over; the system drops it when the process ends, however it ends.
+    // The folder's, not the file's: the file is renamed over. The system drops it with the process.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
@@ -252,7 +242,6 @@ VXPreferencesDatabase::Opened VXPreferencesStore::open(bool fresh) {
 }
 
 void VXPreferencesStore::dropMadeFile() {
-    // A launch that reads nothing leaves nothing behind: the file it made holds no value of anyone's.
     if (!m_fileMade) return;
     m_fileMade = false;
     for (const char* part : {"-wal", "-journal", ""}) {
@@ -263,8 +252,7 @@ void VXPreferencesStore::dropMadeFile() {
 }
 
 void VXPreferencesStore::dropEmptyLog() {
-    // SQLite makes the log of a file it reads: one this run made and wrote nothing to goes again,
-    // so that a run that writes nothing leaves no file.
+    // SQLite makes the log of a file it reads: a run that writes nothing leaves no file.
     struct stat st;
     const std::string log = m_path + "-wal";
     if (m_logMade && VXPreferencesVfs::lstat(log, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
@@ -332,8 +320,7 @@ void VXPreferencesStore::keepAside(Keeping keeping) {
 }
 
 bool VXPreferencesStore::setReadyAside(const std::string& why) {
-    // Set aside or not, it never replaces the store: names a switch cut short gave the store's file
-    // are no copies of it.
+    // Set aside or not, it never replaces the store, nor do names a cut-short switch gave the store's file.
     m_linksLeft = !m_moves->dropStoreLinks();
     const std::string ready = m_moves->ready();
     std::string aside;
@@ -388,8 +375,7 @@ void VXPreferencesStore::dropMarks() {
 void VXPreferencesStore::settleGiven() {
     const bool marks = std::any_of(m_records.begin(), m_records.end(), [](const Record& r) { return !r.mark.empty(); });
     if (!marks || waiting() || !m_db->isOpen()) return;
-    // A record read back may be only in the page cache (a killed run's): flushed before a copy's
-    // mark says its values are safe elsewhere.
+    // A record read back may be only in the page cache (a killed run's): flushed before any mark.
     if (unsynced()) {
         sync();
         return;
@@ -398,8 +384,7 @@ void VXPreferencesStore::settleGiven() {
 }
 
 std::map<std::string, std::string> VXPreferencesStore::markCopiesGiven() {
-    // Their values are on the disk in the file, as its records say: they are never read again, and
-    // never deleted.
+    // Their values are in the file, as its records on the disk say: never read again, never deleted.
     std::map<std::string, const Record*> marks;
     for (const Record& r : m_records) {
         if (!r.mark.empty()) marks[r.mark] = &r;
@@ -442,11 +427,9 @@ void VXPreferencesStore::distrust(const std::string& what, bool flushFailed) {
         if (r.state == Record::Unsynced) r.state = Record::Waiting;
     }
     m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
-    // The pages a failed flush dropped still read back, and a later flush succeeds without them:
-    // anything appended to this log would stand behind a hole.
+    // Pages a failed flush dropped still read back: anything appended would stand behind a hole.
     if (flushFailed) m_switch = Switch::Due;
-    // The connection is not trusted with the next write either: opened afresh at the next burst,
-    // without a checkpoint now, as the log may no longer hold what this connection thinks it does.
+    // Nor is the connection trusted: opened afresh, without a checkpoint now.
     m_db->abandon();
 }
 
@@ -489,10 +472,8 @@ bool VXPreferencesStore::sync() {
 // ---- The switch ---------------------------------------------------------------------------------
 
 std::vector<VXPreferencesStore::Given> VXPreferencesStore::switchRecords(std::vector<Given>* kept) {
-    // The new copy records every file its values came from (what the store recorded, and each file
-    // this switch keeps aside, as it is before anything is linked or written), so that a launch
-    // knows what each gave. A copy whose id had to be drawn anew records the store's file it
-    // replaces, by which a launch tells it from another store's whose mark differs.
+    // Each file kept, as it is before anything is linked; a copy whose id was drawn anew records the
+    // store's file it replaces, by which a launch tells it from another store's.
     std::vector<Given> given;
     for (const Record& r : m_records) given.push_back(r.given);
     struct stat st;
@@ -557,8 +538,7 @@ bool VXPreferencesStore::replace() {
 }
 
 bool VXPreferencesStore::notWritten(const std::string& why) {
-    // Nothing a launch reads has changed: the run plays on its values in memory, and the switch is
-    // tried again like a refused change.
+    // Nothing a launch reads has changed: the switch is tried again like a refused change.
     dropEmptyLog();
     if (!m_keep.empty()) {
         m_trouble.what = "a new store cannot be written: " + why;
@@ -597,8 +577,7 @@ bool VXPreferencesStore::switched(Done done, const std::vector<VXPreferencesMove
             VXLog("%s", keptLine(k, done, why, renamed == rescued.end() ? std::string() : renamed->second).c_str());
         }
     };
-    // Waiting: the copy stays, as it may be the only whole one now. Unflushed: in place, but a power
-    // cut may bring the old one back: written anew before anything else.
+    // Unflushed: in place, but a power cut may bring the old one back: written anew before anything else.
     m_switch = done == Done::Waiting ? Switch::ReadyWhole : done == Done::Unflushed ? Switch::Due : Switch::None;
     if (done != Done::Done) {
         say({});
@@ -622,8 +601,7 @@ std::string VXPreferencesStore::keptLine(const Keeping& k, Done done, const std:
     } else if (done == Done::Unflushed) {
         saved = "a new store holds them, but " + why + ": it is written again before anything else is saved";
     }
-    // A store kept aside is a copy aside that gave its values, or whose values the new copy
-    // replaced: marked ".rescued" once the new store saves, and never read again.
+    // A store kept aside gave its values, or the new copy replaced them: marked ".rescued" once it saves.
     const std::string stays = !rescued.empty() ? ", where it stays"
                                                : " (\".rescued\" is added to its name once the new store saves, and it is "
                                                  "never read again)";
@@ -674,8 +652,7 @@ void VXPreferencesStore::reportTrouble() {
     const bool behind = waiting() || unsynced() || !m_db->isOpen() || m_switch != Switch::None;
     m_trouble.waiting = std::max(m_trouble.waiting, m_waiting.size());
     if (behind && !m_trouble.said) {
-        // Once per failure, however many values it holds back. A new copy whole on the disk holds
-        // every value already: only its switch waits.
+        // Once per failure. A new copy whole on the disk holds every value already: only its switch waits.
         const std::string held = m_switch == Switch::ReadyWhole && m_waiting.empty()
                                      ? "a new copy, " + m_moves->ready() + ", holds every value and takes the store's place"
                                      : Lines::values(m_waiting.size()) + " waiting in memory, saved";
@@ -699,8 +676,7 @@ void VXPreferencesStore::onRefresh() {
     // A flush failed while the file was opened: what it shows may not be what the disk holds.
     if (!m_db->isOpen() && m_vfs->syncFailed() && m_switch == Switch::None) m_switch = Switch::Due;
     const long now = VXRunLoop::main().getRefreshCount();
-    // A file this user may not write stays so until someone acts: looked at again every two
-    // seconds, not at every burst.
+    // A file this user may not write stays so until someone acts: looked at every two seconds.
     const bool due = (m_changed && !m_denied) || now - m_lastRetry >= kRetryRefreshes;
     if ((waiting() || m_switch != Switch::None) && due) retry();
     if ((m_countLeft || m_linksLeft) && due) {
@@ -761,35 +737,18 @@ bool VXPreferencesStore::setText(const char* key, const std::string& value) {
 bool VXPreferencesStore::remove(const char* key) { return change(key, nullptr); }
 
 void VXPreferencesStore::deferInteger(const char* key, int64_t value) {
-    if (!key) return;
     Value v;
     v.integer = value;
-    auto it = m_values.find(key);
-    if (it != m_values.end() && it->second == v) return;
-    // Marked first: should the value's own allocation throw, the mark only writes again what
-    // memory holds.
-    if (m_state != State::MemoryOnly) {
-        m_waiting.insert(key);
-        m_runChanges.insert(key);
-        m_unflushed.erase(key);
-    }
-    if (it != m_values.end()) {
-        it->second = std::move(v);
-    } else {
-        m_values.emplace(key, std::move(v));
-    }
-    if (m_state == State::Read) m_changed = true;
+    change(key, &v, false);
 }
 
-bool VXPreferencesStore::change(const char* key, const Value* value) {
+bool VXPreferencesStore::change(const char* key, const Value* value, bool now) {
     if (!key) return false;
     auto it = m_values.find(key);
     const bool same = value ? it != m_values.end() && it->second == *value : it == m_values.end();
     if (!same) {
-        // The waiting mark before the value, and the value built before it is put in: a throw (no
-        // memory) on the way leaves no value the game reads but the file never gets; at worst a mark
-        // that writes again what memory holds. Marked in a run that can never write the file too,
-        // for the count of what it lost.
+        // Marked before the value is put in: a throw on the way (no memory) at worst writes again what
+        // memory holds. Marked in a run that never writes too, for the count of what it lost.
         if (m_state != State::MemoryOnly) {
             m_waiting.insert(key);
             m_runChanges.insert(key);
@@ -803,6 +762,11 @@ bool VXPreferencesStore::change(const char* key, const Value* value) {
         } else {
             m_values.emplace(key, *value);
         }
+    }
+    if (!now) {
+        // Written with every other waiting value at the next burst.
+        if (!same && m_state == State::Read) m_changed = true;
+        return false;
     }
     switch (m_state) {
         case State::NotYetRead:

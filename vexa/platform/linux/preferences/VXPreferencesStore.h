@@ -100,16 +100,15 @@ private:
     // Whether the file must be replaced before anything is appended to it: the switch's states.
     enum class Switch {
         None,        // the file takes changes as they come
-        Due,         // a whole new copy of the values in memory replaces it first (after a failed flush,
-                     // or with a file kept aside)
+        Due,         // a whole new copy of the values in memory replaces it first
         ReadyWhole,  // that copy is whole on the disk under ".ready": only its switch waits
     };
 
     // A failure not yet mended, said once.
     struct Trouble {
-        std::string what;   // "" when there is none
+        std::string what;    // "" when there is none
         bool said = false;
-        size_t waiting = 0; // the most values it held back
+        size_t waiting = 0;  // the most values it held back
     };
 
     // A file the next switch keeps under a name of its own, and what is said of it.
@@ -123,16 +122,16 @@ private:
         VXPreferencesMoves::Keep keep;
         // What the new file records of it.
         int outcome() const { return kind == Damaged ? Given::Gave : kind == GivenUp ? Given::GivenUp : Given::Replaced; }
-        std::string cause;     // the file and why, the line's first words
-        std::string held;      // GivenUp: what it held, in words; Damaged: what of it could not be read
-        std::string sources;   // Damaged: ", "-preceded copies aside whose values joined it
-        std::string counted;   // the file whose unread launches were counted ("" none)
-        bool launch = false;   // decided at the launch (else on a retry within the run)
-        bool said = false;     // that it cannot be kept yet was said
+        std::string cause;    // the file and why, the line's first words
+        std::string held;     // GivenUp: what it held, in words; Damaged: what of it could not be read
+        std::string sources;  // Damaged: ", "-preceded copies aside whose values joined it
+        std::string counted;  // the file whose unread launches were counted ("" none)
+        bool launch = false;  // decided at the launch (else on a retry within the run)
+        bool said = false;    // that it cannot be kept yet was said
     };
 
-    // A file the store records it took values from: written with those values, then flushed; and the
-    // copy aside marked so (".rescued", or ".unreadable" given up) once the record is on the disk.
+    // A file the store took values from, recorded with those values; the copy aside is marked so
+    // (".rescued", or ".unreadable" given up) once the record is on the disk.
     struct Record {
         Given given;
         enum State { Waiting, Unsynced, Synced } state = Waiting;
@@ -140,38 +139,30 @@ private:
         bool earlier = false;  // ... recorded by an earlier launch, whose mark a kill or a power cut undid
     };
 
-    // Opens the file again within the run (a retry, or the file a switch just put in place: `fresh`).
+    // Opens the file again within the run: a retry, or the file a switch just put in place (`fresh`).
     void connect(bool fresh = false);
+    // Clears what is in the way and opens the file.
+    VXPreferencesDatabase::Opened open(bool fresh);
     // The file's values (`rows`) under the run's changes not yet in it.
     void adopt(Values rows);
-    // The store damaged (why in `detail`), to be kept aside.
     Keeping damaged(const std::string& detail) const;
-    // Clears what is in the way and opens the file (an empty log it made for nothing removed again).
-    VXPreferencesDatabase::Opened open(bool fresh);
-    // The values of the file go into a new file that the next switch puts in its place, `keeping`
-    // the file aside.
+    // Every value goes into a new file that the next switch puts in place, `keeping` the file aside.
     void keepAside(Keeping keeping);
-    // The switch: a whole new copy of the values in memory put in the store's place, the files of
-    // m_keep kept aside; true once it is there (and opened again).
+    // The switch: true once the new copy is in the store's place (and opened again).
     bool replace();
     // The records the new copy carries: the store's, and each file this switch keeps (also in `kept`).
     std::vector<Given> switchRecords(std::vector<Given>* kept);
-    // The switch wrote nothing (why): said once for each file it was to keep.
     bool notWritten(const std::string& why);
-    // The new copy is saved, and the switch went as far as `done`: what it kept, said.
     bool switched(VXPreferencesMoves::Switch done, const std::vector<VXPreferencesMoves::Keep>& keep, const std::string& why);
     // The line once `keeping` is kept, its values saved as the switch left them.
     std::string keptLine(const Keeping& keeping, VXPreferencesMoves::Switch done, const std::string& why,
                          const std::string& rescued = std::string()) const;
-    // A file under the new copy's name that is not the store's set aside, said; false when it cannot be.
     bool setReadyAside(const std::string& why);
     // Marks the copies given once their records are on the disk, flushing them first.
     void settleGiven();
     std::map<std::string, std::string> markCopiesGiven();
-    // The record of `given` (made in `state` when there is none).
     Record* addRecord(const Given& given, Record::State state);
     bool records(Record::State state) const;
-    // The record of the file `st` is; null when there is none.
     Record* recorded(const struct stat& st);
     void dropMarks();
     bool waiting() const { return !m_waiting.empty() || records(Record::Waiting); }
@@ -183,19 +174,15 @@ private:
     void retry();
     void reportTrouble();
     void onRefresh();
-    bool change(const char* key, const Value* value);
+    bool change(const char* key, const Value* value, bool now = true);
     void sayExit();
-    // `why` a change to the folder failed (errno set), with the folder's owner, mode and command
-    // when the reason is this user's rights there.
+    // `why` a change to the folder failed (errno set), with who may give the folder back.
     std::string inFolder(const std::string& why) const;
-
-    // One process at a time holds the store's folder (an advisory lock the system drops when the
-    // process ends): false, with the reason, when another does.
+    // One process at a time holds the store's folder (an advisory lock): false, with why, when another does.
     bool holdFolder(std::string* why);
     void releaseFolder();
     void becomeInUse(const std::string& why);
-    // Removes the store's log when this run made it and it holds nothing; the store's file and log
-    // when this launch made them and reads nothing of them.
+    // What the run made and wrote nothing to goes again: an empty log, the launch's own file.
     void dropEmptyLog();
     void dropMadeFile();
 
