@@ -1670,6 +1670,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     // A copy aside with no store beside it, whose page 5 fails for good.
     const Fault movedAside = Fault::of(Fault::MovedAside);
     const Fault copyFails = Fault::page(kAside, page(5).first, page(5).second, true);
+    // Page 5 of the first copy aside failing, or refused, for the launch.
+    auto copyPage = [&](int err) { return Fault::page(kAside, page(5).first, page(5).second, false, err); };
     auto killAtChange = [&](long at) {
         Fault f = kill;
         f.change = true;
@@ -1686,6 +1688,9 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     };
     Fault offline = Fault::of(Fault::Offline);
     offline.count = 2;
+    // The store a link to another disk, away for a launch: moved aside, a copy beside a new store.
+    Fault offlineOnce = offline;
+    offlineOnce.count = 1;
     const LaunchPlan refusedPage = plan({Fault::page(store, page(6).first, page(6).second, false, EACCES)});
     const LaunchPlan failingPage = plan({Fault::page(store, page(6).first, page(6).second, false)});
     // A refused first read of one page beside another page failing at every read.
@@ -1779,6 +1784,10 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
          {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}),
           plan({Fault::page(store, 0, 4096, false), killAtPlacing}),
           plan({Fault::page(store, page(7).first, page(7).second, false)})}},
+        {"a store read whole on a full disk while a copy aside fails beside it, then failing again",
+         {plan({offlineOnce}), plan({copyPage(EIO)}), plan({failingPage.faults[0], copyPage(EACCES)}),
+          plan({failingPage.faults[0], copyPage(EACCES)}), plan({Fault::of(Fault::Full), copyPage(EIO)}),
+          plan({failingPage.faults[0], copyPage(EACCES)})}},
     };
     int index = 0;
     for (const Row& row : rows) {
