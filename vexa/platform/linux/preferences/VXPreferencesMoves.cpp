@@ -632,6 +632,7 @@ void VXPreferencesMoves::readLastLaunch(std::string* restarted) {
                               std::strerror(errno) + ")";
     } else if (m_vfs->readFile(path, 4096, &text, &error)) {
         if (!readUnread(text, &m_lastLaunch)) *restarted = "counted from one again, as its record " + path + " is damaged";
+        m_onDisk = m_lastLaunch;
     } else if (VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent) {
         const int err = errno;
         const std::string denied = VXPreferencesFailure::refused(path, err);
@@ -642,7 +643,23 @@ void VXPreferencesMoves::readLastLaunch(std::string* restarted) {
 
 bool VXPreferencesMoves::endLaunch() {
     // Written when it counted, unless a count was carried since or that write failed.
-    return !m_unwritten || writeUnread().empty();
+    if (!m_unwritten || writeUnread().empty()) return true;
+    // Not written (a full disk, a failing one): a record left counting a file further than this
+    // launch does (one it read whole, or took back) would have the next launch count on from it,
+    // and give that file up before its bound. It goes (a removal needs no room), every count
+    // starting again, which only brings a give-up later; this launch's is written at the next try.
+    bool ahead = false;
+    for (const auto& disk : m_onDisk) {
+        auto now = m_thisLaunch.find(disk.first);
+        ahead = ahead || now == m_thisLaunch.end() || now->second.launches < disk.second.launches;
+    }
+    const std::string path = m_store + kUnread;
+    if (ahead && (!VXPreferencesVfs::exists(path) || VXPreferencesVfs::unlink(path) == 0)) {
+        m_onDisk.clear();
+        m_dropUnflushed = true;
+    }
+    if (m_dropUnflushed && syncFolder(m_folder)) m_dropUnflushed = false;
+    return false;
 }
 
 int VXPreferencesMoves::countUnread(const std::string& file, std::string* note) {
@@ -713,6 +730,7 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
             if (VXPreferencesVfs::unlink(path) != 0) return "cannot remove " + path + ": " + std::strerror(errno);
             m_dropUnflushed = true;
         }
+        m_onDisk.clear();
         if (m_dropUnflushed && !syncFolder(m_folder)) return "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
         m_dropUnflushed = false;
         m_unwritten = false;
@@ -725,7 +743,10 @@ std::string VXPreferencesMoves::writeUnread(bool* named) {
     if (why.empty() && VXPreferencesVfs::rename(next, path) != 0) why = "cannot name " + path + ": " + std::strerror(errno);
     // Named, this launch's count is what the disk holds (a folder flush that failed is said apart).
     if (named) *named = why.empty();
-    if (why.empty()) m_unwritten = false;
+    if (why.empty()) {
+        m_unwritten = false;
+        m_onDisk = m_thisLaunch;
+    }
     if (why.empty() && !syncFolder(m_folder)) why = "cannot flush its folder " + m_folder + ": " + std::strerror(errno);
     if (VXPreferencesVfs::exists(next)) VXPreferencesVfs::unlink(next);
     return why;

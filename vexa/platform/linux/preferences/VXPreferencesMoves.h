@@ -158,9 +158,10 @@ public:
      *  started again. */
     void carry(const std::string& file);
     /** The launch ends: the record keeps only what it counted or carried (a file read whole, or
-     *  not there, starts again). False while the disk may still hold an older count (its removal
-     *  or the folder's flush failed): the caller tries again, as a count left there would bring a
-     *  later give-up before its bound. */
+     *  not there, starts again). False while the disk may still hold an older count (its write,
+     *  its removal or the folder's flush failed): the caller tries again, as a count left there
+     *  would bring a later give-up before its bound; a record counting a file further than this
+     *  launch does is removed meanwhile. */
     bool endLaunch();
 
     /** A launch count of a file, by its name in the record. */
@@ -210,6 +211,7 @@ private:
     bool m_dropUnflushed = false;               // the record was removed, its folder not flushed since
     std::map<std::string, Unread> m_lastLaunch;  // by name, as the last launch counted them
     std::map<std::string, Unread> m_thisLaunch;
+    std::map<std::string, Unread> m_onDisk;      // what the record on the disk counts, as far as this launch knows
 
     std::string m_linksSaid;  // second names of the store said to be left, so as not to say them again
     std::string m_store;   // full path
