@@ -918,7 +918,7 @@ TEST_F(GiveUpTest, AStoreReadWholeOnAFullDiskStartsItsCountAgain) {
             if (l.find(line) == std::string::npos) continue;
             EXPECT_NE(l.find(launches[n].said), std::string::npos) << l;
         }
-        EXPECT_EQ(contains(log, "(this launch is not counted: "), launches[n].full) << joined(log);
+        EXPECT_EQ(contains(log, "(this launch is not counted yet: "), launches[n].full) << joined(log);
         EXPECT_TRUE(namesIn(folder, ".unreadable").empty()) << joined(log);
     }
 }
