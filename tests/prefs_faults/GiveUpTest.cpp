@@ -890,6 +890,40 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAgainAndTheGiveUpKeepsItsLaunch
         }
     }
 }
+// A launch that reads the store whole on a full disk, a copy aside failing beside it, cannot write
+// its count (the copy's): the last launch's record, which counts the store, must not outlive it,
+// or the store's next failing launch would be its third in a row and give it up.
+TEST_F(GiveUpTest, AStoreReadWholeOnAFullDiskStartsItsCountAgain) {
+    const size_t page = pageSizeOf(whole), bad = leaves[leaves.size() / 2];
+    const std::string copy = path + ".corrupt-20240101-000000";
+    lay({{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.corrupt-20240101-000000", whole}});
+    const struct {
+        bool storeFails, full;
+        const char* said;  // of the store, "" when it is read whole
+    } launches[] = {{true, false, "for the next 2 launches"},
+                    {true, false, "for the next launch"},
+                    {false, true, ""},
+                    {true, false, "for the next 2 launches"}};
+    for (size_t n = 0; n < sizeof launches / sizeof launches[0]; ++n) {
+        SCOPED_TRACE("launch " + std::to_string(n + 1));
+        FaultVfs vfs;
+        vfs.breakFile(copy, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        if (launches[n].storeFails) vfs.breakFile(path, sqlite3_int64((bad - 1) * page), sqlite3_int64(bad * page));
+        vfs.setFull(launches[n].full);
+        std::unique_ptr<VXPreferencesStore> store;
+        const std::vector<std::string> log = launch(&store);
+        logLinesOf([&] { store.reset(); });
+        const std::string line = "cannot read preferences database " + path + " (";
+        EXPECT_EQ(contains(log, line), launches[n].storeFails) << joined(log);
+        for (const std::string& l : log) {
+            if (l.find(line) == std::string::npos) continue;
+            EXPECT_NE(l.find(launches[n].said), std::string::npos) << l;
+        }
+        EXPECT_EQ(contains(log, "(this launch is not counted yet: "), launches[n].full) << joined(log);
+        EXPECT_TRUE(namesIn(folder, ".unreadable").empty()) << joined(log);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -812,6 +812,7 @@ private:
         const Folder after = look();
         const Reads reads = readsAt(before, after, readable, holes, stopped);
         noteRecords(reads, after);
+        noteLaid(reads, after);
         checkGivenUp(reads, after);
 
         // A kill may leave a switch's links for the next launch to finish or undo; a copy named
@@ -1131,10 +1132,33 @@ private:
         return reads;
     }
 
+    // The launch that laid each kept name (".unreadable") of the store or its new copy, by name,
+    // with the file's inode, once its switch is past the naming of its new copy (a ready copy of
+    // the store's is there after it, or the store was replaced): a later launch only finishes the
+    // switch, whatever it reads then. (A switch cut short before has its names removed by the next
+    // launch, which decides again.)
+    void noteLaid(const Reads& now, const Folder& after) {
+        for (auto it = m_laid.begin(); it != m_laid.end();) {
+            auto file = after.find(it->first);
+            it = file == after.end() || file->second.named() != it->second.first ? m_laid.erase(it) : std::next(it);
+        }
+        auto ready = after.find(std::string(kStore) + ".ready");
+        auto store = after.find(kStore), was = now.before.find(kStore);
+        const bool past = (ready != after.end() && ownValueFile(ready->first, ready->second)) ||
+                          (store != after.end() && (was == now.before.end() || was->second.ino != store->second.ino));
+        if (!past) return;
+        for (const auto& entry : after) {
+            const bool log = entry.first.size() > 4 && entry.first.compare(entry.first.size() - 4, 4, "-wal") == 0;
+            if (log || entry.first.find(".unreadable") == std::string::npos || m_laid.count(entry.first)) continue;
+            m_laid.emplace(entry.first, std::make_pair(entry.second.named(), now));
+        }
+    }
+
     // A file given up (its inode under a ".unreadable" name, its own name on another file or on
-    // none) had values read of it by the launch that decided it (the one that wrote the new copy
-    // now in its place, which a later launch may have put there), and a failure that may pass; the
-    // newest values that no read of it reached may be older from now on.
+    // none) had values read of it by the launch that decided it (the one that first laid that name
+    // with its switch past the naming of its new copy, else the one that wrote the new copy now in
+    // its place, which a later launch may have put there), and a failure that may pass; the newest
+    // values that no read of it reached may be older from now on.
     void checkGivenUp(const Reads& now, const Folder& after) {
         // A new copy that failed a read, and that no reads of the launch returned whole, is never
         // dropped: it leaves the launch as the store, as itself, or kept aside under a name of its
@@ -1185,7 +1209,11 @@ private:
             auto decided = store == after.end() || was(kStore, store->second.ino) ? m_decided.end() : m_decided.find(store->second.ino);
             // A copy aside: the launch that recorded it decided.
             const Record* recorded = isCopyAside(b.first) ? recordOf(b.second, 2) : nullptr;
+            // The store or its new copy: the launch that laid its kept name, its switch past the naming.
+            auto laid = isCopyAside(b.first) ? m_laid.end() : m_laid.find(kept);
+            if (laid != m_laid.end() && laid->second.first != b.second.named()) laid = m_laid.end();
             const Reads decider = recorded ? recorded->by
+                                  : laid != m_laid.end() ? laid->second.second
                                   : decided != m_decided.end() ? decided->second : now;
             const Reads* by = &decider;
             // Its name then, which a copy aside's count of launches may have changed since.
@@ -1394,6 +1422,7 @@ private:
     std::map<std::string, std::set<int>> m_history;
     int m_nextGen = 2;
     std::map<ino_t, Reads> m_decided;  // what the launch that wrote a new copy read, by the copy's inode
+    std::map<std::string, std::pair<ino_t, Reads>> m_laid;  // what the launch that laid a kept name read (see noteLaid)
     std::map<std::string, int> m_counted;  // launches counted in a row, by file (see readsAt)
     LaunchPlan m_lastPlan;
     int m_asides = 0;  // copies aside the plans made
@@ -1705,6 +1734,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     killAtNaming.file = "/" + store + ".fresh";
     Fault killAtPlacing = killAtNaming;
     killAtPlacing.file = "/" + ready;
+    Fault cutAtPlacing = killAtPlacing;
+    cutAtPlacing.kill = false;
     Fault flushFails = Fault::of(Fault::Flushes);
     flushFails.count = 1;
     Fault linkFails = Fault::of(Fault::FailChange, "link");
@@ -1712,6 +1743,8 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     // A copy aside with no store beside it, whose page 5 fails for good.
     const Fault movedAside = Fault::of(Fault::MovedAside);
     const Fault copyFails = Fault::page(kAside, page(5).first, page(5).second, true);
+    // Page 5 of the first copy aside failing, or refused, for the launch.
+    auto copyPage = [&](int err) { return Fault::page(kAside, page(5).first, page(5).second, false, err); };
     auto killAtChange = [&](long at) {
         Fault f = kill;
         f.change = true;
@@ -1728,6 +1761,9 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
     };
     Fault offline = Fault::of(Fault::Offline);
     offline.count = 2;
+    // The store a link to another disk, away for a launch: moved aside, a copy beside a new store.
+    Fault offlineOnce = offline;
+    offlineOnce.count = 1;
     const LaunchPlan refusedPage = plan({Fault::page(store, page(6).first, page(6).second, false, EACCES)});
     const LaunchPlan failingPage = plan({Fault::page(store, page(6).first, page(6).second, false)});
     // A refused first read of one page beside another page failing at every read.
@@ -1821,6 +1857,13 @@ TEST_F(SimulatorTest, EachFaultFoundIsARow) {
          {plan({Fault::page(store, page(6).first, page(6).second, true)}), plan({}),
           plan({Fault::page(store, 0, 4096, false), killAtPlacing}),
           plan({Fault::page(store, page(7).first, page(7).second, false)})}},
+        {"a give-up cut by a power cut once its new copy is named, that copy failing for good then",
+         {failingPage, failingPage, plan({failingPage.faults[0], cutAtPlacing}),
+          plan({Fault::page(ready, page(6).first, page(6).second, true)}), plan({}), plan({})}},
+        {"a store read whole on a full disk while a copy aside fails beside it, then failing again",
+         {plan({offlineOnce}), plan({copyPage(EIO)}), plan({failingPage.faults[0], copyPage(EACCES)}),
+          plan({failingPage.faults[0], copyPage(EACCES)}), plan({Fault::of(Fault::Full), copyPage(EIO)}),
+          plan({failingPage.faults[0], copyPage(EACCES)})}},
     };
     int index = 0;
     for (const Row& row : rows) {
