@@ -342,8 +342,8 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 
 VXPreferencesStore::Record* VXPreferencesStore::addRecord(const Given& given, Record::State state) {
     for (Record& r : m_records) {
-        if (r.given.dev == given.dev && r.given.ino == given.ino && r.given.size == given.size &&
-            r.given.mtime == given.mtime && r.given.outcome == given.outcome) {
+        if (r.given.ino == given.ino && r.given.size == given.size && r.given.mtime == given.mtime &&
+            r.given.outcome == given.outcome) {
             return &r;
         }
     }
