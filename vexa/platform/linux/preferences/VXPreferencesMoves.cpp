@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <sstream>
 
-#include "platform/VXCommon.h"
 #include "platform/linux/preferences/VXPreferencesCount.h"
-#include "platform/linux/preferences/VXPreferencesFailure.h"
 #include "platform/linux/preferences/VXPreferencesLines.h"
 #include "platform/linux/preferences/VXPreferencesVfs.h"
 
@@ -33,8 +32,7 @@ const char* const kUnreadable = ".unreadable";
 const char* const kTried = ".tried";  // an older version's count of the launches that tried a copy
 const char* const kLog = "-wal";
 const char* const kJournal = "-journal";
-// A move by renames, recorded before its first rename: the only proof that a log without its file was
-// moved there by the store.
+// A move by renames, recorded before its first rename: the only proof that a lone log was moved by the store.
 const char* const kRecord = ".move";
 const char* const kUnread = ".unread";  // the launch count
 // The bytes of a log's header kept in the record: its salts are drawn anew for every log.
@@ -45,8 +43,6 @@ std::string baseName(const std::string& path) { return path.substr(path.rfind('/
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-bool syncFolder(const std::string& folder) { return VXPreferencesVfs::syncFolder(folder); }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -64,10 +60,7 @@ bool failed(std::string* why, const std::string& what) {
 std::string hex(const std::string& bytes) {
     static const char kDigits[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
+    for (unsigned char c : bytes) out.append({kDigits[c >> 4], kDigits[c & 15]});
     return out;
 }
 
@@ -101,9 +94,8 @@ bool moveObstacle(VXPreferencesMoves* moves, const std::string& path, mode_t mod
     return true;
 }
 
-// One of the store's paths before SQLite opens it: what cannot be looked at may be anything (nothing
-// is opened beside it), and anything but a regular file (a symbolic link too: nothing outside the
-// folder is ever written) is moved aside. `*file`: a regular file is there.
+// One of the store's paths before SQLite opens it: anything but a regular file (a link too: nothing outside the
+// folder is written) is moved aside; what cannot be looked at may be anything. `*file`: a regular file is there.
 Kind clearPath(VXPreferencesMoves* moves, const std::string& path, const char* what, bool* file, std::string* detail) {
     struct stat st;
     *file = false;
@@ -118,20 +110,17 @@ Kind clearPath(VXPreferencesMoves* moves, const std::string& path, const char* w
     return *file || moveObstacle(moves, path, st.st_mode, detail) ? Kind::None : Kind::Lasting;
 }
 
-// SQLite takes a log whose header it does not recognise for an empty one and overwrites it at the
-// next commit: whatever that file is, it is kept aside first.
+// SQLite takes a log whose header it does not know for an empty one and writes over it: it is kept aside first.
 bool foreignLog(const std::string& log) {
     const std::string header = VXPreferencesVfs::headOf(log, kLogHeader);
     return !header.empty() && (header.size() < kLogHeader || (bigEndian32(header, 0) != 0x377f0682 &&
                                                                bigEndian32(header, 0) != 0x377f0683));
 }
 
-// Once its header says it keeps a log, the store never writes a rollback journal but for a new
-// file's first change, and SQLite would roll one found here into the file: it is someone else's.
+// Beside a file that keeps a log the store writes a rollback journal only for a new file's first change (begun on
+// an empty file: a kill leaves it beside one page); any other whole one SQLite would roll in is someone else's.
 bool foreignJournal(const std::string& store, const std::string& journal) {
     const std::string header = VXPreferencesVfs::headOf(store, 20);
-    // Only a journal SQLite would roll back counts (its header whole), and not the store's own: that
-    // of a new file's first change, begun on an empty file, which a kill leaves beside one page.
     const std::string begun = VXPreferencesVfs::headOf(journal, 28);
     bool harmless = begun.size() < 8 || begun.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
     struct stat file;
@@ -141,7 +130,6 @@ bool foreignJournal(const std::string& store, const std::string& journal) {
     return header.size() == 20 && header[18] == 2 && header[19] == 2 && !harmless;
 }
 
-// `path`, a regular file that is not the store's, moved aside unopened and said in `line`; false with why.
 bool foreignAside(VXPreferencesMoves* moves, const std::string& path, Line line, const char* name,
                   const std::string& cannot, std::string* detail) {
     std::string aside;
@@ -153,14 +141,8 @@ bool foreignAside(VXPreferencesMoves* moves, const std::string& path, Line line,
 }  // namespace
 
 int VXPreferencesMoves::Name::stage() const {
-    switch (kind) {
-        case Store:
-            return 0;
-        case Copy:
-            return rescued || unreadable ? 9 : 1 + tries;
-        default:
-            return -1;
-    }
+    if (kind == Copy) return rescued || unreadable ? 9 : 1 + tries;
+    return kind == Store ? 0 : -1;
 }
 
 VXPreferencesMoves::VXPreferencesMoves(const std::string& store, VXPreferencesVfs* vfs)
@@ -204,19 +186,18 @@ std::string VXPreferencesMoves::fresh() const { return m_store + kFresh; }
 std::string VXPreferencesMoves::ready() const { return m_store + kReady; }
 
 bool VXPreferencesMoves::flushFolder(std::string* why) {
-    return syncFolder(m_folder) || failed(why, "cannot flush its folder " + m_folder);
+    return VXPreferencesVfs::syncFolder(m_folder) || failed(why, "cannot flush its folder " + m_folder);
 }
 
 bool VXPreferencesMoves::finishAtLaunch() {
-    // A ready copy, or one that cannot be looked at, may still finish a switch: its links are then
-    // the old store's names to be.
+    // A ready copy (or one that cannot be looked at) may still finish a switch whose links keep the old store.
     struct stat st;
     const bool there = VXPreferencesVfs::lstat(ready(), &st) == 0;
     const bool waiting = there ? S_ISREG(st.st_mode) : VXPreferencesFailure::ofErrno(errno) != Kind::Absent;
     const bool dropped = waiting || dropStoreLinks();
     finishMoves();
     // Neither a new file nor a launch count whose writing was cut short is ever read.
-    if (removeFresh(m_store + kUnread + kFresh)) syncFolder(m_folder);
+    if (removeFresh(m_store + kUnread + kFresh)) VXPreferencesVfs::syncFolder(m_folder);
     return dropped;
 }
 
@@ -232,15 +213,13 @@ bool VXPreferencesMoves::dropStoreLinks() {
         if (parse(name).kind != Name::Copy || VXPreferencesVfs::lstat(pathOf(name), &st) != 0) continue;
         if (!(fileThere && sameFile(st, file)) && !(logThere && sameFile(st, log))) continue;
         // Only that name goes: the file keeps its own.
-        if (VXPreferencesVfs::unlink(pathOf(name)) == 0) {
-            dropped += (dropped.empty() ? "" : ", ") + name;
-        } else {
-            if (why.empty()) why = std::strerror(errno);
-            left += (left.empty() ? "" : ", ") + name;
-        }
+        const bool gone = VXPreferencesVfs::unlink(pathOf(name)) == 0;
+        if (!gone && why.empty()) why = std::strerror(errno);
+        std::string& said = gone ? dropped : left;
+        said += (said.empty() ? "" : ", ") + name;
     }
     if (!dropped.empty()) {
-        syncFolder(m_folder);
+        VXPreferencesVfs::syncFolder(m_folder);
         Lines::say(Line::LinksDropped, {{"store", m_store}, {"names", dropped}});
     }
     // Said once per name: a retry that removes it later says so then.
@@ -283,6 +262,7 @@ std::string VXPreferencesMoves::keptName(const std::string& path) const {
     return std::string();
 }
 
+// `keep` and its log linked under its kept name, into `made`; `*linked` false without hard links. "" or why not.
 std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>* made, bool* linked) {
     *linked = true;
     const std::string log = keep->path + kLog;
@@ -300,14 +280,12 @@ std::string VXPreferencesMoves::keepByLinks(Keep* keep, std::vector<std::string>
         if (keep->as.empty()) return "no free name beside " + keep->path;
         if (VXPreferencesVfs::link(keep->path, keep->as) != 0) {
             if (VXPreferencesFailure::ofErrno(errno) == Kind::Exists) return keep->as + " is taken";
-            // A disk that makes no second name (FAT, some network disks) keeps it by renames; any
-            // other failure stops the switch, to be tried again.
+            // A disk without hard links (FAT, some network disks) keeps it by renames; any other failure stops.
             *linked = errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP;
             return *linked ? "cannot link it: " + std::string(std::strerror(errno)) : std::string();
         }
         made->push_back(keep->as);
     }
-    // A log that holds nothing is not kept.
     if (!hasLog || st.st_size == 0) return std::string();
     const std::string keptLog = keep->as + kLog;
     if (VXPreferencesVfs::lstat(keptLog, &kept) == 0 && sameFile(kept, st)) return std::string();
@@ -326,13 +304,12 @@ std::string VXPreferencesMoves::renameWithLog(const std::string& from, const std
     }
     if (VXPreferencesVfs::rename(from, to) != 0) return "cannot rename " + from + ": " + std::strerror(errno);
     dropRecord();
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     return std::string();
 }
 
-// The order stands here alone: at any step a kill, a power cut or a failure leaves the next launch
-// the files it found (and so the same decision) or a ready copy to put in place; every file kept
-// keeps its own name until then, and only the new file's rename over the store ends the store's.
+// At any step a kill, a power cut or a failure leaves the next launch the files it found (so the same decision) or
+// a ready copy to put in place; each file kept keeps its name until then; only the rename over the store ends it.
 VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write, std::vector<Keep>* keep,
                                                             std::string* why) {
     const std::string ready = this->ready();
@@ -343,8 +320,7 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
         const std::string unwritten = write(fresh());
         if (!unwritten.empty()) return stopSwitch(true, made, unwritten, why);
     } else if (!flushFolder(why)) {
-        // The copy there is named, but its name is on the disk only once the folder is: the old
-        // log is not removed before.
+        // The copy is named, but on the disk only once the folder is: the old log stays until then.
         return Switch::Waiting;
     }
     const std::string unkept = keepLinked(keep, &made, &renamed);
@@ -353,13 +329,11 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
         if (VXPreferencesVfs::rename(fresh(), ready) != 0) {
             return stopSwitch(true, made, "cannot name the new copy " + ready + ": " + std::strerror(errno), why);
         }
-        // Named: the next launch takes it, unless a power cut takes its name first. Nothing more is
-        // done before the folder is flushed, which the retries of the switch do first.
+        // The next launch takes it, unless a power cut takes its name: nothing more before the folder is flushed.
         if (!flushFolder(why)) return Switch::Waiting;
     }
     if (!keepMoved(keep, renamed, why)) return Switch::Waiting;
-    // The old log goes with the old file, and so does the journal of a first transaction that
-    // failed: left beside the new file, SQLite would lay either over it.
+    // The old log and a failed first change's journal go with the old file: SQLite would lay either over the new.
     for (const char* part : {kLog, kJournal}) {
         if (VXPreferencesVfs::unlink(m_store + part) != 0 && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
             failed(why, "cannot remove " + m_store + part);
@@ -373,8 +347,7 @@ VXPreferencesMoves::Switch VXPreferencesMoves::replaceStore(const Writer& write,
     return flushFolder(why) ? Switch::Done : Switch::Unflushed;
 }
 
-// Before the copy is named: each file kept but a copy aside linked under its kept name (`made`),
-// flushed; without hard links the store's move recorded, made once the copy is named. "" or why not.
+// Before the copy is named: each kept file but copies aside linked, flushed; without links the store's move recorded.
 std::string VXPreferencesMoves::keepLinked(std::vector<Keep>* keep, std::vector<std::string>* made,
                                            std::vector<Keep*>* renamed) {
     for (Keep& k : *keep) {
@@ -388,15 +361,13 @@ std::string VXPreferencesMoves::keepLinked(std::vector<Keep>* keep, std::vector<
     std::string why;
     if (!made->empty() && !flushFolder(&why)) return why;
     for (Keep* k : *renamed) {
-        if (k->path != m_store) continue;
-        const std::string unrecorded = record(k->path, k->as);
-        if (!unrecorded.empty()) return unrecorded;
+        if (k->path == m_store && !(why = record(k->path, k->as)).empty()) return why;
     }
     return std::string();
 }
 
-// Once the copy is named, on the disk: a copy aside given up keeps its own name until then (a launch
-// before reads it again), and a store kept by renames moves. False with why.
+// Once the copy's name is on the disk: copies aside given up move (a launch before would read them again), as
+// does a store kept by renames. False with why.
 bool VXPreferencesMoves::keepMoved(std::vector<Keep>* keep, const std::vector<Keep*>& renamed, std::string* why) {
     for (Keep& k : *keep) {
         if (k.kept || !k.aside) continue;
@@ -426,13 +397,13 @@ VXPreferencesMoves::Switch VXPreferencesMoves::stopSwitch(bool wrote, const std:
     *why = what;
     if (wrote) VXPreferencesVfs::unlink(fresh());
     for (const std::string& link : made) VXPreferencesVfs::unlink(link);
-    if (!made.empty()) syncFolder(m_folder);
+    if (!made.empty()) VXPreferencesVfs::syncFolder(m_folder);
     errno = err;
     return Switch::NotWritten;
 }
 
-// With hard links the new names exist before an old one goes, so a kill or a power cut leaves the
-// file with its log under one name or both, which only a move makes (finishMoves completes it).
+// Hard links first: a kill leaves the file with its log under one name or both, which only a move makes (finished
+// by finishMoves). False with why, everything where it was.
 bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string& to, std::string* why) {
     const std::string fromLog = from + kLog, toLog = to + kLog;
     struct stat st;
@@ -442,13 +413,10 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
     if (!log && VXPreferencesFailure::ofErrno(errno) != Kind::Absent) {
         return failed(why, "cannot look at its log " + fromLog);
     }
-    if (to.empty()) {
+    if (to.empty() || VXPreferencesVfs::exists(to) || VXPreferencesVfs::exists(toLog)) {
         errno = EEXIST;
-        return failed(why, "no free name beside it");
-    }
-    if (VXPreferencesVfs::exists(to) || VXPreferencesVfs::exists(toLog)) {
-        errno = EEXIST;
-        return failed(why, (VXPreferencesVfs::exists(to) ? to : toLog) + " is taken");
+        return failed(why, to.empty() ? std::string("no free name beside it")
+                                      : (VXPreferencesVfs::exists(to) ? to : toLog) + " is taken");
     }
     if (VXPreferencesVfs::link(from, to) != 0) {
         if (VXPreferencesFailure::ofErrno(errno) == Kind::Exists) return failed(why, to + " is taken");
@@ -462,59 +430,49 @@ bool VXPreferencesMoves::moveWithLog(const std::string& from, const std::string&
         errno = err;
         return failed(why, "its log " + fromLog + " cannot be moved with it");
     }
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     if (log) VXPreferencesVfs::unlink(fromLog);  // gone already when it was renamed
     VXPreferencesVfs::unlink(from);
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     return true;
 }
 
-// Without hard links (some disks, or another user's file) the log goes first, behind a record of
-// the move flushed before it: a log found without its file is joined by it at the next launch only
-// when that record names it.
+// Without hard links (some disks, another user's file) the log goes first, behind a flushed record of the move:
+// a log found without its file is joined by it at the next launch only when that record names it.
 bool VXPreferencesMoves::moveByRenames(const std::string& from, const std::string& to, bool logMoves,
                                        std::string* why) {
     const std::string fromLog = from + kLog, toLog = to + kLog;
     if (logMoves) {
-        const std::string unrecorded = record(from, to);
-        if (!unrecorded.empty()) {
-            *why = unrecorded;
-            return false;
-        }
+        if (!(*why = record(from, to)).empty()) return false;
         if (VXPreferencesVfs::rename(fromLog, toLog) != 0) {
             const int err = errno;
             dropRecord();
-            syncFolder(m_folder);
+            VXPreferencesVfs::syncFolder(m_folder);
             errno = err;
             return failed(why, "its log " + fromLog + " cannot be moved with it");
         }
     }
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     if (VXPreferencesVfs::rename(from, to) != 0) {
         const int err = errno;
         if (logMoves && VXPreferencesVfs::rename(toLog, fromLog) == 0) dropRecord();
-        syncFolder(m_folder);
+        VXPreferencesVfs::syncFolder(m_folder);
         errno = err;
         return failed(why, "cannot rename it");
     }
     if (logMoves) dropRecord();
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     return true;
 }
 
 std::string VXPreferencesMoves::record(const std::string& from, const std::string& to) {
     const std::string text = baseName(from) + "\n" + baseName(to) + "\n" +
                              hex(VXPreferencesVfs::headOf(from + kLog, kLogHeader)) + "\n";
-    std::string why = VXPreferencesVfs::writeFlushed(m_store + kRecord, text);
-    if (!why.empty()) {
-        why = "cannot record the move: " + why;
-    } else {
-        flushFolder(&why);
-    }
-    if (!why.empty()) {
-        dropRecord();
-        syncFolder(m_folder);
-    }
+    const std::string unwritten = VXPreferencesVfs::writeFlushed(m_store + kRecord, text);
+    std::string why = unwritten.empty() ? std::string() : "cannot record the move: " + unwritten;
+    if (why.empty() && flushFolder(&why)) return why;
+    dropRecord();
+    VXPreferencesVfs::syncFolder(m_folder);
     return why;
 }
 
@@ -551,9 +509,8 @@ bool VXPreferencesMoves::unrescuedCopies(std::vector<Copy>* copies) const {
         if (name.kind != Name::Copy || name.log || name.rescued || name.unreadable) continue;
         const std::string path = pathOf(entry);
         struct stat link, st;
-        // A file, or a link moved aside that leads to one, not back to the store. One that cannot be
-        // looked at is a copy that cannot be read, not none; a link that leads nowhere (a save on a
-        // disk not mounted) is a copy out of reach, read to say so.
+        // A file, or a link moved aside that leads to one but the store. One that cannot be looked at is a copy
+        // that cannot be read, not none; a link that leads nowhere (an unmounted disk) is out of reach, read to say so.
         int err = 0;
         if (VXPreferencesVfs::lstat(path, &link) != 0 || VXPreferencesVfs::stat(path, &st) != 0) {
             err = errno;
@@ -601,9 +558,8 @@ Kind VXPreferencesMoves::clearPaths(bool launch, std::string* detail) {
     return Kind::None;
 }
 
-// A move of the store or of a copy aside that a kill or a power cut cut short, finished towards the
-// further name before SQLite can touch anything (a log left at the store's path would be deleted):
-// its file under two names, or what its record says. A log whose file is gone is left as it is.
+// A move a kill cut short (its file under two names, or what its record says), finished towards the further name
+// before SQLite can delete a log left at the store's path. A log whose file is gone is left as it is.
 void VXPreferencesMoves::finishMoves() {
     struct Entry {
         std::string name;
@@ -635,23 +591,19 @@ void VXPreferencesMoves::finishMoves() {
 void VXPreferencesMoves::finishLinkedMove(const std::string& from, const std::string& to) {
     struct stat a, b;
     const bool fromLog = VXPreferencesVfs::lstat(from + kLog, &a) == 0;
-    const int fromErr = errno;
+    const bool fromKnown = fromLog || VXPreferencesFailure::ofErrno(errno) == Kind::Absent;
     const bool toLog = VXPreferencesVfs::lstat(to + kLog, &b) == 0;
-    const int toErr = errno;
     // A log that cannot be looked at may be either: nothing is finished on a guess.
-    if ((!fromLog && VXPreferencesFailure::ofErrno(fromErr) != Kind::Absent) ||
-        (!toLog && VXPreferencesFailure::ofErrno(toErr) != Kind::Absent)) {
-        return;
-    }
+    if (!fromKnown || (!toLog && VXPreferencesFailure::ofErrno(errno) != Kind::Absent)) return;
     if (fromLog && toLog && !sameFile(a, b)) return;  // not of one move
     if (fromLog && !toLog && VXPreferencesVfs::link(from + kLog, to + kLog) != 0 &&
         VXPreferencesVfs::rename(from + kLog, to + kLog) != 0) {
         return;
     }
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     if (VXPreferencesVfs::exists(from + kLog)) VXPreferencesVfs::unlink(from + kLog);
     VXPreferencesVfs::unlink(from);
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
     Lines::say(Line::MoveFinished, {{"from", from}, {"to", to}});
 }
 
@@ -681,7 +633,7 @@ void VXPreferencesMoves::finishRecordedMove() {
         }
     }
     dropRecord();
-    syncFolder(m_folder);
+    VXPreferencesVfs::syncFolder(m_folder);
 }
 
 NS_VX_END
