@@ -1,11 +1,6 @@
 #include "platform/linux/preferences/VXPreferencesRescue.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -578,43 +573,6 @@ std::string VXPreferencesRescue::header(const std::string& file, const ReadLog& 
     const std::string& page = committed.empty() ? file : committed;
     if (page.size() < 100 || !hasMagic(bytesOf(page))) return std::string();
     return page.substr(0, 100);
-}
-
-bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit, std::string* bytes,
-                                          std::string* error) {
-    bytes->clear();
-    auto fail = [error](int err, const std::string& why) {
-        *error = why;
-        errno = err;
-        return false;
-    };
-    struct stat st;
-    // Looked at before it is opened: opening a FIFO or a device may block or act.
-    if (::stat(path.c_str(), &st) != 0) return fail(errno, std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return fail(EINVAL, "a directory, not a file");
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL, "not a regular file");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fail(errno, std::strerror(errno));
-    // Its arguments are taken before the close, which may change errno.
-    auto closeAndFail = [&](int err, const std::string& why) {
-        ::close(fd);
-        return fail(err, why);
-    };
-    const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return closeAndFail(EINVAL, "not a regular file");
-    if (static_cast<uint64_t>(st.st_size) > limit) return closeAndFail(EFBIG, tooLarge);
-    bytes->reserve(static_cast<size_t>(st.st_size));
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return closeAndFail(errno, std::strerror(errno));
-        if (n == 0) break;
-        if (bytes->size() + size_t(n) > limit) return closeAndFail(EFBIG, tooLarge);
-        bytes->append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 NS_VX_END

@@ -5,7 +5,7 @@
 // Limitations: with the first page (and so the free list) lost, a stale row on a free page is told
 // from a live one only where an interior page over the live one reads; a row whose overflow chain
 // is lost or does not end where its value does is dropped.
-// Dependencies: POSIX file calls only.
+// Dependencies: none; it reads only the bytes it is given.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESRESCUE_H
 
@@ -50,10 +50,6 @@ public:
     /** The first 100 bytes of the newest first page: the log's last committed frame of it (read
      *  through `log` up to its first failed read), else `file`'s; "" when that is no database's. */
     static std::string header(const std::string& file, const ReadLog& log);
-
-    /** Reads the regular file at `path` (at most `limit` bytes) without blocking: anything else is
-     *  refused. False with the reason in `error` and `errno` set. */
-    static bool readRegularFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
 };
 
 NS_VX_END
