@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "FuzzEnv.h"
@@ -42,9 +44,10 @@ void write(const std::string& path, const std::string& bytes) {
 }
 
 std::string read(const std::string& path) {
-    std::string bytes, error;
-    vexa::VXPreferencesRescue::readRegularFile(path, vexa::VXPreferencesRescue::kMaxFileSize, &bytes, &error);
-    return bytes;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::string input(const std::string& db, const std::string& wal) {

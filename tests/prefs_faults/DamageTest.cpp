@@ -847,7 +847,7 @@ TEST_F(DamageTest, ACopyAnOlderVersionCountedInItsNameIsReadAsAnyCopy) {
 // A copy aside that can never be read never holds the store hostage: the first launch gives it up
 // in one line and saves, the next ones save too, and the copy lies there as it was, never read again.
 TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
-    enum Kind { FolderAsLog, TooLarge };
+    enum Kind { FolderAsLog, FifoAsLog, TooLarge };
     struct Case {
         const char* what;
         Kind kind;
@@ -855,6 +855,7 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
     };
     const Case cases[] = {
         {"a directory as its log", FolderAsLog, "its log: it is a directory"},
+        {"a FIFO as its log, never opened", FifoAsLog, "its log: it is a FIFO"},
         {"larger than the reader reads", TooLarge, "larger than"},
     };
     const std::string copy = path + ".corrupt-20240101-000000";
@@ -869,6 +870,9 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         if (c.kind == FolderAsLog) {
             ASSERT_EQ(::mkdir((copy + "-wal").c_str(), 0755), 0);
         }
+        if (c.kind == FifoAsLog) {
+            ASSERT_EQ(::mkfifo((copy + "-wal").c_str(), 0644), 0);
+        }
         if (c.kind == TooLarge) {
             ASSERT_EQ(::truncate(copy.c_str(), 65 << 20), 0);
         }
@@ -877,14 +881,19 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
 
         for (int n = 1; n <= 3; ++n) {
             std::vector<std::string> log;
-            EXPECT_EQ(inChild(false, [&] { return savingLaunch(path, n); }, &log), 0) << n;
+            // A launch that opened the FIFO would wait for a writer: it dies of the alarm instead.
+            const auto launch = [&] {
+                ::alarm(static_cast<unsigned>(kNoHang));
+                return savingLaunch(path, n);
+            };
+            EXPECT_EQ(inChild(false, launch, &log), 0) << n;
             if (n == 1) {
-                // The pages of a copy whose log is a directory are what it still holds: given with it.
+                // The pages of a copy whose log is no file are what it still holds: given with it.
                 ASSERT_EQ(log.size(), 1u) << joined(log);
                 EXPECT_NE(log[0].find("preferences copy " + copy + " cannot be read ("), std::string::npos) << log[0];
                 EXPECT_NE(log[0].find(c.said), std::string::npos) << log[0];
                 EXPECT_NE(log[0].find("): given up with what it still holds (" +
-                                      (c.kind == FolderAsLog ? std::to_string(values.size()) + " values" : "0 values")),
+                                      (c.kind != TooLarge ? std::to_string(values.size()) + " values" : "0 values")),
                           std::string::npos)
                     << log[0];
                 EXPECT_NE(log[0].find("kept as " + copy + ".unreadable"), std::string::npos) << log[0];
@@ -897,16 +906,15 @@ TEST_F(DamageTest, ACopyAsideThatCanNeverBeReadIsGivenUpAndTheStoreSaves) {
         VXPreferencesStore store(path);
         int64_t value = 0;
         for (int n = 1; n <= 3; ++n) EXPECT_TRUE(store.getInteger(("Launch" + std::to_string(n)).c_str(), &value)) << n;
-        EXPECT_EQ(store.getInteger("GoldNumber", &value), c.kind == FolderAsLog);
+        EXPECT_EQ(store.getInteger("GoldNumber", &value), c.kind != TooLarge);
         struct stat after;
         ASSERT_EQ(::stat((copy + ".unreadable").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_size, before.st_size);
         if (c.kind != TooLarge) {
             EXPECT_EQ(readFile(copy + ".unreadable"), whole);
-        }
-        if (c.kind == FolderAsLog) {
-            EXPECT_TRUE(::stat((copy + ".unreadable-wal").c_str(), &after) == 0 && S_ISDIR(after.st_mode));
+            ASSERT_EQ(::lstat((copy + ".unreadable-wal").c_str(), &after), 0);
+            EXPECT_TRUE(c.kind == FolderAsLog ? S_ISDIR(after.st_mode) : S_ISFIFO(after.st_mode));
         }
         EXPECT_NE(::lstat(copy.c_str(), &after), 0);
     }

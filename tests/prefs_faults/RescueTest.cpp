@@ -353,17 +353,4 @@ TEST_F(RescueTest, TheNewestCommittedFirstPageGivesTheHeader) {
     EXPECT_EQ(VXPreferencesRescue::header(std::string(4096, 'x'), VXPreferencesRescue::ReadLog()), "") << "no database's";
 }
 
-TEST_F(RescueTest, OnlyRegularFilesAreRead) {
-    std::string bytes, error;
-    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
-    EXPECT_FALSE(VXPreferencesRescue::readRegularFile(path("fifo"), 100, &bytes, &error));
-    EXPECT_EQ(error, "not a regular file");
-    EXPECT_FALSE(VXPreferencesRescue::readRegularFile(dirs.root(), 100, &bytes, &error));
-    EXPECT_EQ(error, "a directory, not a file");
-    writeFile(path("big"), std::string(101, 'b'));
-    EXPECT_FALSE(VXPreferencesRescue::readRegularFile(path("big"), 100, &bytes, &error));
-    EXPECT_TRUE(VXPreferencesRescue::readRegularFile(path("big"), 101, &bytes, &error));
-    EXPECT_EQ(bytes, std::string(101, 'b'));
-}
-
 }  // namespace

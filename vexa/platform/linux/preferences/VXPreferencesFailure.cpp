@@ -64,11 +64,9 @@ VXPreferencesFailure::Kind VXPreferencesFailure::ofSqlite(int rc, int systemErrn
             if (kind == Kind::Absent) return Kind::Lasting;
             return kind == Kind::None || kind == Kind::Exists ? Kind::Passing : kind;
         }
-        default: {
-            // A full disk, an I/O error, no memory: none of them says anything about the file. The
-            // system's own reason for one (a read-only disk, a refused permission) still lasts.
+        default:
+            // A full disk, an I/O error, no memory say nothing of the file; the system's lasting reason still lasts.
             return ofErrno(systemErrno) == Kind::Lasting ? Kind::Lasting : Kind::Passing;
-        }
     }
 }
 
@@ -90,16 +88,13 @@ std::string VXPreferencesFailure::ownerAndMode(const struct stat& st) {
 }
 
 namespace {
-// Whether the mode bits let this user (as owner, group or other) do `what`. Root's own leave aside:
-// a file of another user is no file this program should write as root.
+// Whether the mode bits let this user do `what`, root or not: another user's file is none to write as root.
 bool modeAllows(const struct stat& st, mode_t what) {
     if (st.st_uid == ::geteuid()) return st.st_mode & what;
     bool group = st.st_gid == ::getegid();
-    if (!group) {
-        gid_t groups[256];
-        const int n = ::getgroups(256, groups);
-        for (int i = 0; i < n && !group; ++i) group = groups[i] == st.st_gid;
-    }
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n && !group; ++i) group = groups[i] == st.st_gid;
     return st.st_mode & (group ? what >> 3 : what >> 6);
 }
 }  // namespace
@@ -124,8 +119,7 @@ std::string VXPreferencesFailure::unreadable(const std::string& path) {
     std::string file = path, named = path;
     struct stat link;
     const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-    char* real = isLink ? ::realpath(path.c_str(), nullptr) : nullptr;
-    if (real) {
+    if (char* real = isLink ? ::realpath(path.c_str(), nullptr) : nullptr) {
         named = real;
         file = path + " leads to " + named + ", which";
         std::free(real);
@@ -156,10 +150,8 @@ std::string VXPreferencesFailure::unreached(const std::string& link) {
         const std::string part = full.substr(0, i);
         if (VXPreferencesVfs::lstat(part, &st) == 0) continue;
         const std::string up = VXPreferencesVfs::folderOf(part);
-        struct stat folder;
-        if (!isRefusal(errno) || VXPreferencesVfs::stat(up, &folder) != 0) break;
-        if (modeAllows(folder, S_IXUSR)) break;
-        return leads + ", which cannot be reached: " + up + " " + ownerAndMode(folder) +
+        if (!isRefusal(errno) || VXPreferencesVfs::stat(up, &st) != 0 || modeAllows(st, S_IXUSR)) break;
+        return leads + ", which cannot be reached: " + up + " " + ownerAndMode(st) +
                " and cannot be searched by this user (uid " + std::to_string(::geteuid()) + ")";
     }
     return leads + ", which cannot be reached: " + refused(full, err);

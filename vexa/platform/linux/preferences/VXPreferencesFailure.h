@@ -1,7 +1,6 @@
-// What a failed call on the store's files means, decided here only. Only absence skips a file; only
-// damage SQLite finds while every read succeeded moves one aside; a lasting cause (a refused
-// permission among them) waits for a person; anything else passes. Also the words for a person
-// about a file this user may not read.
+// What a failed call on the store's files means, decided here only: absence skips a file, damage SQLite
+// finds while every read succeeded moves one aside, a lasting cause (a refusal among them) waits for a
+// person, anything else passes. Also the words for a person about a file this user may not read.
 // Dependencies: SQLite 3 (its result codes).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H
@@ -29,27 +28,19 @@ public:
     };
 
     static Kind ofErrno(int err);
-    /** `readFailed`: a read failed meanwhile, which SQLite reports as damage. */
-    static Kind ofSqlite(int rc, int systemErrno, bool readFailed);
-    /** Whether `err` is the system's refusal (EACCES, EPERM), a permission or a policy: never
-     *  counted towards a give-up. */
-    static bool isRefusal(int err);
-    /** Whether SQLite's result `rc` is of a file it could not open. */
-    static bool ofOpen(int rc);
+    static Kind ofSqlite(int rc, int systemErrno, bool readFailed);  // damage after a failed read is none
+    static bool isRefusal(int err);  // EACCES, EPERM: a permission or a policy, never counted towards a give-up
+    static bool ofOpen(int rc);      // SQLite's `rc` is of a file it could not open
     /** Whether the store moves a file of this verdict aside: what SQLite found in it. */
     static bool movesAside(Kind kind) { return kind == Kind::Damage || kind == Kind::Foreign || kind == Kind::Layout; }
-
-    /** What a person can do about `path` (a file or a folder) this user may not read: its owner,
-     *  mode and the command that gives it back; "" when they let this user read it. */
+    /** `path`'s (a file or a folder) owner, mode and the command that gives it back; "" when this user may read it. */
     static std::string unreadable(const std::string& path);
-    /** The same for a call on `path` that failed with `err`, else for a refusal that the system
-     *  refused it though owner and mode allow it; "" otherwise. */
+    /** The same for a call on `path` that failed with `err`, else a refusal owner and mode do not explain, else "". */
     static std::string refused(const std::string& path, int err);
-    /** Where the symbolic link `link` leads when no look reaches it: "<link> leads to <target>,
-     *  which is not there" or "…, which cannot be reached: <why>"; "" when it leads somewhere. */
+    /** Where the symbolic link leads when no look reaches it: "<link> leads to <target>, which is not there" or
+     *  "…, which cannot be reached: <why>"; "" when it leads somewhere. */
     static std::string unreached(const std::string& link);
-    /** "belongs to root (uid 0) with mode 0600". */
-    static std::string ownerAndMode(const struct stat& st);
+    static std::string ownerAndMode(const struct stat& st);  // "belongs to root (uid 0) with mode 0600"
     /** Whether owner, mode and the system's own check let this user do `what` (S_IRUSR, S_IWUSR). */
     static bool allows(const std::string& path, mode_t what);
 };

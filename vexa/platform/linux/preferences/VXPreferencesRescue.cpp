@@ -1,11 +1,6 @@
 #include "platform/linux/preferences/VXPreferencesRescue.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -64,8 +59,8 @@ void logChecksum(bool bigEndian, const Byte* p, size_t n, uint32_t* s0, uint32_t
     }
 }
 
-// Gives `frame` each frame of a log read through `at` (page, bytes, the database's size in pages at a
-// commit, else 0) up to the first that cannot be read or breaks the checksums or salts; its page size.
+// Each frame read through `at` to `frame` (page, bytes, the database's pages at a commit, else 0), up to
+// the first that cannot be read or breaks the checksums or salts; the log's page size.
 template <class At, class Frame>
 uint32_t walkLog(const At& at, const Frame& frame) {
     const Byte* w = at(0, 32);
@@ -131,7 +126,6 @@ struct Pages {
         return n <= db->size() / size && !unread(n) ? bytesOf(*db) + (n - 1) * size : nullptr;
     }
     bool fromLog(uint64_t n) const { return log && log->frames.count(static_cast<uint32_t>(n)) > 0; }
-    // Whether any byte of the file's page `n` could not be read.
     bool unread(uint64_t n) const {
         if (!holes) return false;
         const uint64_t from = (n - 1) * size, to = n * size;
@@ -149,7 +143,6 @@ enum class Payload {
     Torn,    // its overflow chain does not end where it does: the value's bytes are not all its own
 };
 
-// The rest of a payload, `left` bytes, from the overflow chain that starts at page `next`.
 Payload readOverflow(Pages* pages, uint64_t next, uint64_t left, std::string* out) {
     std::vector<uint64_t> chain;
     // Its pages stay free for another row's chain when this one is no value.
@@ -158,8 +151,7 @@ Payload readOverflow(Pages* pages, uint64_t next, uint64_t left, std::string* ou
         return why;
     };
     while (left > 0) {
-        // An overflow page is a page of the database past the first and off the free list, and
-        // belongs to one row: a chain that runs elsewhere, loops or crosses another is damage.
+        // A chain that runs off the database, onto the free list, loops or crosses another is damage.
         if (next < 2 || next > pages->count || (pages->free && pages->free->count(next))) return drop(Payload::Torn);
         const Byte* page = pages->get(next);
         if (!page) {
@@ -177,8 +169,7 @@ Payload readOverflow(Pages* pages, uint64_t next, uint64_t left, std::string* ou
     return next == 0 ? Payload::Whole : drop(Payload::Torn);
 }
 
-// A record's payload of `total` bytes from the cell at `p` (its local part ends by `end`) of a
-// table's leaf or an index page, and its overflow chain; what it is short of whole is in `out`.
+// A record's payload of `total` bytes from the cell at `p` (ending by `end`) and its overflow chain.
 Payload readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total, bool tableLeaf, std::string* out) {
     const uint32_t u = pages->usable;
     const uint32_t maxLocal = tableLeaf ? u - 35 : (u - 12) * 64 / 255 - 23;
@@ -196,8 +187,7 @@ Payload readPayload(Pages* pages, const Byte* p, const Byte* end, uint64_t total
     return readOverflow(pages, get32(p + local), total - local, out);
 }
 
-// The record in the cell at `p` of a page of `type` (its usable area ends at `end`): an index's
-// interior cell begins with a child page, a table's leaf cell has a row id after the size.
+// The record in the cell at `p` of a page of `type`: past an index interior's child, a table leaf's row id.
 Payload recordAt(Pages* pages, const Byte* p, const Byte* end, Byte type, std::string* out) {
     if (type == 0x02) {
         if (end - p < 4) return Payload::NoCell;
@@ -214,8 +204,7 @@ Payload recordAt(Pages* pages, const Byte* p, const Byte* end, Byte type, std::s
     return readPayload(pages, p, end, total, type == 0x0D, out);
 }
 
-// The cells of a b-tree page whose header (`header` bytes) is at `page + off`: those whose pointer
-// lies past the pointer array and inside the usable area; none when the array does not fit.
+// The cells of a b-tree page whose header is at `page + off` that lie past its pointer array, in `usable`.
 std::vector<const Byte*> cellsOf(const Byte* page, uint32_t off, uint32_t header, uint32_t usable) {
     std::vector<const Byte*> cells;
     const uint32_t count = get16(page + off + 3);
@@ -248,8 +237,7 @@ struct Field {
     std::string bytes;
 };
 
-// The field of serial type `serial` at `body` (its record ends at `end`); where the next one
-// begins, or null when the type is none or the field runs past the end.
+// The field of type `serial` at `body`; where the next begins, null when it is no type or runs past `end`.
 const Byte* readField(uint64_t serial, const Byte* body, const Byte* end, Field* f) {
     static const size_t kIntegerSize[] = {0, 1, 2, 3, 4, 6, 8};
     size_t size = 0;
@@ -326,8 +314,7 @@ bool containsNoCase(const std::string& text, const char* word) {
 
 enum class Schema { Unknown, Ours, Foreign };
 
-// What the schema table on the first page says: ours holds the preferences table, keyed and
-// without row ids; a page that cannot be read proves nothing.
+// The first page's schema: ours holds the preferences table keyed, without row ids; an unread page proves nothing.
 Schema readSchema(Pages* pages) {
     const Byte* page = pages->get(1);
     const uint32_t u = pages->usable;
@@ -370,9 +357,8 @@ std::unordered_set<uint64_t> freePages(const Pages& pages) {
     return free;
 }
 
-// Whether page `n` bears out a b-tree page's header: a valid type, a pointer array that fits, a
-// content start past it, every cell inside the usable area past that start. At a page size other
-// than the file's that is the odd chance: half a page's header points past its end.
+// Whether page `n` bears out a b-tree page's header and cells; at a page size other than the file's it
+// rarely does, as half a page's header points past its end.
 bool parsesAsPage(const Byte* page, uint64_t n, uint32_t usable) {
     const uint32_t off = n == 1 ? 100 : 0;
     if (usable < off + 12) return false;
@@ -386,9 +372,8 @@ bool parsesAsPage(const Byte* page, uint64_t n, uint32_t usable) {
     const uint32_t start = get16(h + 5) == 0 ? 65536 : get16(h + 5);
     if (start < array || start > usable) return false;
     for (uint32_t i = 0; i < cells; ++i) {
-        // A cell takes 4 bytes at least.
         const uint32_t at = get16(h + header + 2 * i);
-        if (at < start || at + 4 > usable) return false;
+        if (at < start || at + 4 > usable) return false;  // a cell takes 4 bytes at least
     }
     return true;
 }
@@ -400,8 +385,7 @@ struct Found {
     std::unordered_set<uint64_t> torn;        // the pages holding such a value
 };
 
-// The rows on page `n` of the table's b-tree (an index b-tree: its interior pages hold rows too). A
-// value that does not read whole counts its page as torn, unless its key was read already.
+// The rows on page `n` of the table's index b-tree; a key's first torn value tears its page, unless it was read.
 void scanPage(Pages* pages, const Byte* page, uint64_t n, Found* found) {
     const Byte type = page[0];
     if (type != 0x0A && type != 0x02) return;
@@ -448,10 +432,8 @@ Pages pagesAt(const std::string& db, const VXPreferencesRescue::Holes& holes, co
         pages.count = log.dbPages;
     }
     for (uint64_t n = 1; n <= std::min(filePages, pages.count); ++n) pages.present.push_back(n);
-    if (pages.log) {
-        for (const auto& frame : log.frames) {
-            if (frame.first > filePages && frame.first <= pages.count) pages.present.push_back(frame.first);
-        }
+    for (const auto& frame : log.frames) {
+        if (pages.log && frame.first > filePages && frame.first <= pages.count) pages.present.push_back(frame.first);
     }
     const Byte* first = pages.get(1);
     // The header's fields count when the page still looks like a database's first page.
@@ -477,8 +459,7 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
     Pages pages = pagesAt(db, holes, log, pageSize);
     const std::unordered_set<uint64_t> free = pages.header ? freePages(pages) : std::unordered_set<uint64_t>();
     pages.free = &free;
-    // The live tree's rows first: a page none refers to may be a free one holding stale rows, when
-    // the free list cannot be read.
+    // The live tree's rows first: with the free list unread, a page none refers to may hold stale rows.
     const std::unordered_set<uint64_t> referred = referredPages(pages, free);
     Found found;
     for (const bool live : {true, false}) {
@@ -496,8 +477,7 @@ std::vector<VXPreferencesRescue::Row> scanAt(const std::string& db, const VXPref
     return std::move(found.rows);
 }
 
-// The file's page size as its structure tells it, whatever holes cut its pages: the one at which
-// the most pages that read are b-tree pages (the smaller on a tie), SQLite's default where none is.
+// The page size at which the most pages that read are b-tree pages (the smaller on a tie), else 4096.
 uint32_t structuralPageSize(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
     uint32_t best = 4096;
     size_t most = 0;
@@ -516,8 +496,7 @@ uint32_t structuralPageSize(const std::string& db, const VXPreferencesRescue::Ho
     return best;
 }
 
-// Whether the schema names someone else's database at some page size and ours at none (a wrong
-// size, smaller than the file's, shows no schema at all).
+// Whether some page size shows another's schema and none ours (a size below the file's shows none).
 bool isForeign(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
     bool ours = false, foreign = false;
     for (uint32_t size = 512; size <= 65536; size *= 2) {
@@ -529,8 +508,7 @@ bool isForeign(const std::string& db, const VXPreferencesRescue::Holes& holes, c
     return foreign && !ours;
 }
 
-// The page size the header names when its first 100 bytes read, else the log's when it holds
-// commits and the header names no other valid size; 0 when neither tells.
+// The header's page size when its first 100 bytes read, else the log's unless the header names another.
 uint32_t toldPageSize(const std::string& db, const VXPreferencesRescue::Holes& holes, const Log& log) {
     bool headerRead = true;
     for (const auto& hole : holes) headerRead = headerRead && hole.first >= 100;
@@ -553,9 +531,8 @@ std::vector<VXPreferencesRescue::Row> VXPreferencesRescue::scan(const std::strin
     const Log log = readLog(wal);
     if (lost) *lost = 0;
     if (isForeign(db, holes, log)) return std::vector<Row>();
-    // Where no size is told, or the one told yields nothing, the file's structure tells it; never
-    // the size that yields the most rows: where holes cut pages, it may read halves of some and
-    // drop whole pages that read at the file's own.
+    // Untold, or told and finding nothing: the structure's size, never the most rows' (where holes cut
+    // pages, that size may read halves of some and drop whole pages that read at the file's own).
     const uint32_t told = toldPageSize(db, holes, log);
     size_t unread = 0;
     std::vector<Row> rows;
@@ -578,43 +555,6 @@ std::string VXPreferencesRescue::header(const std::string& file, const ReadLog& 
     const std::string& page = committed.empty() ? file : committed;
     if (page.size() < 100 || !hasMagic(bytesOf(page))) return std::string();
     return page.substr(0, 100);
-}
-
-bool VXPreferencesRescue::readRegularFile(const std::string& path, size_t limit, std::string* bytes,
-                                          std::string* error) {
-    bytes->clear();
-    auto fail = [error](int err, const std::string& why) {
-        *error = why;
-        errno = err;
-        return false;
-    };
-    struct stat st;
-    // Looked at before it is opened: opening a FIFO or a device may block or act.
-    if (::stat(path.c_str(), &st) != 0) return fail(errno, std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return fail(EINVAL, "a directory, not a file");
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL, "not a regular file");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fail(errno, std::strerror(errno));
-    // Its arguments are taken before the close, which may change errno.
-    auto closeAndFail = [&](int err, const std::string& why) {
-        ::close(fd);
-        return fail(err, why);
-    };
-    const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return closeAndFail(EINVAL, "not a regular file");
-    if (static_cast<uint64_t>(st.st_size) > limit) return closeAndFail(EFBIG, tooLarge);
-    bytes->reserve(static_cast<size_t>(st.st_size));
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return closeAndFail(errno, std::strerror(errno));
-        if (n == 0) break;
-        if (bytes->size() + size_t(n) > limit) return closeAndFail(EFBIG, tooLarge);
-        bytes->append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 NS_VX_END

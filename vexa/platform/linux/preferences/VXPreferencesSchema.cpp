@@ -16,15 +16,14 @@ NS_VX_BEGIN
 
 const char* const VXPreferencesSchema::kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-const char* const VXPreferencesSchema::kTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 const char* const VXPreferencesSchema::kAll = "SELECT key, value FROM prefs";
 const char* const VXPreferencesSchema::kSet = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 const char* const VXPreferencesSchema::kRemove = "DELETE FROM prefs WHERE key = ?1";
 
 namespace {
-// A rowid table apart from the values', so that neither the page scan nor an older version's reads
-// of the values meet its rows; made with its first row.
+// The table as SQLite keeps it in its schema table.
+const char* const kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// A rowid table apart from the values', so that the page scan never meets its rows; made with its first row.
 const char* const kGivenSchema =
     "CREATE TABLE IF NOT EXISTS given(file TEXT NOT NULL, dev INTEGER NOT NULL, ino INTEGER NOT NULL, "
     "size INTEGER NOT NULL, mtime INTEGER NOT NULL, outcome INTEGER NOT NULL)";
@@ -36,8 +35,7 @@ std::string textOf(sqlite3_stmt* stmt, int column) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-// The first 100 bytes of `store` as a read of the launch returned them; "" when none did, why in
-// `unread`, and for a file this user may not read, the line naming its owner in `denied`.
+// `store`'s first 100 bytes as a read of the launch returned them; else "", with `unread` (and `denied`) told.
 std::string headerOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread, std::string* denied) {
     std::string header;
     VXPreferencesVfs::Reader file(vfs, store);
@@ -72,21 +70,14 @@ int keyAndValue(sqlite3* db, bool* both) {
 }
 }  // namespace
 
-// Not by the device number: LVM, LUKS, btrfs subvolumes, USB disks and network file systems may
-// number a disk otherwise after a reboot, and every file recorded is in the store's own folder.
+// Not by the device number, which LVM, LUKS, btrfs, USB disks and network file systems may renumber at a reboot.
 bool VXPreferencesSchema::Given::is(const struct stat& st) const {
     return ino == uint64_t(st.st_ino) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);
 }
 
 VXPreferencesSchema::Given VXPreferencesSchema::Given::of(const std::string& file, const struct stat& st, int outcome) {
-    Given g;
-    g.file = file.substr(file.rfind('/') + 1);
-    g.dev = uint64_t(st.st_dev);
-    g.ino = uint64_t(st.st_ino);
-    g.size = uint64_t(st.st_size);
-    g.mtime = mtimeOf(st);
-    g.outcome = outcome;
-    return g;
+    return Given{file.substr(file.rfind('/') + 1), uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                 mtimeOf(st), outcome};
 }
 
 int VXPreferencesSchema::readGiven(sqlite3* db, std::vector<Given>* given) {
@@ -95,15 +86,10 @@ int VXPreferencesSchema::readGiven(sqlite3* db, std::vector<Given>* given) {
     int rc = sqlite3_prepare_v2(db, "SELECT file, dev, ino, size, mtime, outcome FROM given", -1, &stmt, nullptr);
     if (rc == SQLITE_ERROR) return SQLITE_OK;  // no table: nothing was given to it
     if (rc != SQLITE_OK) return rc;
+    auto number = [stmt](int column) { return uint64_t(sqlite3_column_int64(stmt, column)); };
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Given g;
-        g.file = textOf(stmt, 0);
-        g.dev = uint64_t(sqlite3_column_int64(stmt, 1));
-        g.ino = uint64_t(sqlite3_column_int64(stmt, 2));
-        g.size = uint64_t(sqlite3_column_int64(stmt, 3));
-        g.mtime = sqlite3_column_int64(stmt, 4);
-        g.outcome = sqlite3_column_int(stmt, 5);
-        given->push_back(std::move(g));
+        given->push_back(Given{textOf(stmt, 0), number(1), number(2), number(3), sqlite3_column_int64(stmt, 4),
+                               sqlite3_column_int(stmt, 5)});
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -162,13 +148,10 @@ int VXPreferencesSchema::exec(sqlite3* db, const char* sql, std::string* rows) {
 std::string VXPreferencesSchema::failureText(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int primary = rc & 0xff;
-    const int err = db ? sqlite3_system_errno(db) : 0;
-    if (primary == SQLITE_FULL) {
-        // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
-        text += std::string(" (") + std::strerror(ENOSPC) + ")";
-    } else if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)) {
-        text += std::string(" (") + std::strerror(err) + ")";
-    }
+    const bool system = db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN);
+    // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
+    const int reason = primary == SQLITE_FULL ? ENOSPC : system ? sqlite3_system_errno(db) : 0;
+    if (reason != 0) text += std::string(" (") + std::strerror(reason) + ")";
     return oneLine(text);
 }
 
@@ -226,7 +209,6 @@ std::string VXPreferencesSchema::writeCopy(VXPreferencesVfs* vfs, const std::str
     sqlite3_finalize(set);
     if (rc == SQLITE_OK) rc = writeGiven(db, given);
     if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
-    // Everything in the file itself, flushed, and its own log emptied.
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_file* file = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
@@ -281,8 +263,7 @@ int VXPreferencesSchema::layoutOf(sqlite3* db, bool* foreign, bool* other, std::
 uint32_t VXPreferencesSchema::markOnDisk(VXPreferencesVfs* vfs, const std::string& store, std::string* unread,
                                          std::string* denied) {
     const std::string header = headerOnDisk(vfs, store, unread, denied);
-    // The log's newer copy of that page counts; a log that cannot be read is no more than one
-    // that is not there: the switch removes it unread.
+    // The log's newer first page counts; one that cannot be read is as none: the switch removes it unread.
     const std::string logPath = store + "-wal";
     auto note = [unread](const std::string& what) { *unread += (unread->empty() ? "" : "; ") + what; };
     struct stat st;
