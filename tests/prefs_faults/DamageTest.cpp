@@ -365,39 +365,58 @@ TEST_F(DamageTest, AStoreLinkThatLeadsNowhereIsLeftAndNothingIsWritten) {
     }
 }
 
-// A copy aside that is a link whose disk is away may hold the player's save: beside a store that holds
-// nothing the run writes nothing, and once the disk is back its values are taken whole. Beside a store
-// that holds values the store saves, and takes the copy's once it can be read.
+// A copy aside that is a link whose disk is away (or behind a folder that refuses) may hold the
+// player's save: beside a store that holds nothing the run writes nothing, and once it can be read its
+// values are taken whole. Beside a store that holds values the store saves, and takes the copy's once
+// it can be read. The line names the link, where it leads and why that cannot be reached.
 TEST_F(DamageTest, ACopyAsideLinkThatLeadsNowhereHoldsItsValuesBack) {
     const std::string disk = dirs.mkdirs("disk");
+    const std::string locked = dirs.mkdirs("disk/locked");
     const std::string aside = folder + "UserDefault.sqlite.corrupt-20240101-000000";
     Values own;
     own["OnlyTheStores"] = integer(3);
     writeStore(dirs.root() + "own.sqlite", own);
-    for (const bool storeHolds : {false, true}) {
-        SCOPED_TRACE(storeHolds ? "beside a store that holds values" : "beside no store");
-        clearStoreFiles();
-        if (storeHolds) writeFile(path, readFile(dirs.root() + "own.sqlite"));
-        writeFile(disk + "save.sqlite", whole);
-        ASSERT_EQ(::symlink((disk + "save.sqlite").c_str(), aside.c_str()), 0);
-        ASSERT_EQ(::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
-        {
+    const struct {
+        const char* name;
+        bool refuses;  // a folder on the way refuses, else the disk is away
+        std::string said;
+    } cases[] = {{"a disk not mounted", false, aside + " leads to " + disk + "save.sqlite, which is not there"},
+                 {"a folder on the way the system refuses", true,
+                  aside + " leads to " + locked + "save.sqlite, which cannot be reached: " +
+                      locked.substr(0, locked.size() - 1) + " belongs to "}};
+    for (const auto& c : cases) {
+        for (const bool storeHolds : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (storeHolds ? ", beside a store that holds values" : ", beside no store"));
+            clearStoreFiles();
+            if (storeHolds) writeFile(path, readFile(dirs.root() + "own.sqlite"));
+            const std::string target = (c.refuses ? locked : disk) + "save.sqlite";
+            writeFile(target, whole);
+            ASSERT_EQ(::symlink(target.c_str(), aside.c_str()), 0);
+            if (!c.refuses) ASSERT_EQ(::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
+            if (c.refuses) ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+            {
+                // Root passes any mode: the refusal is the system's word, as it is for another user.
+                FaultVfs vfs;
+                if (c.refuses) vfs.failLooks("", "locked/save.sqlite", -1, 0, EACCES);
+                std::unique_ptr<VXPreferencesStore> store;
+                const std::vector<std::string> log = launch(&store);
+                EXPECT_TRUE(contains(log, c.said)) << joined(log);
+                EXPECT_EQ(store->isRead(), storeHolds) << joined(log);
+                EXPECT_EQ(store->setInteger("GoldNumber", 0), storeHolds);
+                logLinesOf([&] { store.reset(); });
+            }
+            EXPECT_EQ(vexa::VXPreferencesVfs::exists(path), storeHolds) << "a run that holds nothing writes nothing";
+            if (!c.refuses) ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
+            if (c.refuses) ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
             std::unique_ptr<VXPreferencesStore> store;
             const std::vector<std::string> log = launch(&store);
-            EXPECT_TRUE(contains(log, aside + " leads to " + disk + "save.sqlite, which is not there")) << joined(log);
-            EXPECT_EQ(store->isRead(), storeHolds) << joined(log);
-            EXPECT_EQ(store->setInteger("GoldNumber", 0), storeHolds);
+            Values expected = values;
+            if (storeHolds) expected["GoldNumber"] = integer(0);
+            EXPECT_EQ(held(store.get(), keysOf(values)), expected) << joined(log);
             logLinesOf([&] { store.reset(); });
+            EXPECT_EQ(namesIn(folder, ".rescued").size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
+            std::remove(target.c_str());
         }
-        EXPECT_EQ(vexa::VXPreferencesVfs::exists(path), storeHolds) << "a run that holds nothing writes nothing";
-        ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
-        std::unique_ptr<VXPreferencesStore> store;
-        const std::vector<std::string> log = launch(&store);
-        Values expected = values;
-        if (storeHolds) expected["GoldNumber"] = integer(0);
-        EXPECT_EQ(held(store.get(), keysOf(values)), expected) << joined(log);
-        logLinesOf([&] { store.reset(); });
-        EXPECT_EQ(namesIn(folder, ".rescued").size(), 1u) << ::testing::PrintToString(namesIn(folder, ""));
     }
 }
 

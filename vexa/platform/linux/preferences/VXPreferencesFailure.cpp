@@ -108,6 +108,10 @@ bool VXPreferencesFailure::allows(const std::string& path, mode_t what) {
 std::string VXPreferencesFailure::refused(const std::string& path, int err) {
     const std::string named = unreadable(path);
     if (!named.empty() || !isRefusal(err)) return named;
+    // A link through a folder that refuses: that folder is the one to give back.
+    struct stat st;
+    const std::string link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? unreached(path) : std::string();
+    if (!link.empty()) return link;
     return path + ": " + std::strerror(err) + ", refused by the system though its owner and mode allow this user (a " +
            "security policy, a confined package or the disk's own rules)";
 }
