@@ -12,9 +12,8 @@ NS_VX_BEGIN
 
 namespace {
 
-// The largest read whose failure counts against the bytes it asked for: a page of the file (its
-// header's size once returned), or a log's frame (a page and its header of 24 bytes); SQLite's
-// default page where no header was returned tells the size.
+// The largest read whose failure counts against its bytes: a page (the size a returned header names, else
+// SQLite's default), or a log's frame (a page and its header of 24 bytes).
 uint64_t partSize(const VXPreferencesRecord::File& file) {
     const uint64_t frame = 24;
     if (file.readUpTo() >= 32 && file.bytes.size() >= 32) {
@@ -23,11 +22,8 @@ uint64_t partSize(const VXPreferencesRecord::File& file) {
         const uint32_t page = uint32_t(h[8]) << 24 | uint32_t(h[9]) << 16 | uint32_t(h[10]) << 8 | h[11];
         if ((magic == 0x377f0682 || magic == 0x377f0683) && page >= 512 && page <= 65536) return page + frame;
     }
-    if (file.readUpTo() >= 100 && file.bytes.size() >= 100) {
-        const uint32_t page = VXPreferencesRescue::pageSizeOf(file.bytes.substr(0, 100));
-        if (page != 0) return page;
-    }
-    return 4096 + frame;
+    const uint32_t page = file.readUpTo() >= 100 ? VXPreferencesRescue::pageSizeOf(file.bytes) : 0;
+    return page != 0 ? page : 4096 + frame;
 }
 
 }  // namespace
@@ -56,12 +52,11 @@ VXPreferencesRecord::Holes VXPreferencesRecord::File::lacking(int reads) const {
         int count = step == failures.begin() ? 0 : std::prev(step)->second;
         for (uint64_t at = hole.first; at < hole.second;) {
             const uint64_t end = step == failures.end() ? hole.second : std::min(step->first, hole.second);
-            if (count < reads && end > at) {
-                if (!out.empty() && out.back().second == at) {
-                    out.back().second = end;
-                } else {
-                    out.emplace_back(at, end);
-                }
+            const bool lacks = count < reads && end > at;
+            if (lacks && !out.empty() && out.back().second == at) {
+                out.back().second = end;
+            } else if (lacks) {
+                out.emplace_back(at, end);
             }
             at = end;
             if (step != failures.end() && step->first <= at) count = (step++)->second;
@@ -90,17 +85,13 @@ void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void*
     if (it == m_files.end() || !it->second.opened) return;
     File& file = it->second;
     // A file larger than any store is read by nothing that lays its parts together.
-    if (file.size > kMaxBytes || at >= file.size) return;
+    if (file.size > VXPreferencesRescue::kMaxFileSize || at >= file.size) return;
     const uint64_t end = std::min<uint64_t>(at + n, file.size);
     if (file.bytes.size() < file.size) file.bytes.resize(static_cast<size_t>(file.size), '\0');
     std::memcpy(&file.bytes[static_cast<size_t>(at)], data, static_cast<size_t>(end - at));
-    // Merged with the parts it touches or meets.
     auto part = file.read.upper_bound(at);
-    if (part != file.read.begin() && std::prev(part)->second >= at) {
-        --part;
-    } else {
-        part = file.read.emplace(at, end).first;
-    }
+    const bool meets = part != file.read.begin() && std::prev(part)->second >= at;
+    part = meets ? std::prev(part) : file.read.emplace(at, end).first;
     if (end > part->second) part->second = end;
     for (auto next = std::next(part); next != file.read.end() && next->first <= part->second;) {
         if (next->second > part->second) part->second = next->second;
@@ -111,9 +102,9 @@ void VXPreferencesRecord::read(const std::string& path, uint64_t at, const void*
 void VXPreferencesRecord::failed(const std::string& path, int err, const std::string& why, uint64_t at, size_t n) {
     if (!m_on || VXPreferencesFailure::ofErrno(err) == VXPreferencesFailure::Kind::Absent) return;
     File& file = m_files[path];
-    // A read of more than one part says only that some part of it failed, not which: only a read of
-    // one part at most (a page, or a log's frame) counts against the bytes it asked for.
-    if (n > 0 && n <= partSize(file) && file.opened && file.size <= kMaxBytes && at < file.size) {
+    // A read of more than one part does not say which part failed: it counts against no byte.
+    const bool onePart = n > 0 && n <= partSize(file);
+    if (onePart && file.opened && file.size <= VXPreferencesRescue::kMaxFileSize && at < file.size) {
         // One more failed read over [at, end): the counts split where it begins and ends.
         const uint64_t end = std::min<uint64_t>(at + n, file.size);
         for (uint64_t edge : {at, end}) {

@@ -22,30 +22,22 @@ struct VXPreferencesVfs::File {
     sqlite3_file base;
     VXPreferencesVfs* owner;
     sqlite3_file* real;
-    // A log or journal opened for writing whose folder is yet to be flushed: SQLite's name for it.
-    const char* unflushedName;
-    const char* name;  // valid until it closes
-    bool recorded;     // a database or a log: what its reads return goes into the record
+    const char* unflushedName;  // a log made for writing whose folder is yet to be flushed
+    const char* name;           // valid until it closes
+    bool recorded;              // a database or a log: what its reads return goes into the record
 };
 
 namespace {
-
-VXPreferencesVfs::File* wrapper(sqlite3_file* f) { return reinterpret_cast<VXPreferencesVfs::File*>(f); }
-sqlite3_file* real(sqlite3_file* f) { return wrapper(f)->real; }
 
 VXPreferencesVfs::FolderObserver folderObserver = nullptr;
 VXPreferencesVfs::LookObserver lookObserver = nullptr;
 
 const size_t kSector = 512;
-// A flaky sector may read a moment later.
-const int kPauseUs = 20 * 1000;
+const int kPauseUs = 20 * 1000;  // a flaky sector may read a moment later
 
-// The VFS under this one: the default at the time of the call.
-sqlite3_vfs* below() { return sqlite3_vfs_find(nullptr); }
-
+sqlite3_vfs* below() { return sqlite3_vfs_find(nullptr); }  // the default at the time of the call
 void waitAMoment() { below()->xSleep(below(), kPauseUs); }
 
-// What the system said at the VFS below's last call, when it knows.
 int lastError() {
     char ignored[1] = {0};
     return below()->xGetLastError(below(), 0, ignored);
@@ -60,16 +52,12 @@ void quietly(F f) {
     }
 }
 
-// False, with errno set, when the observer fails the look as a failing disk would.
 bool look(const char* call, const char* path) {
     const int err = lookObserver ? lookObserver(call, path) : 0;
-    if (err == 0) return true;
-    errno = err;
-    return false;
+    if (err != 0) errno = err;
+    return err == 0;
 }
 
-// False when the observer refuses the change, with the errno it set (as a disk without hard links
-// would), else as a disk that has gone would.
 bool observe(const char* call, const std::string& path) {
     errno = 0;
     if (!folderObserver || folderObserver(call, path.c_str())) return true;
@@ -77,7 +65,6 @@ bool observe(const char* call, const std::string& path) {
     return false;
 }
 
-// The instances alive, for a change to the folder to reach every record.
 std::vector<VXPreferencesVfs*>& instances() {
     static std::vector<VXPreferencesVfs*> all;
     return all;
@@ -88,13 +75,10 @@ void forgetEverywhere(const std::string& path) {
 }
 
 void release(sqlite3_file* file) {
-    if (!file) return;
-    if (file->pMethods) file->pMethods->xClose(file);
+    if (file && file->pMethods) file->pMethods->xClose(file);
     sqlite3_free(file);
 }
 
-// A file of the VFS below opened at `path` in a block of its own; null when it cannot be, with
-// SQLite's result in `rc`.
 sqlite3_file* openBelow(const char* path, int flags, int* rc, int* outFlags = nullptr) {
     sqlite3_vfs* base = below();
     sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
@@ -109,16 +93,14 @@ sqlite3_file* openBelow(const char* path, int flags, int* rc, int* outFlags = nu
     return nullptr;
 }
 
-// How many failed reads a pass over a file of `size` bytes makes at most: every sector of a file
-// the size of a store, once; a larger one on a disk that fails everywhere costs no more.
+// Failed reads a pass meets at most: every sector of a store-sized file once; a larger one no more.
 int failuresAllowed(uint64_t size) {
     return static_cast<int>(std::min<uint64_t>(4096, std::max<uint64_t>(64, size / kSector + 1)));
 }
 
 // Syncs `folder`, allocating nothing of C++'s (it runs inside SQLite's calls): false with errno set.
 bool syncFolderAt(const char* folder) {
-    // A folder opens read-only like a file, and syncing it makes its entries durable. The VFS below
-    // refuses a link: the folder is opened where its links lead (a buffer of the stack's).
+    // The VFS below refuses a link: the folder is opened where it leads.
     char real[PATH_MAX];
     if (::realpath(folder, real)) folder = real;
     int rc = SQLITE_OK;
@@ -130,7 +112,6 @@ bool syncFolderAt(const char* folder) {
     return rc == SQLITE_OK;
 }
 
-// The files whose names SQLite makes durable itself, the first time it syncs one it created.
 const int kLogs = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
 
 // The system's own VFS opens a file read-only when its open for writing fails, and by the time it
@@ -153,13 +134,11 @@ void noteFailedWriteOpens() {
 }
 
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    if (!observe("delete", name)) return SQLITE_IOERR_DELETE;
-    return below()->xDelete(below(), name, syncDir);
+    return observe("delete", name) ? below()->xDelete(below(), name, syncDir) : SQLITE_IOERR_DELETE;
 }
 
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-    // A FIFO or folder at the path of a journal SQLite merely looks for is no journal: SQLite would
-    // otherwise open it to read its header.
+    // A FIFO or folder there is no journal: SQLite would open it to read a header.
     struct stat st;
     if (flags == SQLITE_ACCESS_EXISTS && ::lstat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
         *out = 0;
@@ -173,9 +152,7 @@ int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
 }
 void* xDlOpen(sqlite3_vfs*, const char* name) { return below()->xDlOpen(below(), name); }
 void xDlError(sqlite3_vfs*, int n, char* out) { below()->xDlError(below(), n, out); }
-void (*xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-    return below()->xDlSym(below(), handle, symbol);
-}
+void (*xDlSym(sqlite3_vfs*, void* handle, const char* name))(void) { return below()->xDlSym(below(), handle, name); }
 void xDlClose(sqlite3_vfs*, void* handle) { below()->xDlClose(below(), handle); }
 int xRandomness(sqlite3_vfs*, int n, char* out) { return below()->xRandomness(below(), n, out); }
 int xSleep(sqlite3_vfs*, int us) { return below()->xSleep(below(), us); }
@@ -184,20 +161,15 @@ int xGetLastError(sqlite3_vfs* vfs, int n, char* out) {
     const int refused = static_cast<VXPreferencesVfs*>(vfs->pAppData)->refusedErrno();
     return refused ? refused : below()->xGetLastError(below(), n, out);
 }
-int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
-    return below()->xCurrentTimeInt64(below(), out);
-}
+int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return below()->xCurrentTimeInt64(below(), out); }
 
-// The parts of `file` read into `image` for readImage.
 void readParts(VXPreferencesVfs::Reader& file, bool upToFailure, VXPreferencesVfs::Image* image) {
     std::string& bytes = image->bytes;
     bytes.assign(static_cast<size_t>(file.size()), '\0');
-    // A disk that fails everywhere costs only so many failed reads: past them, the rest is not read.
     const size_t kPart = 64 * 1024;
     const int kMaxFailures = failuresAllowed(bytes.size());
     int failures = 0;
-    // A database's failing part is read a page at a time once its header tells the page size, so
-    // that a run of bad pages costs a failure a page, not one a sector.
+    // A failing part is read a page at a time once the header tells the page size, not a sector.
     size_t unit = kSector;
     auto readAt = [&](size_t at, size_t n) {
         if (failures >= kMaxFailures || !file.read(static_cast<sqlite3_int64>(at), n, &bytes[at])) return false;
@@ -231,9 +203,72 @@ void readParts(VXPreferencesVfs::Reader& file, bool upToFailure, VXPreferencesVf
     }
 }
 
+bool failed(VXPreferencesVfs::Reader* file, int rc, sqlite3_int64 at = 0, size_t n = 0) {
+    const int err = lastError();
+    // A refusal is the system's say, not the disk's: no "I/O error" beside it.
+    std::string text = sqlite3_errstr(rc);
+    if (err > 0) {
+        text = VXPreferencesFailure::isRefusal(err) ? std::strerror(err) : text + " (" + std::strerror(err) + ")";
+    }
+    return file->fail(err > 0 ? err : EIO, text, at, n);
+}
+
+// `image` made what the launch's reads returned (`seen`); false when they hold nothing of it.
+bool mergeRecorded(const VXPreferencesRecord::File* seen, bool upToFailure, VXPreferencesVfs::Image* image) {
+    if (!seen || !seen->opened || seen->read.empty() || seen->bytes.size() != seen->size) return false;
+    image->bytes = seen->bytes;
+    image->holes = seen->holes();
+    image->cut = upToFailure && !image->holes.empty();
+    if (image->cut) {
+        image->bytes.resize(static_cast<size_t>(image->holes.front().first));
+        image->holes.clear();
+    }
+    const bool whole = image->holes.empty() && !image->cut;
+    image->error = whole ? std::string() : seen->error;
+    image->err = whole ? 0 : seen->err;
+    return true;
+}
+
+// readLacking for one file (`log`: read in sectors); false when a read of it was refused.
+bool readLackingOf(VXPreferencesVfs* vfs, const std::string& path, bool log) {
+    const VXPreferencesRecord::File* seen = vfs->record().find(path);
+    if (seen && seen->refused()) return false;
+    if (!seen || !seen->opened || seen->size > VXPreferencesRescue::kMaxFileSize) return true;
+    if (seen->lacking().empty()) return true;
+    VXPreferencesVfs::Reader file(vfs, path);
+    if (!file.isOpen()) return !VXPreferencesFailure::isRefusal(file.errorNumber());
+    // A pause between rounds, not between reads; a disk that fails everywhere costs only so many reads.
+    const int kMaxFailures = failuresAllowed(seen->size) * VXPreferencesRecord::kGiveUpReads;
+    int failures = 0;
+    std::string buffer;
+    for (int round = 0; round < VXPreferencesRecord::kGiveUpReads && failures < kMaxFailures; ++round) {
+        seen = vfs->record().find(path);
+        const VXPreferencesRecord::Holes lacking = seen ? seen->lacking() : VXPreferencesRecord::Holes();
+        if (lacking.empty()) return true;
+        if (round > 0) waitAMoment();
+        for (const auto& part : lacking) {
+            for (uint64_t at = part.first, end; at < part.second && failures < kMaxFailures; at = end) {
+                // A page once the header tells its size; a log's frames run across pages: a sector.
+                seen = vfs->record().find(path);
+                if (!seen) return true;
+                const uint32_t page = log || seen->readUpTo() < 100 ? 0 : VXPreferencesRescue::pageSizeOf(seen->bytes);
+                const uint64_t unit = page >= kSector ? page : kSector;
+                end = std::min(part.second, at - at % unit + unit);
+                buffer.resize(static_cast<size_t>(end - at));
+                if (file.read(static_cast<sqlite3_int64>(at), buffer.size(), &buffer[0])) continue;
+                if (VXPreferencesFailure::isRefusal(file.errorNumber())) return false;
+                ++failures;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct PreferencesFileMethods {
+    static VXPreferencesVfs::File* wrapper(sqlite3_file* f) { return reinterpret_cast<VXPreferencesVfs::File*>(f); }
+    static sqlite3_file* real(sqlite3_file* f) { return wrapper(f)->real; }
     static int close(sqlite3_file* f) {
         sqlite3_file* inner = real(f);
         const int rc = inner->pMethods->xClose(inner);
@@ -247,14 +282,25 @@ struct PreferencesFileMethods {
         if (rc == SQLITE_OK && file->recorded && record.recording()) {
             quietly([&] { record.read(file->name, static_cast<uint64_t>(at), buffer, static_cast<size_t>(n)); });
         }
-        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) file->owner->noteFailedRead(file, at, n);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) noteFailedRead(file, at, n);
         return rc;
     }
-    // A file written holds no longer what the launch read of it.
-    static void changed(sqlite3_file* f) {
-        if (wrapper(f)->recorded && wrapper(f)->owner->m_record.recording()) {
-            quietly([&] { wrapper(f)->owner->m_record.forget(wrapper(f)->name); });
+    static void noteFailedRead(VXPreferencesVfs::File* file, sqlite3_int64 at, int n) {
+        VXPreferencesVfs* vfs = file->owner;
+        const int said = lastError();
+        const int err = said > 0 ? said : EIO;
+        const char* name = file->name ? file->name : "a file";
+        if (!vfs->m_readFailed) quietly([&] { vfs->m_readFailure = std::string(name) + ": " + std::strerror(err); });
+        if (file->recorded && vfs->m_record.recording()) {
+            const uint64_t from = static_cast<uint64_t>(at);
+            quietly([&] { vfs->m_record.failed(file->name, err, std::strerror(err), from, static_cast<size_t>(n)); });
         }
+        vfs->m_readFailed = true;
+    }
+    static void changed(sqlite3_file* f) {
+        VXPreferencesVfs::File* file = wrapper(f);
+        VXPreferencesRecord& record = file->owner->m_record;
+        if (file->recorded && record.recording()) quietly([&] { record.forget(file->name); });
     }
     static int write(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 at) {
         changed(f);
@@ -267,19 +313,15 @@ struct PreferencesFileMethods {
     static int sync(sqlite3_file* f, int flags) {
         VXPreferencesVfs::File* file = wrapper(f);
         if (file->unflushedName) {
-            // Before the log's contents count, its name: else a power cut takes the log, and with
-            // it every commit its sync vouched for. Without C++ allocations, which may throw.
+            // Its name before its contents count: else a power cut takes the log and the commits it vouched for.
             const char* name = file->unflushedName;
             const char* slash = std::strrchr(name, '/');
             const int length = !slash || slash == name ? 1 : static_cast<int>(slash - name);
-            char* folder = sqlite3_mprintf("%.*s", length, !slash ? "." : name);
-            if (!folder) return SQLITE_IOERR_NOMEM;
-            const bool flushed = syncFolderAt(folder);
-            const int err = errno;
-            sqlite3_free(folder);
-            if (!flushed) {
+            char folder[PATH_MAX];
+            std::snprintf(folder, sizeof folder, "%.*s", length, !slash ? "." : name);
+            if (!syncFolderAt(folder)) {
                 file->owner->m_syncFailed = true;
-                file->owner->m_folderFlushErrno = err ? err : EIO;
+                file->owner->m_folderFlushErrno = errno ? errno : EIO;
                 return SQLITE_IOERR_DIR_FSYNC;
             }
             file->unflushedName = nullptr;
@@ -308,13 +350,10 @@ struct PreferencesFileMethods {
     }
     static void shmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
     static int shmUnmap(sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); }
-
-    static const sqlite3_io_methods kMethods;
+    static constexpr sqlite3_io_methods kMethods = {
+        2, close, read, write, truncate, sync, fileSize, lock, unlock, checkReservedLock, fileControl, sectorSize,
+        deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap, nullptr, nullptr};
 };
-
-const sqlite3_io_methods PreferencesFileMethods::kMethods = {
-    2, close, read, write, truncate, sync, fileSize, lock, unlock, checkReservedLock, fileControl, sectorSize,
-    deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap, nullptr, nullptr};
 
 VXPreferencesVfs::VXPreferencesVfs() {
     noteFailedWriteOpens();
@@ -347,21 +386,6 @@ void VXPreferencesVfs::reset() {
     m_readFailure.clear();
 }
 
-void VXPreferencesVfs::noteFailedRead(File* file, sqlite3_int64 at, int n) {
-    const int said = lastError();
-    const int err = said > 0 ? said : EIO;
-    if (!m_readFailed) {
-        char* text = sqlite3_mprintf("%s: %s", file->name ? file->name : "a file", std::strerror(err));
-        if (text) quietly([&] { m_readFailure = text; });
-        sqlite3_free(text);
-    }
-    if (file->recorded && m_record.recording()) {
-        const uint64_t from = static_cast<uint64_t>(at);
-        quietly([&] { m_record.failed(file->name, err, std::strerror(err), from, static_cast<size_t>(n)); });
-    }
-    m_readFailed = true;
-}
-
 std::string VXPreferencesVfs::folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -369,8 +393,7 @@ std::string VXPreferencesVfs::folderOf(const std::string& path) {
 }
 
 std::string VXPreferencesVfs::resolved(const std::string& path) {
-    // The names left once "//" and "." are dropped; ".." stays, as only the system can tell where
-    // it leads through a link.
+    // ".." stays: only the system can tell where it leads through a link.
     auto tidy = [](const std::string& head, const std::string& rest) {
         std::string out = head;
         size_t from = 0;
@@ -387,8 +410,7 @@ std::string VXPreferencesVfs::resolved(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The longest head of the folder that is there, as the system names it; the rest is yet to be made.
-    std::string head = slash == std::string::npos ? "." : path.substr(0, slash), rest;
-    if (head.empty()) head = "/";
+    std::string head = folderOf(path), rest;
     for (;;) {
         char real[PATH_MAX];
         if (::realpath(head.c_str(), real)) return tidy(tidy(real, rest), name);
@@ -441,19 +463,16 @@ bool VXPreferencesVfs::admits(const char* path) {
 }
 
 int VXPreferencesVfs::makeLog(const char* name, int flags) {
-    // SQLite flushes the folder of a log or journal it creates at its first sync, and never looks at
-    // that flush's result: made here, SQLite opens one that is there and leaves the folder alone.
+    // SQLite never looks at the result of the folder flush of a log it creates: made here (as the VFS
+    // below makes one, closed unwritten), it is there when SQLite opens it, and sync() flushes the folder.
     struct stat st;
-    const bool looked = look("lstat", name) && ::lstat(name, &st) == 0;
+    if (look("lstat", name) && ::lstat(name, &st) == 0) return SQLITE_OK;
     const int err = errno;
-    if (looked) return SQLITE_OK;
     if (VXPreferencesFailure::ofErrno(err) != VXPreferencesFailure::Kind::Absent) {
-        // Whether it is there cannot be told: it is neither made nor opened.
         m_refusal = std::string(name) + ": cannot look at it: " + std::strerror(err);
         m_refusedErrno = err;
         return SQLITE_CANTOPEN;
     }
-    // Made as the VFS below makes a log (owner, mode), closed before anything is written or synced.
     int rc = SQLITE_OK;
     release(openBelow(name, flags | SQLITE_OPEN_CREATE, &rc));
     return rc;
@@ -464,8 +483,7 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     file->pMethods = nullptr;
     me->m_refusedErrno = 0;
     if (name && !me->admits(name)) return SQLITE_CANTOPEN;
-    // An open that fails after its open for writing did is told by that failure, not by the open
-    // for reading tried after it ("no such file" for a log that could not be made).
+    // A failed open is told by its open for writing, not the read-only one after ("no such file").
     writeOpenErrno = 0;
     const bool log = name && (flags & kLogs) && (flags & SQLITE_OPEN_READWRITE);
     int rc = SQLITE_OK;
@@ -482,16 +500,12 @@ int VXPreferencesVfs::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_fil
     if (outFlags) *outFlags = out;
     // SQLite's open falls back to read-only whenever the open for writing fails, a passing failure too.
     if (name && (flags & SQLITE_OPEN_READWRITE) && (out & SQLITE_OPEN_READONLY)) {
-        const int err = writeOpenErrno ? writeOpenErrno : lastError();
+        me->m_readOnlyErrno = writeOpenErrno ? writeOpenErrno : lastError();
         me->m_readOnly.push_back(name);
-        me->m_readOnlyErrno = err;
     }
-    File* f = wrapper(file);
-    f->owner = me;
-    f->real = inner;
-    f->unflushedName = log && !(out & SQLITE_OPEN_READONLY) ? name : nullptr;
-    f->name = name;
-    f->recorded = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL));
+    File* f = reinterpret_cast<File*>(file);
+    const bool recorded = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL));
+    *f = File{{nullptr}, me, inner, log && !(out & SQLITE_OPEN_READONLY) ? name : nullptr, name, recorded};
     sqlite3_int64 size = 0;
     if (f->recorded && me->m_record.recording() && inner->pMethods->xFileSize(inner, &size) == SQLITE_OK) {
         quietly([&] { me->m_record.opened(name, static_cast<uint64_t>(size)); });
@@ -517,7 +531,7 @@ VXPreferencesVfs::Reader::Reader(VXPreferencesVfs* vfs, const std::string& path)
     m_file = openBelow(path.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_TRANSIENT_DB, &rc);
     if (m_file) rc = m_file->pMethods->xFileSize(m_file, &m_size);
     if (rc != SQLITE_OK) {
-        failed(rc);
+        failed(this, rc);
         release(m_file);
         m_file = nullptr;
         return;
@@ -535,7 +549,7 @@ bool VXPreferencesVfs::Reader::read(sqlite3_int64 at, size_t n, char* into) {
         return true;
     }
     if (rc == SQLITE_IOERR_SHORT_READ) return fail(EIO, "it shrank while read", at, n);
-    return failed(rc, at, n);
+    return failed(this, rc, at, n);
 }
 
 bool VXPreferencesVfs::Reader::readRetrying(sqlite3_int64 at, size_t n, char* into) {
@@ -544,19 +558,13 @@ bool VXPreferencesVfs::Reader::readRetrying(sqlite3_int64 at, size_t n, char* in
         if (read(at, n, into) || m_vfs->returned(m_path, from, n, into)) return true;
         if (!m_file || VXPreferencesFailure::isRefusal(m_errno)) return false;
         sqlite3_int64 size = 0;
-        if (m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK || size < at + static_cast<sqlite3_int64>(n)) {
-            return false;
-        }
-        if (failures >= VXPreferencesRecord::kGiveUpReads) return false;
+        const bool cut = m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK || static_cast<uint64_t>(size) < to;
+        if (cut || failures >= VXPreferencesRecord::kGiveUpReads) return false;
         // Failed reads of it by others of the launch count too.
-        if (const VXPreferencesRecord::File* seen = m_vfs->m_record.find(m_path)) {
-            const VXPreferencesRecord::Holes lacking = seen->lacking();
-            if (std::none_of(lacking.begin(), lacking.end(), [&](const std::pair<uint64_t, uint64_t>& hole) {
-                    return hole.first < to && hole.second > from;
-                })) {
-                return false;
-            }
-        }
+        const VXPreferencesRecord::File* seen = m_vfs->m_record.find(m_path);
+        const VXPreferencesRecord::Holes lacking = seen ? seen->lacking() : VXPreferencesRecord::Holes();
+        auto within = [&](const std::pair<uint64_t, uint64_t>& hole) { return hole.first < to && hole.second > from; };
+        if (seen && std::none_of(lacking.begin(), lacking.end(), within)) return false;
         waitAMoment();
     }
 }
@@ -567,16 +575,6 @@ bool VXPreferencesVfs::Reader::fail(int err, const std::string& why, sqlite3_int
     m_vfs->m_record.failed(m_path, err, why, static_cast<uint64_t>(at), n);
     errno = err;
     return false;
-}
-
-bool VXPreferencesVfs::Reader::failed(int rc, sqlite3_int64 at, size_t n) {
-    const int err = lastError();
-    // A refusal is the system's say, not the disk's: no "I/O error" beside it.
-    std::string text = sqlite3_errstr(rc);
-    if (err > 0) {
-        text = VXPreferencesFailure::isRefusal(err) ? std::strerror(err) : text + " (" + std::strerror(err) + ")";
-    }
-    return fail(err > 0 ? err : EIO, text, at, n);
 }
 
 bool VXPreferencesVfs::returned(const std::string& path, uint64_t at, size_t n, char* into) const {
@@ -611,28 +609,12 @@ bool VXPreferencesVfs::readImage(const std::string& path, size_t limit, bool upT
         image->error = file.error();
         image->err = file.errorNumber();
         // Read by another open of the launch: that is what there is of it.
-        const bool seen = file.errorNumber() != EFBIG && mergeRecorded(path, upToFailure, image);
+        const bool seen = file.errorNumber() != EFBIG && mergeRecorded(m_record.find(path), upToFailure, image);
         errno = image->err;
         return seen;
     }
     readParts(file, upToFailure, image);
-    mergeRecorded(path, upToFailure, image);
-    return true;
-}
-
-bool VXPreferencesVfs::mergeRecorded(const std::string& path, bool upToFailure, Image* image) const {
-    const VXPreferencesRecord::File* seen = m_record.find(path);
-    if (!seen || !seen->opened || seen->read.empty() || seen->bytes.size() != seen->size) return false;
-    image->bytes = seen->bytes;
-    image->holes = seen->holes();
-    image->cut = upToFailure && !image->holes.empty();
-    if (image->cut) {
-        image->bytes.resize(static_cast<size_t>(image->holes.front().first));
-        image->holes.clear();
-    }
-    const bool whole = image->holes.empty() && !image->cut;
-    image->error = whole ? std::string() : seen->error;
-    image->err = whole ? 0 : seen->err;
+    mergeRecorded(m_record.find(path), upToFailure, image);
     return true;
 }
 
@@ -642,56 +624,19 @@ void VXPreferencesVfs::readLacking(const std::string& path, bool alone) {
     std::string file = path;
     struct stat st;
     if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) return;
+        char real[PATH_MAX];
+        if (!::realpath(path.c_str(), real)) return;
         file = real;
-        std::free(real);
     }
-    if (readLackingOf(file, false) && !alone) readLackingOf(file + "-wal", true);
-}
-
-bool VXPreferencesVfs::readLackingOf(const std::string& path, bool log) {
-    const VXPreferencesRecord::File* seen = m_record.find(path);
-    if (seen && seen->refused()) return false;
-    if (!seen || !seen->opened || seen->size > VXPreferencesRecord::kMaxBytes || seen->lacking().empty()) return true;
-    Reader file(this, path);
-    if (!file.isOpen()) return !VXPreferencesFailure::isRefusal(file.errorNumber());
-    // A pause between rounds, not between reads; a disk that fails everywhere costs only so many reads.
-    const int kMaxFailures = failuresAllowed(seen->size) * VXPreferencesRecord::kGiveUpReads;
-    int failures = 0;
-    std::string buffer;
-    for (int round = 0; round < VXPreferencesRecord::kGiveUpReads && failures < kMaxFailures; ++round) {
-        seen = m_record.find(path);
-        const VXPreferencesRecord::Holes lacking = seen ? seen->lacking() : VXPreferencesRecord::Holes();
-        if (lacking.empty()) return true;
-        if (round > 0) waitAMoment();
-        for (const auto& part : lacking) {
-            for (uint64_t at = part.first, end; at < part.second && failures < kMaxFailures; at = end) {
-                // A database's page once its header (returned by now) tells the page size; a log's
-                // frames run across pages, so a sector.
-                seen = m_record.find(path);
-                if (!seen) return true;
-                const uint32_t page = log || seen->readUpTo() < 100 ? 0 : VXPreferencesRescue::pageSizeOf(seen->bytes);
-                const uint64_t unit = page >= kSector ? page : kSector;
-                end = std::min(part.second, at - at % unit + unit);
-                buffer.resize(static_cast<size_t>(end - at));
-                if (file.read(static_cast<sqlite3_int64>(at), buffer.size(), &buffer[0])) continue;
-                if (VXPreferencesFailure::isRefusal(file.errorNumber())) return false;
-                ++failures;
-            }
-        }
-    }
-    return true;
+    if (readLackingOf(this, file, false) && !alone) readLackingOf(this, file + "-wal", true);
 }
 
 int VXPreferencesVfs::lstat(const std::string& path, struct stat* st) {
     return look("lstat", path.c_str()) ? ::lstat(path.c_str(), st) : -1;
 }
-
 int VXPreferencesVfs::stat(const std::string& path, struct stat* st) {
     return look("stat", path.c_str()) ? ::stat(path.c_str(), st) : -1;
 }
-
 bool VXPreferencesVfs::exists(const std::string& path) {
     struct stat st;
     return lstat(path, &st) == 0 || VXPreferencesFailure::ofErrno(errno) != VXPreferencesFailure::Kind::Absent;
@@ -725,10 +670,7 @@ std::string VXPreferencesVfs::writeFlushed(const std::string& path, const std::s
     if (rc == SQLITE_OK) rc = file->pMethods->xWrite(file, text.data(), static_cast<int>(text.size()), 0);
     if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     // SQLite says "full" only for the system's own "no space", whose errno it does not keep.
-    const int err = rc == SQLITE_OK            ? 0
-                    : openErr                  ? openErr
-                    : (rc & 0xff) == SQLITE_FULL ? ENOSPC
-                                               : lastError();
+    const int err = openErr ? openErr : (rc & 0xff) == SQLITE_FULL ? ENOSPC : lastError();
     release(file);
     if (rc == SQLITE_OK) return std::string();
     const std::string said = err > 0 ? std::string(" (") + std::strerror(err) + ")" : "";
