@@ -392,8 +392,7 @@ TEST_F(DamageTest, ACopyAsideLinkThatLeadsNowhereHoldsItsValuesBack) {
             const std::string target = (c.refuses ? locked : disk) + "save.sqlite";
             writeFile(target, whole);
             ASSERT_EQ(::symlink(target.c_str(), aside.c_str()), 0);
-            if (!c.refuses) ASSERT_EQ(::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
-            if (c.refuses) ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+            ASSERT_EQ(c.refuses ? ::chmod(locked.c_str(), 0) : ::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
             {
                 // Root passes any mode: the refusal is the system's word, as it is for another user.
                 FaultVfs vfs;
@@ -406,8 +405,7 @@ TEST_F(DamageTest, ACopyAsideLinkThatLeadsNowhereHoldsItsValuesBack) {
                 logLinesOf([&] { store.reset(); });
             }
             EXPECT_EQ(vexa::VXPreferencesVfs::exists(path), storeHolds) << "a run that holds nothing writes nothing";
-            if (!c.refuses) ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
-            if (c.refuses) ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+            ASSERT_EQ(c.refuses ? ::chmod(locked.c_str(), 0755) : ::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
             std::unique_ptr<VXPreferencesStore> store;
             const std::vector<std::string> log = launch(&store);
             Values expected = values;
