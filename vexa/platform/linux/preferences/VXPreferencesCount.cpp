@@ -60,8 +60,7 @@ bool VXPreferencesCount::read(const std::string& text, std::map<std::string, Unr
 }
 
 void VXPreferencesCount::readLastLaunch(std::string* restarted) {
-    // A record that cannot be read is written anew (another file: the bad part it sat on is left
-    // behind); one that is no record of this program's is moved aside.
+    // One that cannot be read is written anew, as another file; one that is no record is moved aside.
     m_lastRead = true;
     std::string text, error;
     struct stat st;
@@ -136,10 +135,8 @@ void VXPreferencesCount::uncount(const std::string& file, bool forget) {
 
 bool VXPreferencesCount::end() {
     if (!m_unwritten || write().empty()) return true;
-    // Not written (a full disk, a failing one): a record left counting a file further than this
-    // launch does would have the next launch count on from it, and give that file up before its
-    // bound. It goes (a removal needs no room), every count starting again, which only brings a
-    // give-up later; this launch's is written at the next try.
+    // Not written (a full disk): a record counting a file further than this launch does would bring its
+    // give-up early. It goes (a removal needs no room): every count starts again, which only delays.
     bool ahead = false;
     for (const auto& disk : m_onDisk) {
         auto now = m_thisLaunch.find(disk.first);

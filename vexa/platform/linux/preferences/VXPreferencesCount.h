@@ -1,9 +1,7 @@
-// The launches in a row that could not read a file whole for a reason that may pass (the store or its
-// log, the new copy, a copy aside, the folder's listing), counted in one record beside the store
-// (".unread": a line a file, "<launches> <inode> <name>", then a sum of those lines), written whole
-// under another name first and renamed over the old one. A record that cannot be read, a damaged one
-// and anything but a regular file there count for nothing: the count starts again at one, and the
-// record is written anew, so that a fault under it neither holds a give-up back nor brings it forward.
+// The launches in a row that could not read a file whole for a reason that may pass, in one record
+// beside the store (".unread": "<launches> <inode> <name>" a line, then their sum), written under
+// another name and renamed over the old one. A record that cannot be read, a damaged one or anything
+// but a file there counts for nothing: the count starts again, so that it never holds a give-up back.
 // Limitations: main thread only; one store per data folder.
 // Dependencies: VXPreferencesVfs, VXPreferencesMoves (a record that is no file is set aside).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESCOUNT_H
@@ -29,27 +27,21 @@ public:
     VXPreferencesCount(const VXPreferencesCount&) = delete;
     VXPreferencesCount& operator=(const VXPreferencesCount&) = delete;
 
-    /** Counts one more launch in a row that could not read `file` (a full path); the launches so far,
-     *  this one included. What a person should know of the count (it was not written yet, it may not
-     *  outlive a power cut, it started again) in `note` ("" when nothing). */
+    /** One more launch in a row that could not read `file`: the launches so far, this one included;
+     *  what a person should know of the count (not written yet, started again) in `note`. */
     int count(const std::string& file, std::string* note = nullptr);
-    /** `file` could not be read whole, but this launch is not counted: its count stays as the last
-     *  launch left it, neither grown nor started again. */
+    /** `file` could not be read whole, but this launch is not counted: its count stays as it was. */
     void carry(const std::string& file);
-    /** Takes `file` out of the count: given up (`forget`), or this launch only (its count as the
-     *  last launch left it). */
+    /** Takes `file` out of the count: given up (`forget`), or this launch only. */
     void uncount(const std::string& file, bool forget = true);
-    /** The launch ends: the record keeps only what it counted or carried. False while the disk may
-     *  still hold an older count: the caller tries again, as a count left there would bring a later
-     *  give-up before its bound (one counting a file further than this launch does is removed). */
+    /** The launch ends: the record keeps what it counted or carried. False while the disk may still
+     *  hold an older count, which would bring a give-up early: the caller tries again. */
     bool end();
 
-    /** A launch count of a file, by its name in the record. */
     struct Unread {
         int launches = 0;
         uint64_t inode = 0;  // 0: it could not be told
     };
-    /** The record's text. */
     static std::string text(const std::map<std::string, Unread>& counts);
     /** The counts of a record's text; false (none) when it is not a whole record of this program's. */
     static bool read(const std::string& text, std::map<std::string, Unread>* counts);

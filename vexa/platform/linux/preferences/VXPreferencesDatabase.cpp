@@ -105,9 +105,7 @@ std::string VXPreferencesDatabase::unwritable(const std::string& file) const {
 VXPreferencesDatabase::Opened VXPreferencesDatabase::failed(int rc, Opened o) {
     if (!m_vfs->refusal().empty()) {
         o.detail = m_vfs->refusal();
-        o.failure = VXPreferencesFailure::ofErrno(m_vfs->refusedErrno());
-        close(false);
-        return o;
+        return closed(std::move(o), VXPreferencesFailure::ofErrno(m_vfs->refusedErrno()));
     }
     const int err = m_db ? sqlite3_system_errno(m_db) : 0;
     o.failure = failureOf(m_db, rc, &o.detail);
@@ -122,12 +120,9 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::failed(int rc, Opened o) {
         if (!denied.empty()) denied = "its log " + denied;
     }
     if (denied.empty() && o.failure == Failure::Lasting) denied = VXPreferencesFailure::refused(m_path, err);
-    if (!denied.empty()) {
-        o.detail = denied;
-        o.failure = Failure::Lasting;
-    }
-    close(false);
-    return o;
+    if (denied.empty()) return closed(std::move(o));
+    o.detail = denied;
+    return closed(std::move(o), Failure::Lasting);
 }
 
 VXPreferencesDatabase::Opened VXPreferencesDatabase::readOnly(const std::string& file, const char* what, Opened o) {
@@ -142,9 +137,7 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::readOnly(const std::string&
               (lasting ? ")" : "), though this user may write it: a passing failure");
     }
     o.detail = what + why;
-    o.failure = lasting ? Failure::Lasting : Failure::Passing;
-    close(false);
-    return o;
+    return closed(std::move(o), lasting ? Failure::Lasting : Failure::Passing);
 }
 
 int VXPreferencesDatabase::readAll(Opened* o) {
@@ -190,25 +183,15 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::open(uint32_t* id) {
     if (check != "ok") {
         o.failure = failureOf(m_db, SQLITE_CORRUPT, &o.detail);
         if (o.failure == Failure::Damage) o.detail = Schema::oneLine("integrity check: " + check);
-        close(false);
-        return o;
+        return closed(std::move(o));
     }
     bool foreign = false, other = false;
     if ((rc = Schema::layoutOf(m_db, &foreign, &other, &o.detail)) != SQLITE_OK) return failed(rc, Opened());
-    if (foreign) {
-        o.failure = Failure::Foreign;
-        close(false);
-        return o;
-    }
+    if (foreign) return closed(std::move(o), Failure::Foreign);
     if ((rc = readAll(&o)) != SQLITE_OK) return failed(rc, Opened());
     o.read = true;
-    if (other) {
-        // Read, but every write would fail: its rows go into a new file of this layout.
-        o.failure = Failure::Layout;
-        close(false);
-        return o;
-    }
-    return setUp(std::move(o), id);
+    // Read, but every write would fail: its rows go into a new file of this layout.
+    return other ? closed(std::move(o), Failure::Layout) : setUp(std::move(o), id);
 }
 
 VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* id) {
@@ -227,9 +210,7 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* i
     if (!m_vfs->readOnlyFiles().empty()) return readOnly(m_vfs->readOnlyFiles().front(), "its log ", std::move(o));
     if (mode != "wal") {
         o.detail = "no write-ahead log can be kept beside it (journal mode " + mode + ")";
-        o.failure = Failure::Lasting;
-        close(false);
-        return o;
+        return closed(std::move(o), Failure::Lasting);
     }
     if ((rc = Schema::exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, std::move(o));
     // A file without the mark (a new one, or one an older version wrote) gets it with its table.
@@ -238,11 +219,14 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* i
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, Schema::kSet, -1, &m_set, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, Schema::kRemove, -1, &m_remove, nullptr);
     if (rc != SQLITE_OK) return failed(rc, std::move(o));
-    if (m_vfs->syncFailed()) {
-        o.detail = "cannot flush it";
-        o.failure = Failure::Passing;
-        close(false);
-    }
+    if (!m_vfs->syncFailed()) return o;
+    o.detail = "cannot flush it";
+    return closed(std::move(o), Failure::Passing);
+}
+
+VXPreferencesDatabase::Opened VXPreferencesDatabase::closed(Opened o, Failure failure) {
+    if (failure != Failure::None) o.failure = failure;
+    close(false);
     return o;
 }
 

@@ -42,8 +42,7 @@ public:
         Values rows;
         std::vector<Given> given;  // ... and the files it records it took values from
     };
-    /** Opens the file for writing (made when missing, with its folder) and reads it whole. `id`: the
-     *  store's id, taken from the file when it carries one, else written into it (drawn when 0). */
+    /** Opens the file for writing and reads it whole; `id`: the store's, from the file, else written to it. */
     Opened open(uint32_t* id);
     bool isOpen() const { return m_db != nullptr; }
     /** Closes it, its log moved into the file first when `checkpoint`. */
@@ -90,6 +89,8 @@ private:
     Opened readOnly(const std::string& file, const char* what, Opened o);
     // The file read whole, `opened` for writing: its id, its log, its table, its statements.
     Opened setUp(Opened opened, uint32_t* id);
+    // `opened`, failed so (None: as it says), the file closed.
+    Opened closed(Opened opened, Failure failure = Failure::None);
     // Reads every row, and the records, into `opened`: SQLite's answer.
     int readAll(Opened* opened);
     bool writeRow(const std::string& key, const Values& values);

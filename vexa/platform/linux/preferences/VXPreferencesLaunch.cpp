@@ -146,11 +146,8 @@ bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict)
     struct stat st;
     const bool holds =
         verdict.byForm && (VXPreferencesVfs::lstat(s.m_path, &st) == 0 ? st.st_size > 0 : VXPreferencesVfs::exists(s.m_path));
-    Keeping judged;
-    judged.kind = Keeping::Judged;
-    judged.keep = s.m_moves->keepStore(false);
-    judged.cause = Lines::text(Line::ReadyByForm, {{"why", verdict.why}, {"ready", ready}});
-    judged.launch = true;
+    Keeping judged(Keeping::Judged, s.m_moves->keepStore(false),
+                   Lines::text(Line::ReadyByForm, {{"why", verdict.why}, {"ready", ready}}), true);
     std::vector<VXPreferencesMoves::Keep> keep;
     if (holds) keep.push_back(judged.keep);
     std::string failed;
@@ -232,11 +229,8 @@ VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVer
     const bool lasting = refused || read.failure == Failure::Lasting;
     const std::string could = "it could read (the copy's " + std::to_string(own) + ", then the store's" +
                               (aside ? " and its copies aside's)" : ")");
-    Lines::say(Line::ReadyUntold, {{"untold", what},
-                                   {"why", verdict.why},
-                                   {"missing", read.missing()},
-                                   {"passes", lasting ? "" : ", which may pass"},
-                                   {"plays", Lines::plays(s.m_values.size(), could)},
+    Lines::say(Line::ReadyUntold, {{"untold", what}, {"why", verdict.why}, {"missing", read.missing()},
+                                   {"passes", lasting ? "" : ", which may pass"}, {"plays", Lines::plays(s.m_values.size(), could)},
                                    {"then", lasting ? "until the file named may be read" : Decision::then(read, launches, note)}});
     return Untold::Plays;
 }
@@ -248,15 +242,10 @@ void VXPreferencesLaunch::giveUpReady(const Decision::ReadyVerdict& verdict, con
     const std::string ready = s.m_moves->ready();
     struct stat st;
     if (!verdict.marked && VXPreferencesVfs::lstat(s.m_path, &st) == 0 && st.st_size > 0) {
-        Keeping store;
-        store.kind = Keeping::Judged;
-        store.keep = s.m_moves->keepStore(false);
-        store.cause = "preferences: " + ready + ", whose mark cannot be read, is given up over the store's values";
-        store.launch = true;
-        s.m_keep.push_back(std::move(store));
+        s.m_keep.emplace_back(Keeping::Judged, s.m_moves->keepStore(false),
+                              "preferences: " + ready + ", whose mark cannot be read, is given up over the store's values", true);
     }
     s.m_keep.push_back(givenUp(s.m_moves->keepReady(), "preferences: " + what + " (" + verdict.why, launches, rows.size(), read));
-    s.m_keep.back().launch = true;
     for (auto& row : rows) s.m_waiting.insert(row.first);
     s.m_values.swap(rows);
     s.m_switch = VXPreferencesStore::Switch::Due;
@@ -373,11 +362,8 @@ void VXPreferencesLaunch::unreadStore(Values rows, Read* read) {
     std::string why = read->why;
     if (read->refused) why = (read->refusedFile == s.m_path ? "" : "its log ") + refusal(*read);
     s.m_trouble.what = s.m_path + " cannot be read" + (read->failure == Failure::Lasting ? ": " : " whole: ") + why;
-    Lines::say(Line::StoreUnread, {{"store", s.m_path},
-                                   {"why", why},
-                                   {"missing", read->missing()},
-                                   {"plays", Lines::plays(s.m_values.size())},
-                                   {"then", Decision::then(*read, launches, note)}});
+    Lines::say(Line::StoreUnread, {{"store", s.m_path}, {"why", why}, {"missing", read->missing()},
+                                   {"plays", Lines::plays(s.m_values.size())}, {"then", Decision::then(*read, launches, note)}});
 }
 
 void VXPreferencesLaunch::keepAside(Values rows, Keeping keeping) {
@@ -415,9 +401,7 @@ void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& tak
     s.m_state = VXPreferencesStore::State::NotYetRead;
     s.m_trouble.what = taken.unread + " cannot be read: " + taken.why;
     Lines::say(Line::CopyHostage, {{"head", cause.empty() ? "preferences database " + s.m_path : cause + "; the file"},
-                                   {"unread", taken.unread},
-                                   {"why", taken.why},
-                                   {"missing", taken.read.missing()},
+                                   {"unread", taken.unread}, {"why", taken.why}, {"missing", taken.read.missing()},
                                    {"passes", taken.read.failure == Failure::Lasting ? "" : ", which may pass"},
                                    {"plays", Lines::plays(s.m_values.size())},
                                    {"then", Decision::then(taken.read, taken.launches, taken.note)}});
@@ -505,7 +489,6 @@ void VXPreferencesLaunch::copyUnread(const std::string& copy, Decision::Copy ste
     if (givenUpNow) {
         s.m_keep.push_back(givenUp(s.m_moves->keepCopy(copy), "preferences copy " + copy + " cannot be read (" + read->why,
                                    launches, rows->size(), *read));
-        s.m_keep.back().launch = true;
         s.m_switch = VXPreferencesStore::Switch::Due;
         return;
     }
@@ -523,12 +506,9 @@ void VXPreferencesLaunch::copyUnread(const std::string& copy, Decision::Copy ste
     } else if (!storeEmpty) {
         size_t lacked = 0;
         for (const auto& row : *rows) lacked += s.m_values.count(row.first) || s.m_waiting.count(row.first) ? 0 : 1;
-        Lines::say(Line::CopyUnreadWhole, {{"copy", copy},
-                                           {"why", why},
-                                           {"missing", read->missing()},
+        Lines::say(Line::CopyUnreadWhole, {{"copy", copy}, {"why", why}, {"missing", read->missing()},
                                            {"passes", read->failure == Failure::Lasting ? "" : ", which may pass"},
-                                           {"values", Lines::values(lacked)},
-                                           {"read", std::to_string(rows->size())},
+                                           {"values", Lines::values(lacked)}, {"read", std::to_string(rows->size())},
                                            {"then", Decision::then(*read, launches, note)}});
     }
 }
@@ -675,12 +655,10 @@ VXPreferencesLaunch::Verdict VXPreferencesLaunch::unreadFile(const std::string& 
 
 VXPreferencesStore::Keeping VXPreferencesLaunch::givenUp(VXPreferencesMoves::Keep keep, const std::string& what, int launches,
                                                          size_t values, const Read& read) {
-    Keeping k;
-    k.kind = Keeping::GivenUp;
-    k.cause = what + (launches > 0 ? ", at " + std::to_string(launches) + " launches in a row)" : ")");
+    Keeping k(Keeping::GivenUp, keep, what + (launches > 0 ? ", at " + std::to_string(launches) + " launches in a row)" : ")"),
+              true);
     k.held = Lines::values(values) + read.missing();
     if (launches > 0) k.counted = keep.path;
-    k.keep = std::move(keep);
     return k;
 }
 

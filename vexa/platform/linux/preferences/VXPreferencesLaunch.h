@@ -1,11 +1,9 @@
-// What a launch of the preferences store does before the run plays: it looks at what the data folder
-// holds (the new copy, the store, the copies aside, as every read of the launch returned them),
-// asks VXPreferencesDecision what each is to the store, and carries the answer out: the file the
-// run saves to, the values it starts on, what it counts, keeps aside or gives up, and what it says.
-// Nothing is written on the strength of a file it could not read: the run then plays in memory.
+// The launch of the preferences store: it looks at what the data folder holds (the new copy, the
+// store, the copies aside, as every read of the launch returned them), asks VXPreferencesDecision
+// what each is to the store, and carries the answer out: the values the run starts on, what it
+// counts, keeps aside or gives up, and what it says. Nothing is written on a file it could not read.
 // Limitations: main thread only; a short-lived part of the store's construction.
-// Dependencies: VXPreferencesStore (whose state it sets), VXPreferencesDecision, VXPreferencesCount,
-// VXPreferencesMoves, VXPreferencesDatabase, VXPreferencesVfs, VXPreferencesRescue, VXPreferencesLines.
+// Dependencies: VXPreferencesStore (whose state it sets) and the classes beside it.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLAUNCH_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLAUNCH_H
 
@@ -76,8 +74,7 @@ private:
     // A copy that may hold the values cannot be read beside a store that holds none: nothing is written.
     void readNothing(const std::string& cause, const Taken& taken);
 
-    // What the reads of the launch give of `path` (its log's laid over it, unless `alone`) into
-    // `into` (keys already there are kept).
+    // What the launch's reads give of `path` (and its log, unless `alone`) into `into`, keeping its keys.
     Read scanInto(const std::string& path, Values* into, bool alone = false);
     // The file a link moved aside leads to, in `file`; false when it leads nowhere (said in `read`).
     bool linkTarget(const std::string& path, std::string* file, Read* read);
@@ -86,8 +83,7 @@ private:
     // `scan`, refused where any read or open of the launch of the file or its log was.
     Read refusals(const std::string& path, const std::string& file, Read scan) const;
     Failure readFailure(const std::string& path, int err) const;
-    // A file that cannot be read whole: counted or not, and at the bound read once more and given up
-    // with what every read gave (`rows`, `read`), or taken whole by `wholeNow`.
+    // A file that cannot be read whole: counted or not; at the bound read once more and given up.
     enum class Verdict { Waits, Counted, Whole, GivenUp };
     Verdict unreadFile(const std::string& path, bool alone, Values* rows, Read* read, int* launches, std::string* note,
                        const std::function<bool()>& wholeNow = nullptr);

@@ -1,6 +1,5 @@
 // Every line the preferences store says, in one table: what happened (a Line) to the words a person
-// reads. The decisions say which line and give its words ({name} in the text); nothing else builds
-// a line. Also the small phrases that several lines share.
+// reads; a caller gives the words ({name} in the text). Also the phrases several lines share.
 // Dependencies: VXLog.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLINES_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESLINES_H
@@ -43,8 +42,7 @@ public:
     static std::string values(size_t n);
     /** "launch", "2 launches": those left before a give-up. */
     static std::string launches(int n);
-    /** What a run that writes nothing plays on: "starts without its values", or "plays on the N
-     *  values it could read" (`could`: another ending than "it could read"). */
+    /** "starts without its values", or "plays on the N values " + `could`. */
     static std::string plays(size_t n, const std::string& could = "it could read");
 };
 

@@ -292,10 +292,8 @@ void VXPreferencesStore::connect(bool fresh) {
 }
 
 VXPreferencesStore::Keeping VXPreferencesStore::damaged(const std::string& detail) const {
-    Keeping keeping;
-    keeping.keep = m_moves->keepStore(false);
-    keeping.cause = "preferences database " + m_path + " cannot be used (" + detail + ")";
-    return keeping;
+    return Keeping(Keeping::Damaged, m_moves->keepStore(false), "preferences database " + m_path + " cannot be used (" + detail + ")",
+                   false);
 }
 
 void VXPreferencesStore::adopt(Values rows) {

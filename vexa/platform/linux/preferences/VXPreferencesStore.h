@@ -41,16 +41,13 @@ public:
         Read,
         /** No file is named (no data folder, or values kept in memory on purpose). */
         MemoryOnly,
-        /** Read, but not open now (a passing failure, or a file this user may not write yet): changes
-         *  wait in memory and go to it once it opens. */
+        /** Read, but not open now (a passing failure, a file this user may not write yet): changes wait. */
         ReadNotOpen,
-        /** Another process holds the store: nothing of it is read or written, changes are never saved.
-         *  The application should not start a run on it. */
+        /** Another process holds the store: nothing is read or written. The game should not start a run. */
         InUse,
     };
 
-    /** Opens the store at `path`, creating the file and its folder when missing. An empty path keeps
-     *  the values in memory. */
+    /** Opens the store at `path`, made when missing; an empty path keeps the values in memory. */
     explicit VXPreferencesStore(const std::string& path);
     ~VXPreferencesStore();
     VXPreferencesStore(const VXPreferencesStore&) = delete;
@@ -69,8 +66,7 @@ public:
     bool isPersistent() const;
     const std::string& getPath() const { return m_path; }
 
-    /** The entry under `key` as an integer (a text gives its leading decimal number, or 0); false
-     *  when there is none. */
+    /** The entry under `key` as an integer (a text gives its leading number, or 0); false when none. */
     bool getInteger(const char* key, int64_t* value);
     /** The entry under `key` as text (an integer gives its decimal text). */
     bool getText(const char* key, std::string* value);
@@ -82,13 +78,11 @@ public:
     bool setText(const char* key, const std::string& value);
     /** Deletes the entry under `key`; true once it is gone from the file too (or there was none). */
     bool remove(const char* key);
-    /** Stores `value` in memory at once, and in the file at the next burst with every other waiting
-     *  value, in one transaction: for many keys set together. */
+    /** Stores `value` in memory, and in the file at the next burst in one commit: for many keys at once. */
     void deferInteger(const char* key, int64_t value);
     /** Values (and removals) not yet in the file. */
     size_t waitingCount() const { return m_waiting.size(); }
-    /** Writes the waiting values and flushes them to the disk: true when all are on it (a failure is
-     *  said once); false while they are in memory only. */
+    /** Writes the waiting values and flushes them: true when all are on the disk. */
     bool flush();
 
 private:
@@ -118,6 +112,8 @@ private:
             GivenUp,  // it could not be read whole: given up with what it still held
             Judged,   // a store whose mark could not be read, beside a copy taken by its form
         };
+        Keeping(Kind kind, VXPreferencesMoves::Keep keep, std::string cause, bool launch)
+            : kind(kind), keep(std::move(keep)), cause(std::move(cause)), launch(launch) {}
         Kind kind = Damaged;
         VXPreferencesMoves::Keep keep;
         // What the new file records of it.
@@ -139,9 +135,8 @@ private:
         bool earlier = false;  // ... recorded by an earlier launch, whose mark a kill or a power cut undid
     };
 
-    // Opens the file again within the run: a retry, or the file a switch just put in place (`fresh`).
+    // Opens the file within the run: a retry, or the file a switch just put in place (`fresh`).
     void connect(bool fresh = false);
-    // Clears what is in the way and opens the file.
     VXPreferencesDatabase::Opened open(bool fresh);
     // The file's values (`rows`) under the run's changes not yet in it.
     void adopt(Values rows);
@@ -150,7 +145,6 @@ private:
     void keepAside(Keeping keeping);
     // The switch: true once the new copy is in the store's place (and opened again).
     bool replace();
-    // The records the new copy carries: the store's, and each file this switch keeps (also in `kept`).
     std::vector<Given> switchRecords(std::vector<Given>* kept);
     bool notWritten(const std::string& why);
     bool switched(VXPreferencesMoves::Switch done, const std::vector<VXPreferencesMoves::Keep>& keep, const std::string& why);
@@ -158,7 +152,7 @@ private:
     std::string keptLine(const Keeping& keeping, VXPreferencesMoves::Switch done, const std::string& why,
                          const std::string& rescued = std::string()) const;
     bool setReadyAside(const std::string& why);
-    // Marks the copies given once their records are on the disk, flushing them first.
+    // Marks the copies given once their records are on the disk.
     void settleGiven();
     std::map<std::string, std::string> markCopiesGiven();
     Record* addRecord(const Given& given, Record::State state);
