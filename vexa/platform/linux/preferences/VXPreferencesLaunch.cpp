@@ -51,16 +51,16 @@ void VXPreferencesLaunch::run() {
     if (storeUnreached()) return;
     if (settleReady()) readStore();
     // The files the launch gives up or sets aside are kept by the switch that saves their values.
-    if (s.m_state == VXPreferencesStore::State::Read && !s.m_keep.empty()) s.replace();
-    if (s.m_state == VXPreferencesStore::State::NotYetRead && !s.m_keep.empty()) {
+    if (s.m_state == State::Read && !s.m_keep.empty()) s.replace();
+    if (s.m_state == State::NotYetRead && !s.m_keep.empty()) {
         // A new copy given up while the store cannot be read: it stays, its values with it.
         Lines::say(Line::KeptNotNow, {{"cause", s.m_keep.front().cause}});
         s.m_keep.clear();
-        s.m_switch = VXPreferencesStore::Switch::None;
+        s.m_switch = Switch::None;
         s.m_waiting.clear();
     }
     // The launch count keeps what this launch counted or carried: a file it read whole starts again.
-    if (s.m_state == VXPreferencesStore::State::Read || (s.m_state == VXPreferencesStore::State::NotYetRead && s.m_folderLock >= 0)) {
+    if (s.m_state == State::Read || (s.m_state == State::NotYetRead && s.m_folderLock >= 0)) {
         s.m_countLeft = !s.m_count->end();
     }
 }
@@ -162,7 +162,7 @@ bool VXPreferencesLaunch::putReadyInPlace(const Decision::ReadyVerdict& verdict)
         Lines::say(Line::ReadyInPlace, {{"ready", ready}});
         // A power cut may bring the old one back: nothing is appended before a new file is on the disk.
         const bool unflushed = done == VXPreferencesMoves::Switch::Unflushed;
-        s.m_switch = unflushed ? VXPreferencesStore::Switch::Due : VXPreferencesStore::Switch::None;
+        s.m_switch = unflushed ? Switch::Due : Switch::None;
         if (unflushed) s.m_trouble.what = "the store's new copy is in its place, but " + failed;
         return true;
     }
@@ -191,8 +191,8 @@ void VXPreferencesLaunch::playOnReady(const std::string& failed) {
         readNothing(std::string(), taken);
         return;
     }
-    s.m_state = VXPreferencesStore::State::Read;
-    s.m_switch = VXPreferencesStore::Switch::ReadyWhole;
+    s.m_state = State::Read;
+    s.m_switch = Switch::ReadyWhole;
     s.m_trouble.what = "the store's new copy, " + ready + ", cannot be put in place: " + failed;
     s.m_trouble.said = true;
     Lines::say(Line::ReadyWaits,
@@ -248,7 +248,7 @@ void VXPreferencesLaunch::giveUpReady(const Decision::ReadyVerdict& verdict, con
     s.m_keep.push_back(givenUp(s.m_moves->keepReady(), "preferences: " + what + " (" + verdict.why, launches, rows.size(), read));
     for (auto& row : rows) s.m_waiting.insert(row.first);
     s.m_values.swap(rows);
-    s.m_switch = VXPreferencesStore::Switch::Due;
+    s.m_switch = Switch::Due;
 }
 
 // ---- The store ----------------------------------------------------------------------------------
@@ -271,7 +271,7 @@ bool VXPreferencesLaunch::storeUnreached() {
                {{"what", s.m_trouble.what},
                 {"plays", s.m_values.empty() ? std::string("starts without its saved values")
                                              : Lines::plays(s.m_values.size(), "its copies aside give")}});
-    s.m_state = VXPreferencesStore::State::NotYetRead;
+    s.m_state = State::NotYetRead;
     return true;
 }
 
@@ -314,7 +314,7 @@ void VXPreferencesLaunch::readStore() {
 void VXPreferencesLaunch::adoptStore(VXPreferencesDatabase::Opened opened, bool emptyFile) {
     // Read whole: the copies aside it records are not read again.
     if (opened.failure == Failure::None) {
-        for (const Given& given : opened.given) s.addRecord(given, VXPreferencesStore::Record::Unsynced);
+        for (const Given& given : opened.given) s.addRecord(given, Record::Unsynced);
     }
     const bool held = !opened.rows.empty();
     Taken taken;
@@ -322,7 +322,7 @@ void VXPreferencesLaunch::adoptStore(VXPreferencesDatabase::Opened opened, bool 
         readNothing(std::string(), taken);
         return;
     }
-    s.m_state = VXPreferencesStore::State::Read;
+    s.m_state = State::Read;
     if (opened.failure != Failure::None) {
         // A passing failure, or a file this user may not write yet: it is tried again until it opens.
         s.m_trouble.what = opened.detail;
@@ -374,7 +374,7 @@ void VXPreferencesLaunch::keepAside(Values rows, Keeping keeping) {
         return;
     }
     if (!taken.sources.empty()) keeping.sources = ", " + taken.sources;
-    s.m_state = VXPreferencesStore::State::Read;
+    s.m_state = State::Read;
     s.keepAside(std::move(keeping));
 }
 
@@ -383,7 +383,7 @@ void VXPreferencesLaunch::keepAside(Values rows, Keeping keeping) {
 bool VXPreferencesLaunch::adopt(Values rows, Taken* taken) {
     const bool empty = rows.empty();
     s.adopt(std::move(rows));
-    return s.m_state != VXPreferencesStore::State::NotYetRead || takeCopies(taken, empty);
+    return s.m_state != State::NotYetRead || takeCopies(taken, empty);
 }
 
 void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& taken) {
@@ -395,10 +395,10 @@ void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& tak
     s.m_keep.clear();
     auto& records = s.m_records;
     records.erase(std::remove_if(records.begin(), records.end(),
-                                 [](const VXPreferencesStore::Record& r) { return r.state == VXPreferencesStore::Record::Waiting; }),
+                                 [](const Record& r) { return r.state == Record::Waiting; }),
                   records.end());
-    s.m_switch = VXPreferencesStore::Switch::None;
-    s.m_state = VXPreferencesStore::State::NotYetRead;
+    s.m_switch = Switch::None;
+    s.m_state = State::NotYetRead;
     s.m_trouble.what = taken.unread + " cannot be read: " + taken.why;
     Lines::say(Line::CopyHostage, {{"head", cause.empty() ? "preferences database " + s.m_path : cause + "; the file"},
                                    {"unread", taken.unread}, {"why", taken.why}, {"missing", taken.read.missing()},
@@ -424,7 +424,7 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
         struct stat st;
         const bool known = copy.err == 0 && VXPreferencesVfs::lstat(copy.path, &st) == 0;
         // A copy the store records as given is not read again: its values are the store's.
-        VXPreferencesStore::Record* record = known ? s.recorded(st) : nullptr;
+        Record* record = known ? s.recorded(st) : nullptr;
         if (record && !Decision::readsCopy(record->given.outcome)) {
             record->mark = copy.path;
             record->earlier = true;
@@ -437,7 +437,7 @@ bool VXPreferencesLaunch::takeCopies(Taken* taken, bool storeEmpty) {
         if (step != Decision::Copy::Take) copyUnread(copy.path, step, &rows, &read, taken, storeEmpty, &blocked);
         if (read.failure == Failure::None) {
             // Read whole: recorded with its values, in their transaction.
-            if (known) s.addRecord(Given::of(copy.path, st, Given::Gave), VXPreferencesStore::Record::Waiting)->mark = copy.path;
+            if (known) s.addRecord(Given::of(copy.path, st, Given::Gave), Record::Waiting)->mark = copy.path;
             taken->sources += (taken->sources.empty() ? "" : ", ") + copy.path;
         }
         for (auto& row : rows) {
@@ -489,7 +489,7 @@ void VXPreferencesLaunch::copyUnread(const std::string& copy, Decision::Copy ste
     if (givenUpNow) {
         s.m_keep.push_back(givenUp(s.m_moves->keepCopy(copy), "preferences copy " + copy + " cannot be read (" + read->why,
                                    launches, rows->size(), *read));
-        s.m_switch = VXPreferencesStore::Switch::Due;
+        s.m_switch = Switch::Due;
         return;
     }
     // Who may give it back, else what the system said.

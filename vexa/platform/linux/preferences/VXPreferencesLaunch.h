@@ -29,6 +29,9 @@ private:
     typedef Decision::Read Read;
     typedef VXPreferencesStore::Values Values;
     typedef VXPreferencesStore::Keeping Keeping;
+    typedef VXPreferencesStore::State State;
+    typedef VXPreferencesStore::Switch Switch;
+    typedef VXPreferencesStore::Record Record;
     typedef VXPreferencesFailure::Kind Failure;
 
     // What the copies aside gave a store.
