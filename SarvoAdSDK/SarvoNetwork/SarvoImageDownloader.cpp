@@ -27,7 +27,7 @@
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
 #include "platform/linux/VXImageDecoder.h"
-#include "platform/linux/preferences/VXPreferencesStore.h"
+#include "platform/linux/VXLaunchOptions.h"
 #include "textures/VXTexture2D.h"
 
 struct SarvoImageDownloader::TextureJob {
@@ -78,7 +78,7 @@ SarvoImageDownloader* SarvoImageDownloader::sharedInstance() {
 
 std::string SarvoImageDownloader::folder() const {
     // Without a caches folder of our own, pictures stay in memory (never in a shared folder).
-    const std::string caches = vexa::VXPreferencesStore::cachesFolder();
+    const std::string caches = vexa::VXLaunchOptions::cachesFolder();
     return caches.empty() ? std::string() : caches + "/SarvoImageCache";
 }
 

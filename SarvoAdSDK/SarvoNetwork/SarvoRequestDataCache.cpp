@@ -16,7 +16,7 @@
 #include "platform/VXCommon.h"
 #include "platform/linux/VXAtomicFile.h"
 #include "platform/linux/VXHttpTransport.h"
-#include "platform/linux/preferences/VXPreferencesStore.h"
+#include "platform/linux/VXLaunchOptions.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ SarvoRequestDataCache::SarvoRequestDataCache() {
 }
 
 std::string SarvoRequestDataCache::getCacheBasePath() {
-    const std::string caches = vexa::VXPreferencesStore::cachesFolder();
+    const std::string caches = vexa::VXLaunchOptions::cachesFolder();
     // A shared folder such as /tmp would let any user plant replies: without a caches folder
     // of our own nothing is kept.
     if (caches.empty()) {

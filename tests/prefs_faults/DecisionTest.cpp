@@ -68,7 +68,6 @@ TEST(DecisionTest, TheNewCopyIsJudgedByItsFormAndTheStoresMark) {
     storeDenied.storeDenied = "UserDefault.sqlite belongs to root";
     // A switch that could not read the store's mark drew a new id and records the store's file.
     Decision::ReadyLook replaced = look(Ready::Own, 9, 7);
-    replaced.storeThere = true;
     replaced.storeIno = 42;
     replaced.given.push_back(Given());
     replaced.given.back().ino = 42;

@@ -253,4 +253,10 @@ bool VXLaunchOptions::createFolders(std::string* error) const {
     return true;
 }
 
+std::string VXLaunchOptions::cachesFolder() {
+    std::string folder = shared().cacheDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 NS_VX_END

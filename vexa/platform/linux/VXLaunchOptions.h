@@ -45,6 +45,8 @@ struct VXLaunchOptions {
     /** Why `defaultDataDir` is "" (for instance "$HOME /home/x is writable by other users");
      *  "" when it names a folder. */
     static std::string noDataFolderReason();
+    /** The shared options' cache folder without a final "/"; "" when none is set. */
+    static std::string cachesFolder();
 
     /** The running program's file name, without its folder. */
     static std::string programName();

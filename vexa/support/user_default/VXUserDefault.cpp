@@ -16,6 +16,7 @@
 
 #include "platform/VXCommon.h"
 #include "platform/VXFileReader.h"
+#include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/preferences/VXPreferencesStore.h"
 #include "platform/linux/preferences/VXPreferencesVfs.h"
 #include "platform/linux/VXRunLoop.h"
@@ -125,7 +126,7 @@ void VXUserDefault::purgeSharedUserDefault() {
 
 void VXUserDefault::initXMLFilePath() {
     if (m_sbIsFilePathInitialized) return;
-    const std::string caches = VXPreferencesStore::cachesFolder();
+    const std::string caches = VXLaunchOptions::cachesFolder();
     m_sFilePath = caches.empty() ? std::string() : caches + "/" + kLegacyFileName;
     m_sbIsFilePathInitialized = true;
 }

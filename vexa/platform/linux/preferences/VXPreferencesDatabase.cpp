@@ -19,6 +19,7 @@ namespace {
 
 typedef VXPreferencesSchema Schema;
 typedef VXPreferencesFailure::Kind Kind;
+typedef VXPreferencesDecision::Ready Ready;
 
 int lookAt(const char* path, struct stat* st) { return VXPreferencesVfs::stat(path, st); }
 
@@ -313,14 +314,14 @@ VXPreferencesDatabase::Form VXPreferencesDatabase::formOf(const std::string& pat
     const Failure failure = failureOf(db, rc == SQLITE_OK && !ok && m_vfs->readFailed() ? SQLITE_CORRUPT : rc, &failedWhy);
     const int err = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
-    form.kind = Form::Stray;
+    form.kind = Ready::Stray;
     if (failure == Failure::Lasting) {
         form.why = VXPreferencesFailure::refused(path, err);
         if (form.why.empty()) form.why = failedWhy;
-        form.kind = Form::Unreadable;
+        form.kind = Ready::Unreadable;
     } else if (failure != Failure::None && failure != Failure::Damage) {
         form.why = failedWhy;
-        form.kind = Form::Unknown;
+        form.kind = Ready::Unknown;
     } else if (failure != Failure::None) {
         form.why = failedWhy;
     } else if (!ok) {
@@ -331,9 +332,9 @@ VXPreferencesDatabase::Form VXPreferencesDatabase::formOf(const std::string& pat
         form.why = "a database without the preferences table";
     } else {
         form.id = mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
-        form.kind = Form::Own;
+        form.kind = Ready::Own;
     }
-    if (form.kind != Form::Own) form.given.clear();
+    if (form.kind != Ready::Own) form.given.clear();
     return form;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/VXPlatformMacros.h"
+#include "platform/linux/preferences/VXPreferencesDecision.h"
 #include "platform/linux/preferences/VXPreferencesFailure.h"
 #include "platform/linux/preferences/VXPreferencesSchema.h"
 
@@ -63,14 +64,10 @@ public:
      *  the owner and the mode, with what gives it back; "" when nothing tells. */
     std::string unwritable(const std::string& file) const;
 
-    /** Whose a file is, opened read-only as it lies (nothing made or read beside it). */
+    /** Whose a file is, opened read-only as it lies (nothing made or read beside it): the store's own
+     *  whole copy (Own, a preferences database of this layout), anything else (Stray), or untold. */
     struct Form {
-        enum Kind {
-            Own,         // a whole preferences database of this layout
-            Stray,       // anything else
-            Unknown,     // it could not be told, for a reason that may pass
-            Unreadable,  // ... as this user may not read it
-        } kind = Stray;
+        VXPreferencesDecision::Ready kind = VXPreferencesDecision::Ready::Stray;
         std::string why;
         uint32_t id = 0;           // Own: the store's id it carries (0: none)
         std::vector<Given> given;  // Own: the files it records, when asked for

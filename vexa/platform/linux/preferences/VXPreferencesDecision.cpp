@@ -45,7 +45,8 @@ std::string Decision::then(const Read& read, int launches, const std::string& no
     } else if (launches == 0) {
         then = "and read again at the next launch";
     } else {
-        then = "for the next " + VXPreferencesLines::launches(VXPreferencesCount::kBound - launches) +
+        const int left = VXPreferencesCount::kBound - launches;
+        then = "for the next " + (left <= 1 ? std::string("launch") : std::to_string(left) + " launches") +
                ", then given up with what it still holds";
     }
     return then + (note.empty() ? "" : " (" + note + ")");
@@ -105,7 +106,7 @@ Decision::ReadyVerdict Decision::byMark(const ReadyLook& look) {
     // file as the one it replaced: only a copy read whole that records this very file so is that
     // copy (another store's may record it as a copy it took values from).
     bool replaces = false;
-    if (look.storeId != 0 && copyId != look.storeId && told && look.storeThere) {
+    if (look.storeId != 0 && copyId != look.storeId && told && look.storeIno != 0) {
         for (const Given& g : look.given) replaces = replaces || (g.outcome == Given::Replaced && g.ino == look.storeIno);
     }
     if (look.storeId != 0 && copyId != look.storeId && !replaces) {

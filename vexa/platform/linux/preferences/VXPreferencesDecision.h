@@ -36,7 +36,6 @@ public:
     struct Read {
         Failure failure = Failure::None;  // None: all of it; Absent: no such file; Lasting: refused
                                           // (or another lasting cause): it waits; Passing
-        std::string failed;               // the file that failed: the file, or its log
         std::string why;                  // ... and why, in words
         size_t lostPages = 0;             // pages of the file no read returned, or with a value that did not
         bool logCut = false;              // its log could be read only up to a part no read returned
@@ -86,8 +85,7 @@ public:
         std::vector<Given> given;   // ... and the files it records
         bool headerRead = false;    // not read whole: its first 100 bytes, as a read returned them
         std::string header;
-        bool storeThere = false;    // a regular file is at the store's path
-        uint64_t storeIno = 0;
+        uint64_t storeIno = 0;      // the store's file, for a copy that records it as replaced (0: none)
         uint32_t storeId = 0;       // the store's id, read where it lives (0: none, or unread)
         std::string storeUnread;    // why it could not be read
         std::string storeDenied;    // ... as this user may not read it
@@ -104,12 +102,6 @@ public:
     /** Whether the store's mark is needed to judge what was seen of the copy so far. */
     static bool needsStoreMark(const ReadyLook& look);
     static ReadyVerdict judgeReady(const ReadyLook& look);
-
-private:
-    // A copy whose own mark is known, judged by the store's.
-    static ReadyVerdict byMark(const ReadyLook& look);
-
-public:
 
     /** What the launch does with the store, by how SQLite opened it and what the reads gave. */
     enum class Store {
@@ -135,6 +127,10 @@ public:
     /** Whether a copy the store records so (a Given outcome; 0: none) is read: one recorded as given
      *  or given up is only marked so. */
     static bool readsCopy(int recorded);
+
+private:
+    // A copy whose own mark is known, judged by the store's.
+    static ReadyVerdict byMark(const ReadyLook& look);
 };
 
 NS_VX_END

@@ -29,7 +29,6 @@ typedef VXPreferencesSchema::Given Given;
 VXPreferencesDecision::Read lookFailed(const std::string& path, int err) {
     VXPreferencesDecision::Read read;
     read.failure = VXPreferencesFailure::ofErrno(err);
-    read.failed = path;
     read.why = "cannot look at it: " + std::string(std::strerror(err));
     read.err = err;
     if (VXPreferencesFailure::isRefusal(err)) {
@@ -68,19 +67,11 @@ void VXPreferencesLaunch::run() {
 // ---- The new copy -------------------------------------------------------------------------------
 
 bool VXPreferencesLaunch::headerRead(const std::string& path, std::string* header) {
-    std::string bytes(100, '\0');
-    {
-        VXPreferencesVfs::Reader file(s.m_vfs.get(), path);
-        if (file.isOpen() && file.size() >= 100 && file.read(0, bytes.size(), &bytes[0])) {
-            header->swap(bytes);
-            return true;
-        }
-    }
+    header->assign(100, '\0');
+    VXPreferencesVfs::Reader file(s.m_vfs.get(), path);
     // ... or another read of the launch did.
-    const VXPreferencesRecord::File* seen = s.m_vfs->record().find(path);
-    if (!seen || seen->readUpTo() < 100 || seen->bytes.size() < 100) return false;
-    *header = seen->bytes.substr(0, 100);
-    return true;
+    return (file.isOpen() && file.size() >= 100 && file.read(0, header->size(), &(*header)[0])) ||
+           s.m_vfs->returned(path, 0, header->size(), &(*header)[0]);
 }
 
 VXPreferencesDecision::ReadyVerdict VXPreferencesLaunch::judgeReady() {
@@ -96,9 +87,7 @@ VXPreferencesDecision::ReadyVerdict VXPreferencesLaunch::judgeReady() {
     look.size = static_cast<uint64_t>(st.st_size);
     if (look.regular && look.size > 0 && look.size <= VXPreferencesRescue::kMaxFileSize) {
         const VXPreferencesDatabase::Form form = s.m_db->formOf(ready);
-        static const Decision::Ready kReady[] = {Decision::Ready::Own, Decision::Ready::Stray, Decision::Ready::Unknown,
-                                                 Decision::Ready::Unreadable};
-        look.form = kReady[form.kind];
+        look.form = form.kind;
         look.formWhy = form.why;
         look.id = form.id;
         look.given = form.given;
@@ -118,7 +107,6 @@ VXPreferencesDecision::ReadyVerdict VXPreferencesLaunch::judgeReady() {
     // The store's file, for a copy that records it as the one it replaced.
     if (look.storeId != 0 && look.id != look.storeId && look.form == Decision::Ready::Own &&
         VXPreferencesVfs::lstat(s.m_path, &st) == 0) {
-        look.storeThere = true;
         look.storeIno = static_cast<uint64_t>(st.st_ino);
     }
     return Decision::judgeReady(look);
@@ -209,7 +197,7 @@ VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVer
     const bool refused = verdict.ready == Decision::Ready::Unreadable;
     if (refused) s.m_count->carry(ready);
     const Verdict decided = refused ? Verdict::Waits : unreadFile(ready, true, &rows, &read, &launches, &note, [&] {
-        return !last && s.m_db->formOf(ready, false).kind == VXPreferencesDatabase::Form::Own;
+        return !last && s.m_db->formOf(ready, false).kind == Decision::Ready::Own;
     });
     if (decided == Verdict::Whole) return Untold::Again;
     const std::string what = verdict.marked ? ready + " carries the store's mark but cannot be read whole"
@@ -525,7 +513,6 @@ VXPreferencesLaunch::Failure VXPreferencesLaunch::readFailure(const std::string&
 
 VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path, Values* into, bool alone) {
     Read scan;
-    scan.failed = path;
     std::string file = path;
     if (!linkTarget(path, &file, &scan)) return scan;
     // What every read of the launch returned of each: this pass's laid with the others'.
@@ -544,7 +531,6 @@ VXPreferencesLaunch::Read VXPreferencesLaunch::scanInto(const std::string& path,
         const Failure kind = readFailure(file, db.err);
         if (scan.failure != Failure::Lasting || kind == Failure::Lasting) {
             scan.failure = kind;
-            scan.failed = file;
             scan.why = db.error;
             scan.err = db.err;
         }
@@ -580,7 +566,6 @@ void VXPreferencesLaunch::readLog(const std::string& log, VXPreferencesVfs::Imag
     const bool read = s.m_vfs->readImage(log, VXPreferencesRescue::kMaxFileSize, true, wal);
     if (read ? !wal->whole() : VXPreferencesFailure::ofErrno(wal->err) != Failure::Absent) {
         scan->failure = readFailure(log, wal->err);
-        scan->failed = log;
         scan->why = "its log: " + wal->error;
         scan->err = wal->err;
         scan->logCut = true;

@@ -8,12 +8,7 @@ namespace {
 
 typedef VXPreferencesLines::Line Line;
 
-struct Entry {
-    Line line;
-    const char* text;
-};
-
-const Entry kLines[] = {
+const std::pair<Line, const char*> kLines[] = {
     {Line::MemoryOnly, "preferences are kept in memory for this run only ({why})"},
     {Line::FolderUnreached, "preferences: {what}: this run starts without its saved values and keeps its changes in "
                             "memory only, writing nothing; the next launch reads the folder"},
@@ -103,8 +98,8 @@ const Entry kLines[] = {
 
 std::string VXPreferencesLines::text(Line line, Words words) {
     std::string format;
-    for (const Entry& entry : kLines) {
-        if (entry.line == line) format = entry.text;
+    for (const auto& entry : kLines) {
+        if (entry.first == line) format = entry.second;
     }
     std::string out;
     for (size_t at = 0; at < format.size();) {
@@ -127,8 +122,6 @@ std::string VXPreferencesLines::text(Line line, Words words) {
 void VXPreferencesLines::say(Line line, Words words) { VXLog("%s", text(line, words).c_str()); }
 
 std::string VXPreferencesLines::values(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
-
-std::string VXPreferencesLines::launches(int n) { return n <= 1 ? std::string("launch") : std::to_string(n) + " launches"; }
 
 std::string VXPreferencesLines::plays(size_t n, const std::string& could) {
     return n == 0 ? std::string("starts without its values") : "plays on the " + values(n) + " " + could;

@@ -40,8 +40,6 @@ public:
 
     /** "1 value", "2 values". */
     static std::string values(size_t n);
-    /** "launch", "2 launches": those left before a give-up. */
-    static std::string launches(int n);
     /** "starts without its values", or "plays on the N values " + `could`. */
     static std::string plays(size_t n, const std::string& could = "it could read");
 };

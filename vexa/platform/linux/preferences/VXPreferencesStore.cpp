@@ -81,12 +81,6 @@ std::string VXPreferencesStore::defaultPath() {
     return data.back() == '/' ? data + kFileName : data + "/" + kFileName;
 }
 
-std::string VXPreferencesStore::cachesFolder() {
-    std::string folder = VXLaunchOptions::shared().cacheDir;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 VXPreferencesStore::VXPreferencesStore(const std::string& path)
     // Named as the system names it, as SQLite names the files it opens: one name for each file.
     : m_path(path.empty() ? path : VXPreferencesVfs::resolved(path)), m_vfs(new VXPreferencesVfs) {
@@ -160,8 +154,6 @@ void VXPreferencesStore::sayExit() {
                                     {"why", m_trouble.what.empty() ? "the database is not open" : m_trouble.what}});
     }
 }
-
-bool VXPreferencesStore::isPersistent() const { return m_db && m_db->isOpen(); }
 
 // ---- The folder ---------------------------------------------------------------------------------
 
@@ -700,16 +692,14 @@ bool VXPreferencesStore::flush() {
 // ---- Values -------------------------------------------------------------------------------------
 
 bool VXPreferencesStore::getInteger(const char* key, int64_t* value) {
-    if (!key) return false;
-    auto it = m_values.find(key);
+    auto it = key ? m_values.find(key) : m_values.end();
     if (it == m_values.end()) return false;
     *value = it->second.isText ? std::strtoll(it->second.text.c_str(), nullptr, 10) : it->second.integer;
     return true;
 }
 
 bool VXPreferencesStore::getText(const char* key, std::string* value) {
-    if (!key) return false;
-    auto it = m_values.find(key);
+    auto it = key ? m_values.find(key) : m_values.end();
     if (it == m_values.end()) return false;
     *value = it->second.isText ? it->second.text : std::to_string(it->second.integer);
     return true;

@@ -56,14 +56,12 @@ public:
     /** "UserDefault.sqlite" in the launch options' data folder, else in the program's default one; ""
      *  when VEXA_PREFERENCES_IN_MEMORY=1 (tests, throwaway runs) or there is no data folder (no home). */
     static std::string defaultPath();
-    /** The launch options' cache folder without a final "/"; "" when none is set. */
-    static std::string cachesFolder();
 
     State state() const { return m_state == State::Read && !isPersistent() ? State::ReadNotOpen : m_state; }
     /** True once the run holds the file's values (or found no file): nothing is written otherwise. */
     bool isRead() const { return m_state != State::NotYetRead && m_state != State::InUse; }
     /** True while the file is open: false while the values live in memory only. */
-    bool isPersistent() const;
+    bool isPersistent() const { return m_db && m_db->isOpen(); }
     const std::string& getPath() const { return m_path; }
 
     /** The entry under `key` as an integer (a text gives its leading number, or 0); false when none. */
