@@ -1005,15 +1005,7 @@ TEST_F(GiveUpTest, ALaunchThatReadsAFileWholeStartsItsCountAgainEvenWritingNothi
     const size_t page = pageSizeOf(whole);
     const size_t bad = leaves[leaves.size() / 2];
     const std::string copy = folder + "UserDefault.sqlite.corrupt-20240101-000000";
-    std::string mine;
-    {
-        lay({});
-        logLinesOf([&] {
-            VXPreferencesStore store(path);
-            store.setInteger("Mine", 1);
-        });
-        mine = readFile(path);
-    }
+    const std::string mine = ownStore();
     lay({{"UserDefault.sqlite", mine}, {"UserDefault.sqlite.corrupt-20240101-000000", whole}});
     const struct {
         bool copyFails, storeRefused;

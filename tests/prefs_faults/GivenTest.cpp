@@ -149,13 +149,7 @@ TEST_F(GivenTest, ACopyWhoseMarkWasCutShortIsMarkedAsItsRecordSays) {
 // any write of that launch leaves either both or neither, so the next launch never marks the copy
 // given while the store lacks its values (it reads it again instead).
 TEST_F(GivenTest, AKillAtAnyWriteOfTheSaveThatTakesACopyLeavesNoRecordWithoutItsValues) {
-    std::string mine;
-    lay({});
-    logLinesOf([&] {
-        VXPreferencesStore store(path);
-        store.setInteger("Mine", 1);
-    });
-    mine = readFile(path);
+    const std::string mine = ownStore();
     const std::string name = "UserDefault.sqlite.corrupt-20240101-000000";
     Values all = values;
     all["Mine"] = integer(1);

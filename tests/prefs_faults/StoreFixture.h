@@ -109,6 +109,16 @@ protected:
         return static_cast<int>(got.size());
     }
 
+    // The bytes of a store of the player's own, beside copies aside: it holds one value, "Mine" 1.
+    std::string ownStore() {
+        lay({});
+        logLinesOf([&] {
+            vexa::VXPreferencesStore store(path);
+            store.setInteger("Mine", 1);
+        });
+        return readFile(path);
+    }
+
     // The store's files in its folder, by name, with what they hold.
     std::map<std::string, std::string> files() {
         std::map<std::string, std::string> all;
