@@ -22,7 +22,8 @@
 //   that failed a read is never dropped, but kept under some name; a copy aside marked given or
 //   given up was recorded so by the store (its table `given`), its give-up judged at that launch;
 // - while the store is a link that leads nowhere (its disk away), no set or flush returns true and
-//   no file appears in the data folder; no value set then is held at any later launch;
+//   no file appears in the data folder; nor while a copy aside is, beside a store that holds nothing;
+//   no value set then is held at any later launch;
 // - lines: page counts within the file, the files they say are kept there (or the names a later step
 //   of the launch gives them), the system's words;
 // and after the faults: the first clean launch saves, a fault that lasts ends in a store that saves
@@ -697,6 +698,15 @@ private:
         struct stat linkSt;
         m_linkAway = ::lstat((m_folder + kStore).c_str(), &linkSt) == 0 && S_ISLNK(linkSt.st_mode) &&
                      ::stat((m_folder + kStore).c_str(), &linkSt) != 0;
+        // ... nor does a store that holds no value beside a copy aside whose link leads nowhere: that copy
+        // may be the player's save. (It may leave the empty file it made, when its removal fails.)
+        m_copyAway = false;
+        if (!before.count(std::string(kStore) + ".ready") && fullGens(before, kStore, true).empty()) {
+            for (const auto& f : before) {
+                m_copyAway = m_copyAway || (isCopyAside(f.first) && f.second.link && f.second.unreachable && !m_folderAway &&
+                                            ownValueFile(f.first, f.second) && !recordedAside(f.first, f.second));
+            }
+        }
         const std::vector<std::string> namesBefore = namesIn(m_folder, kStore);
         const PlanHoles holes = planHoles();
         FaultVfs::Plan stop;
@@ -768,9 +778,9 @@ private:
                 const int gen = m_nextGen++;
                 const bool written = put(store.get(), key, valueFor(key, m_index[key], gen));
                 m_history[key].insert(gen);
-                if (m_linkAway) {
+                if (m_linkAway || m_copyAway) {
                     m_neverHad[key].insert(gen);
-                    if (written) fail("a set of " + key + " returned true while the store's link led nowhere");
+                    if (written) fail("a set of " + key + " returned true while the store's link, or a copy aside's beside a store that held nothing, led nowhere");
                 }
                 m_pending[key] = m_setAtLaunch[key] = gen;
                 // In the file at once, with every value waiting before it: a kill keeps them.
@@ -825,7 +835,7 @@ private:
     // A flush that answers true puts every value set so far on the disk: a power cut keeps it.
     bool acknowledge(VXPreferencesStore* store) {
         if (!store->flush() || m_vfs.stopped()) return false;
-        if (m_linkAway) fail("a flush returned true while the store's link led nowhere");
+        if (m_linkAway || m_copyAway) fail("a flush returned true while the store's link, or a copy aside's beside an empty store, led nowhere");
         for (const auto& s : m_setAtLaunch) {
             m_truth[s.first] = Truth{s.second, s.second, false};
         }
@@ -1382,8 +1392,13 @@ private:
             named = named || all.find(std::strerror(err)) != std::string::npos;
             refusedOnly = refusedOnly && (err == EACCES || err == EPERM);
         }
-        const bool tells = all.find("cannot read") != std::string::npos || all.find("cannot be read") != std::string::npos ||
-                           all.find("cannot be told") != std::string::npos;
+        // (A line of a link that leads nowhere gives its own reason, which is no failure the plan made.)
+        bool tells = false;
+        for (const std::string& line : m_lines) {
+            if (line.find(" leads to ") != std::string::npos) continue;
+            tells = tells || line.find("cannot read") != std::string::npos || line.find("cannot be read") != std::string::npos ||
+                    line.find("cannot be told") != std::string::npos;
+        }
         if (tells && !named) fail("no line gives the system's words for the failure that was made");
         // (Not the line of a give-up an earlier launch decided, whose rename this one finished.)
         std::string now;
@@ -1408,6 +1423,7 @@ private:
     bool m_diskUsed = false;  // ... drawn already in this seed
     int m_diskBack = 0;    // the launch it is back at
     bool m_linkAway = false;  // the store is a link that leads nowhere at the launch
+    bool m_copyAway = false;  // ... or a copy aside is, beside a store that holds nothing
     std::map<std::string, std::set<int>> m_neverHad;  // values set while it did, by key
     bool m_folderAway = false;  // the data folder's link leads nowhere at this launch
     std::string m_label;
@@ -1519,12 +1535,14 @@ std::vector<unsigned> seeds() {
     // up to a frame that failed, its older commit laid over newer values the file itself holds
     // (12642); a refused read worded as a failing disk (13246); a pass over a store failing in many
     // places that stopped after 64 failed reads, pages that read left unread (24396); a launch count
-    // whose write failed, left older than the run's count, a give-up coming early (35253). A store
+    // whose write failed, left older than the run's count, a give-up coming early (35253); a copy aside
+    // that is a link to a disk away beside a store that holds nothing, the store saving the run's values
+    // in its stead (4397). A store
     // that is a link leading nowhere, a new store written in its place whose values then win over
     // the save's (3, 10, 12, 20 among the first 25, and 218, 703, 833, 1897, 5181, 35253).
     static const unsigned kFound[] = {26,   32,   60,   62,   122,   203,   218,   238,   314,   467,   520,
                                       573,  703,  833,  891,  1382,  1444,  1453,  1556,  1745,  1897,  1950,
-                                      2755, 5181, 11228, 12642, 13246, 24396, 35253};
+                                      2755, 4397, 5181, 11228, 12642, 13246, 24396, 35253};
     // "N" for 1..N, or "A-B".
     unsigned first = 1, last = 25;
     if (const char* many = std::getenv("VEXA_PREFS_SIM_SEEDS")) {
