@@ -12,19 +12,24 @@ PM_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
 # often does): it is waited for, up to this long in all.
 LOCK_WAIT=600
 
+# A file's device as /proc/locks names it: "MAJOR MINOR" of its file system's own number, which the
+# mount table gives. stat's may differ from it (btrfs gives each subvolume a number of its own).
+file_device() {
+  local mount
+  mount=$(findmnt -n -o MAJ:MIN -T "$1" 2>/dev/null) || return 1
+  echo "${mount/:/ }"
+}
+
 # The process that holds one of the files LOCK... as TABLE (/proc/locks) lists the locks, as
 # "PID (NAME)"; nothing when none does. Read from the table, so that looking takes no lock. The
 # table names a file by its file system's device (major:minor, in hex) and its inode number, which
 # a file on another file system (a tmpfs) may share: both must match.
 lock_holder() {
-  local table=$1 lock device major minor inode pid
+  local table=$1 lock major minor inode pid
   shift
   for lock in "$@"; do
-    device=$(stat -c '%d %i' "$lock" 2>/dev/null) || continue
-    read -r device inode <<<"$device"
-    # As glibc splits a device number (stat's %Hd and %Ld are newer than some coreutils).
-    major=$(((device >> 8 & 0xfff) | (device >> 32 & ~0xfff)))
-    minor=$(((device & 0xff) | (device >> 12 & ~0xff)))
+    inode=$(stat -c '%i' "$lock" 2>/dev/null) || continue
+    read -r major minor < <(file_device "$lock") || continue
     pid=$(awk -v major="$major" -v minor="$minor" -v inode="$inode" '
       function hex(s,   n, i) {
         s = tolower(s)

@@ -21,7 +21,8 @@ check() {  # NAME EXPECTED ACTUAL
 
 lock=$dir/lock
 : >"$lock"
-read -r major minor inode < <(stat -c '%Hd %Ld %i' "$lock")
+read -r major minor < <(file_device "$lock")
+inode=$(stat -c '%i' "$lock")
 sleep 60 &
 sleeper=$!
 
