@@ -100,13 +100,11 @@ int VXPreferencesCount::count(const std::string& file, std::string* note) {
     m_unwritten = true;
     bool named = false;
     const std::string why = write(&named);
-    if (note) {
-        *note = why.empty() ? restarted
-                : named     ? "counted, but " + why + ": a power cut may undo the count"
-                            : "this launch is not counted yet: " + why +
-                                  "; its count is tried again within the run, and the launch goes uncounted only if no "
-                                  "try writes it";
-    }
+    *note = why.empty() ? restarted
+            : named     ? "counted, but " + why + ": a power cut may undo the count"
+                        : "this launch is not counted yet: " + why +
+                              "; its count is tried again within the run, and the launch goes uncounted only if no "
+                              "try writes it";
     return now.launches;
 }
 

@@ -29,7 +29,7 @@ public:
 
     /** One more launch in a row that could not read `file`: the launches so far, this one included;
      *  what a person should know of the count (not written yet, started again) in `note`. */
-    int count(const std::string& file, std::string* note = nullptr);
+    int count(const std::string& file, std::string* note);
     /** `file` could not be read whole, but this launch is not counted: its count stays as it was. */
     void carry(const std::string& file);
     /** Takes `file` out of the count: given up (`forget`), or this launch only. */

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/linux/VXLaunchOptions.h"
 #include "platform/linux/preferences/VXPreferencesVfs.h"
 
 NS_VX_BEGIN
@@ -21,7 +20,10 @@ typedef VXPreferencesSchema Schema;
 typedef VXPreferencesFailure::Kind Kind;
 typedef VXPreferencesDecision::Ready Ready;
 
-int lookAt(const char* path, struct stat* st) { return VXPreferencesVfs::stat(path, st); }
+// The store's id a database carries, from its application_id and user_version: 0 without the mark.
+uint32_t idOf(const std::string& mark, const std::string& version) {
+    return mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
+}
 
 bool readRow(sqlite3_stmt* stmt, std::string* key, VXPreferencesSchema::Value* value) {
     const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -165,12 +167,6 @@ int VXPreferencesDatabase::readAll(Opened* o) {
 
 VXPreferencesDatabase::Opened VXPreferencesDatabase::open(uint32_t* id) {
     Opened o;
-    std::string why;
-    if (!VXLaunchOptions::makeFolders(VXPreferencesVfs::folderOf(m_path), &why, lookAt)) {
-        o.detail = why;
-        o.failure = VXPreferencesFailure::ofSqlite(SQLITE_CANTOPEN, errno, false);
-        return o;
-    }
     m_vfs->reset();
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_vfs->name());
     if (rc != SQLITE_OK) return failed(rc, Opened());
@@ -201,7 +197,7 @@ VXPreferencesDatabase::Opened VXPreferencesDatabase::setUp(Opened o, uint32_t* i
     int rc = Schema::exec(m_db, "PRAGMA application_id", &mark);
     if (rc == SQLITE_OK) rc = Schema::exec(m_db, "PRAGMA user_version", &version);
     if (rc != SQLITE_OK) return failed(rc, std::move(o));
-    const uint32_t found = mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
+    const uint32_t found = idOf(mark, version);
     if (found != 0) *id = found;
     // A log this user may not write (left by a run as another user) is opened read-only.
     if (!m_vfs->readOnlyFiles().empty()) return readOnly(m_vfs->readOnlyFiles().front(), "its log ", std::move(o));
@@ -331,7 +327,7 @@ VXPreferencesDatabase::Form VXPreferencesDatabase::formOf(const std::string& pat
     } else if (table.empty()) {
         form.why = "a database without the preferences table";
     } else {
-        form.id = mark == std::to_string(Schema::kMark) ? static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10)) : 0;
+        form.id = idOf(mark, version);
         form.kind = Ready::Own;
     }
     if (form.kind != Ready::Own) form.given.clear();

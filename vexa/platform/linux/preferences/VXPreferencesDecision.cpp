@@ -1,10 +1,8 @@
 #include "platform/linux/preferences/VXPreferencesDecision.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/linux/preferences/VXPreferencesCount.h"
-#include "platform/linux/preferences/VXPreferencesLines.h"
 #include "platform/linux/preferences/VXPreferencesRescue.h"
 
 NS_VX_BEGIN

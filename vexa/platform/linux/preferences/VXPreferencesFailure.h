@@ -1,7 +1,7 @@
 // What a failed call on the store's files means, decided here only: absence skips a file, damage SQLite
 // finds while every read succeeded moves one aside, a lasting cause (a refusal among them) waits for a
 // person, anything else passes. Also the words for a person about a file this user may not read.
-// Dependencies: SQLite 3 (its result codes).
+// Dependencies: SQLite 3 (its result codes), VXPreferencesVfs (where a link leads).
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESFAILURE_H
 

@@ -1,8 +1,6 @@
 #include "platform/linux/preferences/VXPreferencesLaunch.h"
 
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +67,6 @@ void VXPreferencesLaunch::run() {
 bool VXPreferencesLaunch::headerRead(const std::string& path, std::string* header) {
     header->assign(100, '\0');
     VXPreferencesVfs::Reader file(s.m_vfs.get(), path);
-    // ... or another read of the launch did.
     return (file.isOpen() && file.size() >= 100 && file.read(0, header->size(), &(*header)[0])) ||
            s.m_vfs->returned(path, 0, header->size(), &(*header)[0]);
 }
@@ -218,7 +215,7 @@ VXPreferencesLaunch::Untold VXPreferencesLaunch::untold(const Decision::ReadyVer
     const std::string could = "it could read (the copy's " + std::to_string(own) + ", then the store's" +
                               (aside ? " and its copies aside's)" : ")");
     Lines::say(Line::ReadyUntold, {{"untold", what}, {"why", verdict.why}, {"missing", read.missing()},
-                                   {"passes", lasting ? "" : ", which may pass"}, {"plays", Lines::plays(s.m_values.size(), could)},
+                                   {"passes", Lines::passes(lasting)}, {"plays", Lines::plays(s.m_values.size(), could)},
                                    {"then", lasting ? "until the file named may be read" : Decision::then(read, launches, note)}});
     return Untold::Plays;
 }
@@ -264,9 +261,7 @@ bool VXPreferencesLaunch::storeUnreached() {
 }
 
 void VXPreferencesLaunch::readStore() {
-    struct stat st;
-    const bool emptyFile = VXPreferencesVfs::lstat(s.m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
-                           !(VXPreferencesVfs::stat(s.m_path + "-wal", &st) == 0 && st.st_size > 0);
+    const bool emptyFile = s.emptyFile();
     VXPreferencesDatabase::Opened opened = s.open(false);
     // What SQLite could not read of it, the page scan reads.
     Values rows;
@@ -371,7 +366,7 @@ void VXPreferencesLaunch::keepAside(Values rows, Keeping keeping) {
 bool VXPreferencesLaunch::adopt(Values rows, Taken* taken) {
     const bool empty = rows.empty();
     s.adopt(std::move(rows));
-    return s.m_state != State::NotYetRead || takeCopies(taken, empty);
+    return takeCopies(taken, empty);
 }
 
 void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& taken) {
@@ -386,11 +381,10 @@ void VXPreferencesLaunch::readNothing(const std::string& cause, const Taken& tak
                                  [](const Record& r) { return r.state == Record::Waiting; }),
                   records.end());
     s.m_switch = Switch::None;
-    s.m_state = State::NotYetRead;
     s.m_trouble.what = taken.unread + " cannot be read: " + taken.why;
     Lines::say(Line::CopyHostage, {{"head", cause.empty() ? "preferences database " + s.m_path : cause + "; the file"},
                                    {"unread", taken.unread}, {"why", taken.why}, {"missing", taken.read.missing()},
-                                   {"passes", taken.read.failure == Failure::Lasting ? "" : ", which may pass"},
+                                   {"passes", Lines::passes(taken.read.failure == Failure::Lasting)},
                                    {"plays", Lines::plays(s.m_values.size())},
                                    {"then", Decision::then(taken.read, taken.launches, taken.note)}});
 }
@@ -495,7 +489,7 @@ void VXPreferencesLaunch::copyUnread(const std::string& copy, Decision::Copy ste
         size_t lacked = 0;
         for (const auto& row : *rows) lacked += s.m_values.count(row.first) || s.m_waiting.count(row.first) ? 0 : 1;
         Lines::say(Line::CopyUnreadWhole, {{"copy", copy}, {"why", why}, {"missing", read->missing()},
-                                           {"passes", read->failure == Failure::Lasting ? "" : ", which may pass"},
+                                           {"passes", Lines::passes(read->failure == Failure::Lasting)},
                                            {"values", Lines::values(lacked)}, {"read", std::to_string(rows->size())},
                                            {"then", Decision::then(*read, launches, note)}});
     }

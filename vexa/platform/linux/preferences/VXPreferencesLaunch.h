@@ -48,6 +48,7 @@ private:
     // The new copy: settled before the store is opened. False when the run must not open the store.
     bool settleReady();
     Decision::ReadyVerdict judgeReady();
+    // `path`'s first 100 bytes as a read of this launch returned them; false when none did.
     bool headerRead(const std::string& path, std::string* header);
     enum class Untold { Plays, GivenUp, Again };
     Untold untold(const Decision::ReadyVerdict& verdict, bool last);

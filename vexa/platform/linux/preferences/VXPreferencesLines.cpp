@@ -127,4 +127,6 @@ std::string VXPreferencesLines::plays(size_t n, const std::string& could) {
     return n == 0 ? std::string("starts without its values") : "plays on the " + values(n) + " " + could;
 }
 
+std::string VXPreferencesLines::passes(bool lasting) { return lasting ? std::string() : ", which may pass"; }
+
 NS_VX_END

@@ -42,6 +42,8 @@ public:
     static std::string values(size_t n);
     /** "starts without its values", or "plays on the N values " + `could`. */
     static std::string plays(size_t n, const std::string& could = "it could read");
+    /** "" for a failure that lasts, else ", which may pass". */
+    static std::string passes(bool lasting);
 };
 
 NS_VX_END

@@ -2,7 +2,8 @@
 // ".rescued" or ".unreadable"; an older ".tried<n>" reads as any copy), the switch that replaces the store's file,
 // what is moved out of SQLite's way. A file moves with its log; a move cut short is finished at the next launch.
 // Limitations: main thread only; one store per data folder; without hard links a ready copy given up is replaced.
-// Dependencies: VXPreferencesVfs (every look, rename, link and removal goes through it).
+// Dependencies: VXPreferencesVfs (its looks, renames, links and removals), VXPreferencesCount (its bound),
+// VXPreferencesLines.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 
@@ -34,7 +35,6 @@ public:
     VXPreferencesMoves(const VXPreferencesMoves&) = delete;
     VXPreferencesMoves& operator=(const VXPreferencesMoves&) = delete;
     Name parse(const std::string& name) const;  // `name`: without the folder
-    std::string fresh() const;                  // the new file's name while it is written
     std::string ready() const;                  // its name once whole, until it is in the store's place
 
     bool finishAtLaunch();  // before SQLite opens: finishes moves cut short; false if a second name of the store stays
@@ -58,7 +58,6 @@ public:
     enum class Switch { NotWritten, Waiting, Unflushed, Done };
     /** Writes the new file (no `write`: the ready copy is it), keeps each of `keep`, puts it in the store's place. */
     Switch replaceStore(const Writer& write, std::vector<Keep>* keep, std::string* why);
-    std::string asideName(const std::string& path) const;        // "<path>.corrupt-<time>", a number added if taken
     bool setAside(const std::string& path, std::string* aside);  // false with errno set
 
     struct Copy {
@@ -82,6 +81,8 @@ private:
     std::string keepLinked(std::vector<Keep>* keep, std::vector<std::string>* made, std::vector<Keep*>* renamed);
     bool keepMoved(std::vector<Keep>* keep, const std::vector<Keep*>& renamed, std::string* why);
     Switch stopSwitch(bool wrote, const std::vector<std::string>& made, const std::string& what, std::string* why);
+    std::string fresh() const;                                  // the new file's name while it is written
+    std::string asideName(const std::string& path) const;       // "<path>.corrupt-<time>", a number added if taken
     bool removeFresh(const std::string& also = std::string());  // with its log, journal and `also`: any removed
     std::string keptName(const std::string& path) const;        // a second name a switch gave it, or ""
     void finishMoves();

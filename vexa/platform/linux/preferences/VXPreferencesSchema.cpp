@@ -71,9 +71,11 @@ int keyAndValue(sqlite3* db, bool* both) {
 }  // namespace
 
 // Not by the device number, which LVM, LUKS, btrfs, USB disks and network file systems may renumber at a reboot.
-bool VXPreferencesSchema::Given::is(const struct stat& st) const {
-    return ino == uint64_t(st.st_ino) && size == uint64_t(st.st_size) && mtime == mtimeOf(st);
+bool VXPreferencesSchema::Given::sameFile(const Given& other) const {
+    return ino == other.ino && size == other.size && mtime == other.mtime;
 }
+
+bool VXPreferencesSchema::Given::is(const struct stat& st) const { return sameFile(of(std::string(), st, outcome)); }
 
 VXPreferencesSchema::Given VXPreferencesSchema::Given::of(const std::string& file, const struct stat& st, int outcome) {
     return Given{file.substr(file.rfind('/') + 1), uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),

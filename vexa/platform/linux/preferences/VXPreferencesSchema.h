@@ -43,6 +43,7 @@ public:
         int64_t mtime = 0;  // in nanoseconds
         int outcome = Gave;
         bool is(const struct stat& st) const;  // `st`, an lstat, is this file, unwritten since
+        bool sameFile(const Given& other) const;  // `other` records this file, unwritten since
         static Given of(const std::string& file, const struct stat& st, int outcome);
     };
     /** The files given, as `db` holds them (none without the table); SQLite's answer. */

@@ -223,7 +223,14 @@ VXPreferencesDatabase::Opened VXPreferencesStore::open(bool fresh) {
     const bool absent = VXPreferencesVfs::lstat(m_path, &st) != 0 && VXPreferencesFailure::ofErrno(errno) == Kind::Absent;
     VXPreferencesDatabase::Opened opened;
     opened.failure = m_moves->clearPaths(m_state == State::NotYetRead, &opened.detail);
-    if (opened.failure == Kind::None) opened = m_db->open(&m_id);
+    // SQLite makes the file, not its folder: one removed since the launch is made again.
+    std::string unmade;
+    if (opened.failure == Kind::None && !makeFolders(VXPreferencesVfs::folderOf(m_path), &unmade)) {
+        opened.detail = unmade;
+        opened.failure = VXPreferencesFailure::ofSqlite(SQLITE_CANTOPEN, errno, false);
+    } else if (opened.failure == Kind::None) {
+        opened = m_db->open(&m_id);
+    }
     // A new file that is no better is tried again later, as after any failure.
     if (fresh && VXPreferencesFailure::movesAside(opened.failure)) opened.failure = Kind::Passing;
     m_logMade = m_logMade || (!logThere && VXPreferencesVfs::exists(log));
@@ -231,6 +238,12 @@ VXPreferencesDatabase::Opened VXPreferencesStore::open(bool fresh) {
     if (m_state == State::NotYetRead && absent && VXPreferencesVfs::exists(m_path)) m_fileMade = true;
     if (!m_db->isOpen()) dropEmptyLog();
     return opened;
+}
+
+bool VXPreferencesStore::emptyFile() const {
+    struct stat st;
+    return VXPreferencesVfs::lstat(m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+           !(VXPreferencesVfs::stat(m_path + "-wal", &st) == 0 && st.st_size > 0);
 }
 
 void VXPreferencesStore::dropMadeFile() {
@@ -259,9 +272,7 @@ void VXPreferencesStore::connect(bool fresh) {
         if (m_trouble.what.empty()) m_trouble.what = held;
         return;
     }
-    struct stat st;
-    const bool emptyFile = VXPreferencesVfs::lstat(m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
-                           !(VXPreferencesVfs::stat(m_path + "-wal", &st) == 0 && st.st_size > 0);
+    const bool empty = emptyFile();
     VXPreferencesDatabase::Opened opened = open(fresh);
     // Damage SQLite found at a retry: the switch keeps the file aside, with the run's values.
     if (VXPreferencesFailure::movesAside(opened.failure)) {
@@ -278,7 +289,7 @@ void VXPreferencesStore::connect(bool fresh) {
     adopt(std::move(opened.rows));
     m_state = State::Read;
     m_fileMade = false;
-    if (emptyFile) Lines::say(Line::EmptyFile, {{"store", m_path}});
+    if (empty) Lines::say(Line::EmptyFile, {{"store", m_path}});
     if (waiting()) save();
     settleGiven();
 }
@@ -332,10 +343,7 @@ bool VXPreferencesStore::setReadyAside(const std::string& why) {
 
 VXPreferencesStore::Record* VXPreferencesStore::addRecord(const Given& given, Record::State state) {
     for (Record& r : m_records) {
-        if (r.given.ino == given.ino && r.given.size == given.size && r.given.mtime == given.mtime &&
-            r.given.outcome == given.outcome) {
-            return &r;
-        }
+        if (r.given.sameFile(given) && r.given.outcome == given.outcome) return &r;
     }
     m_records.push_back(Record{given, state, std::string(), false});
     return &m_records.back();

@@ -136,6 +136,8 @@ private:
     // Opens the file within the run: a retry, or the file a switch just put in place (`fresh`).
     void connect(bool fresh = false);
     VXPreferencesDatabase::Opened open(bool fresh);
+    // Whether the store is a file of no bytes, with no log that holds any: one SQLite has yet to write.
+    bool emptyFile() const;
     // The file's values (`rows`) under the run's changes not yet in it.
     void adopt(Values rows);
     Keeping damaged(const std::string& detail) const;

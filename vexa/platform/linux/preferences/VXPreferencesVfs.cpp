@@ -177,7 +177,8 @@ void readParts(VXPreferencesVfs::Reader& file, bool upToFailure, VXPreferencesVf
         if (page >= kSector && page <= kPart) unit = page;
         return true;
     };
-    for (size_t at = 0; at < bytes.size() && !image->cut; at += kPart) {
+    bool cut = false;  // at its first part that failed
+    for (size_t at = 0; at < bytes.size() && !cut; at += kPart) {
         const size_t n = std::min(kPart, bytes.size() - at);
         if (readAt(at, n)) continue;
         for (size_t page = at, m = 0; page < at + n; page += m) {
@@ -190,7 +191,7 @@ void readParts(VXPreferencesVfs::Reader& file, bool upToFailure, VXPreferencesVf
             }
             if (upToFailure) {
                 bytes.resize(page);
-                image->cut = true;
+                cut = true;
                 break;
             }
             std::fill(bytes.begin() + static_cast<long>(page), bytes.begin() + static_cast<long>(page + m), '\0');
@@ -218,12 +219,12 @@ bool mergeRecorded(const VXPreferencesRecord::File* seen, bool upToFailure, VXPr
     if (!seen || !seen->opened || seen->read.empty() || seen->bytes.size() != seen->size) return false;
     image->bytes = seen->bytes;
     image->holes = seen->holes();
-    image->cut = upToFailure && !image->holes.empty();
-    if (image->cut) {
+    const bool cut = upToFailure && !image->holes.empty();
+    if (cut) {
         image->bytes.resize(static_cast<size_t>(image->holes.front().first));
         image->holes.clear();
     }
-    const bool whole = image->holes.empty() && !image->cut;
+    const bool whole = image->holes.empty() && !cut;
     image->error = whole ? std::string() : seen->error;
     image->err = whole ? 0 : seen->err;
     return true;

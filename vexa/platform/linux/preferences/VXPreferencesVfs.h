@@ -2,7 +2,8 @@
 // SQLite keeps to itself (failed reads and syncs, read-only fallbacks), flushes a new log's folder itself
 // so that the result counts, and carries the store's own reads, looks and changes, where tests inject faults.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
-// Dependencies: SQLite 3, VXPreferencesRecord, VXPreferencesRescue (the page size a header names).
+// Dependencies: SQLite 3, VXPreferencesRecord, VXPreferencesRescue (the page size a header names),
+// VXPreferencesFailure.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 
@@ -46,7 +47,6 @@ public:
         VXPreferencesRecord::Holes holes;  // not read (zeros)
         std::string error;                 // why the first part failed ("": none did)
         int err = 0;                       // ... what the system said
-        bool cut = false;                  // cut at its first part that failed
         bool whole() const { return error.empty(); }
     };
     /** What reads of `path`, with the launch's reads laid over; a failing part is a hole (`upToFailure`: cut). */
