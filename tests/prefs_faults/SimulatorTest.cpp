@@ -1534,12 +1534,12 @@ std::vector<unsigned> seeds() {
     // newer copies of, taken for one of which no value was read and never given up (703); a log read
     // up to a frame that failed, its older commit laid over newer values the file itself holds
     // (12642); a refused read worded as a failing disk (13246); a pass over a store failing in many
-    // places that stopped after 64 failed reads, pages that read left unread (24396); a launch count
-    // whose write failed, left older than the run's count, a give-up coming early (35253); a copy aside
-    // that is a link to a disk away beside a store that holds nothing, the store saving the run's values
-    // in its stead (4397). A store
-    // that is a link leading nowhere, a new store written in its place whose values then win over
-    // the save's (3, 10, 12, 20 among the first 25, and 218, 703, 833, 1897, 5181, 35253).
+    // places that stopped after 64 failed reads, pages that read left unread (24396); a launch
+    // count whose write failed, left older than the run's count, a give-up coming early (35253); a
+    // copy aside that is a link to a disk away beside a store that holds nothing, the store saving
+    // the run's values in its stead (4397). A store that is a link leading nowhere, a new store
+    // written in its place whose values then win over the save's (3, 10, 12, 20 among the first 25,
+    // and 218, 703, 833, 1897, 5181, 35253).
     static const unsigned kFound[] = {26,   32,   60,   62,   122,   203,   218,   238,   314,   467,   520,
                                       573,  703,  833,  891,  1382,  1444,  1453,  1556,  1745,  1897,  1950,
                                       2755, 4397, 5181, 11228, 12642, 13246, 24396, 35253};
