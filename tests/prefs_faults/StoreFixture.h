@@ -109,7 +109,8 @@ protected:
         return static_cast<int>(got.size());
     }
 
-    // The bytes of a store of the player's own, beside copies aside: it holds one value, "Mine" 1.
+    // A store of the player's own to lay beside copies aside, holding one value, "Mine" 1: the folder
+    // emptied of the store's files, the store left at `path`, its bytes.
     std::string ownStore() {
         lay({});
         logLinesOf([&] {
