@@ -15,9 +15,11 @@
 #include "FaultVfs.h"
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
+#include "platform/linux/preferences/VXPreferencesSchema.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesStore;
+typedef vexa::VXPreferencesSchema::Given Given;
 
 namespace {
 
@@ -40,16 +42,13 @@ protected:
     void record(const std::string& db, const std::string& file, int outcome, uint64_t devShift) {
         struct stat st;
         ASSERT_EQ(::lstat(file.c_str(), &st), 0);
-        const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        const std::string sql =
-            "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE IF NOT EXISTS given(file TEXT NOT NULL, dev INTEGER NOT NULL, "
-            "ino INTEGER NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL, outcome INTEGER NOT NULL); "
-            "INSERT INTO given VALUES('" + file.substr(file.rfind('/') + 1) + "', " +
-            std::to_string(uint64_t(st.st_dev) + devShift) + ", " + std::to_string(uint64_t(st.st_ino)) + ", " +
-            std::to_string(int64_t(st.st_size)) + ", " + std::to_string(mtime) + ", " + std::to_string(outcome) + ")";
+        Given g = Given::of(file, st, outcome);
+        g.dev += devShift;
         sqlite3* handle = nullptr;
         ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        EXPECT_EQ(sqlite3_exec(handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
+        EXPECT_EQ(vexa::VXPreferencesSchema::writeGiven(handle, {g}), SQLITE_OK) << sqlite3_errmsg(handle);
         sqlite3_close(handle);
         ASSERT_FALSE(exists(db + "-wal"));
         ASSERT_FALSE(exists(db + "-shm"));
@@ -222,10 +221,10 @@ TEST_F(GivenTest, ANewCopyOfAnotherMarkReplacesTheStoreOnlyWhenItRecordsItsFileA
         bool replaces;
     };
     const Row rows[] = {
-        {"the store's file recorded as given", 1, 0, false},
-        {"the store's file recorded as given up", 2, 0, false},
-        {"the store's file recorded as replaced", 3, 0, true},
-        {"the store's file recorded as replaced, its device numbered otherwise since", 3, 1, true},
+        {"the store's file recorded as given", Given::Gave, 0, false},
+        {"the store's file recorded as given up", Given::GivenUp, 0, false},
+        {"the store's file recorded as replaced", Given::Replaced, 0, true},
+        {"the store's file recorded as replaced, its device numbered otherwise since", Given::Replaced, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -257,7 +256,7 @@ TEST_F(GivenTest, ANewCopyOfAnotherMarkReplacesTheStoreOnlyWhenItRecordsItsFileA
 TEST_F(GivenTest, ACopyRecordedUnderAnotherDeviceNumberIsNotReadAgain) {
     const std::string name = "UserDefault.sqlite.corrupt-20240101-000000";
     lay({{"UserDefault.sqlite", whole}, {name, anotherStore("elsewhere", Values{{"OnlyInTheCopy", integer(1)}})}});
-    ASSERT_NO_FATAL_FAILURE(record(path, folder + name, 1, 1));
+    ASSERT_NO_FATAL_FAILURE(record(path, folder + name, Given::Gave, 1));
     std::unique_ptr<VXPreferencesStore> store;
     const std::vector<std::string> log = launch(&store);
     EXPECT_EQ(held(store.get(), keysOf(values)), values) << joined(log);
