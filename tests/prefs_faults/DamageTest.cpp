@@ -1356,11 +1356,10 @@ TEST_F(DamageTest, OnlyTheStoresOwnNewCopyIsLaidOverIt) {
     std::mt19937 random(52);
     std::string noise(65536, '\0');
     for (char& c : noise) c = static_cast<char>(random());
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
     Values otherValues = playerValues(30);
     otherValues["GoldNumber"] = integer(999);
     otherValues["OnlyElsewhere"] = integer(1);
-    writeStore(other, otherValues);
+    const std::string other = anotherStore("elsewhere", otherValues);
 
     struct Case {
         const char* name;
@@ -1373,7 +1372,7 @@ TEST_F(DamageTest, OnlyTheStoresOwnNewCopyIsLaidOverIt) {
         {"the first 4 KiB of a store", whole.substr(0, 4096), "(database disk image is malformed)"},
         {"another program's database", foreignDatabase(dirs.root() + "notes.sqlite"),
          "(not a preferences database (tables: notes))"},
-        {"another data folder's store", readFile(other), "(it is another store's: its mark is not this store's)"},
+        {"another data folder's store", other, "(it is another store's: its mark is not this store's)"},
         {"the store's own copy, its switch cut short", own.at("UserDefault.sqlite.ready"), nullptr},
     };
     for (const Case& c : cases) {
@@ -1592,9 +1591,7 @@ TEST_F(DamageTest, AFailedReadOfTheOldStoreAtAnyPointNeverKeepsItsOwnCopyOut) {
 TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereItLives) {
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withGrowingLog(&file, &wal));
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
-    writeStore(other, Values{{"GoldNumber", integer(999)}});
-    const std::string stray = readFile(other);
+    const std::string stray = anotherStore("elsewhere", Values{{"GoldNumber", integer(999)}});
     struct Case {
         const char* name;
         std::string target;
@@ -1639,9 +1636,8 @@ TEST_F(DamageTest, AnotherStoresCopyIsSetAsideWhileTheStoresMarkCanBeReadWhereIt
 // Only a header that fails every read of the launch lets the file be judged by its form alone, the
 // player's store kept aside whole.
 TEST_F(DamageTest, TheStoresMarkIsReadAgainBeforeItIsCalledUnreadable) {
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
-    writeStore(other, Values{{"GoldNumber", integer(99999)}, {"OnlyElsewhere", integer(1)}});
-    const std::string stray = readFile(other);
+    const std::string stray =
+        anotherStore("elsewhere", Values{{"GoldNumber", integer(99999)}, {"OnlyElsewhere", integer(1)}});
     // The same store without its mark in its file, as an older version wrote it, and the first
     // commit of this one, which carries the mark, still in its log: a frame of the first page only.
     std::string unmarked = whole, file, wal;
@@ -1755,14 +1751,13 @@ TEST_F(DamageTest, ALogThatHoldsTheMarkDecidesBesideAStoreThisUserMayNotRead) {
     std::string file, wal;
     ASSERT_NO_FATAL_FAILURE(withGrowingLog(&file, &wal));
     const std::map<std::string, std::string> own = ownCopyCutShort(file, wal, false);
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
-    writeStore(other, Values{{"GoldNumber", integer(999)}});
+    const std::string other = anotherStore("elsewhere", Values{{"GoldNumber", integer(999)}});
     Values newer = values;
     newer["GoldNumber"] = integer(500);
     for (const bool mine : {true, false}) {
         SCOPED_TRACE(mine ? "the store's own copy" : "another store's");
         std::map<std::string, std::string> laid = own;
-        if (!mine) laid["UserDefault.sqlite.ready"] = readFile(other);
+        if (!mine) laid["UserDefault.sqlite.ready"] = other;
         lay(laid);
         ASSERT_NO_FATAL_FAILURE(forAnotherUser({path + ".ready"}, path));
         std::vector<std::string> log;
@@ -1786,9 +1781,7 @@ TEST_F(DamageTest, ALogThatHoldsTheMarkDecidesBesideAStoreThisUserMayNotRead) {
 // it is, never laid over the store, and never replaced by the store's own new copy after a failed
 // flush: that copy waits until the stray one is set aside.
 TEST_F(DamageTest, AStrayNewCopyThatCannotBeSetAsideIsNeverReplaced) {
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
-    writeStore(other, Values{{"GoldNumber", integer(999)}});
-    const std::string stray = readFile(other);
+    const std::string stray = anotherStore("elsewhere", Values{{"GoldNumber", integer(999)}});
     writeFile(path, whole);
     writeFile(path + ".ready", stray);
     FaultVfs vfs;

@@ -39,11 +39,6 @@ protected:
         }
     }
 
-    static bool exists(const std::string& file) {
-        struct stat st;
-        return ::lstat(file.c_str(), &st) == 0;
-    }
-
     // A returning player's store, on the disk, no log beside it.
     void lay() {
         VXPreferencesStore first(path);

@@ -78,11 +78,9 @@ TEST_F(FailedCallTest, AFailedCallIsNotAnAnswer) {
     ASSERT_GT(readable.size(), values.size() / 2);
     const std::string copy = path + ".corrupt-20240101-000000";
 
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
     Values otherValues = playerValues(30);
     otherValues["GoldNumber"] = integer(999);
-    writeStore(other, otherValues);
-    const std::string stray = readFile(other);
+    const std::string stray = anotherStore("elsewhere", otherValues);
 
     // Another folder's store under the new copy's name, whose values win over the store's own.
     Values mixed = values;

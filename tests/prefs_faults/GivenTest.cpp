@@ -30,13 +30,6 @@ protected:
     // The names in the folder that hold `part`, as one text for a failure's message.
     std::string named(const std::string& part) { return ::testing::PrintToString(namesIn(folder, part)); }
 
-    // A store of its own at `where` holding `values`, with an id of its own: its bytes.
-    std::string anotherStore(const std::string& where, const Values& values) {
-        const std::string store = dirs.mkdirs(where) + "UserDefault.sqlite";
-        writeStore(store, values);
-        return readFile(store);
-    }
-
     // Writes into the database at `db` the record of the file at `file` with `outcome`, as a store
     // that took values from it does, its device number `devShift` off the one the system gives now.
     void record(const std::string& db, const std::string& file, int outcome, uint64_t devShift) {
@@ -52,11 +45,6 @@ protected:
         sqlite3_close(handle);
         ASSERT_FALSE(exists(db + "-wal"));
         ASSERT_FALSE(exists(db + "-shm"));
-    }
-
-    static bool exists(const std::string& file) {
-        struct stat st;
-        return ::lstat(file.c_str(), &st) == 0;
     }
 };
 

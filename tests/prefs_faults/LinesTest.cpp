@@ -197,9 +197,7 @@ TEST_F(LinesTest, ACopyAsideIsNamedWhereItLies) {
 // header cannot be read, takes its place: the line names it, and says it stays only where it does
 // once the launch is over (it is marked as given once the new store saves).
 TEST_F(LinesTest, AStoreKeptAsideForANewCopyIsNamedWhereItStays) {
-    const std::string other = dirs.mkdirs("elsewhere") + "UserDefault.sqlite";
-    writeStore(other, playerValues(30));
-    lay({{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", readFile(other)}});
+    lay({{"UserDefault.sqlite", whole}, {"UserDefault.sqlite.ready", anotherStore("elsewhere", playerValues(30))}});
     FaultVfs vfs;
     vfs.breakFile(path, 0, 100);
     std::unique_ptr<VXPreferencesStore> store;

@@ -3,6 +3,8 @@
 #ifndef VEXA_TESTS_PREFS_FAULTS_PREFSSUPPORT_H
 #define VEXA_TESTS_PREFS_FAULTS_PREFSSUPPORT_H
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,11 @@ std::vector<std::string> asideNames(const std::string& folder);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+/** Whether anything, a link that leads nowhere too, is at `file`. */
+inline bool exists(const std::string& file) {
+    struct stat st;
+    return ::lstat(file.c_str(), &st) == 0;
+}
 
 /** Log lines as one text, a line each. */
 std::string joined(const std::vector<std::string>& lines);

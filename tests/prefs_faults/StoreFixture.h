@@ -120,6 +120,14 @@ protected:
         return readFile(path);
     }
 
+    // A store of its own in the folder `where` (under the test's root) holding `theirs`, with an id
+    // of its own: its bytes.
+    std::string anotherStore(const std::string& where, const Values& theirs) {
+        const std::string store = dirs.mkdirs(where) + "UserDefault.sqlite";
+        writeStore(store, theirs);
+        return readFile(store);
+    }
+
     // The store's files in its folder, by name, with what they hold.
     std::map<std::string, std::string> files() {
         std::map<std::string, std::string> all;
