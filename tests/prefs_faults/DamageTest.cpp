@@ -28,7 +28,32 @@ using vexa::VXPreferencesStore;
 
 namespace {
 
-class DamageTest : public StoreFixture {};
+class DamageTest : public StoreFixture {
+protected:
+    // Why the save a link leads to cannot be reached: its disk away, a folder on the way refusing,
+    // the link leading to itself; or it is there.
+    enum Away { DiskAway, FolderRefuses, ItsOwnTarget, There };
+
+    // The way to a save in the folders "disk" and "disk/locked" cut: the disk taken away, or the
+    // folder on the way refused to this user (root passes any mode: the refusal is the system's word
+    // through `vfs`, as it is for another user). Any other `away` leaves the way as it is.
+    void cutTheWay(Away away, FaultVfs* vfs) {
+        if (away == DiskAway) {
+            ASSERT_EQ(::rename((dirs.root() + "disk/").c_str(), (dirs.root() + "disk.away").c_str()), 0);
+        } else if (away == FolderRefuses) {
+            ASSERT_EQ(::chmod((dirs.root() + "disk/locked/").c_str(), 0), 0);
+            vfs->failLooks("", "locked/save.sqlite", -1, 0, EACCES);
+        }
+    }
+    // The way cut by cutTheWay(away) open again.
+    void openTheWay(Away away) {
+        if (away == DiskAway) {
+            ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), (dirs.root() + "disk/").c_str()), 0);
+        } else if (away == FolderRefuses) {
+            ASSERT_EQ(::chmod((dirs.root() + "disk/locked/").c_str(), 0755), 0);
+        }
+    }
+};
 
 TEST_F(DamageTest, EveryValueOnAnIntactPageIsKeptAndTheDamagedFileStaysAside) {
     const int all = static_cast<int>(values.size());
@@ -283,11 +308,9 @@ TEST_F(DamageTest, OddFilesAtTheStoresPathsNeitherHangNorCostValues) {
 TEST_F(DamageTest, AStoreLinkThatLeadsNowhereIsLeftAndNothingIsWritten) {
     const std::string disk = dirs.mkdirs("disk");
     const std::string locked = dirs.mkdirs("disk/locked");
-    const std::string aside = folder + "UserDefault.sqlite.corrupt-20240101-000000";
     Values one;
     one["FromTheCopy"] = integer(7);
     writeStore(dirs.root() + "one.sqlite", one);
-    enum Away { DiskAway, FolderRefuses, ItsOwnTarget, There };
     struct Case {
         const char* name;
         Away away;
@@ -309,17 +332,11 @@ TEST_F(DamageTest, AStoreLinkThatLeadsNowhereIsLeftAndNothingIsWritten) {
         const std::vector<std::string> laid = namesIn(folder, "");
         for (int n = 1; n <= 2 && c.away != There; ++n) {
             SCOPED_TRACE("away, launch " + std::to_string(n));
-            if (c.away == DiskAway) {
-                ASSERT_EQ(::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
-            } else if (c.away == FolderRefuses) {
-                ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-            }
             std::unique_ptr<VXPreferencesStore> store;
             std::vector<std::string> log;
             {
-                // Root passes any mode: the refusal is the system's word, as it is for another user.
                 FaultVfs vfs;
-                if (c.away == FolderRefuses) vfs.failLooks("", "locked/save.sqlite", -1, 0, EACCES);
+                ASSERT_NO_FATAL_FAILURE(cutTheWay(c.away, &vfs));
                 log = launch(&store);
                 EXPECT_FALSE(store->isRead());
                 EXPECT_EQ(held(store.get(), keysOf(values)), Values()) << joined(log);
@@ -330,11 +347,7 @@ TEST_F(DamageTest, AStoreLinkThatLeadsNowhereIsLeftAndNothingIsWritten) {
                 const std::vector<std::string> more = logLinesOf([&] { store.reset(); });
                 log.insert(log.end(), more.begin(), more.end());
             }
-            if (c.away == DiskAway) {
-                ASSERT_EQ(::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
-            } else if (c.away == FolderRefuses) {
-                ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
-            }
+            ASSERT_NO_FATAL_FAILURE(openTheWay(c.away));
             EXPECT_TRUE(contains(log, "preferences: the store " + path + " cannot be reached (" + path + " leads to " +
                                           c.target + c.said))
                 << joined(log);
@@ -373,30 +386,26 @@ TEST_F(DamageTest, ACopyAsideLinkThatLeadsNowhereHoldsItsValuesBack) {
     const std::string disk = dirs.mkdirs("disk");
     const std::string locked = dirs.mkdirs("disk/locked");
     const std::string aside = folder + "UserDefault.sqlite.corrupt-20240101-000000";
-    Values own;
-    own["OnlyTheStores"] = integer(3);
-    writeStore(dirs.root() + "own.sqlite", own);
+    const std::string own = ownStore();
     const struct {
         const char* name;
-        bool refuses;  // a folder on the way refuses, else the disk is away
+        Away away;
         std::string said;
-    } cases[] = {{"a disk not mounted", false, aside + " leads to " + disk + "save.sqlite, which is not there"},
-                 {"a folder on the way the system refuses", true,
+    } cases[] = {{"a disk not mounted", DiskAway, aside + " leads to " + disk + "save.sqlite, which is not there"},
+                 {"a folder on the way the system refuses", FolderRefuses,
                   aside + " leads to " + locked + "save.sqlite, which cannot be reached: " +
                       locked.substr(0, locked.size() - 1) + " belongs to "}};
     for (const auto& c : cases) {
         for (const bool storeHolds : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (storeHolds ? ", beside a store that holds values" : ", beside no store"));
             clearStoreFiles();
-            if (storeHolds) writeFile(path, readFile(dirs.root() + "own.sqlite"));
-            const std::string target = (c.refuses ? locked : disk) + "save.sqlite";
+            if (storeHolds) writeFile(path, own);
+            const std::string target = (c.away == FolderRefuses ? locked : disk) + "save.sqlite";
             writeFile(target, whole);
             ASSERT_EQ(::symlink(target.c_str(), aside.c_str()), 0);
-            ASSERT_EQ(c.refuses ? ::chmod(locked.c_str(), 0) : ::rename(disk.c_str(), (dirs.root() + "disk.away").c_str()), 0);
             {
-                // Root passes any mode: the refusal is the system's word, as it is for another user.
                 FaultVfs vfs;
-                if (c.refuses) vfs.failLooks("", "locked/save.sqlite", -1, 0, EACCES);
+                ASSERT_NO_FATAL_FAILURE(cutTheWay(c.away, &vfs));
                 std::unique_ptr<VXPreferencesStore> store;
                 const std::vector<std::string> log = launch(&store);
                 EXPECT_TRUE(contains(log, c.said)) << joined(log);
@@ -405,7 +414,7 @@ TEST_F(DamageTest, ACopyAsideLinkThatLeadsNowhereHoldsItsValuesBack) {
                 logLinesOf([&] { store.reset(); });
             }
             EXPECT_EQ(vexa::VXPreferencesVfs::exists(path), storeHolds) << "a run that holds nothing writes nothing";
-            ASSERT_EQ(c.refuses ? ::chmod(locked.c_str(), 0755) : ::rename((dirs.root() + "disk.away").c_str(), disk.c_str()), 0);
+            ASSERT_NO_FATAL_FAILURE(openTheWay(c.away));
             std::unique_ptr<VXPreferencesStore> store;
             const std::vector<std::string> log = launch(&store);
             Values expected = values;
