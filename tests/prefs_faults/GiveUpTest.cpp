@@ -21,7 +21,6 @@
 #include "PrefsSupport.h"
 #include "StoreFixture.h"
 #include "platform/linux/preferences/VXPreferencesCount.h"
-#include "platform/linux/preferences/VXPreferencesMoves.h"
 
 using namespace prefstest;
 using vexa::VXPreferencesStore;
@@ -837,7 +836,6 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAsTheStoreEnds) {
     EXPECT_EQ(readFile(path + ".unread").substr(0, 2), "1 ");
 }
 
-
 // A count whose write fails at a launch (its naming refused, its flush failing, or only the write
 // of the launch's second count) is not taken for written: the launch writes it again before it
 // ends, so that the disk holds this launch's counts and the files failing at every launch are given
@@ -890,6 +888,7 @@ TEST_F(GiveUpTest, ACountWhoseWriteFailsIsWrittenAgainAndTheGiveUpKeepsItsLaunch
         }
     }
 }
+
 // A launch that reads the store whole on a full disk, a copy aside failing beside it, cannot write
 // its count (the copy's): the last launch's record, which counts the store, must not outlive it,
 // or the store's next failing launch would be its third in a row and give it up.
