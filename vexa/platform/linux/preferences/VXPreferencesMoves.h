@@ -2,8 +2,7 @@
 // ".rescued" or ".unreadable"; an older ".tried<n>" reads as any copy), the switch that replaces the store's file,
 // what is moved out of SQLite's way. A file moves with its log; a move cut short is finished at the next launch.
 // Limitations: main thread only; one store per data folder; without hard links a ready copy given up is replaced.
-// Dependencies: VXPreferencesVfs (its looks, renames, links and removals), VXPreferencesCount (its bound),
-// VXPreferencesLines.
+// Dependencies: VXPreferencesVfs (every look, rename, link, removal), VXPreferencesCount, VXPreferencesLines.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESMOVES_H
 

@@ -2,8 +2,7 @@
 // SQLite keeps to itself (failed reads and syncs, read-only fallbacks), flushes a new log's folder itself
 // so that the result counts, and carries the store's own reads, looks and changes, where tests inject faults.
 // Limitations: main thread only; each instance is registered under a name of its own while it lives.
-// Dependencies: SQLite 3, VXPreferencesRecord, VXPreferencesRescue (the page size a header names),
-// VXPreferencesFailure.
+// Dependencies: SQLite 3, VXPreferencesRecord, VXPreferencesRescue (a header's page size), VXPreferencesFailure.
 #ifndef VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 #define VEXA_PLATFORM_LINUX_PREFERENCES_VXPREFERENCESVFS_H
 
